@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace vezi::cli {
+
+// Runs one command line (without the program name).  Records go to out, one
+// per line with tab-separated fields; errors go to err.  Returns the exit code.
+int run(const QStringList &args, QTextStream &out, QTextStream &err);
+
+QString usage();
+
+// Whether the command draws pictures (with text), which needs a
+// QGuiApplication rather than a QCoreApplication.
+bool needsGui(const QStringList &args);
+
+} // namespace vezi::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vezi {
+
+// Every message box, question, input box, file and folder dialog of the
+// program goes through this interface.  The program installs the widget
+// implementation; tests install a double that records and answers.
+class Dialogs
+{
+public:
+    enum class Icon { Information, Warning, Error, Question };
+
+    virtual ~Dialogs() = default;
+
+    virtual void message(const QString &title, const QString &text, Icon icon) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool question(const QString &title, const QString &text) = 0;
+    // OK/Cancel question; true for OK.
+    virtual bool confirm(const QString &title, const QString &text) = 0;
+    virtual std::optional<QString> input(const QString &title, const QString &label,
+                                         const QString &initial) = 0;
+    // Empty when cancelled.
+    virtual QString openFile(const QString &title, const QString &dir, const QString &filter) = 0;
+    virtual QString saveFile(const QString &title, const QString &dir, const QString &filter) = 0;
+    virtual QString chooseFolder(const QString &title, const QString &dir) = 0;
+
+    // The installed implementation; without one, messages go to stderr and
+    // every question is answered No/Cancel.
+    static Dialogs &instance();
+    // Installs an implementation (not owned); nullptr restores the fallback.
+    static void install(Dialogs *dialogs);
+};
+
+// The program's usual message: caption "提示".
+void showHint(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information);
+
+} // namespace vezi

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vezi {
+
+// The settings file in the classic ini layout ("[Section]" lines, then
+// "Name=Value" lines).  Section and key names compare without regard to case.
+// The whole file is held in memory; every write replaces the file at once
+// through a temporary file and a rename, so a crash never leaves it truncated.
+// Reads never fail: a missing file, section or key, or an integer that does
+// not parse, yields the default the caller passes.
+class IniFile
+{
+public:
+    explicit IniFile(QString fileName);
+
+    // The one settings object of the program: Config.ini of the user folder.
+    static IniFile &shared();
+    // Forgets the shared object so the next shared() reads the file again
+    // (used when the user folder changes, e.g. between tests).
+    static void resetShared();
+
+    QString fileName() const { return m_fileName; }
+
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    bool hasKey(const QString &section, const QString &key) const;
+
+    // Each write returns false when the file could not be replaced; the value
+    // is kept in memory either way so later reads see it.
+    bool writeInteger(const QString &section, const QString &key, int value);
+    bool writeBool(const QString &section, const QString &key, bool value);
+    bool writeString(const QString &section, const QString &key, const QString &value);
+
+    // Parses an integer the way the readers do: decimal text, surrounding
+    // blanks allowed.  Returns false for anything else.
+    static bool parseInteger(const QString &text, int *value);
+
+private:
+    struct Entry { QString key; QString value; };
+    struct Section { QString name; std::vector<Entry> entries; };
+
+    void load();
+    bool save() const;
+    const Entry *find(const QString &section, const QString &key) const;
+
+    QString m_fileName;
+    std::vector<Section> m_sections;
+    mutable QMutex m_mutex;
+};
+
+} // namespace vezi

@@ -1,0 +1,152 @@
+#include "LessonMenu.h"
+
+#include "core/IniFile.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+
+namespace vezi {
+
+namespace {
+QStringList column(Database &db, const QString &table, const QString &field,
+                   const QString &where = {}, const QVariantMap &params = {})
+{
+    Query q(&db);
+    q.addLine(QStringLiteral("select * from ") + table);
+    if (!where.isEmpty())
+        q.addLine(QStringLiteral("Where ") + where);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(field);
+    return out;
+}
+} // namespace
+
+LessonMenuTree buildLessonMenuTree(ItemKind kind, const QString &menuFile, const QString &userFile,
+                                   const QByteArray &password)
+{
+    LessonMenuTree tree;
+    tree.kind = kind;
+    try {
+        Database menu(QStringLiteral("MenuBuild"), nullptr, Database::Registration::Private);
+        menu.setFileName(menuFile);
+        menu.setPassword(password);
+        Database user(QStringLiteral("MenuBuildUser"), nullptr, Database::Registration::Private);
+        user.setFileName(userFile);
+        user.setPassword(password);
+        for (const QString &book : column(menu, bookTable(kind), QStringLiteral("Book"))) {
+            LessonMenuTree::Book b{book, {}};
+            Database &source = isUserBook(kind, book) ? user : menu;
+            const QStringList units = column(source, unitTable(kind), QStringLiteral("Unit"),
+                                             QStringLiteral("Book=:dept1"), {{QStringLiteral("dept1"), book}});
+            for (const QString &unit : units) {
+                b.units.push_back({unit, column(source, lessonTable(kind), QStringLiteral("Lesson"),
+                                                QStringLiteral("Unit=:dept1"),
+                                                {{QStringLiteral("dept1"), unit}})});
+            }
+            tree.books.push_back(std::move(b));
+        }
+    } catch (const DbError &e) {
+        tree.error = e.message();
+    }
+    return tree;
+}
+
+void writeLessonKeys(IniFile &settings, const QString &section, const QString &prefix,
+                     const LessonChoice &choice)
+{
+    settings.writeInteger(section, prefix + QStringLiteral("BookIdx"), choice.bookIdx);
+    settings.writeString(section, prefix + QStringLiteral("BookName"), choice.bookName);
+    settings.writeInteger(section, prefix + QStringLiteral("UnitIdx"), choice.unitIdx);
+    settings.writeString(section, prefix + QStringLiteral("UnitName"), choice.unitName);
+    settings.writeInteger(section, prefix + QStringLiteral("LessonIdx"), choice.lessonIdx);
+    settings.writeString(section, prefix + QStringLiteral("LessonName"), choice.lessonName);
+}
+
+LessonNames readLessonNames(const IniFile &settings, const QString &section, const QString &prefix)
+{
+    return {settings.readString(section, prefix + QStringLiteral("BookName"), DataFiles::defaultBook()),
+            settings.readString(section, prefix + QStringLiteral("UnitName"), DataFiles::defaultUnit()),
+            settings.readString(section, prefix + QStringLiteral("LessonName"), DataFiles::defaultLesson())};
+}
+
+struct LessonMenuService::Worker
+{
+    QThread *thread = nullptr;
+    std::atomic<bool> running{false};
+};
+
+LessonMenuService::LessonMenuService(FilesProvider files, QObject *parent)
+    : QObject(parent)
+    , m_files(std::move(files))
+{
+    m_workers[0] = std::make_unique<Worker>();
+    m_workers[1] = std::make_unique<Worker>();
+}
+
+LessonMenuService::~LessonMenuService()
+{
+    waitForBuilds();
+}
+
+bool LessonMenuService::isBuilding(ItemKind kind) const
+{
+    return m_workers[kind == ItemKind::Word ? 0 : 1]->running.load();
+}
+
+bool LessonMenuService::ready() const
+{
+    return !isBuilding(ItemKind::Word) && !isBuilding(ItemKind::Sentence);
+}
+
+bool LessonMenuService::startBuild(ItemKind kind)
+{
+    Worker &w = *m_workers[kind == ItemKind::Word ? 0 : 1];
+    if (w.running.exchange(true))
+        return false;
+    if (w.thread) {
+        w.thread->wait();
+        delete w.thread;
+        w.thread = nullptr;
+    }
+    QString menuFile, userFile;
+    QByteArray password;
+    m_files(&menuFile, &userFile, &password);
+    QPointer<LessonMenuService> self(this);
+    Worker *worker = &w;
+    w.thread = QThread::create([=]() {
+        auto tree = std::make_shared<const LessonMenuTree>(
+            buildLessonMenuTree(kind, menuFile, userFile, password));
+        // Hand the finished tree to the owner's thread in one step.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, worker, tree]() {
+                if (!self)
+                    return;
+                worker->running = false;
+                Q_EMIT self->treeReady(tree);
+            },
+            Qt::QueuedConnection);
+    });
+    w.thread->start();
+    return true;
+}
+
+void LessonMenuService::waitForBuilds()
+{
+    for (auto &w : m_workers) {
+        if (w && w->thread) {
+            w->thread->wait();
+            delete w->thread;
+            w->thread = nullptr;
+        }
+    }
+}
+
+} // namespace vezi

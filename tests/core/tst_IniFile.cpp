@@ -1,0 +1,124 @@
+#include "TestHome.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace vezi;
+
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void writeFile(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+private Q_SLOTS:
+    void missingFileGivesDefaults()
+    {
+        test::TestHome home;
+        IniFile &ini = IniFile::shared();
+        QCOMPARE(ini.readInteger("SystemSet", "SkinColor", 0), 0);
+        QCOMPARE(ini.readBool("SystemSet", "FirstRun", true), true);
+        QCOMPARE(ini.readString("WordSteno", "BookName", "vivodu"), QString("vivodu"));
+        QVERIFY(!QFile::exists(Paths::configFile())); // reads never create the file
+    }
+
+    void integerParsing_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("plain") << QByteArray("42") << 42;
+        QTest::newRow("negative") << QByteArray("-7") << -7;
+        QTest::newRow("blanks") << QByteArray("  5 ") << 5;
+        QTest::newRow("text") << QByteArray("abc") << 99;
+        QTest::newRow("trailing junk") << QByteArray("3x") << 99;
+        QTest::newRow("empty") << QByteArray("") << 99;
+        QTest::newRow("fraction") << QByteArray("1.5") << 99;
+        QTest::newRow("overflow") << QByteArray("99999999999") << 99;
+    }
+    void integerParsing()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, expected);
+        test::TestHome home;
+        writeFile(Paths::configFile(), "[WordSteno]\nJGTime=" + stored + "\n");
+        QCOMPARE(IniFile::shared().readInteger("WordSteno", "JGTime", 99), expected);
+    }
+
+    void namesIgnoreCase()
+    {
+        test::TestHome home;
+        writeFile(Paths::configFile(), "[systemset]\nskincolor=3\n[SYSTEMSET]\nTempo=-20\n");
+        IniFile &ini = IniFile::shared();
+        QCOMPARE(ini.readInteger("SystemSet", "SkinColor", 0), 3);
+        QCOMPARE(ini.readInteger("SYSTEMSET", "tempo", 0), -20);
+        QVERIFY(ini.writeInteger("SYSTEMSET", "SKINCOLOR", 4));
+        QCOMPARE(ini.readInteger("systemSet", "skinColor", 0), 4);
+        // The rewrite keeps one section and one key.
+        QFile f(Paths::configFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QCOMPARE(text.toLower().count("skincolor="), 1);
+        QCOMPARE(text.toLower().count("[systemset]"), 1);
+    }
+
+    void booleansAreIntegers()
+    {
+        test::TestHome home;
+        IniFile &ini = IniFile::shared();
+        QVERIFY(ini.writeBool("WordSteno", "Mute", false));
+        QCOMPARE(ini.readString("WordSteno", "Mute", ""), QString("0"));
+        QCOMPARE(ini.readBool("WordSteno", "Mute", true), false);
+        QVERIFY(ini.writeBool("WordSteno", "Mute", true));
+        QCOMPARE(ini.readString("WordSteno", "Mute", ""), QString("1"));
+        QVERIFY(ini.writeInteger("WordSteno", "Mute", 7));
+        QCOMPARE(ini.readBool("WordSteno", "Mute", false), true);
+        QVERIFY(ini.writeString("WordSteno", "Mute", "yes"));
+        QCOMPARE(ini.readBool("WordSteno", "Mute", false), false); // not an integer: default
+    }
+
+    void everyWriteReachesTheFile()
+    {
+        test::TestHome home;
+        IniFile::shared().writeString("WordSteno", "LessonName", QString::fromUtf8("vivodu(一) 第2课"));
+        IniFile::shared().writeInteger("WordSteno", "JGTime", 3);
+        // A second object reading the file sees both writes at once, with the
+        // Chinese text intact.
+        IniFile other(Paths::configFile());
+        QCOMPARE(other.readString("WordSteno", "LessonName", ""), QString::fromUtf8("vivodu(一) 第2课"));
+        QCOMPARE(other.readInteger("WordSteno", "JGTime", 0), 3);
+        // No temporary file is left beside it.
+        const QStringList left = QDir(home.path()).entryList(QDir::Files);
+        QCOMPARE(left, QStringList{"Config.ini"});
+    }
+
+    void valuesKeepTheirText()
+    {
+        test::TestHome home;
+        IniFile &ini = IniFile::shared();
+        ini.writeString("VoiceOut", "OutPath", " /home/a b/=x ");
+        ini.writeString("VoiceOut", "Bad", "line1\nline2");
+        IniFile other(Paths::configFile());
+        QCOMPARE(other.readString("VoiceOut", "OutPath", ""), QString(" /home/a b/=x "));
+        QCOMPARE(other.readString("VoiceOut", "Bad", ""), QString("line1 line2"));
+        QCOMPARE(other.readString("VoiceOut", "Missing", "d"), QString("d"));
+    }
+
+    void unwritableFileReportsFailure()
+    {
+        test::TestHome home;
+        IniFile ini(home.file("no/such/folder/Config.ini"));
+        QVERIFY(!ini.writeInteger("A", "B", 1));
+        QCOMPARE(ini.readInteger("A", "B", 0), 1); // still seen by later reads
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_IniFile.moc"

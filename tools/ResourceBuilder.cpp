@@ -1,0 +1,103 @@
+#include "ResourceBuilder.h"
+
+#include "DataFile.h"
+#include "DrawingScript.h"
+#include "lessondata/Secrets.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "lessondata/db/Table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <vector>
+
+namespace vezi::tools {
+
+namespace {
+struct Drawn
+{
+    QString name;
+    QByteArray bytes;
+};
+} // namespace
+
+ResourceBuilder::ResourceBuilder(Log log)
+    : m_log(std::move(log))
+{
+}
+
+QStringList ResourceBuilder::scripts(const QString &dir)
+{
+    QStringList files = QDir(dir).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    for (QString &f : files)
+        f = QDir(dir).filePath(f);
+    return files;
+}
+
+bool ResourceBuilder::build(const QString &resourcesDir, const QString &outFile, QString *error)
+{
+    auto draw = [error](const QStringList &files, bool icons, std::vector<Drawn> *out) {
+        for (const QString &file : files) {
+            DrawingScript script;
+            if (!script.load(file, error))
+                return false;
+            const QSize size = script.size();
+            const QString name = QFileInfo(file).completeBaseName();
+            if (icons && (size.width() > MaxIconSide || size.height() > MaxIconSide)) {
+                *error = QStringLiteral("%1: an icon is at most %2 pixels each way")
+                             .arg(QFileInfo(file).fileName()).arg(MaxIconSide);
+                return false;
+            }
+            if (!icons && (size.width() < MinPictureWidth || size.height() < MinPictureHeight)) {
+                *error = QStringLiteral("%1: a picture is at least %2 × %3 pixels")
+                             .arg(QFileInfo(file).fileName()).arg(MinPictureWidth).arg(MinPictureHeight);
+                return false;
+            }
+            QImage image;
+            if (!script.render(&image, error))
+                return false;
+            const QByteArray bytes = icons ? DrawingScript::encodePng(image)
+                                           : DrawingScript::encodeJpeg(image);
+            if (bytes.isEmpty()) {
+                *error = QStringLiteral("%1: the image could not be encoded").arg(QFileInfo(file).fileName());
+                return false;
+            }
+            out->push_back({name, bytes});
+        }
+        return true;
+    };
+
+    const QStringList iconFiles = scripts(resourcesDir + QStringLiteral("/icons"));
+    const QStringList pictureFiles = scripts(resourcesDir + QStringLiteral("/pictures"));
+    if (iconFiles.size() < MinIcons) {
+        *error = QStringLiteral("%1/icons: %2 icon scripts, the games need %3")
+                     .arg(resourcesDir).arg(iconFiles.size()).arg(MinIcons);
+        return false;
+    }
+    if (pictureFiles.size() < MinPictures) {
+        *error = QStringLiteral("%1/pictures: %2 picture scripts, the games need %3")
+                     .arg(resourcesDir).arg(pictureFiles.size()).arg(MinPictures);
+        return false;
+    }
+    std::vector<Drawn> icons;
+    std::vector<Drawn> pictures;
+    if (!draw(iconFiles, true, &icons) || !draw(pictureFiles, false, &pictures))
+        return false;
+    m_log(QStringLiteral("  %1 icons, %2 pictures").arg(icons.size()).arg(pictures.size()));
+
+    return DataFile::writeDatabase(outFile, Secrets::databasePassword(), [&](Database &db) {
+        for (const QString &table : {QStringLiteral("ICO"), QStringLiteral("PIC")}) {
+            Table(&db, table).create({QStringLiteral("ID AUTOINC"), QStringLiteral("Name WideString(50)"),
+                                      table + QStringLiteral(" BLOB")});
+            for (const Drawn &d : table == u"ICO" ? icons : pictures) {
+                Query q(&db);
+                q.addLine(QStringLiteral("insert into %1 (Name, %1) values (:Name, :Data)").arg(table));
+                q.setParam(QStringLiteral("Name"), d.name);
+                q.setParam(QStringLiteral("Data"), d.bytes);
+                q.exec();
+            }
+        }
+    }, error);
+}
+
+} // namespace vezi::tools
