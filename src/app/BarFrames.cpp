@@ -1,0 +1,195 @@
+#include "BarFrames.h"
+
+#include "ui/Fonts.h"
+
+#include <QButtonGroup>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+namespace {
+constexpr int kButtonWidth = 172;
+constexpr int kButtonHeight = 77;
+
+QIcon glyphIcon(const QString &glyph)
+{
+    QPixmap pm(40, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+    QLinearGradient g(0, 0, 0, 40);
+    g.setColorAt(0, QColor(92, 148, 196));
+    g.setColorAt(1, QColor(40, 92, 140));
+    p.setBrush(g);
+    p.drawEllipse(QRectF(2, 2, 36, 36));
+    QFont f = Fonts::koreanFont();
+    f.setPixelSize(glyph.size() > 1 ? 12 : 19);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+} // namespace
+
+BarFrame::BarFrame(const QString &name, const QList<ButtonInfo> &buttons,
+                   const QSet<int> &latching, QWidget *parent)
+    : QScrollArea(parent)
+    , m_latching(latching)
+    , m_group(new QButtonGroup(this))
+{
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_group->setExclusive(true);
+
+    auto *box = new QWidget;
+    box->setObjectName(name + QStringLiteral("_Box"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(2);
+    int number = 0;
+    for (const ButtonInfo &entry : buttons) {
+        ++number;
+        auto *b = new QToolButton(box);
+        b->setObjectName(QStringLiteral("BarButton%1").arg(number));
+        b->setProperty("barButton", true);
+        b->setText(entry.caption);
+        b->setIcon(glyphIcon(entry.glyph));
+        b->setIconSize(QSize(40, 40));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(kButtonWidth, kButtonHeight);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setVisible(!entry.hidden);
+        if (m_latching.contains(number)) {
+            b->setCheckable(true);
+            m_group->addButton(b, number);
+        }
+        connect(b, &QToolButton::clicked, this, [this, number] { emit buttonClicked(number); });
+        layout->addWidget(b, 0, Qt::AlignHCenter);
+        m_buttons.append(b);
+    }
+    layout->addStretch(1);
+    setWidget(box);
+}
+
+BarFrame::~BarFrame() = default;
+
+QToolButton *BarFrame::button(int number) const
+{
+    return number >= 1 && number <= m_buttons.size() ? m_buttons.at(number - 1) : nullptr;
+}
+
+void BarFrame::setLatching(int number, bool latching)
+{
+    QToolButton *b = button(number);
+    if (!b || latching == m_latching.contains(number))
+        return;
+    if (latching) {
+        m_latching.insert(number);
+        b->setCheckable(true);
+        m_group->addButton(b, number);
+    } else {
+        m_latching.remove(number);
+        m_group->removeButton(b);
+        b->setChecked(false);
+        b->setCheckable(false);
+    }
+}
+
+void BarFrame::press(int number)
+{
+    QToolButton *b = button(number);
+    if (!b)
+        return;
+    if (b->isCheckable())
+        b->setChecked(true);
+    emit buttonClicked(number);
+}
+
+void BarFrame::release(int count)
+{
+    m_group->setExclusive(false);
+    for (int i = 1; i <= count; ++i)
+        if (QToolButton *b = button(i))
+            b->setChecked(false);
+    m_group->setExclusive(true);
+}
+
+TBarFrame1::TBarFrame1(QWidget *parent)
+    : BarFrame(QStringLiteral("BarFrame1"),
+               {{QStringLiteral("BarButton1"), QStringLiteral("가")},
+                {QStringLiteral("BarButton2"), QStringLiteral("ㄱ")},
+                {QStringLiteral("BarButton3"), QStringLiteral("각")}},
+               {1, 2, 3}, parent)
+{
+}
+
+TBarFrame2::TBarFrame2(QWidget *parent)
+    : BarFrame(QStringLiteral("BarFrame2"),
+               {{QStringLiteral("单词初记"), QStringLiteral("记")},
+                {QStringLiteral("单词复习"), QStringLiteral("复")},
+                {QStringLiteral("迷你单词"), QStringLiteral("迷")},
+                {QStringLiteral("朗读句子"), QStringLiteral("读")}},
+               {1, 2, 3, 4}, parent)
+{
+}
+
+TBarFrame3::TBarFrame3(QWidget *parent)
+    : BarFrame(QStringLiteral("BarFrame3"),
+               {{QStringLiteral("语音复读"), QStringLiteral("听")},
+                {QStringLiteral("MP3制作"), QStringLiteral("MP3")},
+                {QStringLiteral("阅读翻译"), QStringLiteral("译")},
+                {QStringLiteral("语法学习"), QStringLiteral("语"), true}},
+               {1, 2, 3, 4}, parent)
+{
+}
+
+TBarFrame4::TBarFrame4(QWidget *parent)
+    : BarFrame(QStringLiteral("BarFrame4"),
+               {{QStringLiteral("单词拆图"), QStringLiteral("图")},
+                {QStringLiteral("单词连线"), QStringLiteral("线")},
+                {QStringLiteral("单词打字"), QStringLiteral("打"), true}},
+               {1, 2, 3}, parent)
+{
+}
+
+TBarFrame5::TBarFrame5(QWidget *parent)
+    : BarFrame(QStringLiteral("BarFrame5"),
+               {{QStringLiteral("系统设置"), QStringLiteral("设")},
+                {QStringLiteral("软件升级"), QStringLiteral("升")},
+                {QStringLiteral("用户单词"), QStringLiteral("词")},
+                {QStringLiteral("用户句子"), QStringLiteral("句")}},
+               {3, 4}, parent)
+{
+}
+
+TBarFrame6::TBarFrame6(QWidget *parent)
+    : BarFrame(QStringLiteral("BarFrame6"),
+               {{QStringLiteral("软件帮助"), QStringLiteral("?")},
+                {QStringLiteral("关    于"), QStringLiteral("i")},
+                {QStringLiteral("软件主页"), QStringLiteral("网")},
+                {QStringLiteral("用户反馈"), QStringLiteral("信")}},
+               {}, parent)
+{
+}
+
+BarFrame *makeBarFrame(int group, QWidget *parent)
+{
+    switch (group) {
+    case 0: return new TBarFrame1(parent);
+    case 1: return new TBarFrame2(parent);
+    case 2: return new TBarFrame3(parent);
+    case 3: return new TBarFrame4(parent);
+    case 4: return new TBarFrame5(parent);
+    case 5: return new TBarFrame6(parent);
+    default: return nullptr;
+    }
+}
+
+} // namespace vezi

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QSet>
+#include <QStringList>
+
+class QButtonGroup;
+class QToolButton;
+
+namespace vezi {
+
+// A button frame of the navigation bar: a scroll box of 172 × 77 buttons
+// `BarButton1` … stacked from the top.  The buttons listed as latching keep
+// one of them pressed at a time; the others spring back.
+class BarFrame : public QScrollArea
+{
+    Q_OBJECT
+public:
+    struct ButtonInfo
+    {
+        QString caption;
+        QString glyph;       // the character drawn as the button's icon
+        bool hidden = false;
+    };
+
+    BarFrame(const QString &name, const QList<ButtonInfo> &buttons, const QSet<int> &latching,
+             QWidget *parent = nullptr);
+    ~BarFrame() override;
+
+    int buttonCount() const { return int(m_buttons.size()); }
+    // 1-based, as the component names count.
+    QToolButton *button(int number) const;
+    bool isLatching(int number) const { return m_latching.contains(number); }
+    // A latching button that should not stay pressed (its module is missing).
+    void setLatching(int number, bool latching);
+
+    // Shows the button pressed and runs its action.
+    void press(int number);
+    // Releases the first `count` buttons so none is down; latching stays.
+    void release(int count);
+
+signals:
+    void buttonClicked(int number);
+
+private:
+    QList<QToolButton *> m_buttons;
+    QSet<int> m_latching;
+    QButtonGroup *m_group = nullptr;
+};
+
+// The six groups' frames.  Group 0's buttons carry generic captions until the
+// main window names them.
+class TBarFrame1 : public BarFrame
+{
+    Q_OBJECT
+public:
+    explicit TBarFrame1(QWidget *parent = nullptr);
+};
+class TBarFrame2 : public BarFrame
+{
+    Q_OBJECT
+public:
+    explicit TBarFrame2(QWidget *parent = nullptr);
+};
+class TBarFrame3 : public BarFrame
+{
+    Q_OBJECT
+public:
+    explicit TBarFrame3(QWidget *parent = nullptr);
+};
+class TBarFrame4 : public BarFrame
+{
+    Q_OBJECT
+public:
+    explicit TBarFrame4(QWidget *parent = nullptr);
+};
+class TBarFrame5 : public BarFrame
+{
+    Q_OBJECT
+public:
+    explicit TBarFrame5(QWidget *parent = nullptr);
+};
+class TBarFrame6 : public BarFrame
+{
+    Q_OBJECT
+public:
+    explicit TBarFrame6(QWidget *parent = nullptr);
+};
+
+// Makes the frame of a navigation group (0..5).
+BarFrame *makeBarFrame(int group, QWidget *parent);
+
+} // namespace vezi

@@ -1,0 +1,59 @@
+#include "HelpLinks.h"
+
+#include "ShellText.h"
+#include "core/Paths.h"
+#include "ui/UrlOpener.h"
+
+#include <QFileInfo>
+
+namespace vezi::HelpLinks {
+
+namespace {
+QString encoded(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+} // namespace
+
+QString helpPage(const QString &topic)
+{
+    const QString path = Paths::findIn(Paths::shippedDir(), QStringLiteral("help/") + topic);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+bool openHelp(const QString &topic)
+{
+    const QString page = helpPage(topic);
+    if (page.isEmpty())
+        return false;
+    return UrlOpener::open(QUrl::fromLocalFile(page));
+}
+
+bool openWebSite()
+{
+    return UrlOpener::open(QUrl(QString::fromLatin1(Product::WebSite)));
+}
+
+QUrl feedbackMailUrl(const QDate &date)
+{
+    static const QString kBreak = QStringLiteral("%0D%0A");
+    const QString day = QString::number(date.year()).rightJustified(4, u'0') + QStringLiteral("年")
+        + QString::number(date.month()).rightJustified(2, u'0') + QStringLiteral("月")
+        + QString::number(date.day()).rightJustified(2, u'0') + QStringLiteral("日");
+    const QString body = encoded(QStringLiteral("vezi 开发组，您好！")) + kBreak + kBreak
+        + encoded(QStringLiteral("     日    期：") + day) + kBreak
+        + encoded(QStringLiteral(" 软件名称：") + QStringLiteral("vezi ")
+                  + QString::fromLatin1(Product::Build))
+        + kBreak + encoded(QStringLiteral(" 反馈问题：")) + kBreak;
+    const QString link = QStringLiteral("mailto:") + QString::fromLatin1(Product::SupportMail)
+        + QStringLiteral("?subject=") + encoded(QStringLiteral("《vezi》用户反馈信息"))
+        + QStringLiteral("&body=") + body;
+    return QUrl(link, QUrl::StrictMode);
+}
+
+bool openFeedbackMail()
+{
+    return UrlOpener::open(feedbackMailUrl(QDate::currentDate()));
+}
+
+} // namespace vezi::HelpLinks

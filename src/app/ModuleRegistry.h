@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace vezi {
+
+class ModuleFrame;
+
+// Active module codes of the navigation buttons.
+namespace ModuleCode {
+inline constexpr int None = 0;
+inline constexpr int VoiceFrame1 = 1;
+inline constexpr int VoiceFrame2 = 2;
+inline constexpr int VoiceFrame3 = 3;
+inline constexpr int WordFrame01 = 4;
+inline constexpr int WordFrame02 = 5;
+inline constexpr int MiniWord = 6;
+inline constexpr int TextFrame01 = 7;
+inline constexpr int VoiceRepeatFrame = 8;
+inline constexpr int VoiceOutFrame = 9;
+inline constexpr int ReadTranFrame = 10;
+inline constexpr int GrammarFrame = 11;
+inline constexpr int GameFrame1 = 12;
+inline constexpr int GameFrame2 = 13;
+inline constexpr int UserWordFrame = 14;
+inline constexpr int UserSentenceFrame = 15;
+} // namespace ModuleCode
+
+// What the module host knows of a module: its code, its navigation caption,
+// its frame's component name and how to make the frame.  A module shown as a
+// window of its own (the mini word window) gives `window` instead of
+// `createFrame`: it returns the window to show (kept by the module).
+struct ModuleInfo
+{
+    int code = 0;
+    QString caption;
+    QString frameName;
+    std::function<ModuleFrame *(QWidget *owner)> createFrame;
+    std::function<QWidget *()> window;
+};
+
+// The modules present in this build.  Each module registers itself (see
+// VEZI_REGISTER_MODULE); a navigation button whose module is not registered
+// does nothing.  Commands are the other actions behind navigation and status
+// bar buttons that live outside this folder (settings dialog, backup, restore).
+namespace ModuleRegistry {
+
+inline constexpr const char *SettingsCommand = "SystemSet";
+inline constexpr const char *BackupCommand = "Backup";
+inline constexpr const char *RestoreCommand = "Restore";
+
+// Adds or replaces the module of info.code.  Returns true (for static
+// registration).
+bool add(ModuleInfo info);
+bool remove(int code);
+std::optional<ModuleInfo> find(int code);
+std::vector<int> codes();
+
+bool addCommand(const QString &name, std::function<void()> action);
+bool removeCommand(const QString &name);
+bool hasCommand(const QString &name);
+// Runs a command; false when none of that name is registered.
+bool runCommand(const QString &name);
+
+} // namespace ModuleRegistry
+} // namespace vezi
+
+// Registers a frame module from its own source file:
+//   VEZI_REGISTER_MODULE(TWordFrame01, vezi::ModuleCode::WordFrame01, "单词初记")
+// The frame name is the class name without its leading "T"; the class needs a
+// constructor taking the owner widget.  The program links its widget library
+// whole, so such a registration in any source file takes effect.
+#define VEZI_REGISTER_MODULE(FrameClass, moduleCode, captionText)                              \
+    namespace {                                                                                \
+    const bool vezi_module_registered_##FrameClass = ::vezi::ModuleRegistry::add(              \
+        {moduleCode, QStringLiteral(captionText), QStringLiteral(#FrameClass).mid(1),          \
+         [](QWidget *owner) -> ::vezi::ModuleFrame * { return new FrameClass(owner); }, {}}); \
+    }

@@ -1,0 +1,267 @@
+#include "TestHome.h"
+#include "app/ModuleFrame.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "core/IniFile.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vezi;
+
+namespace {
+QStringList g_log;
+
+// A module that writes what happens to it, with the code the host shows.
+class LogFrame : public ModuleFrame
+{
+public:
+    LogFrame(const QString &name, QWidget *owner)
+        : ModuleFrame(owner)
+    {
+        setObjectName(name);
+    }
+    ~LogFrame() override { g_log << objectName() + QStringLiteral(":destroyed"); }
+    void start() override { g_log << objectName() + QStringLiteral(":start code=") + code(); }
+    void cleanUp() override
+    {
+        g_log << objectName() + QStringLiteral(":cleanUp code=") + code()
+                + QStringLiteral(" active=") + ModuleHost::instance()->activeFrameName();
+    }
+
+private:
+    static QString code() { return QString::number(ModuleHost::instance()->activeModuleCode()); }
+};
+
+void registerLogFrame(int code, const QString &name)
+{
+    ModuleRegistry::add({code, name, name,
+                         [name](QWidget *owner) -> ModuleFrame * { return new LogFrame(name, owner); },
+                         {}});
+}
+} // namespace
+
+// A module registered the way the real ones are.
+class TProbeFrame : public ModuleFrame
+{
+public:
+    explicit TProbeFrame(QWidget *owner)
+        : ModuleFrame(owner)
+    {
+    }
+    void start() override {}
+};
+VEZI_REGISTER_MODULE(TProbeFrame, 15, "用户句子")
+
+class TestModuleHost : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { g_log.clear(); }
+    void oldCleanUpRunsBeforeNewStart();
+    void unregisteredCodeDoesNothing();
+    void closeResetsCodeAndAutoPlay();
+    void sharedDataReleasedOnlyWhenMenusReady();
+    void placesFramesInTheWorkArea();
+    void frameBoundsRule_data();
+    void frameBoundsRule();
+    void findName_data();
+    void findName();
+    void playbackSpeedFromSettings();
+    void macroRegistration();
+};
+
+void TestModuleHost::initTestCase()
+{
+    registerLogFrame(ModuleCode::VoiceFrame2, QStringLiteral("VoiceFrame2"));
+    registerLogFrame(ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
+    registerLogFrame(ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));
+}
+
+void TestModuleHost::oldCleanUpRunsBeforeNewStart()
+{
+    test::TestHome home;
+    QWidget area;
+    area.resize(900, 700);
+    ModuleHost host;
+    host.setWorkArea(&area);
+    host.setFadeDuration(0);
+
+    QVERIFY(host.openModule(ModuleCode::WordFrame01));
+    QCOMPARE(host.activeModuleCode(), ModuleCode::WordFrame01);
+    QCOMPARE(host.activeFrameName(), QStringLiteral("WordFrame01"));
+
+    QVERIFY(host.openModule(ModuleCode::WordFrame02));
+    const QStringList expected{
+        QStringLiteral("WordFrame01:start code=0"),
+        QStringLiteral("WordFrame01:cleanUp code=0 active=WordFrame01"),
+        QStringLiteral("WordFrame01:destroyed"),
+        QStringLiteral("WordFrame02:start code=0"),
+    };
+    QCOMPARE(g_log, expected);
+    QCOMPARE(host.activeModuleCode(), ModuleCode::WordFrame02);
+    QVERIFY(!host.previousFrame());
+    QCOMPARE(area.findChildren<ModuleFrame *>().size(), 1);
+}
+
+void TestModuleHost::unregisteredCodeDoesNothing()
+{
+    test::TestHome home;
+    QWidget area;
+    ModuleHost host;
+    host.setWorkArea(&area);
+    host.setFadeDuration(0);
+    ModuleFrame *frame = host.openModule(ModuleCode::WordFrame01);
+    g_log.clear();
+    QVERIFY(!host.openModule(ModuleCode::GameFrame1));
+    QCOMPARE(host.activeFrame(), frame);
+    QCOMPARE(host.activeModuleCode(), ModuleCode::WordFrame01);
+    QVERIFY(g_log.isEmpty());
+}
+
+void TestModuleHost::closeResetsCodeAndAutoPlay()
+{
+    test::TestHome home;
+    QWidget area;
+    ModuleHost host;
+    host.setWorkArea(&area);
+    host.setFadeDuration(0);
+    QVERIFY(!host.closeActiveFrame());
+    host.openModule(ModuleCode::WordFrame01);
+    host.setAutoPlay(true);
+    QSignalSpy codes(&host, &ModuleHost::activeModuleCodeChanged);
+    QVERIFY(host.closeActiveFrame());
+    QCOMPARE(host.activeModuleCode(), 0);
+    QVERIFY(!host.autoPlay());
+    QVERIFY(!host.activeFrame());
+    QCOMPARE(codes.count(), 1);
+    QCOMPARE(g_log.last(), QStringLiteral("WordFrame01:destroyed"));
+}
+
+void TestModuleHost::sharedDataReleasedOnlyWhenMenusReady()
+{
+    test::TestHome home;
+    QWidget area;
+    ModuleHost host;
+    host.setWorkArea(&area);
+    host.setFadeDuration(0);
+    QSignalSpy released(&host, &ModuleHost::releaseSharedData);
+
+    host.beginMenuBuild();
+    host.beginMenuBuild(); // word and sentence builds at once
+    QVERIFY(!host.menusReady());
+    host.openModule(ModuleCode::WordFrame01);
+    host.closeActiveFrame();
+    QCOMPARE(released.count(), 0);
+
+    host.endMenuBuild();
+    QVERIFY(!host.menusReady()); // the other build still runs
+    host.openModule(ModuleCode::WordFrame01);
+    host.closeActiveFrame();
+    QCOMPARE(released.count(), 0);
+
+    host.endMenuBuild();
+    host.endMenuBuild(); // an extra end does not go below zero
+    QVERIFY(host.menusReady());
+    host.openModule(ModuleCode::WordFrame01);
+    host.closeActiveFrame();
+    QCOMPARE(released.count(), 1);
+}
+
+void TestModuleHost::placesFramesInTheWorkArea()
+{
+    test::TestHome home;
+    QWidget area;
+    area.resize(900, 700);
+    area.show();
+    ModuleHost host;
+    host.setWorkArea(&area);
+    ModuleFrame *chart = host.openModule(ModuleCode::VoiceFrame2);
+    QVERIFY(chart);
+    QCOMPARE(chart->parentWidget(), &area);
+    QCOMPARE(chart->geometry(), QRect(48, 37, 804, 626));
+    QVERIFY(chart->isVisible());
+    // The fade-in finishes and leaves no effect behind.
+    QTRY_VERIFY(!chart->graphicsEffect());
+
+    area.resize(814, 700);
+    host.relayout();
+    QCOMPARE(chart->geometry(), QRect(5, 5, 804, 690));
+
+    ModuleFrame *words = host.openModule(ModuleCode::WordFrame01);
+    QCOMPARE(words->geometry(), QRect(5, 5, 804, 690));
+}
+
+void TestModuleHost::frameBoundsRule_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("chart, just big enough") << "VoiceFrame2" << QSize(815, 637) << QRect(6, 6, 804, 626);
+    QTest::newRow("chart, one pixel narrow") << "VoiceFrame2" << QSize(814, 637) << QRect(5, 5, 804, 627);
+    QTest::newRow("chart, one pixel low") << "VoiceFrame2" << QSize(815, 636) << QRect(5, 5, 805, 626);
+    QTest::newRow("syllables, large") << "VoiceFrame3" << QSize(1000, 700) << QRect(98, 37, 804, 626);
+    QTest::newRow("word module, large") << "WordFrame01" << QSize(1000, 700) << QRect(5, 5, 990, 690);
+    QTest::newRow("name compared exactly") << "voiceframe2" << QSize(1000, 700) << QRect(5, 5, 990, 690);
+    QTest::newRow("tiny area") << "TextFrame01" << QSize(6, 6) << QRect(5, 5, 0, 0);
+}
+
+void TestModuleHost::frameBoundsRule()
+{
+    QFETCH(QString, frame);
+    QFETCH(QSize, area);
+    QFETCH(QRect, bounds);
+    QCOMPARE(frameBounds(frame, area), bounds);
+}
+
+void TestModuleHost::findName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::newRow("first") << "VoiceFrame1" << 0;
+    QTest::newRow("last") << "UserSentenceFrame" << 13;
+    QTest::newRow("case differs") << "wordframe01" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestModuleHost::findName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QCOMPARE(vezi::findName(name, moduleFrameNames()), index);
+}
+
+void TestModuleHost::playbackSpeedFromSettings()
+{
+    test::TestHome home;
+    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 20);
+    QWidget area;
+    ModuleHost host;
+    host.setWorkArea(&area);
+    host.setFadeDuration(0);
+    host.setPlaybackSpeed(-10);
+    host.openModule(ModuleCode::WordFrame01);
+    QCOMPARE(host.playbackSpeed(), 20);
+    host.setPlaybackSpeed(90);
+    QCOMPARE(host.playbackSpeed(), 50);
+}
+
+void TestModuleHost::macroRegistration()
+{
+    const auto info = ModuleRegistry::find(15);
+    QVERIFY(info);
+    QCOMPARE(info->frameName, QStringLiteral("ProbeFrame"));
+    QCOMPARE(info->caption, QStringLiteral("用户句子"));
+    test::TestHome home;
+    QWidget area;
+    ModuleHost host;
+    host.setWorkArea(&area);
+    host.setFadeDuration(0);
+    ModuleFrame *frame = host.openModule(15);
+    QVERIFY(dynamic_cast<TProbeFrame *>(frame));
+    QCOMPARE(frame->objectName(), QStringLiteral("ProbeFrame"));
+}
+
+QTEST_MAIN(TestModuleHost)
+#include "tst_ModuleHost.moc"
