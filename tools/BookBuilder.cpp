@@ -2,6 +2,7 @@
 
 #include "SpeechSynth.h"
 #include "TsvTable.h"
+#include "lessondata/DatabaseFile.h"
 #include "lessondata/Schema.h"
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
@@ -88,16 +89,7 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
         }
     }
 
-    const QString partial = outFile + QStringLiteral(".part");
-    QFile::remove(partial);
-    QDir().mkpath(QFileInfo(outFile).absolutePath());
-    try {
-        Database db(QStringLiteral("BookOut"), nullptr, Database::Registration::Private);
-        db.setFileName(partial);
-        db.setPassword(Secrets::databasePassword());
-        db.setCreateIfMissing(true);
-        db.connect();
-        Transaction tx(db);
+    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
         Schema::createItems(db, kind);
         int done = 0;
         for (const auto &row : tsv.rows()) {
@@ -133,20 +125,7 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
             if (++done % 50 == 0)
                 m_log(QStringLiteral("  %1: %2 of %3 items").arg(catalogue->book).arg(done).arg(tsv.rows().size()));
         }
-        tx.commit();
-        db.disconnect();
-    } catch (const DbError &e) {
-        QFile::remove(partial);
-        *error = e.message();
-        return false;
-    }
-    QFile::remove(outFile);
-    if (!QFile::rename(partial, outFile)) {
-        QFile::remove(partial);
-        *error = QStringLiteral("cannot write ") + outFile;
-        return false;
-    }
-    return true;
+    }, error);
 }
 
 } // namespace vezi::tools

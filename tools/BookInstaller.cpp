@@ -3,6 +3,7 @@
 #include "BookBuilder.h"
 #include "DataBuilder.h"
 #include "DataFile.h"
+#include "lessondata/DatabaseFile.h"
 #include "TsvTable.h"
 
 #include <QDir>
@@ -132,11 +133,11 @@ bool BookInstaller::install(const Request &request, QString *error)
         QFile::remove(bookTemp);
         return false;
     }
-    if (!DataFile::moveInto(bookTemp, bookFile, error)) {
+    if (!replaceFile(bookTemp, bookFile, error)) {
         QFile::remove(catalogueTemp);
         return false;
     }
-    if (!DataFile::moveInto(catalogueTemp, catalogue, error))
+    if (!replaceFile(catalogueTemp, catalogue, error))
         return false;
     m_log(QStringLiteral("catalogue -> data/m_Data.dat (%1 books)").arg(books.size()));
     return true;

@@ -1,6 +1,7 @@
 #include "DataBuilder.h"
 
 #include "DataFile.h"
+#include "lessondata/DatabaseFile.h"
 #include "DocumentBuilder.h"
 #include "ResourceBuilder.h"
 #include "SoundBuilder.h"
@@ -145,62 +146,27 @@ bool DataBuilder::writeCatalogue(const QString &path, const std::vector<Catalogu
     if (!checkCatalogue(books, error))
         return false;
 
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    try {
-        Database db(QStringLiteral("CatalogueOut"), nullptr, Database::Registration::Private);
-        db.setFileName(partial);
-        db.setPassword(Secrets::databasePassword());
-        db.setCreateIfMissing(true);
-        db.connect();
-        Transaction tx(db);
+    return writeDatabaseFile(path, Secrets::databasePassword(), [&books](Database &db) {
         Schema::createCatalogue(db, true);
-        auto insertBook = [&db](ItemKind kind, const QString &book, const QString &file) {
-            Query q(&db);
-            q.addLine(QStringLiteral("insert into ") + bookTable(kind) + QStringLiteral(" (Book, DBFileName)"));
-            q.addLine(QStringLiteral("values (:Book, :File)"));
-            q.setParam(QStringLiteral("Book"), book);
-            q.setParam(QStringLiteral("File"), file);
-            q.exec();
-        };
         for (ItemKind kind : {ItemKind::Word, ItemKind::Sentence}) {
             for (const auto &b : books) {
                 if (b.kind != kind)
                     continue;
-                insertBook(kind, b.book, b.fileName);
+                Schema::addBook(db, kind, b.book, b.fileName);
                 QString lastUnit;
                 for (const auto &l : b.lessons) {
-                    if (l.unit != lastUnit) {
-                        Query u(&db);
-                        u.addLine(QStringLiteral("insert into ") + unitTable(kind) + QStringLiteral(" (Book, Unit)"));
-                        u.addLine(QStringLiteral("values (:Book, :Unit)"));
-                        u.setParam(QStringLiteral("Book"), b.book);
-                        u.setParam(QStringLiteral("Unit"), l.unit);
-                        u.exec();
-                        lastUnit = l.unit;
-                    }
-                    Query q(&db);
-                    q.addLine(QStringLiteral("insert into ") + lessonTable(kind) + QStringLiteral(" (Book, Unit, Lesson)"));
-                    q.addLine(QStringLiteral("values (:Book, :Unit, :Lesson)"));
-                    q.setParam(QStringLiteral("Book"), b.book);
-                    q.setParam(QStringLiteral("Unit"), l.unit);
-                    q.setParam(QStringLiteral("Lesson"), l.lesson);
-                    q.exec();
+                    if (l.unit != lastUnit)
+                        Schema::addUnit(db, kind, b.book, l.unit);
+                    lastUnit = l.unit;
+                    Schema::addLesson(db, kind, b.book, l.unit, l.lesson);
                 }
             }
-            insertBook(kind,
-                       QString::fromUtf8(kind == ItemKind::Word ? DataFiles::UserWordBook
-                                                               : DataFiles::UserSentenceBook),
-                       QString::fromLatin1(DataFiles::UserFileName));
+            Schema::addBook(db, kind,
+                            QString::fromUtf8(kind == ItemKind::Word ? DataFiles::UserWordBook
+                                                                    : DataFiles::UserSentenceBook),
+                            QString::fromLatin1(DataFiles::UserFileName));
         }
-        tx.commit();
-        db.disconnect();
-    } catch (const DbError &e) {
-        QFile::remove(partial);
-        *error = e.message();
-        return false;
-    }
-    return DataFile::moveInto(partial, path, error);
+    }, error);
 }
 
 bool DataBuilder::readCatalogue(const QString &path, std::vector<CatalogueBook> *books,
@@ -297,7 +263,7 @@ bool DataBuilder::buildCuTable(QString *error)
 
 bool DataBuilder::writeCuTable(const QString &path, const QString &appId, QString *error)
 {
-    return DataFile::writeDatabase(path, Secrets::cuTablePassword(), [&appId](Database &db) {
+    return writeDatabaseFile(path, Secrets::cuTablePassword(), [&appId](Database &db) {
         Table(&db, QStringLiteral("CuTable")).create({QStringLiteral("APPID WideString(100)")});
         Query q(&db);
         q.addLine(QStringLiteral("insert into CuTable (APPID) values (:AppId)"));

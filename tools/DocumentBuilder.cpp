@@ -1,6 +1,7 @@
 #include "DocumentBuilder.h"
 
 #include "DataFile.h"
+#include "lessondata/DatabaseFile.h"
 #include "DrawingScript.h"
 #include "TsvTable.h"
 #include "lessondata/Secrets.h"
@@ -130,7 +131,7 @@ bool DocumentBuilder::build(const QString &contentDir, const QString &outFile, Q
     }
     m_log(QStringLiteral("  %1 documents").arg(nodes.size()));
 
-    return DataFile::writeDatabase(outFile, Secrets::databasePassword(), [&](Database &db) {
+    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
         Table(&db, QStringLiteral("Introduction_TV"))
             .create({QStringLiteral("Key Integer"), QStringLiteral("Parent Integer"),
                      QStringLiteral("List WideString(100)")});

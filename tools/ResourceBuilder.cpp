@@ -1,6 +1,7 @@
 #include "ResourceBuilder.h"
 
 #include "DataFile.h"
+#include "lessondata/DatabaseFile.h"
 #include "DrawingScript.h"
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
@@ -85,7 +86,7 @@ bool ResourceBuilder::build(const QString &resourcesDir, const QString &outFile,
         return false;
     m_log(QStringLiteral("  %1 icons, %2 pictures").arg(icons.size()).arg(pictures.size()));
 
-    return DataFile::writeDatabase(outFile, Secrets::databasePassword(), [&](Database &db) {
+    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
         for (const QString &table : {QStringLiteral("ICO"), QStringLiteral("PIC")}) {
             Table(&db, table).create({QStringLiteral("ID AUTOINC"), QStringLiteral("Name WideString(50)"),
                                       table + QStringLiteral(" BLOB")});

@@ -1,6 +1,7 @@
 #include "VoiceDbBuilder.h"
 
 #include "DataFile.h"
+#include "lessondata/DatabaseFile.h"
 #include "Hangul.h"
 #include "SpeechSynth.h"
 #include "TsvTable.h"
@@ -156,7 +157,7 @@ bool VoiceDbBuilder::build(const QString &pronunciationDir, const QString &outFi
         return mp3;
     };
 
-    return DataFile::writeDatabase(outFile, Secrets::databasePassword(), [&](Database &db) {
+    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
         Table(&db, QStringLiteral("Korean_Letter"))
             .create({QStringLiteral("ID AUTOINC"), QStringLiteral("ChaXunBZ WideString(10)"),
                      QStringLiteral("SoundData_W BLOB"), QStringLiteral("SoundData_M BLOB"),

@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "lessondata/db/Database.h"
 #include "lessondata/db/Table.h"
 
 namespace vezi::Schema {
@@ -48,6 +49,29 @@ void createCatalogue(Database &db, bool withBooks)
 void createItems(Database &db, ItemKind kind)
 {
     Table(&db, itemTable(kind)).create(itemColumns(kind));
+}
+
+void addBook(Database &db, ItemKind kind, const QString &book, const QString &fileName)
+{
+    db.execute(QStringLiteral("insert into ") + bookTable(kind)
+                   + QStringLiteral(" (Book, DBFileName) values (:Book, :File)"),
+               {{QStringLiteral("Book"), book}, {QStringLiteral("File"), fileName}});
+}
+
+void addUnit(Database &db, ItemKind kind, const QString &book, const QString &unit)
+{
+    db.execute(QStringLiteral("insert into ") + unitTable(kind)
+                   + QStringLiteral(" (Book, Unit) values (:Book, :Unit)"),
+               {{QStringLiteral("Book"), book}, {QStringLiteral("Unit"), unit}});
+}
+
+void addLesson(Database &db, ItemKind kind, const QString &book, const QString &unit,
+               const QString &lesson)
+{
+    db.execute(QStringLiteral("insert into ") + lessonTable(kind)
+                   + QStringLiteral(" (Book, Unit, Lesson) values (:Book, :Unit, :Lesson)"),
+               {{QStringLiteral("Book"), book}, {QStringLiteral("Unit"), unit},
+                {QStringLiteral("Lesson"), lesson}});
 }
 
 } // namespace vezi::Schema

@@ -22,5 +22,11 @@ void createCatalogue(Database &db, bool withBooks);
 // Creates TB_Word or TB_Sentence.
 void createItems(Database &db, ItemKind kind);
 
+// Appends one catalogue row (book, unit or lesson) of a kind.
+void addBook(Database &db, ItemKind kind, const QString &book, const QString &fileName);
+void addUnit(Database &db, ItemKind kind, const QString &book, const QString &unit);
+void addLesson(Database &db, ItemKind kind, const QString &book, const QString &unit,
+               const QString &lesson);
+
 } // namespace Schema
 } // namespace vezi
