@@ -51,7 +51,8 @@ public:
     }
     void start() override {}
 };
-VEZI_REGISTER_MODULE(TProbeFrame, 15, "用户句子")
+// A code no real module uses, so the program's own registrations never replace it.
+VEZI_REGISTER_MODULE(TProbeFrame, 99, "探针")
 
 class TestModuleHost : public QObject
 {
@@ -249,16 +250,16 @@ void TestModuleHost::playbackSpeedFromSettings()
 
 void TestModuleHost::macroRegistration()
 {
-    const auto info = ModuleRegistry::find(15);
+    const auto info = ModuleRegistry::find(99);
     QVERIFY(info);
     QCOMPARE(info->frameName, QStringLiteral("ProbeFrame"));
-    QCOMPARE(info->caption, QStringLiteral("用户句子"));
+    QCOMPARE(info->caption, QStringLiteral("探针"));
     test::TestHome home;
     QWidget area;
     ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
-    ModuleFrame *frame = host.openModule(15);
+    ModuleFrame *frame = host.openModule(99);
     QVERIFY(dynamic_cast<TProbeFrame *>(frame));
     QCOMPARE(frame->objectName(), QStringLiteral("ProbeFrame"));
 }
