@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace vezi {
+
+// "浏览记忆全屏": the current item of the word or sentence module in large
+// type, borderless and on top, with its own context menu
+// (PopupMenu_FullScreen).  It drives the module through the module's own
+// controls (sBitBtn1 play, sBitBtn3 stop, sBitBtn4/sBitBtn5 previous/next,
+// sCheckBox3 mute, sTrackBar1 speed) and its drill query ABSQuery_Temp.
+class TFullScreenForm : public QWidget
+{
+    Q_OBJECT
+public:
+    // The window (made on first use).
+    static TFullScreenForm *instance();
+    // The window if it was made, else nullptr.
+    static TFullScreenForm *existing();
+    // The main window's "保存单词到" menu (UserWord_Menu), made on first use.
+    static QMenu *userWordMenu();
+
+    // Covers the screen, copies the module's texts and takes the focus.
+    void showFullScreen();
+    void setTexts(const QString &lesson, const QString &word, const QString &meaning);
+    void setPosition(const QString &text);
+    // "自动播放" off and "停止播放" on while playing, else the reverse.
+    void setPlayingMenus(bool playing);
+
+    QMenu *popupMenu() const { return PopupMenu_FullScreen; }
+
+public Q_SLOTS:
+    void playClicked();     // sSpeedButton1
+    void previousClicked(); // "<"
+    void nextClicked();     // ">"
+    void autoPlay();        // FullScreen_Menu_AutoPlay
+    void stopPlaying();     // FullScreen_Menu_Stop
+    void escape();          // FullScreen_Menu_ESC
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    TFullScreenForm();
+    QWidget *moduleFrame() const;
+    void pressModuleButton(const char *name) const;
+    void insertLessonMenu();
+
+    QLabel *LessonLabel;
+    QLabel *LL_DispLabel;
+    QLabel *LL_ChineseLabel;
+    QLabel *LL_JLabel;
+    QPushButton *sSpeedButton1;
+    QPushButton *sSpeedButton2;
+    QPushButton *sSpeedButton3;
+    QMenu *PopupMenu_FullScreen;
+    QAction *FullScreen_Menu_AutoPlay;
+    QAction *FullScreen_Menu_Stop;
+    QAction *FullScreen_Menu_ESC;
+    QAction *m_selectLesson = nullptr;
+};
+
+} // namespace vezi

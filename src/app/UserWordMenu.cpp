@@ -1,0 +1,117 @@
+#include "UserWordMenu.h"
+
+#include "ModuleHost.h"
+#include "TAboutForm.h"
+#include "audio/SoundPlay.h"
+#include "core/Dialogs.h"
+#include "core/Paths.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "lessondata/db/Table.h"
+
+namespace vezi {
+
+bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, const QString &group)
+{
+    if (group.isEmpty() || !drill.isActive() || drill.isEmpty())
+        return false;
+    const QString word = drill.text(QStringLiteral("DanCi"));
+    const QString stored = encipherItemText(ItemKind::Word, word);
+    Query dup(&user);
+    dup.addLine(QStringLiteral("select *"));
+    dup.addLine(QStringLiteral("From TB_Word"));
+    dup.addLine(QStringLiteral("where DanCi=:DanCi and Lesson=:Lesson and Unit=:Unit"));
+    dup.setParam(QStringLiteral("DanCi"), stored);
+    dup.setParam(QStringLiteral("Lesson"), group);
+    dup.setParam(QStringLiteral("Unit"), unit);
+    dup.open();
+    if (!dup.isEmpty()
+        && !Dialogs::instance().question(QStringLiteral("提示"), QStringLiteral("单词『") + word
+                                                                   + QStringLiteral("』已经存在，是否还要增加到单词库中？")))
+        return false;
+    Table table(&user, QStringLiteral("TB_Word"));
+    table.open();
+    table.append();
+    table.setValue(QStringLiteral("DanCi"), stored);
+    table.setValue(QStringLiteral("YinBiao"), drill.text(QStringLiteral("YinBiao")));
+    table.setValue(QStringLiteral("CiXing"), drill.text(QStringLiteral("CiXing")));
+    table.setValue(QStringLiteral("CiYi"), encipherItemMeaning(ItemKind::Word, drill.text(QStringLiteral("CiYi"))));
+    table.setValue(QStringLiteral("Lesson"), group);
+    table.setValue(QStringLiteral("Unit"), unit);
+    table.setValue(QStringLiteral("Book"), QString::fromUtf8(DataFiles::UserWordBook));
+    table.post();
+    if (TAboutForm *about = TAboutForm::instance()) {
+        if (about->soundPlay()->loadSound(1, Paths::resolve(QStringLiteral("ok.wav"))))
+            about->soundPlay()->playSound(1);
+    }
+    return true;
+}
+
+UserWordMenu::UserWordMenu(QWidget *parent)
+    : QMenu(parent)
+{
+    setObjectName(QStringLiteral("UserWord_Menu"));
+    m_manage = addAction(QStringLiteral("用户单词管理"));
+    addSeparator();
+    m_saveTo = addMenu(QStringLiteral("保存单词到"));
+    m_saveTo->setObjectName(QStringLiteral("SaveWordTo"));
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        const QString frame = ModuleHost::instance() ? ModuleHost::instance()->activeFrameName() : QString();
+        m_manage->setEnabled(frame != QStringLiteral("WordFrame01") && frame != QStringLiteral("WordFrame02"));
+    });
+}
+
+void UserWordMenu::rebuild()
+{
+    m_saveTo->clear();
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!user)
+        return;
+    try {
+        Table units(user, QStringLiteral("TB_cUnit"));
+        units.setFilterEquals(QStringLiteral("Book"), QString::fromUtf8(DataFiles::UserWordBook));
+        units.setFiltered(true);
+        units.open();
+        int u = 1;
+        for (units.first(); !units.eof(); units.next(), ++u) {
+            const QString unit = units.text(QStringLiteral("Unit"));
+            QMenu *sub = m_saveTo->addMenu(QString::number(u) + QStringLiteral(".") + unit);
+            sub->setToolTip(unit);
+            Table groups(user, QStringLiteral("TB_cLesson"));
+            groups.setFilterEquals(QStringLiteral("Unit"), unit);
+            groups.setFiltered(true);
+            groups.open();
+            int g = 1;
+            for (groups.first(); !groups.eof(); groups.next(), ++g) {
+                const QString group = groups.text(QStringLiteral("Lesson"));
+                QAction *a = sub->addAction(QString::number(g) + QStringLiteral(".") + group);
+                a->setToolTip(group);
+                connect(a, &QAction::triggered, this, [this, unit, group] { groupChosen(unit, group); });
+            }
+        }
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("无法读取用户词库：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+}
+
+void UserWordMenu::groupChosen(const QString &unit, const QString &group)
+{
+    ModuleHost *host = ModuleHost::instance();
+    if (group.isEmpty() || !host || !host->activeFrame())
+        return;
+    const QString frame = host->activeFrameName();
+    if (frame != QStringLiteral("WordFrame01") && frame != QStringLiteral("WordFrame02"))
+        return;
+    auto *drill = host->activeFrame()->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp"));
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!drill || !user)
+        return;
+    try {
+        saveWordToGroup(*user, *drill, unit, group);
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+}
+
+} // namespace vezi

@@ -1,0 +1,68 @@
+#include "DrillGrid.h"
+
+#include "lessondata/db/Dataset.h"
+#include "lessondata/db/DatasetModel.h"
+
+#include <QHeaderView>
+#include <cmath>
+
+namespace vezi {
+
+DrillGrid::DrillGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new DatasetModel(nullptr, this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_model, &DatasetModel::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            selectRow(row);
+    });
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            clickRow(index.row() + 1);
+    });
+}
+
+void DrillGrid::setDataset(Dataset *dataset, const QStringList &fields, const QStringList &headers)
+{
+    m_model->setDataset(dataset);
+    m_model->setColumns(fields, headers);
+    applyShares();
+}
+
+Dataset *DrillGrid::dataset() const
+{
+    return m_model->dataset();
+}
+
+void DrillGrid::setColumnShares(const QList<double> &shares, int reserve)
+{
+    m_shares = shares;
+    m_reserve = reserve;
+    applyShares();
+}
+
+void DrillGrid::clickRow(int recNo)
+{
+    if (m_model->dataset() && recNo >= 1 && recNo <= m_model->rowCount())
+        m_model->setCurrentRow(recNo - 1);
+    emit rowClicked(recNo);
+}
+
+void DrillGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    applyShares();
+}
+
+void DrillGrid::applyShares()
+{
+    const int avail = width() - m_reserve;
+    for (int i = 0; i < m_shares.size() && i < m_model->columnCount(); ++i)
+        setColumnWidth(i, int(std::nearbyint(avail * m_shares[i])));
+}
+
+} // namespace vezi

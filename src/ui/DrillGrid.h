@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTableView>
+
+namespace vezi {
+
+class Dataset;
+class DatasetModel;
+
+// A read-only grid over a drill table with row numbers: it follows the
+// table's cursor, moves the cursor when a row is clicked and reports the
+// click with the 1-based row number.  Columns get shares of the width.
+class DrillGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DrillGrid(QWidget *parent = nullptr);
+
+    // Attaches the grid to a data set (nullptr detaches it).
+    void setDataset(Dataset *dataset, const QStringList &fields, const QStringList &headers);
+    Dataset *dataset() const;
+    DatasetModel *datasetModel() const { return m_model; }
+    // Width shares of the columns (sum ≤ 1) of (width − reserve) pixels.
+    void setColumnShares(const QList<double> &shares, int reserve);
+    // Clicks a row as the learner would (1-based).
+    void clickRow(int recNo);
+
+signals:
+    void rowClicked(int recNo);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyShares();
+
+    DatasetModel *m_model;
+    QList<double> m_shares;
+    int m_reserve = 0;
+};
+
+} // namespace vezi

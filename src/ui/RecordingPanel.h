@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QComboBox;
+class QPushButton;
+class QSlider;
+
+namespace vezi {
+
+class SoundRecorder;
+class SpectrumView;
+
+// The learner's recording corner shared by the follow-read, voice-repeat and
+// pronunciation pages: device ("ComboInputDevices") and input line
+// ("ComboInputChannels") choice, input volume ("SliderVolume1", position =
+// 100 − volume), the record/stop button, the listen button and the spectrum
+// display in "sPanel_SpectrumDisp".  The module names the two buttons.
+class RecordingPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    RecordingPanel(SoundRecorder *recorder, const QString &recordButtonName,
+                   const QString &listenButtonName, QWidget *parent = nullptr);
+
+    static QString recordCaption() { return QStringLiteral("录 音"); }
+    static QString stopCaption() { return QStringLiteral("停 止"); }
+
+    // Fills the devices (selects the first) and its channels; switches the
+    // spectrum on.
+    void prepare();
+    // "录 音" / "停 止".
+    void toggleRecording();
+    // "试 听": ends a recording still running, then plays it back.
+    void listen();
+    // Drops the last recording (a new word).
+    void discard();
+    bool isRecording() const;
+
+    QComboBox *devices() const { return ComboInputDevices; }
+    QComboBox *channels() const { return ComboInputChannels; }
+    QSlider *volume() const { return SliderVolume1; }
+    QPushButton *recordButton() const { return m_record; }
+    QPushButton *listenButton() const { return m_listen; }
+    SpectrumView *spectrum() const { return m_spectrum; }
+    int deviceIndex() const { return m_deviceIndex; }
+
+private:
+    void deviceChosen(int index);
+    void fillChannels();
+    void channelChosen(int index);
+
+    SoundRecorder *m_recorder;
+    QComboBox *ComboInputDevices;
+    QComboBox *ComboInputChannels;
+    QSlider *SliderVolume1;
+    QPushButton *m_record;
+    QPushButton *m_listen;
+    QFrame *sPanel_SpectrumDisp;
+    SpectrumView *m_spectrum;
+    int m_deviceIndex = 0;
+    bool m_filling = false;
+};
+
+} // namespace vezi

@@ -1,0 +1,1202 @@
+#include "TWordFrame01.h"
+
+#include "PlayWordSound.h"
+#include "WordDrillStore.h"
+#include "app/MainDatabases.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TFullScreenForm.h"
+#include "app/TMainForm.h"
+#include "app/LessonMenus.h"
+#include "audio/PlaybackHub.h"
+#include "audio/SoundPlay.h"
+#include "audio/SoundRecorder.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/SelectBook.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "ui/BalloonHint.h"
+#include "ui/DrillGrid.h"
+#include "ui/Fonts.h"
+#include "ui/LessonLoadTimer.h"
+#include "ui/LessonPopupMenu.h"
+#include "ui/RecordingPanel.h"
+#include "ui/Skin.h"
+#include "ui/SpectrumView.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vezi {
+
+VEZI_REGISTER_MODULE(TWordFrame01, ModuleCode::WordFrame01, "单词初记")
+
+namespace {
+const QString kSection = QStringLiteral("WordSteno");
+const QString kAskRemember = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
+const QString kConfirm = QStringLiteral(" 您确认正确记住了吗？");
+const QString kStudy = QStringLiteral(" 请大声朗读三遍，并认真记忆！");
+const QStringList kModeCaptions{QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
+                                QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};
+
+IniFile &ini()
+{
+    return IniFile::shared();
+}
+
+template<typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QFont &font = QFont())
+{
+    auto *l = named(new QLabel(parent), name);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    return named(new QPushButton(caption, parent), name);
+}
+
+QTimer *timer(QObject *parent, const char *name, int ms)
+{
+    auto *t = named(new QTimer(parent), name);
+    t->setInterval(ms);
+    t->setSingleShot(true);
+    return t;
+}
+
+QString position(int row, int total)
+{
+    return QString::number(row) + QStringLiteral("/") + QString::number(total);
+}
+} // namespace
+
+TWordFrame01::TWordFrame01(QWidget *owner)
+    : ModuleFrame(owner)
+{
+    setObjectName(QStringLiteral("WordFrame01"));
+    ABSQuery_Temp = new Query(Database::memory(), this);
+    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_tick = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    buildUi();
+    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03);
+    m_cycle->firstPageShowing = [this] { return sPageControl1->currentIndex() == 0; };
+    connect(ABSQuery_Temp, &Dataset::afterScroll, this, &TWordFrame01::afterScroll);
+}
+
+TWordFrame01::~TWordFrame01()
+{
+    if (TAboutForm *about = TAboutForm::instance())
+        if (about->playbackHub())
+            about->playbackHub()->unregisterModule(ModuleCode::WordFrame01);
+}
+
+void TWordFrame01::buildUi()
+{
+    auto *root = new QHBoxLayout(this);
+
+    // Settings panel.
+    sPanel1 = named(new QFrame(this), "sPanel1");
+    auto *side = new QVBoxLayout(sPanel1);
+    SelLessonLabel = named(new QLabel(sPanel1), "SelLessonLabel");
+    SelLessonLabel->setCursor(Qt::PointingHandCursor);
+    SelLessonLabel->installEventFilter(this);
+    LearnPositionLabel = named(new QLabel(sPanel1), "LearnPositionLabel");
+    side->addWidget(SelLessonLabel);
+    side->addWidget(new QLabel(QStringLiteral("当前位置:"), sPanel1));
+    side->addWidget(LearnPositionLabel);
+    sSpeedButton1 = button(sPanel1, "sSpeedButton1", kModeCaptions[0]);
+    sSpeedButton2 = button(sPanel1, "sSpeedButton2", kModeCaptions[1]);
+    sSpeedButton3 = button(sPanel1, "sSpeedButton3", kModeCaptions[2]);
+    sSpeedButton4 = button(sPanel1, "sSpeedButton4", kModeCaptions[3]);
+    int mode = Browse;
+    for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4}) {
+        b->setCheckable(true);
+        side->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, mode] { openMode(mode); });
+        ++mode;
+    }
+    side->addWidget(new QLabel(QStringLiteral("朗读速度"), sPanel1));
+    sTrackBar1 = named(new QSlider(Qt::Horizontal, sPanel1), "sTrackBar1");
+    sTrackBar1->setRange(-50, 50);
+    side->addWidget(sTrackBar1);
+    auto *spins = new QGridLayout;
+    m_koreanCountLabel = new QLabel(QStringLiteral("外语发音次数:"), sPanel1);
+    sSpinEdit1 = named(new QSpinBox(sPanel1), "sSpinEdit1");
+    sSpinEdit2 = named(new QSpinBox(sPanel1), "sSpinEdit2");
+    sSpinEdit3 = named(new QSpinBox(sPanel1), "sSpinEdit3");
+    sSpinEdit1->setRange(1, 99);
+    sSpinEdit2->setRange(1, 99);
+    sSpinEdit3->setRange(1, 9);
+    spins->addWidget(m_koreanCountLabel, 0, 0);
+    spins->addWidget(sSpinEdit1, 0, 1);
+    spins->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), sPanel1), 1, 0);
+    spins->addWidget(sSpinEdit2, 1, 1);
+    spins->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), sPanel1), 2, 0);
+    spins->addWidget(sSpinEdit3, 2, 1);
+    side->addLayout(spins);
+    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), "sCheckBox1");
+    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), "sCheckBox2");
+    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), sPanel1), "sCheckBox3");
+    side->addWidget(sCheckBox1);
+    side->addWidget(sCheckBox2);
+    side->addWidget(sCheckBox3);
+    side->addStretch();
+
+    connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { writeSpin(QStringLiteral("QwSpeakCiShu"), v); });
+    connect(sSpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { writeSpin(QStringLiteral("ChiSpeakCiShu"), v); });
+    connect(sSpinEdit3, &QSpinBox::valueChanged, this, [this](int v) { writeSpin(QStringLiteral("JGTime"), v); });
+    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) { writeCheck(QStringLiteral("SpeakChinese"), on); });
+    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) { writeCheck(QStringLiteral("Mute"), on); });
+    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        writeCheck(QStringLiteral("RandomOrder"), on);
+        Timer1->start();
+    });
+    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+        if (m_loading)
+            return;
+        if (ModuleHost *host = ModuleHost::instance())
+            host->setPlaybackSpeed(v);
+        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+    });
+
+    sPageControl1 = named(new QTabWidget(this), "sPageControl1");
+    sPageControl1->tabBar()->hide();
+    sPageControl1->addTab(buildBrowsePage(), kModeCaptions[0]);
+    sPageControl1->addTab(buildFollowPage(), kModeCaptions[1]);
+    sPageControl1->addTab(buildJudgePage(), kModeCaptions[2]);
+    sPageControl1->addTab(buildSpellPage(), kModeCaptions[3]);
+    root->addWidget(sPageControl1, 1);
+    root->addWidget(sPanel1);
+
+    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
+    Speak_Timer = timer(this, "Speak_Timer", 100);
+    AutoSpeakTimer01 = timer(this, "AutoSpeakTimer01", 1);
+    AutoSpeakTimer02 = timer(this, "AutoSpeakTimer02", 1);
+    AutoSpeakTimer03 = timer(this, "AutoSpeakTimer03", 1);
+    Timer_Hint = timer(this, "Timer_Hint", 2000);
+    ZC_JSTimer = named(new QTimer(this), "ZC_JSTimer");
+    ZC_JSTimer->setInterval(100);
+    PX_Timer = timer(this, "PX_Timer", 1500);
+    connect(Speak_Timer, &QTimer::timeout, this, &TWordFrame01::Speak_TimerTimer);
+    connect(AutoSpeakTimer01, &QTimer::timeout, this, &TWordFrame01::AutoSpeakTimer01Timer);
+    connect(AutoSpeakTimer02, &QTimer::timeout, this, &TWordFrame01::AutoSpeakTimer02Timer);
+    connect(AutoSpeakTimer03, &QTimer::timeout, this, &TWordFrame01::AutoSpeakTimer03Timer);
+    connect(Timer_Hint, &QTimer::timeout, this, &TWordFrame01::Timer_HintTimer);
+    connect(ZC_JSTimer, &QTimer::timeout, this, &TWordFrame01::ZC_JSTimerTimer);
+    connect(PX_Timer, &QTimer::timeout, this, &TWordFrame01::PX_TimerTimer);
+}
+
+QWidget *TWordFrame01::buildBrowsePage()
+{
+    auto *page = named(new QWidget, "sTabSheet1");
+    auto *layout = new QVBoxLayout(page);
+    DBGridEh1 = named(new DrillGrid(page), "DBGridEh1");
+    DBGridEh1->setColumnShares({0.35, 0.15, 0.50}, 57);
+    connect(DBGridEh1, &DrillGrid::rowClicked, this, &TWordFrame01::gridClicked);
+    layout->addWidget(DBGridEh1, 1);
+    LL_DispLabel = label(page, "LL_DispLabel", Fonts::koreanFont(28));
+    LL_ChineseLabel = label(page, "LL_ChineseLabel", Fonts::chineseFont(16));
+    LL_DispLabel->setToolTip(QStringLiteral("双击全屏模式"));
+    LL_ChineseLabel->setToolTip(QStringLiteral("双击全屏模式"));
+    LL_DispLabel->installEventFilter(this);
+    LL_ChineseLabel->installEventFilter(this);
+    LL_JSPanel = label(page, "LL_JSPanel");
+    layout->addWidget(LL_DispLabel);
+    layout->addWidget(LL_ChineseLabel);
+    auto *buttons = new QHBoxLayout;
+    sBitBtn1 = button(page, "sBitBtn1", QStringLiteral("播 放"));
+    sBitBtn2 = button(page, "sBitBtn2", QStringLiteral("暂 停"));
+    sBitBtn3 = button(page, "sBitBtn3", QStringLiteral("停 止"));
+    sBitBtn4 = button(page, "sBitBtn4", QStringLiteral("上一个"));
+    sBitBtn5 = button(page, "sBitBtn5", QStringLiteral("下一个"));
+    sSpeedButton5 = button(page, "sSpeedButton5", QStringLiteral("全屏"));
+    sBitBtn6 = button(page, "sBitBtn6", QStringLiteral("存到用户词库"));
+    sBitBtn2->hide();
+    buttons->addWidget(LL_JSPanel);
+    for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5, sSpeedButton5, sBitBtn6})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TWordFrame01::playClicked);
+    connect(sBitBtn3, &QPushButton::clicked, this, &TWordFrame01::stopClicked);
+    connect(sBitBtn4, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(sBitBtn5, &QPushButton::clicked, this, [this] { moveBy(1); });
+    connect(sSpeedButton5, &QPushButton::clicked, this, [] { TFullScreenForm::instance()->showFullScreen(); });
+    connect(sBitBtn6, &QPushButton::clicked, this, [this] {
+        if (QMenu *menu = TFullScreenForm::userWordMenu())
+            menu->popup(sBitBtn6->mapToGlobal(QPoint(0, sBitBtn6->height())));
+    });
+    return page;
+}
+
+QWidget *TWordFrame01::buildFollowPage()
+{
+    auto *page = named(new QWidget, "sTabSheet2");
+    auto *layout = new QVBoxLayout(page);
+    GD_DispLabel = label(page, "GD_DispLabel", Fonts::koreanFont(28));
+    GD_RomanLabel = label(page, "GD_RomanLabel", Fonts::koreanFont(14));
+    GD_ChineseLabel = label(page, "GD_ChineseLabel", Fonts::chineseFont(16));
+    GD_YiXueLabel = label(page, "GD_YiXueLabel", Fonts::koreanFont(12));
+    GD_WeiXueLabel = label(page, "GD_WeiXueLabel", Fonts::koreanFont(12));
+    GD_JSLabel = label(page, "GD_JSLabel");
+    Image1 = label(page, "Image1");
+    Image1->setText(QStringLiteral("✔"));
+    Image1->hide();
+    auto *neighbours = new QHBoxLayout;
+    neighbours->addWidget(GD_YiXueLabel);
+    neighbours->addWidget(GD_DispLabel, 1);
+    neighbours->addWidget(GD_WeiXueLabel);
+    layout->addLayout(neighbours);
+    layout->addWidget(GD_RomanLabel);
+    layout->addWidget(GD_ChineseLabel);
+    auto *buttons = new QHBoxLayout;
+    sSpeedButton15 = button(page, "sSpeedButton15", QStringLiteral("<"));
+    sSpeedButton16 = button(page, "sSpeedButton16", QStringLiteral(">"));
+    sSpeedButton17 = button(page, "sSpeedButton17", QStringLiteral("✔"));
+    sSpeedButton18 = button(page, "sSpeedButton18", QStringLiteral("发 音"));
+    sSpeedButton15->setToolTip(QStringLiteral("上一个"));
+    sSpeedButton16->setToolTip(QStringLiteral("下一个"));
+    sSpeedButton17->setToolTip(QStringLiteral("标记，已跟读"));
+    for (QWidget *w : {static_cast<QWidget *>(GD_JSLabel), static_cast<QWidget *>(Image1),
+                       static_cast<QWidget *>(sSpeedButton15), static_cast<QWidget *>(sSpeedButton16),
+                       static_cast<QWidget *>(sSpeedButton17), static_cast<QWidget *>(sSpeedButton18)})
+        buttons->addWidget(w);
+    layout->addLayout(buttons);
+    TAboutForm *about = TAboutForm::instance();
+    m_recording = new RecordingPanel(about ? about->soundRecorder() : nullptr,
+                                     QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
+    layout->addWidget(m_recording);
+    connect(sSpeedButton15, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(sSpeedButton16, &QPushButton::clicked, this, [this] { moveBy(1); });
+    connect(sSpeedButton18, &QPushButton::clicked, this, [this] { playCurrent(0); });
+    connect(sSpeedButton17, &QPushButton::clicked, this, [this] {
+        if (ABSQuery_Temp->isEmpty())
+            return;
+        ABSQuery_Temp->edit();
+        ABSQuery_Temp->setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
+        ABSQuery_Temp->post();
+        Image1->show();
+    });
+    return page;
+}
+
+QWidget *TWordFrame01::buildJudgePage()
+{
+    auto *page = named(new QWidget, "sTabSheet3");
+    auto *layout = new QVBoxLayout(page);
+    auto *radios = new QHBoxLayout;
+    const char *names[] = {"ZC_sRadioButton1", "ZC_sRadioButton2", "ZC_sRadioButton3"};
+    const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
+    for (int i = 0; i < 3; ++i) {
+        ZC_sRadioButton[i] = named(new QRadioButton(captions[i], page), names[i]);
+        radios->addWidget(ZC_sRadioButton[i]);
+        connect(ZC_sRadioButton[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            ini().writeInteger(kSection, QStringLiteral("ZC_Learn_Mode"), i + 1);
+            applySubMode(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, i + 1);
+        });
+    }
+    layout->addLayout(radios);
+    ZC_DispLabel = label(page, "ZC_DispLabel", Fonts::koreanFont(28));
+    ZC_RomanLabel = label(page, "ZC_RomanLabel", Fonts::koreanFont(14));
+    ZC_ChineseLabel = label(page, "ZC_ChineseLabel", Fonts::chineseFont(16));
+    sLabel7 = label(page, "sLabel7");
+    layout->addWidget(ZC_DispLabel);
+    layout->addWidget(ZC_RomanLabel);
+    layout->addWidget(ZC_ChineseLabel);
+    layout->addWidget(sLabel7);
+    sPageControl2 = named(new QStackedWidget(page), "sPageControl2");
+    auto *p0 = new QWidget;
+    auto *p1 = new QWidget;
+    auto *p2 = new QWidget;
+    sSpeedButton6 = button(p0, "sSpeedButton6", QStringLiteral("记 得"));
+    sSpeedButton7 = button(p0, "sSpeedButton7", QStringLiteral("不记得"));
+    sSpeedButton8 = button(p1, "sSpeedButton8", QStringLiteral("正 确"));
+    sSpeedButton9 = button(p1, "sSpeedButton9", QStringLiteral("错 误"));
+    sSpeedButton10 = button(p2, "sSpeedButton10", QStringLiteral("下一个"));
+    auto *l0 = new QHBoxLayout(p0);
+    l0->addWidget(sSpeedButton6);
+    l0->addWidget(sSpeedButton7);
+    auto *l1 = new QHBoxLayout(p1);
+    l1->addWidget(sSpeedButton8);
+    l1->addWidget(sSpeedButton9);
+    (new QHBoxLayout(p2))->addWidget(sSpeedButton10);
+    sPageControl2->addWidget(p0);
+    sPageControl2->addWidget(p1);
+    sPageControl2->addWidget(p2);
+    auto *bottom = new QHBoxLayout;
+    sSpeedButton11 = button(page, "sSpeedButton11", QStringLiteral("发 音"));
+    ZC_JSLabel = label(page, "ZC_JSLabel");
+    ZC_RecCount_Label = label(page, "ZC_RecCount_Label");
+    bottom->addWidget(sPageControl2, 1);
+    bottom->addWidget(sSpeedButton11);
+    bottom->addWidget(ZC_JSLabel);
+    bottom->addWidget(ZC_RecCount_Label);
+    layout->addLayout(bottom);
+    connect(sSpeedButton6, &QPushButton::clicked, this, &TWordFrame01::rememberClicked);
+    connect(sSpeedButton7, &QPushButton::clicked, this, &TWordFrame01::forgetClicked);
+    connect(sSpeedButton8, &QPushButton::clicked, this, &TWordFrame01::rightClicked);
+    connect(sSpeedButton9, &QPushButton::clicked, this, &TWordFrame01::wrongClicked);
+    connect(sSpeedButton10, &QPushButton::clicked, this, &TWordFrame01::nextJudgeClicked);
+    connect(sSpeedButton11, &QPushButton::clicked, this, [this] { playCurrent(0); });
+    return page;
+}
+
+QWidget *TWordFrame01::buildSpellPage()
+{
+    auto *page = named(new QWidget, "sTabSheet4");
+    auto *layout = new QVBoxLayout(page);
+    auto *radios = new QHBoxLayout;
+    const char *names[] = {"PX_sRadioButton1", "PX_sRadioButton2", "PX_sRadioButton3"};
+    const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
+    for (int i = 0; i < 3; ++i) {
+        PX_sRadioButton[i] = named(new QRadioButton(captions[i], page), names[i]);
+        radios->addWidget(PX_sRadioButton[i]);
+        connect(PX_sRadioButton[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            ini().writeInteger(kSection, QStringLiteral("PX_Learn_Mode"), i + 1);
+            applySubMode(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, i + 1);
+            if (currentMode() == Spelling)
+                sEdit1->setFocus();
+        });
+    }
+    layout->addLayout(radios);
+    PX_DispLabel = label(page, "PX_DispLabel", Fonts::koreanFont(28));
+    PX_RomanLabel = label(page, "PX_RomanLabel", Fonts::koreanFont(14));
+    PX_ChineseLabel = label(page, "PX_ChineseLabel", Fonts::chineseFont(16));
+    layout->addWidget(PX_DispLabel);
+    layout->addWidget(PX_RomanLabel);
+    layout->addWidget(PX_ChineseLabel);
+    auto *answer = new QHBoxLayout;
+    sEdit1 = named(new QLineEdit(page), "sEdit1");
+    sEdit1->setFont(Fonts::koreanFont(16));
+    Image2 = label(page, "Image2");
+    sSpeedButton12 = button(page, "sSpeedButton12", QStringLiteral("发 音"));
+    answer->addWidget(sEdit1, 1);
+    answer->addWidget(Image2);
+    answer->addWidget(sSpeedButton12);
+    layout->addLayout(answer);
+    auto *bottom = new QHBoxLayout;
+    PX_JSLabel = label(page, "PX_JSLabel");
+    PX_RecCount_Label = label(page, "PX_RecCount_Label");
+    bottom->addWidget(PX_JSLabel);
+    bottom->addWidget(PX_RecCount_Label);
+    layout->addLayout(bottom);
+    connect(sEdit1, &QLineEdit::returnPressed, this, &TWordFrame01::judgeAnswer);
+    connect(sSpeedButton12, &QPushButton::clicked, this, [this] {
+        playCurrent(0);
+        sEdit1->setFocus();
+    });
+    return page;
+}
+
+// ---- opening and modes -------------------------------------------------
+
+void TWordFrame01::start()
+{
+    m_loading = true;
+    m_koreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+    m_recording->prepare();
+    if (TAboutForm *about = TAboutForm::instance()) {
+        if (SkinManager *skin = about->skinManager())
+            applySkin(*skin);
+        about->playbackHub()->registerCycle(ModuleCode::WordFrame01, m_cycle.get());
+    }
+
+    m_book = ini().readString(kSection, QStringLiteral("BookName"), DataFiles::defaultBook());
+    m_unit = ini().readString(kSection, QStringLiteral("UnitName"), DataFiles::defaultUnit());
+    m_lesson = ini().readString(kSection, QStringLiteral("LessonName"), DataFiles::defaultLesson());
+    selectBook(ItemKind::Word, m_book);
+
+    sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
+    sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
+    sSpinEdit3->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 2));
+    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    sCheckBox1->setEnabled(true);
+    sCheckBox1->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
+    sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
+    sCheckBox3->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), true));
+    SelLessonLabel->setText(m_lesson);
+
+    const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
+    const int wz = ini().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+    if (finish == 0) {
+        openMode(Browse);
+    } else if (finish == 1) {
+        if (wz >= 1 && wz <= 4)
+            openMode(wz);
+    } else if (finish == 2) {
+        openMode(Browse);
+        LearnPositionLabel->setText(kModeCaptions[0]);
+        QString caption = TMainForm::instance() ? TMainForm::instance()->windowTitle() : QString();
+        Dialogs::instance().message(caption + QStringLiteral("提示"),
+                                    m_lesson + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
+                                    Dialogs::Icon::Warning);
+    }
+    m_loading = false;
+    m_started = true;
+    if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
+        Timer_Hint->start(2000);
+}
+
+void TWordFrame01::cleanUp()
+{
+    Timer1->stop();
+    for (QTimer *t : {Speak_Timer, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ZC_JSTimer, PX_Timer, Timer_Hint})
+        t->stop();
+    if (MainDatabases *dbs = TMainForm::instance() ? TMainForm::instance()->databases() : nullptr) {
+        try {
+            WordDrill::saveOnClose(WordDrill::Module::FirstMemory, currentMode(), *ABSQuery_Temp, ini(),
+                                   *dbs->ABSDatabase_TempDB);
+        } catch (const std::exception &e) {
+            showHint(QStringLiteral("未学完的单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+        }
+    }
+    ABSQuery_Temp->close();
+    setAutoPlay(false);
+    m_neighbours.clear();
+    m_recording->discard();
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->playbackHub()->unregisterModule(ModuleCode::WordFrame01);
+        about->soundPlay()->stopSound(3);
+        about->soundPlay()->closeSound(3);
+    }
+}
+
+int TWordFrame01::currentMode() const
+{
+    return sPageControl1->currentIndex() + 1;
+}
+
+void TWordFrame01::openMode(int mode)
+{
+    if (currentMode() == Browse && autoPlay())
+        stopClicked();
+    for (QLabel *l : {LL_DispLabel, LL_ChineseLabel, GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel,
+                      GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, PX_DispLabel, PX_RomanLabel,
+                      PX_ChineseLabel, sLabel7, Image2})
+        l->clear();
+    ZC_JSTimer->stop();
+    PX_Timer->stop();
+    sPageControl2->setCurrentIndex(0);
+    ZC_JSLabel->setText(QStringLiteral("完成:"));
+    PX_JSLabel->setText(QStringLiteral("完成:"));
+    ZC_RecCount_Label->setText(QStringLiteral("总共:"));
+    PX_RecCount_Label->setText(QStringLiteral("总共:"));
+    sEdit1->clear();
+    sPageControl1->setCurrentIndex(mode - 1);
+    int i = Browse;
+    for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4})
+        b->setChecked(i++ == mode);
+
+    if (mode == Browse) {
+        sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
+        sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
+        sSpinEdit3->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 1));
+        for (QWidget *w : {static_cast<QWidget *>(sSpinEdit1), static_cast<QWidget *>(sSpinEdit2),
+                           static_cast<QWidget *>(sSpinEdit3), static_cast<QWidget *>(sCheckBox2),
+                           static_cast<QWidget *>(sCheckBox3)})
+            w->setEnabled(true);
+        LearnPositionLabel->setText(kModeCaptions[0]);
+        ini().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+        DBGridEh1->setDataset(ABSQuery_Temp, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
+                              {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
+    } else {
+        for (QSpinBox *s : {sSpinEdit1, sSpinEdit2, sSpinEdit3}) {
+            s->setValue(1);
+            s->setEnabled(false);
+        }
+        sCheckBox1->setChecked(false);
+        sCheckBox1->setEnabled(false);
+        sCheckBox3->setChecked(false);
+        sCheckBox3->setEnabled(false);
+        sCheckBox2->setEnabled(true);
+        DBGridEh1->setDataset(nullptr, {}, {});
+        if (mode == WordByWord) {
+            setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
+            const int sub = ini().readInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
+            if (sub >= 1 && sub <= 3)
+                ZC_sRadioButton[sub - 1]->setChecked(true);
+        } else if (mode == Spelling) {
+            const int sub = ini().readInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
+            if (sub >= 1 && sub <= 3)
+                PX_sRadioButton[sub - 1]->setChecked(true);
+        }
+    }
+    Timer1->start(200);
+}
+
+// ---- lesson loading ----------------------------------------------------
+
+void TWordFrame01::Timer1Timer()
+{
+    Timer1->stop();
+    m_loading = true;
+    bool restored = false;
+    int restoredRow = 0;
+    MainDatabases *dbs = TMainForm::instance() ? TMainForm::instance()->databases() : nullptr;
+    try {
+        if (dbs && currentMode() != Browse) {
+            restoredRow = ini().readInteger(kSection, QStringLiteral("RecordWZ"), 0);
+            const auto r = WordDrill::resumeCheck(WordDrill::Module::FirstMemory, currentMode(), *ABSQuery_Temp,
+                                                  ini(), *dbs->ABSDatabase_TempDB);
+            if (r.outcome == WordDrill::ResumeOutcome::Restored) {
+                restored = true;
+                m_total = r.total;
+            }
+        }
+        if (!restored) {
+            Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
+            if (!words) {
+                m_loading = false;
+                return;
+            }
+            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_lesson, sCheckBox2->isChecked(),
+                                           WordDrill::Variant::FirstMemory,
+                                           [this](int total) { LL_JSPanel->setText(QStringLiteral("1/") + QString::number(total)); });
+            m_total = r.total;
+        }
+    } catch (const std::exception &e) {
+        m_loading = false;
+        showHint(QStringLiteral("无法读取课程「") + m_lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
+                 Dialogs::Icon::Error);
+        return;
+    }
+    ABSQuery_Temp->first();
+    if (restored && currentMode() == FollowRead && restoredRow > 1) {
+        ABSQuery_Temp->first();
+        ABSQuery_Temp->moveBy(restoredRow - 1);
+    }
+    presentCurrentPage();
+    m_loading = false;
+}
+
+void TWordFrame01::presentCurrentPage()
+{
+    Query &q = *ABSQuery_Temp;
+    const int row = q.isEmpty() ? 0 : q.recNo();
+    switch (currentMode()) {
+    case Browse:
+        LearnPositionLabel->setText(kModeCaptions[0]);
+        LL_DispLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QStringLiteral("无") : q.text(QStringLiteral("DanCi")));
+        LL_ChineseLabel->setText(q.isNull(QStringLiteral("CiYi")) ? QStringLiteral("无") : q.text(QStringLiteral("CiYi")));
+        LL_JSPanel->setText(position(row, m_total));
+        sBitBtn1->show();
+        sBitBtn1->setEnabled(true);
+        sBitBtn2->hide();
+        sBitBtn3->setEnabled(false);
+        sBitBtn4->setEnabled(false);
+        sBitBtn5->setEnabled(true);
+        mirrorToFullScreen();
+        focusDisplay();
+        m_lastClickedRow = row;
+        break;
+    case FollowRead: {
+        LearnPositionLabel->setText(kModeCaptions[1]);
+        m_neighbours.clear();
+        const int keep = q.recNo();
+        q.disableControls();
+        for (q.first(); !q.eof(); q.next())
+            if (!q.isNull(QStringLiteral("DanCi")))
+                m_neighbours << q.text(QStringLiteral("DanCi"));
+        q.first();
+        if (keep > 1)
+            q.moveBy(keep - 1);
+        q.enableControls();
+        showFollowWord();
+        playCurrent(0);
+        break;
+    }
+    case WordByWord:
+        LearnPositionLabel->setText(kModeCaptions[2]);
+        m_requeuing = false;
+        updateProgress();
+        fillJudgeLabels(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, judgeSubMode());
+        startCountdown();
+        break;
+    case Spelling:
+        LearnPositionLabel->setText(kModeCaptions[3]);
+        m_requeuing = false;
+        updateProgress();
+        fillJudgeLabels(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, spellSubMode());
+        break;
+    }
+}
+
+void TWordFrame01::afterScroll()
+{
+    Query &q = *ABSQuery_Temp;
+    if (!q.isActive() || q.state() != Dataset::State::Browse)
+        return;
+    switch (currentMode()) {
+    case Browse:
+        if (m_loading)
+            return;
+        showBrowseWord(true);
+        setBrowseButtons();
+        if (!autoPlay())
+            Speak_Timer->start(500);
+        break;
+    case FollowRead:
+        for (QLabel *l : {GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel, GD_WeiXueLabel})
+            l->clear();
+        m_recording->discard();
+        if (m_loading)
+            return;
+        showFollowWord();
+        Speak_Timer->start(10);
+        break;
+    case WordByWord:
+        if (m_requeuing)
+            return;
+        fillJudgeLabels(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, judgeSubMode());
+        updateProgress();
+        m_requeuing = false;
+        startCountdown();
+        Speak_Timer->start(10);
+        break;
+    case Spelling:
+        if (m_requeuing)
+            return;
+        Image2->clear();
+        Image2->setProperty("picture", QString());
+        sEdit1->clear();
+        fillJudgeLabels(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, spellSubMode());
+        updateProgress();
+        Speak_Timer->start(10);
+        break;
+    }
+}
+
+void TWordFrame01::showBrowseWord(bool withPartOfSpeech)
+{
+    Query &q = *ABSQuery_Temp;
+    LL_DispLabel->setText(q.text(QStringLiteral("DanCi")));
+    LL_ChineseLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
+    LL_JSPanel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
+    mirrorToFullScreen();
+}
+
+void TWordFrame01::showFollowWord()
+{
+    Query &q = *ABSQuery_Temp;
+    for (QLabel *l : {GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel, GD_WeiXueLabel})
+        l->clear();
+    const int row = q.isEmpty() ? 0 : q.recNo();
+    GD_JSLabel->setText(position(row, m_total));
+    if (q.isEmpty()) {
+        Image1->hide();
+        return;
+    }
+    GD_DispLabel->setText(q.text(QStringLiteral("DanCi")));
+    GD_RomanLabel->setText(q.text(QStringLiteral("YinBiao")));
+    GD_ChineseLabel->setText(WordDrill::meaningText(q));
+    Image1->setVisible(q.text(QStringLiteral("GD_Flag")) == QStringLiteral("1"));
+    if (ini().readBool(kSection, QStringLiteral("GD_YX_WX_Disp"), true)) {
+        if (row >= 2 && row - 2 < m_neighbours.size())
+            GD_YiXueLabel->setText(m_neighbours[row - 2]);
+        if (row < m_neighbours.size())
+            GD_WeiXueLabel->setText(m_neighbours[row]);
+    }
+    sSpeedButton15->setEnabled(row > 1);
+    sSpeedButton16->setEnabled(row < q.recordCount());
+}
+
+void TWordFrame01::fillJudgeLabels(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
+{
+    Query &q = *ABSQuery_Temp;
+    word->clear();
+    roman->clear();
+    meaning->clear();
+    applySubMode(word, roman, meaning, subMode);
+    if (q.isEmpty())
+        return;
+    word->setText(q.text(QStringLiteral("DanCi")));
+    roman->setText(q.text(QStringLiteral("YinBiao")));
+    meaning->setText(WordDrill::meaningText(q));
+}
+
+void TWordFrame01::applySubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
+{
+    word->setVisible(subMode == 1);
+    roman->setVisible(subMode == 2);
+    meaning->setVisible(subMode == 2);
+}
+
+int TWordFrame01::judgeSubMode() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (ZC_sRadioButton[i]->isChecked())
+            return i + 1;
+    return 0;
+}
+
+int TWordFrame01::spellSubMode() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (PX_sRadioButton[i]->isChecked())
+            return i + 1;
+    return 0;
+}
+
+void TWordFrame01::updateProgress()
+{
+    const int rows = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
+    const QString done = QStringLiteral("完成:") + QString::number(m_total - rows);
+    const QString total = QStringLiteral("总共:") + QString::number(m_total);
+    ZC_JSLabel->setText(done);
+    PX_JSLabel->setText(done);
+    ZC_RecCount_Label->setText(total);
+    PX_RecCount_Label->setText(total);
+}
+
+// ---- browse mode and the auto-speak cycle ------------------------------
+
+bool TWordFrame01::autoPlay() const
+{
+    return ModuleHost::instance() && ModuleHost::instance()->autoPlay();
+}
+
+void TWordFrame01::setAutoPlay(bool on)
+{
+    if (ModuleHost *host = ModuleHost::instance())
+        host->setAutoPlay(on);
+}
+
+void TWordFrame01::setBrowseButtons()
+{
+    Query &q = *ABSQuery_Temp;
+    if (autoPlay()) {
+        sBitBtn4->setEnabled(false);
+        sBitBtn5->setEnabled(false);
+        return;
+    }
+    const int row = q.isEmpty() ? 0 : q.recNo();
+    sBitBtn4->setEnabled(row > 1);
+    sBitBtn5->setEnabled(row >= 1 && row < q.recordCount());
+}
+
+void TWordFrame01::playClicked()
+{
+    sBitBtn1->setEnabled(false);
+    sBitBtn4->setEnabled(false);
+    sBitBtn5->setEnabled(false);
+    sPanel1->setEnabled(false);
+    sBitBtn3->setEnabled(true);
+    if (TFullScreenForm *fs = TFullScreenForm::existing())
+        fs->setPlayingMenus(true);
+    focusDisplay();
+    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    setAutoPlay(true);
+    AutoSpeakTimer01->start();
+}
+
+void TWordFrame01::stopClicked()
+{
+    sBitBtn1->setText(QStringLiteral("播放"));
+    sBitBtn1->setEnabled(true);
+    sBitBtn3->setEnabled(false);
+    sPanel1->setEnabled(true);
+    setAutoPlay(false);
+    setBrowseButtons();
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->soundPlay()->stopSound(3);
+        about->soundPlay()->closeSound(3);
+    }
+    if (TFullScreenForm *fs = TFullScreenForm::existing())
+        fs->setPlayingMenus(false);
+    focusDisplay();
+}
+
+void TWordFrame01::AutoSpeakTimer01Timer()
+{
+    AutoSpeakTimer01->stop();
+    if (!autoPlay())
+        return;
+    m_cycle->soundKind = AutoSpeakCycle::Korean;
+    playCurrent(0);
+}
+
+void TWordFrame01::AutoSpeakTimer02Timer()
+{
+    AutoSpeakTimer02->stop();
+    if (!autoPlay())
+        return;
+    m_cycle->soundKind = AutoSpeakCycle::Chinese;
+    playCurrent(1);
+}
+
+void TWordFrame01::AutoSpeakTimer03Timer()
+{
+    AutoSpeakTimer03->stop();
+    if (!autoPlay())
+        return;
+    Query &q = *ABSQuery_Temp;
+    if (q.isEmpty() || q.recNo() >= q.recordCount()) {
+        if (!ini().readBool(kSection, QStringLiteral("LoopSpeak"), false)) {
+            stopClicked();
+            return;
+        }
+        q.first();
+    } else {
+        q.next();
+    }
+    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    AutoSpeakTimer01->start(1);
+}
+
+void TWordFrame01::moveBy(int step)
+{
+    if (step < 0)
+        ABSQuery_Temp->prior();
+    else
+        ABSQuery_Temp->next();
+    if (currentMode() == Browse)
+        focusDisplay();
+}
+
+void TWordFrame01::gridClicked(int recNo)
+{
+    if (recNo == m_lastClickedRow)
+        playCurrent(0);
+    else
+        m_lastClickedRow = recNo;
+}
+
+void TWordFrame01::playCurrent(int kind)
+{
+    TAboutForm *about = TAboutForm::instance();
+    if (!about)
+        return;
+    m_recording->spectrum()->showSpectrum(false);
+    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, kind, sCheckBox3->isChecked(), sTrackBar1->value());
+}
+
+void TWordFrame01::Speak_TimerTimer()
+{
+    Speak_Timer->stop();
+    playCurrent(0);
+}
+
+// ---- word-by-word mode --------------------------------------------------
+
+void TWordFrame01::setJudgePrompt(const QString &prompt)
+{
+    sLabel7->setText(prompt);
+}
+
+void TWordFrame01::startCountdown()
+{
+    sPageControl2->setCurrentIndex(0);
+    m_countdownStart = m_tick();
+    setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
+    ZC_JSTimer->start();
+}
+
+void TWordFrame01::ZC_JSTimerTimer()
+{
+    const qint64 elapsed = ((m_tick() - m_countdownStart) / 1000) % 60;
+    if (elapsed != CountdownSeconds + 1) {
+        if (elapsed <= CountdownSeconds)
+            setJudgePrompt(kAskRemember + QString::number(CountdownSeconds - elapsed));
+        return;
+    }
+    countdownTimeUp();
+}
+
+void TWordFrame01::countdownTimeUp()
+{
+    ZC_JSTimer->stop();
+    sPageControl2->setCurrentIndex(2);
+    setJudgePrompt(kStudy);
+    playCurrent(0);
+    for (QLabel *l : {ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel})
+        l->show();
+}
+
+void TWordFrame01::rememberClicked()
+{
+    sPageControl2->setCurrentIndex(1);
+    setJudgePrompt(kConfirm);
+    ZC_JSTimer->stop();
+    for (QLabel *l : {ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel})
+        l->show();
+    playCurrent(0);
+}
+
+void TWordFrame01::forgetClicked()
+{
+    sPageControl2->setCurrentIndex(2);
+    setJudgePrompt(kStudy);
+    ZC_JSTimer->stop();
+    for (QLabel *l : {ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel})
+        l->show();
+    playCurrent(0);
+}
+
+void TWordFrame01::rightClicked()
+{
+    if (ABSQuery_Temp->recordCount() < 2) {
+        judgeLessonDone();
+        return;
+    }
+    WordDrill::removeCurrent(*ABSQuery_Temp);
+    sPageControl2->setCurrentIndex(0);
+    setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
+}
+
+void TWordFrame01::wrongClicked()
+{
+    sPageControl2->setCurrentIndex(2);
+    setJudgePrompt(kStudy);
+    playCurrent(0);
+}
+
+void TWordFrame01::nextJudgeClicked()
+{
+    sPageControl2->setCurrentIndex(0);
+    setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
+    m_countdownStart = m_tick();
+    ZC_JSTimer->start();
+    if (!ABSQuery_Temp->isEmpty())
+        WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+}
+
+void TWordFrame01::judgeLessonDone()
+{
+    ZC_JSTimer->stop();
+    ZC_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
+    const bool ok = Dialogs::instance().confirm(
+        QStringLiteral("提示"),
+        m_lesson + QStringLiteral("\r\n")
+            + QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。"));
+    if (ok)
+        sSpeedButton4->click();
+    else
+        Timer1->start();
+}
+
+// ---- spelling mode ------------------------------------------------------
+
+void TWordFrame01::judgeAnswer()
+{
+    const QString answer = sEdit1->text().trimmed();
+    if (answer.isEmpty())
+        return;
+    const bool right = answer == ABSQuery_Temp->text(QStringLiteral("DanCi"));
+    m_verdict = right ? 1 : 0;
+    Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
+    Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
+    playFeedback(right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    for (QLabel *l : {PX_DispLabel, PX_RomanLabel, PX_ChineseLabel})
+        l->show();
+    if (ABSQuery_Temp->recordCount() < 2) {
+        PX_Timer->stop();
+        PX_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
+        const bool ok = Dialogs::instance().confirm(
+            QStringLiteral("提示"),
+            m_lesson + QStringLiteral("\r\n")
+                + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
+        if (ok)
+            Timer_Hint->start(500);
+        else
+            Timer1->start();
+        return;
+    }
+    PX_Timer->start(right ? 1500 : 3500);
+}
+
+void TWordFrame01::PX_TimerTimer()
+{
+    PX_Timer->stop();
+    if (ABSQuery_Temp->isEmpty())
+        return;
+    if (m_verdict == 1)
+        WordDrill::removeCurrent(*ABSQuery_Temp);
+    else
+        WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+}
+
+void TWordFrame01::playFeedback(const QString &file)
+{
+    if (!ini().readBool(QStringLiteral("SystemSet"), QStringLiteral("Sound_TS"), true))
+        return;
+    const QString path = Paths::resolve(file);
+    TAboutForm *about = TAboutForm::instance();
+    if (!about || !QFile::exists(path))
+        return;
+    about->soundPlay()->stopSound(2);
+    if (about->soundPlay()->loadSound(2, path))
+        about->soundPlay()->playSound(2);
+}
+
+// ---- settings, hints, keys, lesson choice -------------------------------
+
+void TWordFrame01::writeSpin(const QString &key, int value)
+{
+    if (!m_loading)
+        ini().writeString(kSection, key, QString::number(value));
+}
+
+void TWordFrame01::writeCheck(const QString &key, bool value)
+{
+    if (!m_loading)
+        ini().writeBool(kSection, key, value);
+}
+
+void TWordFrame01::selectLessonLabel()
+{
+    BalloonHint::shared()->hideHint();
+    if (TMainForm *main = TMainForm::instance())
+        if (main->lessonMenus())
+            main->lessonMenus()->menu(ItemKind::Word)->popup(QCursor::pos());
+}
+
+void TWordFrame01::Timer_HintTimer()
+{
+    Timer_Hint->stop();
+    if (TFullScreenForm::existing() && TFullScreenForm::existing()->isVisible())
+        return;
+    const QPoint spot(int(std::lround(SelLessonLabel->width() / 3.0)), SelLessonLabel->height());
+    BalloonHint::shared()->showFor(SelLessonLabel, spot, QStringLiteral("点击这里，选择学习课程！"),
+                                   QStringLiteral("提示："), 5000);
+}
+
+bool TWordFrame01::hostKey(QKeyEvent *event)
+{
+    if (currentMode() != FollowRead)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!autoPlay())
+            sSpeedButton18->click();
+        return true;
+    case Qt::Key_Left:
+        if (sSpeedButton15->isEnabled())
+            sSpeedButton15->click();
+        return true;
+    case Qt::Key_Right:
+        if (sSpeedButton16->isEnabled())
+            sSpeedButton16->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TWordFrame01::applySkin(const SkinManager &skin)
+{
+    const SkinColors &c = skin.colors();
+    m_recording->spectrum()->setColors(c.window, c.border, c.shadow);
+    m_recording->spectrum()->showSpectrum(true);
+    m_recording->spectrum()->refreshSpectrum();
+}
+
+std::optional<LessonClient::Slot> TWordFrame01::lessonSlot(ItemKind kind) const
+{
+    if (kind != ItemKind::Word)
+        return std::nullopt;
+    return Slot{kSection, QString()};
+}
+
+LessonNames TWordFrame01::currentLesson(ItemKind) const
+{
+    LessonNames names;
+    names.book = m_book;
+    names.unit = m_unit;
+    names.lesson = m_lesson;
+    return names;
+}
+
+void TWordFrame01::showChosenLesson(ItemKind, const LessonChoice &choice)
+{
+    m_book = choice.bookName;
+    m_unit = choice.unitName;
+    m_lesson = choice.lessonName;
+    SelLessonLabel->setText(m_lesson);
+}
+
+void TWordFrame01::stopForLessonChange(ItemKind)
+{
+    if (!autoPlay())
+        return;
+    if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
+        fs->stopPlaying();
+    else
+        stopClicked();
+}
+
+void TWordFrame01::loadChosenLesson(ItemKind)
+{
+    Timer1->start();
+}
+
+bool TWordFrame01::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonPress) {
+        selectLessonLabel();
+        return true;
+    }
+    if ((watched == LL_DispLabel || watched == LL_ChineseLabel) && event->type() == QEvent::MouseButtonDblClick) {
+        TFullScreenForm::instance()->showFullScreen();
+        return true;
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+void TWordFrame01::mirrorToFullScreen()
+{
+    TFullScreenForm *fs = TFullScreenForm::existing();
+    if (!fs || !fs->isVisible())
+        return;
+    const int row = ABSQuery_Temp->isEmpty() ? 0 : ABSQuery_Temp->recNo();
+    fs->setTexts(SelLessonLabel->text().trimmed(), LL_DispLabel->text().trimmed(), LL_ChineseLabel->text().trimmed());
+    fs->setPosition(position(row, ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0));
+}
+
+void TWordFrame01::focusDisplay()
+{
+    if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
+        fs->setFocus();
+    else
+        DBGridEh1->setFocus();
+}
+
+} // namespace vezi

@@ -1,0 +1,111 @@
+#include "FakeDialogs.h"
+#include "TestHome.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TFullScreenForm.h"
+#include "app/TMainForm.h"
+#include "app/UserWordMenu.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/IniFile.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/UserFolder.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "words/TWordFrame01.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vezi;
+
+class TestFullScreenForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<test::TestHome>();
+        m_dialogs = std::make_unique<test::FakeDialogs>();
+        QVERIFY(UserFolder::prepare());
+        IniFile::shared().writeBool("SystemSet", "FirstRun", false);
+        IniFile::shared().writeInteger("SystemSet", "Hint_TS", 0);
+        IniFile::shared().writeBool("WordSteno", "RandomOrder", false);
+        m_about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+        m_form = std::make_unique<TMainForm>();
+        m_form->host().setFadeDuration(0);
+        m_frame = qobject_cast<TWordFrame01 *>(m_form->host().openModule(ModuleCode::WordFrame01));
+        QVERIFY(m_frame);
+        m_frame->Timer1Timer();
+    }
+    void cleanup()
+    {
+        if (TFullScreenForm::existing())
+            TFullScreenForm::existing()->close();
+        m_form.reset();
+        m_about.reset();
+        m_dialogs.reset();
+        m_home.reset();
+    }
+
+    void nextOnLastReturnsToFirst()
+    {
+        TFullScreenForm *fs = TFullScreenForm::instance();
+        fs->showFullScreen();
+        Query &q = *m_frame->drill();
+        q.last();
+        const int total = q.recordCount();
+        QCOMPARE(fs->findChild<QLabel *>("LL_JLabel")->text(), QStringLiteral("%1/%1").arg(total));
+        fs->findChild<QPushButton *>("sSpeedButton3")->click();
+        QCOMPARE(q.recNo(), 1);
+        QCOMPARE(fs->findChild<QLabel *>("LL_JLabel")->text(), QStringLiteral("1/%1").arg(total));
+        QCOMPARE(fs->findChild<QLabel *>("LL_DispLabel")->text(), q.text("DanCi"));
+        // Left arrow also moves forward.
+        QTest::keyClick(fs, Qt::Key_Left);
+        QCOMPARE(q.recNo(), 2);
+        // The menu starts and stops the module's cycle.
+        fs->autoPlay();
+        QVERIFY(m_form->host().autoPlay());
+        fs->stopPlaying();
+        QVERIFY(!m_form->host().autoPlay());
+    }
+
+    void saveWordAsksForDuplicatesInTheSameGroup()
+    {
+        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        QVERIFY(user);
+        Query &q = *m_frame->drill();
+        try {
+            QVERIFY(saveWordToGroup(*user, q, "U1", "G1"));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        QVERIFY(m_dialogs->shown.isEmpty());
+        m_dialogs->answers = {false};
+        QVERIFY(!saveWordToGroup(*user, q, "U1", "G1"));
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown[0].text,
+                 QStringLiteral("单词『") + q.text("DanCi") + QStringLiteral("』已经存在，是否还要增加到单词库中？"));
+        QVERIFY(saveWordToGroup(*user, q, "U1", "G2"));
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        Query check(user);
+        check.addLine("select * from TB_Word where Lesson=:g");
+        check.setParam("g", "G2");
+        check.open();
+        QCOMPARE(check.recordCount(), 1);
+        QCOMPARE(decipherItemText(ItemKind::Word, check.text("DanCi")), q.text("DanCi"));
+        QCOMPARE(check.text("Book"), QStringLiteral("用户词库"));
+    }
+
+private:
+    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<test::FakeDialogs> m_dialogs;
+    std::unique_ptr<TAboutForm> m_about;
+    std::unique_ptr<TMainForm> m_form;
+    TWordFrame01 *m_frame = nullptr;
+};
+
+QTEST_MAIN(TestFullScreenForm)
+#include "tst_FullScreenForm.moc"
