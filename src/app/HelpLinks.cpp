@@ -2,6 +2,7 @@
 
 #include "ShellText.h"
 #include "core/Paths.h"
+#include "sentences/MakerInfo.h"
 #include "ui/UrlOpener.h"
 
 #include <QFileInfo>
@@ -31,7 +32,8 @@ bool openHelp(const QString &topic)
 
 bool openWebSite()
 {
-    return UrlOpener::open(QUrl(QString::fromLatin1(Product::WebSite)));
+    const QUrl url = QUrl::fromUserInput(MakerInfo::webSite());
+    return url.isValid() && UrlOpener::open(url);
 }
 
 QUrl feedbackMailUrl(const QDate &date)
@@ -40,12 +42,14 @@ QUrl feedbackMailUrl(const QDate &date)
     const QString day = QString::number(date.year()).rightJustified(4, u'0') + QStringLiteral("年")
         + QString::number(date.month()).rightJustified(2, u'0') + QStringLiteral("月")
         + QString::number(date.day()).rightJustified(2, u'0') + QStringLiteral("日");
-    const QString body = encoded(QStringLiteral("vezi 开发组，您好！")) + kBreak + kBreak
+    const QString body = encoded(MakerInfo::name() + QStringLiteral("，您好！")) + kBreak + kBreak
         + encoded(QStringLiteral("     日    期：") + day) + kBreak
         + encoded(QStringLiteral(" 软件名称：") + QStringLiteral("vezi ")
                   + QString::fromLatin1(Product::Build))
         + kBreak + encoded(QStringLiteral(" 反馈问题：")) + kBreak;
-    const QString link = QStringLiteral("mailto:") + QString::fromLatin1(Product::SupportMail)
+    // The address is a setting: everything but its "@" is escaped.
+    const QString address = QString::fromLatin1(QUrl::toPercentEncoding(MakerInfo::supportMail(), "@"));
+    const QString link = QStringLiteral("mailto:") + address
         + QStringLiteral("?subject=") + encoded(QStringLiteral("《vezi》用户反馈信息"))
         + QStringLiteral("&body=") + body;
     return QUrl(link, QUrl::StrictMode);

@@ -1,0 +1,102 @@
+#include "LessonTextTable.h"
+
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+
+namespace vezi::LessonTextTable {
+
+QStringList createScript(ItemKind kind)
+{
+    QStringList lines;
+    lines << QStringLiteral("Drop table WordTextTemp;") << QStringLiteral("Create table WordTextTemp(")
+          << QStringLiteral("  ID AUTOINC,");
+    if (kind == ItemKind::Word) {
+        lines << QStringLiteral("  DanCi WideString(200),") << QStringLiteral("  YinBiao WideString(200),")
+              << QStringLiteral("  CiXing WideString(10),") << QStringLiteral("  CiYi WideString(200),");
+    } else {
+        lines << QStringLiteral("  JuZi WideString(800),") << QStringLiteral("  JuYi WideString(800),");
+    }
+    lines << QStringLiteral("  Sound_Qw BLOB,") << QStringLiteral("  Sound_Chi BLOB,")
+          << QStringLiteral("  Lesson STRING(50),") << QStringLiteral("  SoundCode STRING(50)")
+          << QStringLiteral("  );") << QStringLiteral("select * from WordTextTemp;");
+    return lines;
+}
+
+std::vector<int> rowOrder(int count, bool shuffle, QRandomGenerator &random)
+{
+    std::vector<int> remaining;
+    for (int i = 0; i < count; ++i)
+        remaining.push_back(i);
+    if (!shuffle || count < 2)
+        return remaining;
+    std::vector<int> order;
+    order.reserve(size_t(count));
+    while (!remaining.empty()) {
+        const int pick = int(random.bounded(quint32(count)));
+        if (pick >= int(remaining.size()))
+            continue;
+        order.push_back(remaining[size_t(pick)]);
+        remaining.erase(remaining.begin() + pick);
+    }
+    return order;
+}
+
+QString textField(ItemKind kind)
+{
+    return kind == ItemKind::Word ? QStringLiteral("DanCi") : QStringLiteral("JuZi");
+}
+
+QString meaningField(ItemKind kind)
+{
+    return kind == ItemKind::Word ? QStringLiteral("CiYi") : QStringLiteral("JuYi");
+}
+
+void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vector<LessonItem> &items)
+{
+    Query create(&memory);
+    for (const QString &line : createScript(kind))
+        create.addLine(line);
+    create.open();
+    create.close();
+
+    const bool words = kind == ItemKind::Word;
+    const QString insert = words
+        ? QStringLiteral("insert into WordTextTemp (DanCi, YinBiao, CiXing, CiYi, Sound_Qw, Sound_Chi, Lesson) "
+                         "values (:text, :roman, :pos, :meaning, :qw, :chi, :lesson)")
+        : QStringLiteral("insert into WordTextTemp (JuZi, JuYi, Sound_Qw, Sound_Chi, Lesson) "
+                         "values (:text, :meaning, :qw, :chi, :lesson)");
+    Transaction transaction(memory);
+    for (const LessonItem &item : items) {
+        QVariantMap params{{QStringLiteral("text"), item.text},
+                           {QStringLiteral("meaning"), item.meaning},
+                           {QStringLiteral("qw"), item.soundKorean},
+                           {QStringLiteral("chi"), item.soundChinese},
+                           {QStringLiteral("lesson"), lesson}};
+        if (words) {
+            params.insert(QStringLiteral("roman"), item.romanisation);
+            // A missing part of speech stays null, so the meaning text can tell.
+            params.insert(QStringLiteral("pos"), item.partOfSpeech.isEmpty() ? QVariant() : QVariant(item.partOfSpeech));
+        }
+        memory.execute(insert, params);
+    }
+    transaction.commit();
+}
+
+int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle, Database &memory,
+         QRandomGenerator &random)
+{
+    const std::vector<LessonItem> stored = readLessonItems(bookData, kind, lesson);
+    std::vector<LessonItem> ordered;
+    ordered.reserve(stored.size());
+    for (int row : rowOrder(int(stored.size()), shuffle, random))
+        ordered.push_back(stored[size_t(row)]);
+    fill(memory, kind, lesson, ordered);
+    return int(ordered.size());
+}
+
+int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle)
+{
+    return load(bookData, kind, lesson, shuffle, *Database::memory(), *QRandomGenerator::global());
+}
+
+} // namespace vezi::LessonTextTable

@@ -1,0 +1,641 @@
+#include "TVoiceOutFrame.h"
+
+#include "LessonTextTable.h"
+#include "MakerInfo.h"
+#include "TOutDirForm.h"
+#include "app/LessonMenus.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/PlaybackHub.h"
+#include "audio/SoundPlay.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/SelectBook.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "ui/BalloonHint.h"
+#include "ui/Fonts.h"
+#include "ui/LessonPopupMenu.h"
+#include "ui/UrlOpener.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+namespace {
+const QString kSection = QString::fromLatin1(VoiceOut::Section);
+constexpr int kEffectsChannel = 2;
+constexpr int kLessonChannel = 3;
+
+IniFile &ini() { return IniFile::shared(); }
+
+QTimer *makeTimer(QObject *owner, const char *name, int ms)
+{
+    auto *t = new QTimer(owner);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    return t;
+}
+
+template<typename T>
+T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+} // namespace
+
+TVoiceOutFrame::TVoiceOutFrame(QWidget *parent)
+    : ModuleFrame(parent)
+{
+    setObjectName(QStringLiteral("VoiceOutFrame"));
+    buildUi();
+}
+
+TVoiceOutFrame::~TVoiceOutFrame()
+{
+    if (m_renderer)
+        m_renderer->finish();
+}
+
+void TVoiceOutFrame::buildUi()
+{
+    auto *root = new QVBoxLayout(this);
+
+    auto *lessonRow = new QHBoxLayout;
+    sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), this), "sRadioButton1");
+    sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), this), "sRadioButton2");
+    SelLessonLabel = named(new QLabel(this), "SelLessonLabel");
+    SelLessonLabel->setCursor(Qt::PointingHandCursor);
+    SelLessonLabel->installEventFilter(this);
+    lessonRow->addWidget(sRadioButton1);
+    lessonRow->addWidget(sRadioButton2);
+    lessonRow->addWidget(SelLessonLabel, 1);
+    root->addLayout(lessonRow);
+
+    DispLabel = named(new QLabel(this), "DispLabel");
+    RomanLabel = named(new QLabel(this), "RomanLabel");
+    ChineseLabel = named(new QLabel(this), "ChineseLabel");
+    for (QLabel *l : {DispLabel, RomanLabel, ChineseLabel}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        root->addWidget(l);
+    }
+
+    sPanel_Set = named(new QWidget(this), "sPanel_Set");
+    auto *set = new QFormLayout(sPanel_Set);
+    KoreanCountLabel = named(new QLabel(sPanel_Set), "KoreanCountLabel");
+    sSpinEdit1 = named(new QSpinBox(sPanel_Set), "sSpinEdit1");
+    sSpinEdit1->setRange(1, 99);
+    set->addRow(KoreanCountLabel, sSpinEdit1);
+    sSpinEdit2 = named(new QSpinBox(sPanel_Set), "sSpinEdit2");
+    sSpinEdit2->setRange(1, 99);
+    set->addRow(QStringLiteral("汉语发音次数:"), sSpinEdit2);
+    sSpinEdit3 = named(new QSpinBox(sPanel_Set), "sSpinEdit3");
+    sSpinEdit3->setRange(1, 5);
+    set->addRow(QStringLiteral("朗读间隔时间:"), sSpinEdit3);
+    sComboBox1 = named(new QComboBox(sPanel_Set), "sComboBox1");
+    set->addRow(QStringLiteral("发音顺序:"), sComboBox1);
+    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel_Set), "sCheckBox1");
+    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel_Set), "sCheckBox2");
+    sCheckBox3 = named(new QCheckBox(QStringLiteral("输出歌词"), sPanel_Set), "sCheckBox3");
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(sCheckBox1);
+    checks->addWidget(sCheckBox2);
+    checks->addWidget(sCheckBox3);
+    set->addRow(checks);
+    root->addWidget(sPanel_Set);
+
+    sPanel_Param = named(new QWidget(this), "sPanel_Param");
+    auto *param = new QFormLayout(sPanel_Param);
+    sComboBox3 = named(new QComboBox(sPanel_Param), "sComboBox3");
+    sComboBox3->addItem(QStringLiteral("MP3"));
+    param->addRow(QStringLiteral("输出格式:"), sComboBox3);
+    sComboBox2 = named(new QComboBox(sPanel_Param), "sComboBox2");
+    param->addRow(QStringLiteral("歌词编码:"), sComboBox2);
+    sComboBox4 = named(new QComboBox(sPanel_Param), "sComboBox4");
+    param->addRow(QStringLiteral("音频参数:"), sComboBox4);
+    root->addWidget(sPanel_Param);
+
+    auto *progress = new QFormLayout;
+    sGauge1 = named(new QProgressBar(this), "sGauge1");
+    progress->addRow(QStringLiteral("转换进度:"), sGauge1);
+    sLabelFX2 = named(new QLabel(QStringLiteral("00:00:00"), this), "sLabelFX2");
+    progress->addRow(QString(), sLabelFX2);
+    Edit_OutFile = named(new QLineEdit(this), "Edit_OutFile");
+    Edit_OutFile->setReadOnly(true);
+    progress->addRow(QStringLiteral("保存位置:"), Edit_OutFile);
+    sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
+    sTrackBar1->setRange(-50, 50);
+    progress->addRow(QStringLiteral("朗读速度"), sTrackBar1);
+    root->addLayout(progress);
+
+    auto *buttons = new QHBoxLayout;
+    sSpeedButton1 = named(new QToolButton(this), "sSpeedButton1");
+    sSpeedButton1->setText(QStringLiteral("开 始"));
+    sSpeedButton2 = named(new QToolButton(this), "sSpeedButton2");
+    sSpeedButton2->setText(QStringLiteral("打开文件夹"));
+    sSpeedButton3 = named(new QToolButton(this), "sSpeedButton3");
+    sSpeedButton3->setText(QStringLiteral("设置"));
+    buttons->addWidget(sSpeedButton1);
+    buttons->addStretch();
+    buttons->addWidget(sSpeedButton2);
+    buttons->addWidget(sSpeedButton3);
+    root->addLayout(buttons);
+
+    Timer1 = makeTimer(this, "Timer1", 1);
+    Timer_Hint = makeTimer(this, "Timer_Hint", 2000);
+    Timer_JS = named(new QTimer(this), "Timer_JS");
+    Timer_JS->setInterval(100);
+    AutoSpeakTimer01 = makeTimer(this, "AutoSpeakTimer01", 100);
+    AutoSpeakTimer02 = makeTimer(this, "AutoSpeakTimer02", 100);
+    AutoSpeakTimer03 = makeTimer(this, "AutoSpeakTimer03", 100);
+    ConvertTimer = makeTimer(this, "ConvertTimer", 50);
+    ABSQuery_Temp = new Query(Database::memory(), this);
+    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+
+    connect(Timer1, &QTimer::timeout, this, &TVoiceOutFrame::loadLesson);
+    connect(Timer_Hint, &QTimer::timeout, this, [this] {
+        BalloonHint::shared()->showFor(SelLessonLabel, QStringLiteral("点击这里，选择学习课程！"));
+    });
+    connect(Timer_JS, &QTimer::timeout, this,
+            [this] { sLabelFX2->setText(VoiceOut::clockText(m_startTick.elapsed())); });
+    connect(AutoSpeakTimer01, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer1); });
+    connect(AutoSpeakTimer02, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer2); });
+    connect(AutoSpeakTimer03, &QTimer::timeout, this, &TVoiceOutFrame::advance);
+    connect(ConvertTimer, &QTimer::timeout, this, &TVoiceOutFrame::render);
+    connect(ABSQuery_Temp, &Dataset::afterScroll, this, [this] {
+        if (!m_loading && ABSQuery_Temp->state() == Dataset::State::Browse) {
+            showItem();
+            sGauge1->setValue(ABSQuery_Temp->recNo());
+        }
+    });
+
+    connect(sRadioButton1, &QRadioButton::clicked, this, [this] { sRadioButtonClick(0); });
+    connect(sRadioButton2, &QRadioButton::clicked, this, [this] { sRadioButtonClick(1); });
+    connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_loading)
+            ini().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), v);
+    });
+    connect(sSpinEdit2, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_loading)
+            ini().writeInteger(kSection, QStringLiteral("ChiSpeakCiShu"), v);
+    });
+    connect(sSpinEdit3, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_loading)
+            ini().writeInteger(kSection, QStringLiteral("JGTime"), v);
+    });
+    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            ini().writeBool(kSection, QStringLiteral("SpeakChinese"), on);
+    });
+    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
+        Timer1->start();
+    });
+    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            ini().writeBool(kSection, QStringLiteral("OutLrc"), on);
+    });
+    connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_loading || index < 0)
+            return;
+        ini().writeInteger(kSection, QStringLiteral("FirstSpeak"), index);
+        if (index == VoiceOut::ChineseFirst)
+            sCheckBox1->setChecked(true);
+    });
+    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+        if (m_loading)
+            return;
+        if (ModuleHost *host = ModuleHost::instance())
+            host->setPlaybackSpeed(v);
+        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+    });
+    connect(sSpeedButton1, &QToolButton::clicked, this, &TVoiceOutFrame::sSpeedButton1Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, [this] {
+        QDir().mkpath(Edit_OutFile->text());
+        UrlOpener::open(QUrl::fromLocalFile(Edit_OutFile->text()));
+    });
+    connect(sSpeedButton3, &QToolButton::clicked, this, &TVoiceOutFrame::chooseOutFolder);
+}
+
+void TVoiceOutFrame::start()
+{
+    m_loading = true;
+    KoreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+    m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
+    m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
+    m_defLearn = ini().readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
+    (m_defLearn == 0 ? sRadioButton1 : sRadioButton2)->setChecked(true);
+    showLessonName();
+
+    sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
+    sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
+    sSpinEdit3->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 2));
+    sCheckBox1->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
+    sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
+    sCheckBox3->setChecked(ini().readBool(kSection, QStringLiteral("OutLrc"), true));
+    sComboBox1->clear();
+    sComboBox1->addItems({QStringLiteral("韩语→汉语"), QStringLiteral("汉语→韩语")});
+    sComboBox1->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
+    sComboBox2->clear();
+    sComboBox2->addItems({QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码")});
+    sComboBox2->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
+    sComboBox4->clear();
+    sComboBox4->addItem(QString::fromLatin1(VoiceOut::DefaultAudioParameters));
+    sComboBox4->setCurrentIndex(0);
+    if (ModuleHost *host = ModuleHost::instance())
+        sTrackBar1->setValue(host->playbackSpeed());
+
+    const QString out = VoiceOut::outPath();
+    QDir().mkpath(out);
+    Edit_OutFile->setText(out);
+
+    clearItem();
+    DispLabel->setFont(Fonts::koreanFont(20));
+    RomanLabel->setFont(Fonts::koreanFont(12));
+    ChineseLabel->setFont(Fonts::chineseFont(14));
+
+    if (TAboutForm *about = TAboutForm::instance())
+        about->playbackHub()->registerPlaybackDone(ModuleCode::VoiceOutFrame, [this] { playbackDone(); });
+    ConvertTimer->setInterval(ini().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
+
+    m_loading = false;
+    Timer1->start();
+    if (ModuleHost *host = ModuleHost::instance(); host && host->hintCounter() > 0)
+        Timer_Hint->start();
+}
+
+void TVoiceOutFrame::cleanUp()
+{
+    if (m_exporting)
+        stopExport(false);
+    for (QTimer *t : {Timer1, Timer_Hint, Timer_JS, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ConvertTimer})
+        t->stop();
+    if (TAboutForm *about = TAboutForm::instance())
+        about->playbackHub()->unregisterModule(ModuleCode::VoiceOutFrame);
+    ABSQuery_Temp->close();
+}
+
+std::optional<LessonClient::Slot> TVoiceOutFrame::lessonSlot(ItemKind k) const
+{
+    return Slot{kSection, k == ItemKind::Word ? QStringLiteral("c") : QStringLiteral("j")};
+}
+
+LessonNames TVoiceOutFrame::currentLesson(ItemKind k) const
+{
+    return k == ItemKind::Word ? m_wordLesson : m_textLesson;
+}
+
+void TVoiceOutFrame::showChosenLesson(ItemKind k, const LessonChoice &choice)
+{
+    names(k) = {choice.bookName, choice.unitName, choice.lessonName};
+    showLessonName();
+    sGauge1->setValue(0);
+}
+
+void TVoiceOutFrame::stopForLessonChange(ItemKind)
+{
+    if (m_exporting)
+        stopExport(false);
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->soundPlay()->stopSound(kLessonChannel);
+        about->soundPlay()->closeSound(kLessonChannel);
+    }
+}
+
+void TVoiceOutFrame::loadChosenLesson(ItemKind)
+{
+    Timer1->start();
+}
+
+void TVoiceOutFrame::showLessonName()
+{
+    SelLessonLabel->setText(names(kind()).lesson);
+}
+
+void TVoiceOutFrame::sRadioButtonClick(int defLearn)
+{
+    if (m_loading || m_exporting)
+        return;
+    m_defLearn = defLearn;
+    ini().writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
+    m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
+    m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
+    showLessonName();
+    if (defLearn == 0)
+        stopForLessonChange(ItemKind::Word);
+    Timer1->start();
+}
+
+bool TVoiceOutFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease && !m_exporting) {
+        BalloonHint::shared()->hideHint();
+        TMainForm *main = TMainForm::instance();
+        if (main && main->lessonMenus())
+            if (LessonPopupMenu *menu = main->lessonMenus()->menu(kind()))
+                menu->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+void TVoiceOutFrame::clearItem()
+{
+    DispLabel->clear();
+    RomanLabel->clear();
+    ChineseLabel->clear();
+}
+
+void TVoiceOutFrame::loadLesson()
+{
+    Timer1->stop();
+    m_loading = true;
+    clearItem();
+    ABSQuery_Temp->close();
+    const ItemKind k = kind();
+    const LessonNames lesson = names(k);
+    try {
+        Database *book = Database::byName(itemDatabaseName(k));
+        if (book && selectBook(k, lesson.book)) {
+            LessonTextTable::load(*book, k, lesson.lesson, sCheckBox2->isChecked());
+            ABSQuery_Temp->clearSql();
+            ABSQuery_Temp->addLine(QStringLiteral("select * from WordTextTemp"));
+            ABSQuery_Temp->open();
+            ABSQuery_Temp->first();
+        }
+    } catch (const DbError &e) {
+        showHint(e.message(), Dialogs::Icon::Error);
+    }
+    const int count = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
+    // The gauge counts items 1 … n and shows 0 until an export starts.
+    sGauge1->setRange(0, qMax(1, count));
+    sGauge1->setValue(0);
+    sLabelFX2->setText(QStringLiteral("00:00:00"));
+    if (count > 0)
+        showItem();
+    m_loading = false;
+}
+
+void TVoiceOutFrame::showItem()
+{
+    if (!ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+        return;
+    if (kind() == ItemKind::Word) {
+        DispLabel->setText(ABSQuery_Temp->text(QStringLiteral("DanCi")));
+        RomanLabel->setText(ABSQuery_Temp->text(QStringLiteral("YinBiao")));
+        const QString meaning = ABSQuery_Temp->text(QStringLiteral("CiYi"));
+        ChineseLabel->setText(ABSQuery_Temp->isNull(QStringLiteral("CiXing"))
+                                  ? meaning
+                                  : u'[' + ABSQuery_Temp->text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
+    } else {
+        DispLabel->setText(ABSQuery_Temp->text(QStringLiteral("JuZi")));
+        RomanLabel->clear();
+        ChineseLabel->setText(ABSQuery_Temp->text(QStringLiteral("JuYi")));
+    }
+}
+
+bool TVoiceOutFrame::autoPlay() const
+{
+    ModuleHost *host = ModuleHost::instance();
+    return host ? host->autoPlay() : m_exporting;
+}
+
+void TVoiceOutFrame::setAutoPlay(bool on)
+{
+    if (ModuleHost *host = ModuleHost::instance())
+        host->setAutoPlay(on);
+}
+
+void TVoiceOutFrame::sSpeedButton1Click()
+{
+    if (m_exporting)
+        stopExport();
+    else
+        startExport();
+}
+
+void TVoiceOutFrame::startExport()
+{
+    if (!ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+        return; // no lesson loaded
+    sPanel_Set->setEnabled(false);
+    sPanel_Param->setEnabled(false);
+    sSpeedButton2->setEnabled(false);
+    sSpeedButton3->setEnabled(false);
+    sRadioButton1->setEnabled(false);
+    sRadioButton2->setEnabled(false);
+
+    m_koreanCount = sSpinEdit1->value();
+    m_chineseCount = sSpinEdit2->value();
+    const LessonNames lesson = names(kind());
+    const VoiceOut::Paths paths = VoiceOut::exportPaths(Edit_OutFile->text(), kind(), lesson.book, lesson.lesson);
+    QDir().mkpath(paths.subfolder);
+    m_outputFile = paths.mp3;
+    m_lyricFile = paths.lrc;
+    m_tempSound = QDir(Paths::tempDir()).filePath(QStringLiteral("Temp_File.mp3"));
+    QDir().mkpath(Paths::tempDir());
+
+    m_renderer = std::make_shared<ExportRenderer>();
+    m_renderer->setFormat(VoiceOut::parseAudioParameters(sComboBox4->currentText()));
+    QFile::remove(m_outputFile);
+    m_lyricText.clear();
+    if (sCheckBox3->isChecked())
+        m_lyrics.start(lesson.lesson, lesson.book, MakerInfo::name(), MakerInfo::webSite());
+
+    m_exporting = true;
+    setAutoPlay(true);
+    m_startTick.start();
+    Timer_JS->start();
+    sGauge1->setValue(0);
+    sSpeedButton1->setText(QStringLiteral("停 止"));
+    ABSQuery_Temp->first();
+    sGauge1->setValue(ABSQuery_Temp->recNo());
+    ConvertTimer->setInterval(ini().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
+    AutoSpeakTimer01->start();
+}
+
+void TVoiceOutFrame::speakStep(VoiceOut::Timer timer)
+{
+    if (!autoPlay() || !m_exporting)
+        return;
+    QFile::remove(m_tempSound);
+    const bool speakChinese = ini().readBool(kSection, QStringLiteral("SpeakChinese"), true);
+    const auto order = VoiceOut::effectiveOrder(VoiceOut::Order(sComboBox1->currentIndex()), speakChinese);
+    m_step = VoiceOut::stepOf(timer, order);
+    const ItemKind k = kind();
+    const QByteArray sound = ABSQuery_Temp->blob(m_step.korean ? QStringLiteral("Sound_Qw") : QStringLiteral("Sound_Chi"));
+    QFile temp(m_tempSound);
+    if (temp.open(QIODevice::WriteOnly))
+        temp.write(sound);
+    temp.close();
+    m_lyricText = ABSQuery_Temp->text(m_step.korean ? LessonTextTable::textField(k) : LessonTextTable::meaningField(k));
+    if (m_step.korean && sCheckBox3->isChecked()) {
+        // The output starts with its lead-in, so the first line is timed after it.
+        if (!m_renderer->isOpen()) {
+            const auto r = m_renderer->begin(m_outputFile);
+            if (r != ExportRenderer::Result::Ok) {
+                failed(m_renderer->errorText());
+                return;
+            }
+        }
+        m_lyrics.addLine(m_renderer->runningMs(), m_lyricText);
+    }
+    if (TAboutForm *about = TAboutForm::instance())
+        about->playbackHub()->playbackDone();
+    else
+        playbackDone();
+}
+
+void TVoiceOutFrame::playbackDone()
+{
+    if (!autoPlay() || !m_exporting)
+        return;
+    if (m_step.atOnce)
+        render();
+    else
+        ConvertTimer->start();
+}
+
+void TVoiceOutFrame::render()
+{
+    ConvertTimer->stop();
+    if (!m_exporting)
+        return;
+    QPointer<TVoiceOutFrame> self(this);
+    std::shared_ptr<ExportRenderer> renderer = m_renderer; // outlives a frame closed meanwhile
+    renderer->setContinueCheck([self] {
+        QCoreApplication::processEvents();
+        return self && self->m_exporting && self->autoPlay();
+    });
+    const int interval = sSpinEdit3->value();
+    ExportRenderer::Result result;
+    if (QFileInfo(m_tempSound).isFile())
+        result = renderer->renderFile(m_outputFile, m_tempSound, interval);
+    else // the scratch file could not be written: from memory
+        result = renderer->renderSound(
+            m_outputFile, ABSQuery_Temp->blob(m_step.korean ? QStringLiteral("Sound_Qw") : QStringLiteral("Sound_Chi")),
+            interval);
+    if (!self)
+        return;
+    switch (result) {
+    case ExportRenderer::Result::Ok:
+        break;
+    case ExportRenderer::Result::Stopped:
+        return;
+    case ExportRenderer::Result::CreateFailed:
+    case ExportRenderer::Result::ReadFailed:
+        failed(renderer->errorText());
+        return;
+    }
+    if (!autoPlay() || !m_exporting)
+        return;
+    const bool speakChinese = ini().readBool(kSection, QStringLiteral("SpeakChinese"), true);
+    switch (VoiceOut::nextTimer(m_step.kind, m_koreanCount, m_chineseCount, speakChinese)) {
+    case VoiceOut::SpeakTimer1: AutoSpeakTimer01->start(); break;
+    case VoiceOut::SpeakTimer2: AutoSpeakTimer02->start(); break;
+    case VoiceOut::AdvanceTimer: AutoSpeakTimer03->start(); break;
+    }
+}
+
+void TVoiceOutFrame::advance()
+{
+    if (!autoPlay() || !m_exporting)
+        return;
+    if (ABSQuery_Temp->recNo() >= ABSQuery_Temp->recordCount()) {
+        stopExport();
+        return;
+    }
+    ABSQuery_Temp->next();
+    m_koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    m_chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    AutoSpeakTimer01->start(1);
+}
+
+void TVoiceOutFrame::failed(const QString &message)
+{
+    sGauge1->setValue(0);
+    showHint(message, Dialogs::Icon::Question);
+    stopExport(false);
+}
+
+void TVoiceOutFrame::stopExport(bool playDone)
+{
+    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ConvertTimer})
+        t->stop();
+    sPanel_Set->setEnabled(true);
+    sPanel_Param->setEnabled(true);
+    sSpeedButton2->setEnabled(true);
+    sSpeedButton3->setEnabled(true);
+    sRadioButton1->setEnabled(true);
+    sRadioButton2->setEnabled(true);
+    const bool wasExporting = m_exporting;
+    m_exporting = false;
+    setAutoPlay(false);
+    QString error;
+    if (m_renderer && !m_renderer->finish())
+        error = m_renderer->errorText();
+    if (wasExporting && sCheckBox3->isChecked()) {
+        m_lyrics.finish(m_renderer ? m_renderer->runningMs() : 0);
+        const auto encoding = sComboBox2->currentIndex() == 1 ? LyricBuffer::Encoding::Ansi
+                                                               : LyricBuffer::Encoding::Utf8Bom;
+        QString lrcError;
+        if (!m_lyrics.save(m_lyricFile, encoding, &lrcError) && error.isEmpty())
+            error = QDir::toNativeSeparators(m_lyricFile) + QStringLiteral(": ") + lrcError;
+    }
+    QFile::remove(m_tempSound);
+    Timer_JS->stop();
+    sSpeedButton1->setText(QStringLiteral("开 始"));
+    if (!error.isEmpty())
+        showHint(error, Dialogs::Icon::Error);
+    if (playDone && wasExporting) {
+        const QString ok = Paths::resolve(QStringLiteral("ok.wav"));
+        TAboutForm *about = TAboutForm::instance();
+        if (about && QFileInfo(ok).isFile()) {
+            about->soundPlay()->stopSound(kEffectsChannel);
+            about->soundPlay()->loadSound(kEffectsChannel, ok);
+            about->soundPlay()->playSound(kEffectsChannel);
+        }
+    }
+}
+
+void TVoiceOutFrame::chooseOutFolder()
+{
+    TOutDirForm form(this);
+    form.setFolder(Edit_OutFile->text());
+    if (TMainForm *main = TMainForm::instance(); main && main->workArea()) {
+        QWidget *area = main->workArea();
+        form.move(area->mapToGlobal(area->rect().center()) - QPoint(form.width() / 2, form.height() / 2));
+    }
+    if (form.exec() == QDialog::Accepted && !form.chosenFolder().isEmpty())
+        Edit_OutFile->setText(form.chosenFolder());
+}
+
+VEZI_REGISTER_MODULE(TVoiceOutFrame, ModuleCode::VoiceOutFrame, "MP3制作")
+
+} // namespace vezi
