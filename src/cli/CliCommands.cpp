@@ -1,4 +1,6 @@
 #include "CliCommands.h"
+#include "ExportCommands.h"
+#include "LibraryCommands.h"
 
 #include "core/Paths.h"
 #include "lessondata/Cipher.h"
@@ -221,7 +223,8 @@ QString usage()
         "  items --words|--sentences BOOK LESSON\n"
         "  cipher encode|decode --code-page 949|936 (--key word|sentence | --key-string S) TEXT\n"
         "  build-data --content DIR --out DIR\n"
-        "  build-book --words|--sentences TSV [--audio DIR] [--file NAME] --out DIR\n");
+        "  build-book --words|--sentences TSV [--audio DIR] [--file NAME] --out DIR\n")
+        + exportUsage() + libraryUsage();
 }
 
 int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
@@ -245,6 +248,10 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             return buildData(args, out, err);
         if (command == u"build-book")
             return buildBook(args, out, err);
+        if (command == u"export")
+            return exportCommand(args, out, err);
+        if (isLibraryCommand(command))
+            return runLibraryCommand(command, args, out, err);
         throw UsageError{QStringLiteral("unknown command: ") + command};
     } catch (const UsageError &e) {
         err << "vezi-cli: " << e.text << '\n' << usage();

@@ -1,0 +1,78 @@
+#include "BackupCommands.h"
+
+#include "LibraryBackup.h"
+#include "app/ModuleRegistry.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/db/Database.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace vezi {
+
+namespace {
+const QString kTitle = QStringLiteral("提示");
+const QString kFilter = QStringLiteral("vezi资料备份 (*.dat);;所有文件 (*)");
+
+Database *userDatabase()
+{
+    Database *db = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!db)
+        Dialogs::instance().message(kTitle, QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
+    return db;
+}
+} // namespace
+
+void backupUserLibrary()
+{
+    Database *user = userDatabase();
+    if (!user)
+        return;
+    const QString folder = LibraryBackup::backupFolder();
+    QDir().mkpath(folder);
+    const QString chosen = Dialogs::instance().saveFile(
+        QStringLiteral("vezi资料备份"), QDir(folder).filePath(LibraryBackup::defaultFileName(QDate::currentDate())),
+        kFilter);
+    if (chosen.isEmpty())
+        return;
+    QString target = chosen;
+    if (QFileInfo::exists(chosen)
+        && !Dialogs::instance().question(kTitle, QStringLiteral("备份文件已经存在，是否进行覆盖？")))
+        target = LibraryBackup::freeName(chosen); // keep the old file, write beside it
+    IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("BackupPath"), folder);
+    try {
+        LibraryBackup::backup(*user, target);
+    } catch (const DbError &e) {
+        Dialogs::instance().message(kTitle, QStringLiteral("备份失败：") + e.message(), Dialogs::Icon::Warning);
+        return;
+    }
+    Dialogs::instance().message(kTitle, QStringLiteral("用户单词、句子资料已经备份完"), Dialogs::Icon::Information);
+}
+
+void restoreUserLibrary()
+{
+    Database *user = userDatabase();
+    if (!user)
+        return;
+    const QString chosen = Dialogs::instance().openFile(QStringLiteral("vezi资料恢复"), LibraryBackup::backupFolder(), kFilter);
+    if (chosen.isEmpty())
+        return;
+    try {
+        LibraryBackup::restore(*user, chosen);
+    } catch (const DbError &e) {
+        Dialogs::instance().message(kTitle, e.message() + QStringLiteral("\n用户单词、句子资料没有改动。"),
+                                    Dialogs::Icon::Warning);
+        return;
+    }
+    Dialogs::instance().message(kTitle, QStringLiteral("用户单词、句子资料已经恢复完"), Dialogs::Icon::Information);
+}
+
+namespace {
+const bool registered = ModuleRegistry::addCommand(QString::fromLatin1(ModuleRegistry::BackupCommand), &backupUserLibrary)
+    && ModuleRegistry::addCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand), &restoreUserLibrary);
+}
+
+} // namespace vezi

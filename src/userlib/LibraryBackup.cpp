@@ -1,0 +1,153 @@
+#include "LibraryBackup.h"
+
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/db/Database.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace vezi::LibraryBackup {
+
+namespace {
+
+// Copies every page of from's main database into to's, in one pass.
+void copyPages(sqlite3 *from, sqlite3 *to)
+{
+    sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(to)), sqlite3_errcode(to));
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+// Writes a copy of source into path (a fresh file), keyed with password.
+void writeCopy(sqlite3 *source, const QString &path, const QByteArray &password)
+{
+    QFile::remove(path);
+    Database target(QStringLiteral("LibraryCopy"), nullptr, Database::Registration::Private);
+    target.setFileName(path);
+    target.setPassword(password);
+    target.setCreateIfMissing(true);
+    try {
+        copyPages(source, target.handle());
+        target.disconnect();
+    } catch (...) {
+        target.disconnect();
+        QFile::remove(path);
+        throw;
+    }
+}
+
+// rename(2) replaces the target in one step.
+void replaceFile(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(from);
+        throw DbError(QStringLiteral("无法写入文件：") + to);
+    }
+}
+
+QString partName(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+}
+
+} // namespace
+
+QString defaultFileName(const QDate &date)
+{
+    return QStringLiteral("vezi资料备份(") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(").dat");
+}
+
+QString backupFolder()
+{
+    QString folder = IniFile::shared().readString(QStringLiteral("SystemSet"), QStringLiteral("BackupPath"),
+                                                  Paths::backupDir());
+    if (folder.trimmed().isEmpty())
+        folder = Paths::backupDir();
+    return folder;
+}
+
+QString freeName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = info.absolutePath() + u'/' + base + QStringLiteral(" (%1)").arg(n) + suffix;
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+void backup(Database &user, const QString &target)
+{
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw DbError(QStringLiteral("无法创建文件夹：") + info.absolutePath());
+    const QString part = partName(target);
+    writeCopy(user.handle(), part, user.password());
+    replaceFile(part, info.absoluteFilePath());
+}
+
+void verifyUserDatabase(const QString &path, const QByteArray &password)
+{
+    const QString notLibrary = QStringLiteral("所选文件不是vezi的用户资料文件：") + path;
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("文件不存在：") + path);
+    Database check(QStringLiteral("LibraryCheck"), nullptr, Database::Registration::Private);
+    check.setFileName(QFileInfo(path).absoluteFilePath());
+    check.setPassword(password);
+    try {
+        check.connect();
+        for (ItemKind kind : {ItemKind::Word, ItemKind::Sentence}) {
+            for (const QString &table : {unitTable(kind), lessonTable(kind), itemTable(kind)}) {
+                if (!check.tableExists(table))
+                    throw DbError(notLibrary);
+            }
+        }
+        check.disconnect();
+    } catch (const DbError &e) {
+        check.disconnect();
+        if (e.message() == notLibrary)
+            throw;
+        throw DbError(notLibrary);
+    }
+}
+
+void restore(Database &user, const QString &source)
+{
+    verifyUserDatabase(source, user.password());
+    const QString current = user.filePath();
+    if (current.isEmpty())
+        throw DbError(QStringLiteral("用户资料文件的位置未知。"));
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(current).canonicalFilePath())
+        return;
+    const QString part = partName(current);
+    {
+        Database from(QStringLiteral("LibrarySource"), nullptr, Database::Registration::Private);
+        from.setFileName(QFileInfo(source).absoluteFilePath());
+        from.setPassword(user.password());
+        writeCopy(from.handle(), part, user.password());
+        from.disconnect();
+    }
+    user.disconnect();
+    replaceFile(part, current);
+}
+
+} // namespace vezi::LibraryBackup

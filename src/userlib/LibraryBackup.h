@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace vezi {
+
+class Database;
+
+// Backup and restore of the learner's library (the user database).
+namespace LibraryBackup {
+
+// "vezi资料备份(yyyymmdd).dat"
+QString defaultFileName(const QDate &date);
+// SystemSet/BackupPath, by default the user folder's "Backup".
+QString backupFolder();
+// A name beside path that no file has yet: "name (2).dat", "name (3).dat", ...
+QString freeName(const QString &path);
+
+// Writes a consistent copy of the open user database to target through the
+// engine's online backup (the database may be in use meanwhile).  The copy
+// is written beside the target first and renamed over it at the end.
+// Throws DbError.
+void backup(Database &user, const QString &target);
+
+// Throws DbError (with a message for the learner) unless path is a user
+// database this program can open: the password fits and the user tables
+// are present.
+void verifyUserDatabase(const QString &path, const QByteArray &password);
+
+// Checks source with verifyUserDatabase, copies it beside the user
+// database's file and replaces that file in one rename; the user database
+// is disconnected for the swap and reconnects on next use.  Any failure
+// leaves the current library as it was.  Throws DbError.
+void restore(Database &user, const QString &source);
+
+} // namespace LibraryBackup
+} // namespace vezi

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TestHome.h"
+#include "lessondata/Secrets.h"
+#include "lessondata/UserFolder.h"
+#include "lessondata/db/Database.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace vezi::test {
+
+// A fresh user folder with a seeded user library, open as "User_Data".
+struct LibraryFixture
+{
+    TestHome home;
+    QString path = home.file(QStringLiteral("data/u_Data.dat"));
+    std::unique_ptr<Database> db;
+
+    explicit LibraryFixture(Database::Registration registration = Database::Registration::Private)
+    {
+        QString error;
+        if (!UserFolder::prepare(&error))
+            qFatal("cannot prepare the user folder: %s", qPrintable(error));
+        db = std::make_unique<Database>(QStringLiteral("User_Data"), nullptr, registration);
+        db->setFileName(path);
+        db->setPassword(Secrets::databasePassword());
+    }
+};
+
+} // namespace vezi::test

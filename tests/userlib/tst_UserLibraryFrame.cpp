@@ -1,0 +1,449 @@
+#include "FakeDialogs.h"
+#include "LibraryFixture.h"
+#include "XlsxFixture.h"
+#include "app/ModuleRegistry.h"
+#include "lessondata/UserFolder.h"
+#include "lessondata/db/Query.h"
+#include "userlib/TImportForm.h"
+#include "userlib/TUserLibraryFrame.h"
+#include "ui/BalloonHint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace vezi;
+
+namespace {
+QStringList items(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// A started frame over a fresh user library.
+struct Screen
+{
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    QWidget owner;
+    std::unique_ptr<TUserLibraryFrame> frame;
+
+    explicit Screen(ItemKind kind)
+    {
+        owner.resize(900, 600);
+        if (kind == ItemKind::Word)
+            frame = std::make_unique<TUserWordFrame>(&owner);
+        else
+            frame = std::make_unique<TUserSentenceFrame>(&owner);
+        frame->resize(890, 590);
+        owner.show();
+        frame->start();
+        QTRY_VERIFY(frame->sListBox2->count() > 0);
+        QTRY_VERIFY(frame->ABSQuery1->isActive());
+    }
+    ~Screen() { frame->cleanUp(); }
+
+    UserLibrary library() { return UserLibrary(*data.db, frame->config().kind); }
+    template<typename T>
+    T *child(const char *name) const
+    {
+        return frame->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString text(const char *name) const
+    {
+        if (auto *e = child<QLineEdit>(name))
+            return e->text();
+        return child<QPlainTextEdit>(name)->toPlainText();
+    }
+    void type(const char *name, const QString &text)
+    {
+        if (auto *e = child<QLineEdit>(name))
+            e->setText(text);
+        else
+            child<QPlainTextEdit>(name)->setPlainText(text);
+    }
+    void settle() { QTest::qWait(20); }
+};
+} // namespace
+
+class TestUserLibraryFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void registeredModules();
+    void startShowsTheLibrary();
+    void addUnitWithQuestions();
+    void renameUnitCarriesItsGroups();
+    void lastUnitCannotBeDeleted();
+    void deletingTheOnlyGroupEmptiesIt();
+    void addWordAndDuplicateQuestion();
+    void editingOnlyTheMeaningAsksNothing();
+    void enterMovesThroughTheEditor();
+    void editInEmptyGroupStartsNewEntry();
+    void cancelShowsTheLastRow();
+    void sentenceLibrary();
+    void unitImportThroughTheDialog();
+    void importDialogHints();
+    void importOneRowWithHeader();
+};
+
+void TestUserLibraryFrame::registeredModules()
+{
+    const auto word = ModuleRegistry::find(ModuleCode::UserWordFrame);
+    QVERIFY(word);
+    QCOMPARE(word->caption, QStringLiteral("用户单词"));
+    QCOMPARE(word->frameName, QStringLiteral("UserWordFrame"));
+    const auto sentence = ModuleRegistry::find(ModuleCode::UserSentenceFrame);
+    QVERIFY(sentence);
+    QCOMPARE(sentence->caption, QStringLiteral("用户句子"));
+    QWidget owner;
+    std::unique_ptr<ModuleFrame> frame(sentence->createFrame(&owner));
+    QCOMPARE(frame->objectName(), QStringLiteral("UserSentenceFrame"));
+    QVERIFY(ModuleRegistry::hasCommand(QString::fromLatin1(ModuleRegistry::BackupCommand)));
+    QVERIFY(ModuleRegistry::hasCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand)));
+}
+
+void TestUserLibraryFrame::startShowsTheLibrary()
+{
+    Screen s(ItemKind::Word);
+    const QString unit = UserFolder::seedWordUnit();
+    QCOMPARE(items(s.frame->sListBox1), QStringList{unit});
+    QCOMPARE(items(s.frame->sListBox2), QStringList{unit + "第1组"});
+    QVERIFY(!s.frame->sSpeedButton3->isEnabled());
+    QVERIFY(!s.frame->sBitBtn4->isEnabled());
+    QVERIFY(!s.frame->sBitBtn5->isEnabled());
+    QVERIFY(s.child<QLineEdit>("sEdit1")->isReadOnly());
+    QCOMPARE(s.frame->DBGridEh1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("词意"));
+}
+
+void TestUserLibraryFrame::addUnitWithQuestions()
+{
+    Screen s(ItemKind::Word);
+    const QString seed = UserFolder::seedWordUnit();
+    // Empty name: refused; existing name: refused and asked again.
+    s.dialogs.inputs = {QStringLiteral("  ")};
+    s.frame->sSpeedButton1->click();
+    QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单元名称不能为空！"));
+    s.dialogs.inputs = {seed, QStringLiteral(" 复习 ")};
+    s.frame->sSpeedButton1->click();
+    QVERIFY(s.dialogs.texts().contains(QStringLiteral("『 ") + seed + QStringLiteral(" 』已经存在，请重新输入！")));
+    QCOMPARE(items(s.frame->sListBox1), (QStringList{seed, "复习"}));
+    QCOMPARE(s.frame->currentUnit(), QStringLiteral("复习"));
+    QVERIFY(s.frame->sSpeedButton3->isEnabled());
+    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{"复习第1组"});
+}
+
+void TestUserLibraryFrame::renameUnitCarriesItsGroups()
+{
+    Screen s(ItemKind::Word);
+    UserLibrary lib = s.library();
+    lib.addUnit(QStringLiteral("复习"));
+    lib.addGroup(QStringLiteral("复习"), QStringLiteral("复习第2组"));
+    LibraryEntry e;
+    e.text = QStringLiteral("사과");
+    e.meaning = QStringLiteral("苹果");
+    lib.addEntry(QStringLiteral("复习"), QStringLiteral("复习第2组"), e);
+    s.frame->Timer1->start();
+    QTRY_COMPARE(s.frame->sListBox1->count(), 2);
+    s.frame->sListBox1->setCurrentRow(1);
+    QTRY_COMPARE(items(s.frame->sListBox2), (QStringList{"复习第1组", "复习第2组"}));
+
+    s.dialogs.inputs = {QStringLiteral("旧词")};
+    s.frame->sSpeedButton2->click();
+    QCOMPARE(s.frame->sListBox1->item(1)->text(), QStringLiteral("旧词"));
+    QCOMPARE(s.frame->sListBox1->currentRow(), 1);
+    QTRY_COMPARE(items(s.frame->sListBox2), (QStringList{"旧词第1组", "旧词第2组"}));
+    QCOMPARE(lib.entries(QStringLiteral("旧词第2组")).front().text, QStringLiteral("사과"));
+}
+
+void TestUserLibraryFrame::lastUnitCannotBeDeleted()
+{
+    Screen s(ItemKind::Word);
+    s.dialogs.inputs = {QStringLiteral("生活")};
+    s.frame->sSpeedButton1->click();
+    QVERIFY(s.frame->sSpeedButton3->isEnabled());
+    s.dialogs.answers = {true};
+    s.frame->sSpeedButton3->click();
+    QCOMPARE(s.dialogs.texts().last(), QStringLiteral("确认要删除『 生活 』的所有数据吗？"));
+    QCOMPARE(items(s.frame->sListBox1), QStringList{UserFolder::seedWordUnit()});
+    QVERIFY(!s.frame->sSpeedButton3->isEnabled());
+    QVERIFY(!s.library().unitExists(QStringLiteral("生活")));
+    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{UserFolder::seedWordUnit() + "第1组"});
+}
+
+void TestUserLibraryFrame::deletingTheOnlyGroupEmptiesIt()
+{
+    Screen s(ItemKind::Word);
+    const QString group = s.frame->currentGroup();
+    LibraryEntry e;
+    e.text = QStringLiteral("물");
+    e.meaning = QStringLiteral("水");
+    s.library().addEntry(s.frame->currentUnit(), group, e);
+    s.frame->Timer3->start();
+    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 1);
+    s.dialogs.answers = {true};
+    s.frame->sSpeedButton6->click();
+    QCOMPARE(items(s.frame->sListBox2), QStringList{group});
+    QCOMPARE(s.frame->ABSQuery1->recordCount(), 0);
+    QVERIFY(s.library().entries(group).empty());
+}
+
+void TestUserLibraryFrame::addWordAndDuplicateQuestion()
+{
+    Screen s(ItemKind::Word);
+    s.frame->sBitBtn1->click();
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QVERIFY(!s.frame->sBitBtn1->isEnabled());
+    QVERIFY(!s.frame->DBGridEh1->isEnabled());
+    QVERIFY(!s.frame->sListBox1->isEnabled());
+    s.type("sEdit1", QStringLiteral(" 사과 "));
+    s.type("sEdit2", QStringLiteral("名"));
+    // No meaning yet: the save is refused without a word.
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QVERIFY(s.dialogs.shown.isEmpty());
+    s.type("sMemo1", QStringLiteral("苹果"));
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Browse);
+    QCOMPARE(s.frame->ABSQuery1->recordCount(), 1);
+    QCOMPARE(s.frame->DBGridEh1->model()->index(0, 0).data().toString(), QStringLiteral("사과"));
+    QCOMPARE(s.frame->DBGridEh1->model()->index(0, 2).data().toString(), QStringLiteral("苹果"));
+    QCOMPARE(s.text("sEdit1"), QStringLiteral("사과"));
+
+    s.frame->sBitBtn1->click();
+    s.type("sEdit1", QStringLiteral("사과"));
+    s.type("sMemo1", QStringLiteral("苹果树"));
+    s.dialogs.answers = {false};
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词『사과』已经存在，是否还要增加到单词库中？"));
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QCOMPARE(s.text("sMemo1"), QStringLiteral("苹果树"));
+    s.dialogs.answers = {true};
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.frame->ABSQuery1->recordCount(), 2);
+}
+
+void TestUserLibraryFrame::editingOnlyTheMeaningAsksNothing()
+{
+    Screen s(ItemKind::Word);
+    LibraryEntry e;
+    e.text = QStringLiteral("사과");
+    e.meaning = QStringLiteral("苹果");
+    s.library().addEntry(s.frame->currentUnit(), s.frame->currentGroup(), e);
+    e.text = QStringLiteral("배");
+    s.library().addEntry(s.frame->currentUnit(), s.frame->currentGroup(), e);
+    s.frame->Timer3->start();
+    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 2);
+    s.frame->sBitBtn2->click();
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Editing);
+    s.type("sMemo1", QStringLiteral("苹果（水果）"));
+    s.frame->sBitBtn4->click();
+    QVERIFY(s.dialogs.shown.isEmpty());
+    QCOMPARE(s.library().entries(s.frame->currentGroup()).front().meaning, QStringLiteral("苹果（水果）"));
+    // Changing the word to one the group has asks first.
+    s.frame->sBitBtn2->click();
+    s.type("sEdit1", QStringLiteral("배"));
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词『배』已经存在，是否将修改后的单词保存？"));
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Editing);
+}
+
+void TestUserLibraryFrame::enterMovesThroughTheEditor()
+{
+    Screen s(ItemKind::Word);
+    s.frame->window()->activateWindow();
+    s.frame->sBitBtn1->click();
+    auto *word = s.child<QLineEdit>("sEdit1");
+    auto *pos = s.child<QLineEdit>("sEdit2");
+    auto *meaning = s.child<QPlainTextEdit>("sMemo1");
+    QTest::keyClick(word, Qt::Key_Return);
+    QTRY_VERIFY(pos->hasFocus());
+    QTest::keyClick(pos, Qt::Key_Return);
+    QTRY_VERIFY(meaning->hasFocus());
+    QTest::keyClicks(meaning, QStringLiteral("ab"));
+    QTest::keyClick(meaning, Qt::Key_Return);
+    QCOMPARE(meaning->toPlainText(), QStringLiteral("ab"));
+    QTRY_VERIFY(s.frame->sBitBtn4->hasFocus());
+}
+
+void TestUserLibraryFrame::editInEmptyGroupStartsNewEntry()
+{
+    Screen s(ItemKind::Word);
+    s.frame->sBitBtn2->click();
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QCOMPARE(s.text("sEdit1"), QString());
+    s.type("sEdit1", QStringLiteral("집"));
+    s.type("sMemo1", QStringLiteral("家"));
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.library().entries(s.frame->currentGroup()).size(), size_t(1));
+}
+
+void TestUserLibraryFrame::cancelShowsTheLastRow()
+{
+    Screen s(ItemKind::Word);
+    for (const char *w : {"하나", "둘"}) {
+        LibraryEntry e;
+        e.text = QString::fromUtf8(w);
+        e.meaning = QStringLiteral("数");
+        s.library().addEntry(s.frame->currentUnit(), s.frame->currentGroup(), e);
+    }
+    s.frame->Timer3->start();
+    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 2);
+    QCOMPARE(s.text("sEdit1"), QStringLiteral("하나"));
+    s.frame->sBitBtn1->click();
+    s.type("sEdit1", QStringLiteral("셋"));
+    s.frame->sBitBtn5->click();
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Browse);
+    QCOMPARE(s.text("sEdit1"), QStringLiteral("둘"));
+    QCOMPARE(s.library().entries(s.frame->currentGroup()).size(), size_t(2));
+}
+
+void TestUserLibraryFrame::sentenceLibrary()
+{
+    Screen s(ItemKind::Sentence);
+    QCOMPARE(items(s.frame->sListBox1), QStringList{UserFolder::seedSentenceUnit()});
+    s.dialogs.inputs = {QStringLiteral("句型")};
+    s.frame->sSpeedButton1->click();
+    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{"句型第1组"});
+    s.frame->window()->activateWindow();
+    s.frame->sBitBtn1->click();
+    auto *sentence = s.child<QPlainTextEdit>("sMemo1");
+    auto *meaning = s.child<QPlainTextEdit>("sMemo2");
+    QTest::keyClicks(sentence, QStringLiteral("abc"));
+    QTest::keyClick(sentence, Qt::Key_Return);
+    QTRY_VERIFY(meaning->hasFocus());
+    QCOMPARE(sentence->toPlainText(), QStringLiteral("abc"));
+    s.type("sMemo1", QStringLiteral("안녕하세요."));
+    s.type("sMemo2", QStringLiteral("你好。"));
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.library().entries(QStringLiteral("句型第1组")).front().meaning, QStringLiteral("你好。"));
+    s.frame->sBitBtn1->click();
+    s.type("sMemo1", QStringLiteral("안녕하세요."));
+    s.type("sMemo2", QStringLiteral("您好。"));
+    s.frame->sBitBtn4->click();
+    QCOMPARE(s.dialogs.texts().last(), QStringLiteral("句子『안녕하세요.』已经存在，是否还要增加到句子库中？"));
+}
+
+void TestUserLibraryFrame::unitImportThroughTheDialog()
+{
+    Screen s(ItemKind::Word);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("words.XLSX"));
+    QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(100)})));
+    s.dialogs.inputs = {QStringLiteral("生活")};
+    s.frame->sSpeedButton1->click();
+    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{"生活第1组"});
+
+    bool seen = false;
+    QString footer;
+    QTimer::singleShot(0, this, [&] {
+        auto *form = qobject_cast<TImportForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        seen = true;
+        QCOMPARE(form->windowTitle(), QStringLiteral("单词批量导入(单元)"));
+        QCOMPARE(form->sLabel4->text(), QStringLiteral("生活"));
+        QCOMPARE(form->sDecimalSpinEdit1->value(), 15);
+        QVERIFY(!form->sCheckBox1->isChecked());
+        s.dialogs.inputs = {path};
+        form->sBitBtn1->click();
+        footer = form->sDBGrid1Footer->text();
+        QCOMPARE(form->sComboBox2->count(), 4);
+        QCOMPARE(form->sComboBox2->itemText(1), QStringLiteral("A1"));
+        form->sCheckBox1->setChecked(true);
+        form->sComboBox2->setCurrentIndex(1);
+        form->sComboBox3->setCurrentIndex(2);
+        form->sComboBox4->setCurrentIndex(3);
+        form->sBitBtn2->click();
+    });
+    s.frame->sSpeedButton12->click();
+    QVERIFY(seen);
+    QCOMPARE(footer, QStringLiteral("记录数:100"));
+    QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词批量已导入完成!"));
+    QStringList groups;
+    for (int g = 1; g <= 7; ++g)
+        groups << QStringLiteral("生活第%1组").arg(g);
+    QTRY_COMPARE(items(s.frame->sListBox2), groups);
+    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 15);
+    QCOMPARE(s.text("sEdit1"), QStringLiteral("단어1"));
+    QCOMPARE(s.library().entries(QStringLiteral("生活第7组")).size(), size_t(10));
+}
+
+void TestUserLibraryFrame::importDialogHints()
+{
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    TSentenceImportForm2 form(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    form.show();
+    QCOMPARE(form.windowTitle(), QStringLiteral("句子批量导入(组)"));
+    QVERIFY(!form.sDecimalSpinEdit1->isVisible());
+    form.sBitBtn2->click();
+    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择Execl句子文件!"));
+
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.csv"));
+    QVERIFY(test::writeFile(empty, QByteArray("\n\n")));
+    form.chooseFile(empty);
+    form.sBitBtn2->click();
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("没有可用的句子进行导入！"));
+
+    const QString good = dir.filePath(QStringLiteral("s.csv"));
+    QVERIFY(test::writeFile(good, QByteArray("안녕,你好\n")));
+    form.chooseFile(good);
+    form.sBitBtn2->click();
+    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择要导入句子的字段!"));
+    form.sComboBox2->setCurrentIndex(1);
+    form.sBitBtn2->click();
+    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择要导入句意的字段!"));
+    form.sComboBox3->setCurrentIndex(2);
+    form.sBitBtn2->click();
+    QCOMPARE(dialogs.texts().last(), QStringLiteral("句子批量已导入完成!"));
+    QCOMPARE(UserLibrary(*data.db, ItemKind::Sentence).entries(QStringLiteral("我的句子第1组")).front().meaning,
+             QStringLiteral("你好"));
+
+    // A broken workbook is reported and leaves an empty preview.
+    const QString broken = dir.filePath(QStringLiteral("broken.xls"));
+    QVERIFY(test::writeFile(broken, QByteArray("not a workbook")));
+    form.chooseFile(broken);
+    QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
+    QCOMPARE(form.preview().rows, 0);
+    BalloonHint::shared()->hideHint();
+}
+
+void TestUserLibraryFrame::importOneRowWithHeader()
+{
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    TWordImportForm1 form(QStringLiteral("我的单词"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.xlsx"));
+    QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(0)})));
+    form.chooseFile(path);
+    QCOMPARE(form.sDBGrid1Footer->text(), QStringLiteral("记录数:0"));
+    form.sCheckBox1->setChecked(true);
+    form.sComboBox2->setCurrentIndex(1);
+    form.sComboBox4->setCurrentIndex(3);
+    form.sBitBtn2->click();
+    QVERIFY(!form.imported());
+    Query q(data.db.get());
+    q.addLine(QStringLiteral("select count(*) as n from TB_Word"));
+    q.open();
+    QCOMPARE(q.integer("n"), 0);
+}
+
+QTEST_MAIN(TestUserLibraryFrame)
+#include "tst_UserLibraryFrame.moc"
