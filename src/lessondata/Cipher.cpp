@@ -38,6 +38,40 @@ const char *iconvName(CodePage page)
 {
     return page == CodePage::Korean ? "CP949" : "CP936";
 }
+
+// Opening a conversion loads glibc's code-page module, which costs
+// milliseconds; every thread keeps its conversions open instead (a
+// conversion may not be shared between threads).
+class Converters
+{
+public:
+    ~Converters()
+    {
+        for (iconv_t cd : m_open)
+            if (cd != iconv_t(-1))
+                iconv_close(cd);
+    }
+    // direction 0: UTF-32LE -> code page; 1: code page -> UTF-8.
+    iconv_t get(CodePage page, int direction)
+    {
+        iconv_t &cd = m_open[(page == CodePage::Korean ? 0 : 2) + direction];
+        if (cd == iconv_t(-1)) {
+            cd = direction == 0 ? iconv_open(iconvName(page), "UTF-32LE")
+                                : iconv_open("UTF-8", iconvName(page));
+        }
+        iconv(cd, nullptr, nullptr, nullptr, nullptr); // initial shift state
+        return cd;
+    }
+
+private:
+    std::array<iconv_t, 4> m_open{iconv_t(-1), iconv_t(-1), iconv_t(-1), iconv_t(-1)};
+};
+
+iconv_t converter(CodePage page, int direction)
+{
+    thread_local Converters converters;
+    return converters.get(page, direction);
+}
 } // namespace
 
 QByteArray keyBlock(const QByteArray &keyString)
@@ -96,7 +130,7 @@ QByteArray toCodePage(const QString &text, CodePage page)
 {
     if (text.isEmpty())
         return {};
-    iconv_t cd = iconv_open(iconvName(page), "UTF-32LE");
+    iconv_t cd = converter(page, 0);
     if (cd == iconv_t(-1))
         return text.toLatin1();
     const QList<uint> ucs = text.toUcs4();
@@ -117,7 +151,6 @@ QByteArray toCodePage(const QString &text, CodePage page)
             out.append(buffer, qsizetype(sizeof buffer - outLeft));
         }
     }
-    iconv_close(cd);
     return out;
 }
 
@@ -125,7 +158,7 @@ QString fromCodePage(const QByteArray &bytes, CodePage page)
 {
     if (bytes.isEmpty())
         return {};
-    iconv_t cd = iconv_open("UTF-8", iconvName(page));
+    iconv_t cd = converter(page, 1);
     if (cd == iconv_t(-1))
         return QString::fromLatin1(bytes);
     QByteArray out;
@@ -149,7 +182,6 @@ QString fromCodePage(const QByteArray &bytes, CodePage page)
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return QString::fromUtf8(out);
 }
 
