@@ -43,6 +43,9 @@ void createCatalogue(Database &db, bool withBooks)
             Table(&db, bookTable(kind)).create(bookColumns());
         Table(&db, unitTable(kind)).create(unitColumns());
         Table(&db, lessonTable(kind)).create(lessonColumns());
+        // The menus look units up by book and lessons by unit.
+        db.execute(QStringLiteral("create index %1_Book on %1 (Book)").arg(unitTable(kind)));
+        db.execute(QStringLiteral("create index %1_Unit on %1 (Unit)").arg(lessonTable(kind)));
     }
 }
 
