@@ -432,8 +432,13 @@ void TestMainForm::unregisteredButtonDoesNothing()
     fastTimers(form);
     form.show();
     form.host().openModule(ModuleCode::WordFrame01);
-    openGroup(form, 3); // the games are not in this build
+    // A module that is not in the build: take the game's registration away.
+    const auto game = ModuleRegistry::find(ModuleCode::GameFrame1);
+    ModuleRegistry::remove(ModuleCode::GameFrame1);
+    openGroup(form, 3);
     form.openGroupFrame()->button(1)->click();
+    if (game)
+        ModuleRegistry::add(*game);
     QCOMPARE(form.host().activeFrameName(), QStringLiteral("WordFrame01"));
     QCOMPARE(form.host().activeModuleCode(), ModuleCode::WordFrame01);
     QVERIFY(!form.openGroupFrame()->button(1)->isChecked());

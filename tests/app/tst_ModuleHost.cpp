@@ -115,7 +115,14 @@ void TestModuleHost::unregisteredCodeDoesNothing()
     host.setFadeDuration(0);
     ModuleFrame *frame = host.openModule(ModuleCode::WordFrame01);
     g_log.clear();
-    QVERIFY(!host.openModule(ModuleCode::GameFrame1));
+    // Take the games' registration away for this case: a module that is not
+    // in the build must change nothing.
+    const auto game = ModuleRegistry::find(ModuleCode::GameFrame1);
+    ModuleRegistry::remove(ModuleCode::GameFrame1);
+    const bool opened = host.openModule(ModuleCode::GameFrame1) != nullptr;
+    if (game)
+        ModuleRegistry::add(*game);
+    QVERIFY(!opened);
     QCOMPARE(host.activeFrame(), frame);
     QCOMPARE(host.activeModuleCode(), ModuleCode::WordFrame01);
     QVERIFY(g_log.isEmpty());
