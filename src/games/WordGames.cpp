@@ -1,0 +1,155 @@
+#include "WordGames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vezi::WordGames {
+
+QString removeParentheses(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool skipping = false;
+    for (const QChar c : text) {
+        if (c == u'(' || c == u'（') {
+            skipping = true;
+        } else if (c == u')' || c == u'）') {
+            skipping = false;
+        } else if (!skipping) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QList<int> drawAll(QList<int> pool, QRandomGenerator &rng)
+{
+    QList<int> out;
+    out.reserve(pool.size());
+    while (!pool.isEmpty())
+        out.append(pool.takeAt(int(rng.bounded(quint32(pool.size())))));
+    return out;
+}
+
+QList<int> permutation(int n, QRandomGenerator &rng)
+{
+    QList<int> pool;
+    for (int i = 1; i <= n; ++i)
+        pool.append(i);
+    return drawAll(pool, rng);
+}
+
+int iconRecord(int entry, int rows)
+{
+    if (rows <= 0)
+        return 0;
+    return std::clamp(entry, 1, rows);
+}
+
+void PictureBoard::setLesson(const QStringList &words, const QStringList &meanings, QRandomGenerator &rng)
+{
+    QList<int> rows;
+    const int n = int(std::min(words.size(), meanings.size()));
+    for (int i = 0; i < n; ++i)
+        rows.append(i);
+    m_words.clear();
+    m_meanings.clear();
+    for (int i : drawAll(rows, rng)) {
+        m_words.append(words[i]);
+        m_meanings.append(meanings[i]);
+    }
+}
+
+bool PictureBoard::deal(QRandomGenerator &rng)
+{
+    if (!canDeal())
+        return false;
+    QList<int> tiles;
+    for (int t = 1; t <= Tiles; ++t)
+        tiles.append(t);
+    m_wordTiles.clear();
+    while (m_wordTiles.size() < Pairs)
+        m_wordTiles.append(tiles.takeAt(int(rng.bounded(quint32(tiles.size())))));
+    m_meaningTiles = drawAll(tiles, rng);
+    m_iconOrder = permutation(Pairs, rng);
+    m_cleared.clear();
+    m_selected = 0;
+    m_matched = 0;
+    return true;
+}
+
+QString PictureBoard::caption(int tile) const
+{
+    if (int i = int(m_wordTiles.indexOf(tile)); i >= 0)
+        return m_words.value(i);
+    if (int i = int(m_meaningTiles.indexOf(tile)); i >= 0)
+        return m_meanings.value(i);
+    return {};
+}
+
+int PictureBoard::icon(int tile) const
+{
+    int i = int(m_wordTiles.indexOf(tile));
+    if (i < 0)
+        i = int(m_meaningTiles.indexOf(tile));
+    return i >= 0 ? m_iconOrder.value(i) : 0;
+}
+
+bool PictureBoard::isCleared(int tile) const
+{
+    return m_cleared.contains(tile);
+}
+
+PictureBoard::Outcome PictureBoard::click(int tile, QString *speak)
+{
+    if (!dealt() || tile < 1 || tile > Tiles || isCleared(tile))
+        return Outcome::Ignored;
+    if (tile == m_selected) {
+        deselect();
+        return Outcome::Deselected;
+    }
+    if (m_selected) {
+        const int first = m_selected;
+        deselect();
+        if (isWordTile(first) == isWordTile(tile))
+            return Outcome::Mismatch;
+        // Captions are compared, so a meaning shared by two words matches
+        // either of them.
+        QString word;
+        bool match = false;
+        if (isWordTile(first)) {
+            match = caption(tile) == m_meanings.value(int(m_wordTiles.indexOf(first)));
+            word = caption(first);
+        } else {
+            match = caption(tile) == m_words.value(int(m_meaningTiles.indexOf(first)));
+            word = caption(tile);
+        }
+        if (!match)
+            return Outcome::Mismatch;
+        m_cleared << first << tile;
+        ++m_matched;
+        if (speak)
+            *speak = word;
+        return Outcome::Matched;
+    }
+    m_selected = tile;
+    if (speak && isWordTile(tile))
+        *speak = caption(tile);
+    return Outcome::Selected;
+}
+
+QList<int> lineBoardSizes(int words)
+{
+    QList<int> sizes;
+    for (int left = words; left > 0; left -= LinePairsPerBoard)
+        sizes.append(std::min(left, LinePairsPerBoard));
+    return sizes;
+}
+
+int lineY(int rowHeight, int row, int bevel)
+{
+    const int half = int(std::nearbyint(rowHeight / 2.0)); // default rounding: half to even
+    return rowHeight * row + bevel - half;
+}
+
+} // namespace vezi::WordGames

@@ -1,0 +1,217 @@
+#include "../words/WordFixture.h"
+#include "FakeDialogs.h"
+#include "TestHome.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/SoundPlay.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/IniFile.h"
+#include "games/TGameFrame1.h"
+#include "lessondata/UserFolder.h"
+#include "ui/BalloonHint.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vezi;
+
+namespace {
+const QString S = QStringLiteral("Game01");
+const QString kLesson = QStringLiteral("L");
+
+// The shell with virtual audio, the word database pointed at a generated
+// book with one lesson of `words` words, and the game open on it.
+struct Shell
+{
+    test::TestHome home;
+    test::FakeDialogs dialogs;
+    std::unique_ptr<TAboutForm> about;
+    std::unique_ptr<TMainForm> form;
+    TGameFrame1 *frame = nullptr;
+    std::unique_ptr<QSignalSpy> sounds;
+
+    explicit Shell(int words, const std::function<void(IniFile &)> &settings = {})
+    {
+        UserFolder::prepare();
+        IniFile &ini = IniFile::shared();
+        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
+        ini.writeString(S, QStringLiteral("LessonName"), kLesson);
+        if (settings)
+            settings(ini);
+        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<TMainForm>();
+        form->host().setFadeDuration(0);
+        frame = qobject_cast<TGameFrame1 *>(form->host().openModule(ModuleCode::GameFrame1));
+        QVERIFY(frame);
+        Database *db = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        QVERIFY(db);
+        db->disconnect();
+        db->setFileName(home.path() + QStringLiteral("/words.dat"));
+        db->setPassword({});
+        db->setCreateIfMissing(true);
+        test::addWords(*db, kLesson, words);
+        sounds = std::make_unique<QSignalSpy>(frame, &TGameFrame1::feedbackPlayed);
+        frame->setRandomSeed(42);
+        frame->Timer1Timer();
+        frame->Timer2Timer();
+    }
+    ~Shell()
+    {
+        form.reset();
+        about.reset();
+        BalloonHint::shared()->hideHint();
+    }
+    template<typename T = QWidget>
+    T *w(const QString &name) const
+    {
+        auto *c = frame->findChild<T *>(name);
+        if (!c)
+            qWarning("no child %s", qPrintable(name));
+        return c;
+    }
+    QLabel *caption(int k) const { return w<QLabel>(QStringLiteral("LabText_%1").arg(k, 2, 10, QLatin1Char('0'))); }
+    QFrame *panel(int k) const { return w<QFrame>(QStringLiteral("sPanel%1").arg(k, 2, 10, QLatin1Char('0'))); }
+    int tileOf(const QString &text) const
+    {
+        for (int k = 1; k <= 30; ++k)
+            if (caption(k)->text() == text)
+                return k;
+        return 0;
+    }
+    void click(int k) const { QTest::mouseClick(caption(k), Qt::LeftButton); }
+    QString lastSound() const { return sounds->isEmpty() ? QString() : sounds->last().at(0).toString(); }
+    QStringList soundNames() const
+    {
+        QStringList out;
+        for (const auto &args : *sounds)
+            out << args.at(0).toString();
+        return out;
+    }
+};
+} // namespace
+
+class TestGameFrame1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dealShowsLessonOnTiles()
+    {
+        Shell shell(15);
+        QStringList words;
+        for (int k = 1; k <= 30; ++k)
+            if (shell.frame->board().isWordTile(k))
+                words << shell.caption(k)->text();
+        QCOMPARE(words.size(), 15);
+        for (int i = 1; i <= 15; ++i) {
+            QVERIFY2(words.contains(QStringLiteral("단어%1").arg(i)), qPrintable(QString::number(i)));
+            QVERIFY(shell.tileOf(QStringLiteral("词%1").arg(i)));
+        }
+        QVERIFY(shell.dialogs.shown.isEmpty());
+        QCOMPARE(shell.w<QProgressBar>("sGauge1")->value(), 60);
+    }
+
+    void tooFewWordsDealNothing()
+    {
+        Shell shell(14);
+        QCOMPARE(shell.dialogs.texts(), QStringList{QStringLiteral("当前单词数量少于15个，请重新选择词库")});
+        QCOMPARE(shell.dialogs.shown.first().title, QStringLiteral("提示"));
+        QVERIFY(!shell.frame->board().dealt());
+        for (int k = 1; k <= 30; ++k)
+            QVERIFY(shell.caption(k)->text().isEmpty());
+        QVERIFY(!shell.w<QTimer>("Timer2")->isActive());
+    }
+
+    void clickRulesAndSounds()
+    {
+        Shell shell(15);
+        const int w1 = shell.tileOf("단어1"), w2 = shell.tileOf("단어2"), m1 = shell.tileOf("词1");
+        QVERIFY(w1 && w2 && m1);
+        QVERIFY(!shell.frame->started());
+        shell.click(w1);
+        QVERIFY(shell.frame->started());
+        QVERIFY(shell.w<QTimer>("Timer4")->isActive());
+        QCOMPARE(shell.lastSound(), QStringLiteral("click.wav"));
+        QVERIFY(shell.caption(w1)->font().bold());
+        shell.click(w1);
+        QCOMPARE(shell.lastSound(), QStringLiteral("fail.wav"));
+        QVERIFY(!shell.caption(w1)->font().bold());
+        QCOMPARE(shell.frame->board().selectedTile(), 0);
+        // Two Korean words in a row.
+        shell.click(w1);
+        shell.click(w2);
+        QCOMPARE(shell.lastSound(), QStringLiteral("fail.wav"));
+        QVERIFY(!shell.caption(w1)->font().bold());
+        QVERIFY(!shell.caption(w2)->font().bold());
+        QCOMPARE(shell.frame->board().selectedTile(), 0);
+        // Meaning first, then its word.
+        shell.click(m1);
+        shell.click(w1);
+        QCOMPARE(shell.lastSound(), QStringLiteral("ok.wav"));
+        QVERIFY(shell.panel(m1)->isHidden() && shell.panel(w1)->isHidden());
+        QCOMPARE(shell.frame->board().matched(), 1);
+    }
+
+    void soundHintsOffStaySilent()
+    {
+        Shell shell(15, [](IniFile &ini) { ini.writeBool(S, "SoundTS", false); });
+        shell.click(shell.tileOf("단어3"));
+        shell.click(shell.tileOf("词3"));
+        QVERIFY(shell.sounds->isEmpty());
+    }
+
+    void noTimeLimitKeepsClockStill()
+    {
+        Shell shell(15);
+        auto *box = shell.w<QCheckBox>("sCheckBox4");
+        box->setChecked(true);
+        QVERIFY(!box->isEnabled());
+        shell.click(shell.tileOf("단어1"));
+        for (int i = 0; i < 100; ++i)
+            shell.frame->Timer4Timer();
+        QCOMPARE(shell.frame->timeLeft(), 60);
+        QVERIFY(shell.dialogs.shown.isEmpty());
+        // The deal can still be cleared (단어1 is still selected).
+        shell.click(shell.tileOf(QStringLiteral("词1")));
+        for (int i = 2; i <= 15; ++i) {
+            shell.click(shell.tileOf(QStringLiteral("단어%1").arg(i)));
+            shell.click(shell.tileOf(QStringLiteral("词%1").arg(i)));
+        }
+        QVERIFY(shell.frame->board().won());
+        QVERIFY(shell.w<QTimer>("Timer5")->isActive());
+        QVERIFY(!shell.w<QTimer>("Timer4")->isActive());
+        shell.frame->Timer5Timer();
+        QCOMPARE(shell.lastSound(), QStringLiteral("pass.wav"));
+        QVERIFY(box->isEnabled());
+        QCOMPARE(shell.dialogs.shown.size(), 1);
+        QCOMPARE(shell.dialogs.shown.first().title, QStringLiteral("vezi"));
+        QCOMPARE(shell.dialogs.shown.first().text,
+                 QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。"));
+    }
+
+    void timeOutReloads()
+    {
+        Shell shell(15, [](IniFile &ini) { ini.writeInteger(S, "GameTime", 3); });
+        shell.click(shell.tileOf("단어1"));
+        for (int i = 0; i < 3; ++i)
+            shell.frame->Timer4Timer();
+        QCOMPARE(shell.frame->timeLeft(), 0);
+        QVERIFY(shell.dialogs.shown.isEmpty());
+        shell.frame->Timer4Timer();
+        QCOMPARE(shell.dialogs.texts(), QStringList{QStringLiteral("到时间了，要加油哦！确定后将会重新开始。")});
+        QCOMPARE(shell.dialogs.shown.first().icon, Dialogs::Icon::Warning);
+        QVERIFY(!shell.w<QTimer>("Timer4")->isActive());
+        QVERIFY(shell.w<QTimer>("Timer1")->isActive());
+    }
+};
+
+QTEST_MAIN(TestGameFrame1)
+#include "tst_GameFrame1.moc"
