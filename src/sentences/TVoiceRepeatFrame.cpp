@@ -1,0 +1,445 @@
+#include "TVoiceRepeatFrame.h"
+
+#include "LessonTextTable.h"
+#include "app/LessonMenus.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/SoundPlay.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "lessondata/SelectBook.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/DbError.h"
+#include "lessondata/db/Query.h"
+#include "ui/BalloonHint.h"
+#include "ui/Fonts.h"
+#include "ui/LessonLoadTimer.h"
+#include "ui/LessonPopupMenu.h"
+#include "ui/RecordingPanel.h"
+#include "ui/Skin.h"
+#include "ui/SpectrumView.h"
+#include "words/PlayWordSound.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vezi {
+
+VEZI_REGISTER_MODULE(TVoiceRepeatFrame, ModuleCode::VoiceRepeatFrame, "语音复读")
+
+namespace {
+const QString kSection = QStringLiteral("VoiceRepeat");
+constexpr int kLessonChannel = 3;
+// Share of the item area's height given to the Korean and the Chinese panel.
+constexpr double kTextPanelShare = 0.34;
+
+IniFile &ini()
+{
+    return IniFile::shared();
+}
+
+template<typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *itemLabel(QWidget *parent, const char *name, const QFont &font)
+{
+    auto *l = named(new QLabel(parent), name);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+} // namespace
+
+TVoiceRepeatFrame::TVoiceRepeatFrame(QWidget *owner)
+    : ModuleFrame(owner)
+{
+    setObjectName(QStringLiteral("VoiceRepeatFrame"));
+    ABSQuery_Temp = new Query(Database::memory(), this);
+    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    buildUi();
+    connect(ABSQuery_Temp, &Dataset::afterScroll, this, &TVoiceRepeatFrame::afterScroll);
+}
+
+TVoiceRepeatFrame::~TVoiceRepeatFrame() = default;
+
+void TVoiceRepeatFrame::buildUi()
+{
+    auto *root = new QHBoxLayout(this);
+
+    // The item area: Korean text, pronunciation, meaning, position and moves.
+    m_itemArea = named(new QWidget(this), "sPanel_Item");
+    m_itemArea->installEventFilter(this);
+    auto *itemLayout = new QVBoxLayout(m_itemArea);
+    m_koreanPanel = named(new QWidget(m_itemArea), "sPanel_Korean");
+    auto *koreanLayout = new QVBoxLayout(m_koreanPanel);
+    FD_DispLabel = itemLabel(m_koreanPanel, "FD_DispLabel", Fonts::koreanFont(26));
+    FD_RomanLabel = itemLabel(m_koreanPanel, "FD_RomanLabel", Fonts::koreanFont(14));
+    koreanLayout->addWidget(FD_DispLabel, 1);
+    koreanLayout->addWidget(FD_RomanLabel);
+    m_chinesePanel = named(new QWidget(m_itemArea), "sPanel_Chinese");
+    auto *chineseLayout = new QVBoxLayout(m_chinesePanel);
+    FD_ChineseLabel = itemLabel(m_chinesePanel, "FD_ChineseLabel", Fonts::chineseFont(16));
+    chineseLayout->addWidget(FD_ChineseLabel);
+    itemLayout->addWidget(m_koreanPanel);
+    itemLayout->addWidget(m_chinesePanel);
+
+    auto *moves = new QHBoxLayout;
+    FD_JSPanel = named(new QLabel(m_itemArea), "FD_JSPanel");
+    sSpeedButton3 = named(new QPushButton(QStringLiteral("<"), m_itemArea), "sSpeedButton3");
+    sSpeedButton4 = named(new QPushButton(QStringLiteral(">"), m_itemArea), "sSpeedButton4");
+    sSpeedButton11 = named(new QPushButton(QStringLiteral("发 音"), m_itemArea), "sSpeedButton11");
+    sSpeedButton3->setToolTip(QStringLiteral("上一个"));
+    sSpeedButton4->setToolTip(QStringLiteral("下一个"));
+    moves->addWidget(FD_JSPanel);
+    moves->addStretch();
+    moves->addWidget(sSpeedButton3);
+    moves->addWidget(sSpeedButton4);
+    moves->addWidget(sSpeedButton11);
+    itemLayout->addLayout(moves);
+
+    TAboutForm *about = TAboutForm::instance();
+    m_recording = new RecordingPanel(about ? about->soundRecorder() : nullptr, QStringLiteral("sSpeedButton1"),
+                                     QStringLiteral("sSpeedButton2"), m_itemArea);
+    itemLayout->addWidget(m_recording, 1);
+    root->addWidget(m_itemArea, 1);
+
+    // The settings panel.
+    auto *side = named(new QFrame(this), "sPanel1");
+    auto *sideLayout = new QVBoxLayout(side);
+    sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), side), "sRadioButton1");
+    sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), side), "sRadioButton2");
+    auto *kinds = new QHBoxLayout;
+    kinds->addWidget(sRadioButton1);
+    kinds->addWidget(sRadioButton2);
+    sideLayout->addLayout(kinds);
+    SelLessonLabel = named(new QLabel(side), "SelLessonLabel");
+    SelLessonLabel->setCursor(Qt::PointingHandCursor);
+    SelLessonLabel->installEventFilter(this);
+    sideLayout->addWidget(SelLessonLabel);
+    sideLayout->addWidget(new QLabel(QStringLiteral("朗读速度"), side));
+    sTrackBar1 = named(new QSlider(Qt::Horizontal, side), "sTrackBar1");
+    sTrackBar1->setRange(-50, 50);
+    sideLayout->addWidget(sTrackBar1);
+    auto *spins = new QGridLayout;
+    m_koreanCountLabel = new QLabel(QStringLiteral("外语发音次数:"), side);
+    sSpinEdit1 = named(new QSpinBox(side), "sSpinEdit1");
+    sSpinEdit2 = named(new QSpinBox(side), "sSpinEdit2");
+    sSpinEdit3 = named(new QSpinBox(side), "sSpinEdit3");
+    spins->addWidget(m_koreanCountLabel, 0, 0);
+    spins->addWidget(sSpinEdit1, 0, 1);
+    spins->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), side), 1, 0);
+    spins->addWidget(sSpinEdit2, 1, 1);
+    spins->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), side), 2, 0);
+    spins->addWidget(sSpinEdit3, 2, 1);
+    sideLayout->addLayout(spins);
+    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), side), "sCheckBox1");
+    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), side), "sCheckBox2");
+    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), side), "sCheckBox3");
+    sideLayout->addWidget(sCheckBox1);
+    sideLayout->addWidget(sCheckBox2);
+    sideLayout->addWidget(sCheckBox3);
+    sideLayout->addStretch();
+    root->addWidget(side);
+
+    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
+    Timer_Hint = named(new QTimer(this), "Timer_Hint");
+    Timer_Hint->setSingleShot(true);
+    Timer_Hint->setInterval(2000);
+    connect(Timer_Hint, &QTimer::timeout, this, &TVoiceRepeatFrame::Timer_HintTimer);
+
+    connect(sRadioButton1, &QRadioButton::clicked, this, [this] { contentChosen(0); });
+    connect(sRadioButton2, &QRadioButton::clicked, this, [this] { contentChosen(1); });
+    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
+        Timer1->start();
+    });
+    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+        if (m_loading)
+            return;
+        if (ModuleHost *host = ModuleHost::instance())
+            host->setPlaybackSpeed(v);
+        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+    });
+    connect(sSpeedButton11, &QPushButton::clicked, this, &TVoiceRepeatFrame::playModel);
+    connect(sSpeedButton3, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(sSpeedButton4, &QPushButton::clicked, this, [this] { moveBy(1); });
+}
+
+// ---- opening and closing ----------------------------------------------
+
+void TVoiceRepeatFrame::start()
+{
+    m_loading = true;
+    m_koreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+    m_recording->prepare();
+    if (TAboutForm *about = TAboutForm::instance())
+        if (SkinManager *skin = about->skinManager())
+            applySkin(*skin);
+
+    m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
+    m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
+    // An unknown content kind learns words, so the ticked button, the label
+    // and the loaded lesson always agree.
+    m_defLearn = ini().readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
+    (m_defLearn == 0 ? sRadioButton1 : sRadioButton2)->setChecked(true);
+    showLessonName();
+
+    for (QWidget *w : {static_cast<QWidget *>(sSpinEdit1), static_cast<QWidget *>(sSpinEdit2),
+                       static_cast<QWidget *>(sSpinEdit3), static_cast<QWidget *>(sCheckBox1),
+                       static_cast<QWidget *>(sCheckBox3)})
+        w->setEnabled(false);
+    sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
+    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    clearItem();
+
+    m_loading = false;
+    Timer1->start();
+    if (ModuleHost *host = ModuleHost::instance(); host && host->hintCounter() > 0)
+        Timer_Hint->start();
+}
+
+void TVoiceRepeatFrame::cleanUp()
+{
+    Timer1->stop();
+    Timer_Hint->stop();
+    dropRecording();
+    ABSQuery_Temp->close();
+    stopLessonPlayer();
+}
+
+void TVoiceRepeatFrame::applySkin(const SkinManager &skin)
+{
+    const SkinColors &c = skin.colors();
+    m_recording->spectrum()->setColors(c.window, c.border, c.shadow);
+    m_recording->spectrum()->showSpectrum(true);
+    m_recording->spectrum()->refreshSpectrum();
+}
+
+// ---- lesson choice ------------------------------------------------------
+
+std::optional<LessonClient::Slot> TVoiceRepeatFrame::lessonSlot(ItemKind kind) const
+{
+    return Slot{kSection, kind == ItemKind::Word ? QStringLiteral("c") : QStringLiteral("j")};
+}
+
+LessonNames TVoiceRepeatFrame::currentLesson(ItemKind kind) const
+{
+    return kind == ItemKind::Word ? m_wordLesson : m_textLesson;
+}
+
+void TVoiceRepeatFrame::showChosenLesson(ItemKind kind, const LessonChoice &choice)
+{
+    names(kind) = {choice.bookName, choice.unitName, choice.lessonName};
+    showLessonName();
+}
+
+void TVoiceRepeatFrame::stopForLessonChange(ItemKind kind)
+{
+    if (kind == ItemKind::Sentence)
+        stopLessonPlayer();
+}
+
+void TVoiceRepeatFrame::loadChosenLesson(ItemKind)
+{
+    Timer1->start();
+}
+
+void TVoiceRepeatFrame::contentChosen(int defLearn)
+{
+    if (m_loading)
+        return;
+    m_defLearn = defLearn;
+    ini().writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
+    const QString prefix = defLearn == 0 ? QStringLiteral("c") : QStringLiteral("j");
+    names(contentKind()) = readLessonNames(ini(), kSection, prefix);
+    showLessonName();
+    if (defLearn == 0)
+        stopLessonPlayer();
+    Timer1->start();
+}
+
+void TVoiceRepeatFrame::showLessonName()
+{
+    SelLessonLabel->setText(names(contentKind()).lesson);
+}
+
+// ---- loading and showing ---------------------------------------------------
+
+void TVoiceRepeatFrame::Timer1Timer()
+{
+    Timer1->stop();
+    m_loading = true;
+    clearItem();
+    dropRecording();
+    ABSQuery_Temp->close();
+    const ItemKind kind = contentKind();
+    const LessonNames lesson = names(kind);
+    try {
+        Database *book = Database::byName(itemDatabaseName(kind));
+        if (book && selectBook(kind, lesson.book)) {
+            LessonTextTable::load(*book, kind, lesson.lesson, sCheckBox2->isChecked());
+            ABSQuery_Temp->clearSql();
+            ABSQuery_Temp->addLine(QStringLiteral("select * from WordTextTemp"));
+            ABSQuery_Temp->open();
+            ABSQuery_Temp->first();
+        }
+    } catch (const DbError &e) {
+        showHint(QStringLiteral("无法读取课程「") + lesson.lesson + QStringLiteral("」：") + e.message(),
+                 Dialogs::Icon::Error);
+    }
+    showPosition();
+    setMoveButtons();
+    if (ABSQuery_Temp->isActive() && !ABSQuery_Temp->isEmpty()) {
+        showItem();
+        playModel();
+    }
+    m_loading = false;
+}
+
+void TVoiceRepeatFrame::clearItem()
+{
+    FD_DispLabel->clear();
+    FD_RomanLabel->clear();
+    FD_ChineseLabel->clear();
+}
+
+void TVoiceRepeatFrame::showItem()
+{
+    Query &q = *ABSQuery_Temp;
+    if (contentKind() == ItemKind::Word) {
+        FD_DispLabel->setText(q.text(QStringLiteral("DanCi")));
+        FD_RomanLabel->setText(q.text(QStringLiteral("YinBiao")));
+        const QString meaning = q.text(QStringLiteral("CiYi"));
+        FD_ChineseLabel->setText(q.isNull(QStringLiteral("CiXing"))
+                                     ? meaning
+                                     : u'[' + q.text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
+    } else {
+        FD_DispLabel->setText(q.text(QStringLiteral("JuZi")));
+        FD_ChineseLabel->setText(q.text(QStringLiteral("JuYi")));
+    }
+}
+
+void TVoiceRepeatFrame::showPosition()
+{
+    Query &q = *ABSQuery_Temp;
+    const bool rows = q.isActive() && !q.isEmpty();
+    FD_JSPanel->setText(QString::number(rows ? q.recNo() : 0) + u'/' + QString::number(rows ? q.recordCount() : 0));
+}
+
+void TVoiceRepeatFrame::setMoveButtons()
+{
+    Query &q = *ABSQuery_Temp;
+    const int row = q.isActive() && !q.isEmpty() ? q.recNo() : 0;
+    sSpeedButton3->setEnabled(row > 1);
+    sSpeedButton4->setEnabled(row >= 1 && row < q.recordCount());
+}
+
+void TVoiceRepeatFrame::afterScroll()
+{
+    Query &q = *ABSQuery_Temp;
+    if (m_loading || !q.isActive() || q.state() != Dataset::State::Browse)
+        return;
+    clearItem();
+    dropRecording();
+    if (q.isEmpty())
+        return;
+    showItem();
+    showPosition();
+    setMoveButtons();
+    playModel();
+}
+
+void TVoiceRepeatFrame::moveBy(int step)
+{
+    if (!ABSQuery_Temp->isActive())
+        return;
+    if (step < 0)
+        ABSQuery_Temp->prior();
+    else
+        ABSQuery_Temp->next();
+    setMoveButtons();
+}
+
+void TVoiceRepeatFrame::playModel()
+{
+    TAboutForm *about = TAboutForm::instance();
+    if (!about || !ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+        return;
+    // The volume is always full here: this module has no mute switch.
+    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, sTrackBar1->value());
+}
+
+void TVoiceRepeatFrame::dropRecording()
+{
+    // A recording still running belongs to the item left behind as well:
+    // it is dropped and the button offers a new recording.
+    m_recording->discard();
+    m_recording->recordButton()->setText(RecordingPanel::recordCaption());
+}
+
+void TVoiceRepeatFrame::stopLessonPlayer()
+{
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->soundPlay()->stopSound(kLessonChannel);
+        about->soundPlay()->closeSound(kLessonChannel);
+    }
+}
+
+// ---- hint, label and layout ---------------------------------------------
+
+void TVoiceRepeatFrame::Timer_HintTimer()
+{
+    Timer_Hint->stop();
+    const QPoint spot(int(std::lround(SelLessonLabel->width() / 3.0)), SelLessonLabel->height());
+    BalloonHint::shared()->showFor(SelLessonLabel, spot, QStringLiteral("点击这里，选择学习课程！"),
+                                   QStringLiteral("提示："), 5000);
+}
+
+bool TVoiceRepeatFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease) {
+        BalloonHint::shared()->hideHint();
+        TMainForm *main = TMainForm::instance();
+        if (main && main->lessonMenus())
+            if (LessonPopupMenu *menu = main->lessonMenus()->menu(contentKind()))
+                menu->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    }
+    if (watched == m_itemArea && event->type() == QEvent::Resize)
+        layoutItemArea();
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+void TVoiceRepeatFrame::resizeEvent(QResizeEvent *event)
+{
+    BalloonHint::shared()->hideHint();
+    ModuleFrame::resizeEvent(event);
+}
+
+void TVoiceRepeatFrame::layoutItemArea()
+{
+    const int share = int(std::lround(m_itemArea->height() * kTextPanelShare));
+    m_koreanPanel->setFixedHeight(share);
+    m_chinesePanel->setFixedHeight(share);
+}
+
+} // namespace vezi

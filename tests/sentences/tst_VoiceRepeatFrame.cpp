@@ -1,0 +1,278 @@
+#include "FakeDialogs.h"
+#include "TestHome.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/SoundPlay.h"
+#include "audio/SoundRecorder.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/IniFile.h"
+#include "lessondata/UserFolder.h"
+#include "lessondata/db/Query.h"
+#include "sentences/TVoiceRepeatFrame.h"
+#include "ui/BalloonHint.h"
+#include "ui/RecordingPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace vezi;
+
+namespace {
+const QString S = QStringLiteral("VoiceRepeat");
+const QString kSecondLesson = QStringLiteral("vivodu(一) 第2课");
+
+// The shell with virtual audio and the voice-repeat module open.
+struct Shell
+{
+    test::TestHome home;
+    test::FakeDialogs dialogs;
+    std::unique_ptr<TAboutForm> about;
+    std::unique_ptr<TMainForm> form;
+    TVoiceRepeatFrame *frame = nullptr;
+
+    explicit Shell(int defLearn = 0)
+    {
+        QString error;
+        if (!UserFolder::prepare(&error))
+            qWarning("%s", qPrintable(error));
+        IniFile &ini = IniFile::shared();
+        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
+        ini.writeBool(S, QStringLiteral("RandomOrder"), false);
+        ini.writeInteger(S, QStringLiteral("DefLearn"), defLearn);
+        // The text lesson differs from the word lesson, so a reload is visible.
+        ini.writeString(S, QStringLiteral("jLessonName"), kSecondLesson);
+        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<TMainForm>();
+        form->host().setFadeDuration(0);
+        frame = qobject_cast<TVoiceRepeatFrame *>(form->host().openModule(ModuleCode::VoiceRepeatFrame));
+        if (frame)
+            frame->Timer1Timer();
+    }
+    ~Shell()
+    {
+        form.reset();
+        about.reset();
+        BalloonHint::shared()->hideHint();
+    }
+    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend()); }
+    SoundPlay &player() const { return *about->soundPlay(); }
+    SoundRecorder &recorder() const { return *about->soundRecorder(); }
+    template<typename T = QWidget>
+    T *w(const char *name) const
+    {
+        auto *c = frame->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qWarning("no child %s", name);
+        return c;
+    }
+    QString text(const char *name) const { return w<QLabel>(name)->text(); }
+    void click(const char *name) const { w<QAbstractButton>(name)->click(); }
+    // Records `ms` of the virtual input's tone and waits for the recording.
+    bool record(int ms)
+    {
+        click("sSpeedButton1");
+        if (recorder().status() != SoundRecorder::Recording)
+            return false;
+        backend().advanceMs(ms);
+        click("sSpeedButton1");
+        return advanceUntil([this] { return recorder().status() == SoundRecorder::Idle; });
+    }
+    bool advanceUntil(const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            backend().advanceMs(20);
+            QCoreApplication::processEvents();
+        }
+        return done();
+    }
+    bool modelPlaying() const
+    {
+        return player().isLoaded(3) && player().playerStatus(3) == SoundPlay::Playing;
+    }
+    QString position() const
+    {
+        return QStringLiteral("%1/%2").arg(frame->drill()->recNo()).arg(frame->drill()->recordCount());
+    }
+};
+} // namespace
+
+class TestVoiceRepeatFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registered()
+    {
+        const auto info = ModuleRegistry::find(ModuleCode::VoiceRepeatFrame);
+        QVERIFY(info);
+        QCOMPARE(info->caption, QStringLiteral("语音复读"));
+        QCOMPARE(info->frameName, QStringLiteral("VoiceRepeatFrame"));
+    }
+
+    void loadsLesson_data()
+    {
+        QTest::addColumn<int>("defLearn");
+        QTest::addColumn<QString>("lesson");
+        QTest::addColumn<QString>("textField");
+        QTest::newRow("单词") << 0 << QStringLiteral("vivodu(一) 第1课") << QStringLiteral("DanCi");
+        QTest::newRow("课文") << 1 << kSecondLesson << QStringLiteral("JuZi");
+    }
+    void loadsLesson()
+    {
+        QFETCH(int, defLearn);
+        QFETCH(QString, lesson);
+        QFETCH(QString, textField);
+        Shell shell(defLearn);
+        QVERIFY(shell.frame);
+        TVoiceRepeatFrame &f = *shell.frame;
+        QCOMPARE(shell.form->host().activeModuleCode(), ModuleCode::VoiceRepeatFrame);
+        QCOMPARE(shell.w<QRadioButton>(defLearn == 0 ? "sRadioButton1" : "sRadioButton2")->isChecked(), true);
+        QCOMPARE(shell.text("SelLessonLabel"), lesson);
+
+        Query &q = *f.drill();
+        QVERIFY(q.recordCount() >= 9);
+        QCOMPARE(q.recNo(), 1);
+        for (q.first(); !q.eof(); q.next()) {
+            QCOMPARE(q.text("Lesson"), lesson);
+            QVERIFY(!q.text(textField).isEmpty());
+            QVERIFY(!q.blob("Sound_Qw").isEmpty());
+        }
+        q.first();
+        QCOMPARE(shell.text("FD_DispLabel"), q.text(textField));
+        QCOMPARE(shell.text("FD_JSPanel"), shell.position());
+        QVERIFY(!shell.w("sSpeedButton3")->isEnabled());
+        QVERIFY(shell.w("sSpeedButton4")->isEnabled());
+        QVERIFY(shell.modelPlaying());
+        if (defLearn == 1)
+            QCOMPARE(shell.text("FD_RomanLabel"), QString());
+        // The speaking counts and switches of the other modules do nothing here.
+        for (const char *name : {"sSpinEdit1", "sSpinEdit2", "sSpinEdit3", "sCheckBox1", "sCheckBox3"})
+            QVERIFY2(!shell.w(name)->isEnabled(), name);
+    }
+
+    void wordMeaningShowsPartOfSpeech()
+    {
+        Shell shell(0);
+        Query &q = *shell.frame->drill();
+        int withPart = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString part = q.text("CiXing");
+            const QString meaning = q.text("CiYi");
+            QCOMPARE(shell.text("FD_RomanLabel"), q.text("YinBiao"));
+            if (part.isEmpty()) {
+                QCOMPARE(shell.text("FD_ChineseLabel"), meaning);
+            } else {
+                ++withPart;
+                QCOMPARE(shell.text("FD_ChineseLabel"), QStringLiteral("[%1] %2").arg(part, meaning));
+            }
+        }
+        QVERIFY(withPart > 0);
+    }
+
+    void movingPlaysModelAndDropsRecording()
+    {
+        Shell shell(1);
+        Query &q = *shell.frame->drill();
+        QVERIFY(shell.record(600));
+        QVERIFY(shell.recorder().recordedPcm());
+        shell.player().stopSound(3);
+        QVERIFY(!shell.modelPlaying());
+
+        shell.click("sSpeedButton4");
+        QCOMPARE(q.recNo(), 2);
+        QVERIFY(!shell.recorder().recordedPcm());
+        QVERIFY(!shell.recorder().playRecordedSound());
+        QVERIFY(shell.modelPlaying());
+        QCOMPARE(shell.text("FD_DispLabel"), q.text("JuZi"));
+        QCOMPARE(shell.text("FD_ChineseLabel"), q.text("JuYi"));
+        QCOMPARE(shell.text("FD_JSPanel"), shell.position());
+        QVERIFY(shell.w("sSpeedButton3")->isEnabled());
+
+        // A recording still running when the learner moves is dropped too.
+        shell.click("sSpeedButton1");
+        QCOMPARE(shell.recorder().status(), int(SoundRecorder::Recording));
+        shell.backend().advanceMs(300);
+        shell.click("sSpeedButton3");
+        QCOMPARE(q.recNo(), 1);
+        QVERIFY(shell.advanceUntil([&] { return shell.recorder().status() == SoundRecorder::Idle; }));
+        QVERIFY(!shell.recorder().recordedPcm());
+        QCOMPARE(shell.w<QPushButton>("sSpeedButton1")->text(), RecordingPanel::recordCaption());
+        QVERIFY(!shell.w("sSpeedButton3")->isEnabled());
+
+        // The last item offers no next one; "发 音" plays the model again.
+        q.last();
+        QVERIFY(!shell.w("sSpeedButton4")->isEnabled());
+        shell.player().stopSound(3);
+        shell.click("sSpeedButton11");
+        QVERIFY(shell.modelPlaying());
+    }
+
+    void listenDuringRecordingStopsAndPlaysIt()
+    {
+        Shell shell(0);
+        shell.click("sSpeedButton1");
+        QCOMPARE(shell.w<QPushButton>("sSpeedButton1")->text(), RecordingPanel::stopCaption());
+        shell.backend().advanceMs(500);
+        shell.click("sSpeedButton2");
+        QCOMPARE(shell.w<QPushButton>("sSpeedButton1")->text(), RecordingPanel::recordCaption());
+        QVERIFY(shell.advanceUntil([&] { return shell.recorder().status() == SoundRecorder::PlayingRecording; }));
+        QVERIFY(shell.recorder().recordedPcm());
+        QVERIFY(std::abs(shell.recorder().recordedDurationMs() - 500) <= 20);
+    }
+
+    void switchingContentReloads()
+    {
+        Shell shell(0);
+        TVoiceRepeatFrame &f = *shell.frame;
+        Query &q = *f.drill();
+        const QString firstWord = q.text("DanCi");
+        QVERIFY(shell.record(300));
+
+        shell.click("sRadioButton2");
+        QCOMPARE(IniFile::shared().readInteger(S, "DefLearn", -1), 1);
+        QCOMPARE(shell.text("SelLessonLabel"), kSecondLesson);
+        f.Timer1Timer();
+        QCOMPARE(f.contentKind(), ItemKind::Sentence);
+        QCOMPARE(q.text("Lesson"), kSecondLesson);
+        QCOMPARE(shell.text("FD_DispLabel"), q.text("JuZi"));
+        QCOMPARE(shell.text("FD_RomanLabel"), QString());
+        QVERIFY(!shell.recorder().recordedPcm());
+        QVERIFY(shell.modelPlaying());
+
+        shell.click("sRadioButton1");
+        QCOMPARE(IniFile::shared().readInteger(S, "DefLearn", -1), 0);
+        // Back to words stops and closes the lesson player before the load.
+        QVERIFY(!shell.player().isLoaded(3));
+        f.Timer1Timer();
+        QCOMPARE(shell.text("FD_DispLabel"), firstWord);
+        QCOMPARE(shell.text("FD_JSPanel"), shell.position());
+        QVERIFY(shell.modelPlaying());
+
+        // The random order is written and reloads.
+        shell.w<QCheckBox>("sCheckBox2")->setChecked(true);
+        QVERIFY(IniFile::shared().readBool(S, "RandomOrder", false));
+        QVERIFY(f.findChild<QTimer *>("Timer1")->isActive());
+    }
+
+    void closingDropsRecordingAndLessonSound()
+    {
+        Shell shell(0);
+        QVERIFY(shell.record(300));
+        QVERIFY(shell.modelPlaying());
+        shell.form->goHome();
+        QCOMPARE(shell.form->host().activeModuleCode(), 0);
+        QVERIFY(!shell.recorder().recordedPcm());
+        QVERIFY(!shell.player().isLoaded(3));
+        QCOMPARE(shell.player().playerStatus(3), int(SoundPlay::Idle));
+    }
+};
+
+QTEST_MAIN(TestVoiceRepeatFrame)
+#include "tst_VoiceRepeatFrame.moc"
