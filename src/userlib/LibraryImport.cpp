@@ -1,6 +1,5 @@
 #include "LibraryImport.h"
 
-#include "ConverterHold.h"
 #include "UserLibrary.h"
 #include "lessondata/Cipher.h"
 #include "lessondata/Secrets.h"
@@ -56,7 +55,6 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
     // The field key is derived once for the whole import.
     const QByteArray key = words ? Secrets::wordFieldKey() : Secrets::sentenceFieldKey();
     UserLibrary library(m_db, m_kind);
-    const ConverterHold converters;
 
     ImportResult result;
     std::optional<Transaction> tx;

@@ -60,7 +60,6 @@ public:
 
 private:
     ItemKind m_kind;
-    ConverterHold m_converters;
     QFont m_korean = Fonts::koreanFont();
     QFont m_chinese = Fonts::chineseFont();
 };

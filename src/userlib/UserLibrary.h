@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ConverterHold.h"
 #include "lessondata/LessonData.h"
 
 #include <QString>
@@ -92,7 +91,6 @@ private:
     QStringList column(const QString &sql, const QString &param);
     Database &m_db;
     const LibraryConfig &m_config;
-    ConverterHold m_converters;
 };
 
 } // namespace vezi
