@@ -210,11 +210,9 @@ void TGameFrame1::start()
 {
     m_loading = true;
     loadResources();
-    m_book = ini().readString(kSection, QStringLiteral("BookName"), DataFiles::defaultBook());
-    m_unit = ini().readString(kSection, QStringLiteral("UnitName"), DataFiles::defaultUnit());
-    m_lesson = ini().readString(kSection, QStringLiteral("LessonName"), DataFiles::defaultLesson());
-    SelLessonLabel->setText(m_lesson);
-    selectBook(ItemKind::Word, m_book);
+    m_names = readLessonNames(ini(), kSection, QString());
+    SelLessonLabel->setText(m_names.lesson);
+    selectBook(ItemKind::Word, m_names.book);
 
     m_speak = ini().readBool(kSection, QStringLiteral("SpeakForeignlanguage"), true);
     m_soundHints = ini().readBool(kSection, QStringLiteral("SoundTS"), true);
@@ -328,9 +326,9 @@ void TGameFrame1::Timer1Timer()
     if (!words)
         return;
     try {
-        WordDrill::fill(*ABSQuery_Temp, *words, m_lesson, false, WordDrill::Variant::FirstMemory);
+        WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, false, WordDrill::Variant::FirstMemory);
     } catch (const std::exception &e) {
-        showHint(QStringLiteral("无法读取课程「") + m_lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
+        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
                  Dialogs::Icon::Error);
         return;
     }
@@ -558,19 +556,13 @@ std::optional<LessonClient::Slot> TGameFrame1::lessonSlot(ItemKind kind) const
 
 LessonNames TGameFrame1::currentLesson(ItemKind) const
 {
-    LessonNames names;
-    names.book = m_book;
-    names.unit = m_unit;
-    names.lesson = m_lesson;
-    return names;
+    return m_names;
 }
 
 void TGameFrame1::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    m_book = choice.bookName;
-    m_unit = choice.unitName;
-    m_lesson = choice.lessonName;
-    SelLessonLabel->setText(m_lesson);
+    m_names = {choice.bookName, choice.unitName, choice.lessonName};
+    SelLessonLabel->setText(m_names.lesson);
 }
 
 void TGameFrame1::stopForLessonChange(ItemKind)

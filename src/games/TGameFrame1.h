@@ -96,7 +96,7 @@ private:
     QRandomGenerator m_rng;
     QList<QPixmap> m_icons;
     QPixmap m_background;
-    QString m_book, m_unit, m_lesson;
+    LessonNames m_names; // the lesson this module holds
     int m_gameTime = 60;
     int m_timeLeft = 60;
     bool m_started = false;

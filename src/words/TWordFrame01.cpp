@@ -436,10 +436,8 @@ void TWordFrame01::start()
         about->playbackHub()->registerCycle(ModuleCode::WordFrame01, m_cycle.get());
     }
 
-    m_book = ini().readString(kSection, QStringLiteral("BookName"), DataFiles::defaultBook());
-    m_unit = ini().readString(kSection, QStringLiteral("UnitName"), DataFiles::defaultUnit());
-    m_lesson = ini().readString(kSection, QStringLiteral("LessonName"), DataFiles::defaultLesson());
-    selectBook(ItemKind::Word, m_book);
+    m_names = readLessonNames(ini(), kSection, QString());
+    selectBook(ItemKind::Word, m_names.book);
 
     sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
     sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
@@ -449,7 +447,7 @@ void TWordFrame01::start()
     sCheckBox1->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
     sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
     sCheckBox3->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), true));
-    SelLessonLabel->setText(m_lesson);
+    SelLessonLabel->setText(m_names.lesson);
 
     const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
     const int wz = ini().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
@@ -463,7 +461,7 @@ void TWordFrame01::start()
         LearnPositionLabel->setText(kModeCaptions[0]);
         QString caption = TMainForm::instance() ? TMainForm::instance()->windowTitle() : QString();
         Dialogs::instance().message(caption + QStringLiteral("提示"),
-                                    m_lesson + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
+                                    m_names.lesson + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
                                     Dialogs::Icon::Warning);
     }
     m_loading = false;
@@ -584,14 +582,14 @@ void TWordFrame01::Timer1Timer()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_lesson, sCheckBox2->isChecked(),
+            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, sCheckBox2->isChecked(),
                                            WordDrill::Variant::FirstMemory,
                                            [this](int total) { LL_JSPanel->setText(QStringLiteral("1/") + QString::number(total)); });
             m_total = r.total;
         }
     } catch (const std::exception &e) {
         m_loading = false;
-        showHint(QStringLiteral("无法读取课程「") + m_lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
+        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
                  Dialogs::Icon::Error);
         return;
     }
@@ -1003,7 +1001,7 @@ void TWordFrame01::judgeLessonDone()
     ZC_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
     const bool ok = Dialogs::instance().confirm(
         QStringLiteral("提示"),
-        m_lesson + QStringLiteral("\r\n")
+        m_names.lesson + QStringLiteral("\r\n")
             + QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。"));
     if (ok)
         sSpeedButton4->click();
@@ -1030,7 +1028,7 @@ void TWordFrame01::judgeAnswer()
         PX_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
         const bool ok = Dialogs::instance().confirm(
             QStringLiteral("提示"),
-            m_lesson + QStringLiteral("\r\n")
+            m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
         if (ok)
             Timer_Hint->start(500);
@@ -1138,19 +1136,13 @@ std::optional<LessonClient::Slot> TWordFrame01::lessonSlot(ItemKind kind) const
 
 LessonNames TWordFrame01::currentLesson(ItemKind) const
 {
-    LessonNames names;
-    names.book = m_book;
-    names.unit = m_unit;
-    names.lesson = m_lesson;
-    return names;
+    return m_names;
 }
 
 void TWordFrame01::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    m_book = choice.bookName;
-    m_unit = choice.unitName;
-    m_lesson = choice.lessonName;
-    SelLessonLabel->setText(m_lesson);
+    m_names = {choice.bookName, choice.unitName, choice.lessonName};
+    SelLessonLabel->setText(m_names.lesson);
 }
 
 void TWordFrame01::stopForLessonChange(ItemKind)

@@ -201,7 +201,7 @@ private:
     std::unique_ptr<AutoSpeakCycle> m_cycle;
     std::function<qint64()> m_tick;
 
-    QString m_book, m_unit, m_lesson;
+    LessonNames m_names; // the lesson this module holds
     int m_total = 0;
     int m_lastClickedRow = 0;
     bool m_loading = false;

@@ -397,10 +397,8 @@ void TWordFrame02::start()
     m_remaining.clear();
     m_full.clear();
 
-    m_book = ini().readString(kSection, QStringLiteral("BookName"), DataFiles::defaultBook());
-    m_unit = ini().readString(kSection, QStringLiteral("UnitName"), DataFiles::defaultUnit());
-    m_lesson = ini().readString(kSection, QStringLiteral("LessonName"), DataFiles::defaultLesson());
-    selectBook(ItemKind::Word, m_book);
+    m_names = readLessonNames(ini(), kSection, QString());
+    selectBook(ItemKind::Word, m_names.book);
 
     sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
     sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
@@ -410,7 +408,7 @@ void TWordFrame02::start()
     sCheckBox1->setEnabled(false);
     sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
     sCheckBox4->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), true));
-    SelLessonLabel->setText(m_lesson);
+    SelLessonLabel->setText(m_names.lesson);
 
     const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
     const int wz = ini().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
@@ -427,7 +425,7 @@ void TWordFrame02::start()
             b->setProperty("picture", 2);
         const QString caption = TMainForm::instance() ? TMainForm::instance()->windowTitle() : QString();
         Dialogs::instance().message(caption + QStringLiteral("提示"),
-                                    m_lesson + QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"),
+                                    m_names.lesson + QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"),
                                     Dialogs::Icon::Warning);
     }
     applyFonts();
@@ -586,7 +584,7 @@ void TWordFrame02::Timer1Timer()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_lesson, sCheckBox2->isChecked(),
+            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, sCheckBox2->isChecked(),
                                            WordDrill::Variant::Review);
             m_total = r.total;
             m_remaining = r.order;
@@ -594,7 +592,7 @@ void TWordFrame02::Timer1Timer()
         }
     } catch (const std::exception &e) {
         m_loading = false;
-        showHint(QStringLiteral("无法读取课程「") + m_lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
+        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
                  Dialogs::Icon::Error);
         return;
     }
@@ -733,7 +731,7 @@ void TWordFrame02::recallDone()
     HX_JSLabel->setText(kDone + QString::number(m_total));
     const bool ok = Dialogs::instance().confirm(
         QStringLiteral("提示"),
-        m_lesson + QStringLiteral("\r\n")
+        m_names.lesson + QStringLiteral("\r\n")
             + QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。"));
     if (ok)
         sSpeedButton2->click();
@@ -914,7 +912,7 @@ void TWordFrame02::judgeAnswer()
         TXie_JSLabel->setText(kDone + QString::number(m_total));
         const bool ok = Dialogs::instance().confirm(
             QStringLiteral("提示"),
-            m_lesson + QStringLiteral("\r\n")
+            m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
         if (ok)
             Timer_Hint->start(500);
@@ -988,19 +986,13 @@ std::optional<LessonClient::Slot> TWordFrame02::lessonSlot(ItemKind kind) const
 
 LessonNames TWordFrame02::currentLesson(ItemKind) const
 {
-    LessonNames names;
-    names.book = m_book;
-    names.unit = m_unit;
-    names.lesson = m_lesson;
-    return names;
+    return m_names;
 }
 
 void TWordFrame02::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    m_book = choice.bookName;
-    m_unit = choice.unitName;
-    m_lesson = choice.lessonName;
-    SelLessonLabel->setText(m_lesson);
+    m_names = {choice.bookName, choice.unitName, choice.lessonName};
+    SelLessonLabel->setText(m_names.lesson);
 }
 
 void TWordFrame02::stopForLessonChange(ItemKind)

@@ -184,7 +184,7 @@ private:
     Query *ABSQuery_Temp = nullptr;
     QRandomGenerator m_rng;
 
-    QString m_book, m_unit, m_lesson;
+    LessonNames m_names; // the lesson this module holds
     int m_total = 0;
     int m_reveal = 0;
     int m_verdict = 0;
