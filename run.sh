@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-exec build/bin/vezi "$@"
+source scripts/config.sh
+exec "$VEZI_BUILD_DIR/bin/vezi" "$@"

@@ -19,5 +19,6 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
+source scripts/config.sh
+cmake -S . -B "$VEZI_BUILD_DIR" -G Ninja "${VEZI_CMAKE_ARGS[@]}"
+cmake --build "$VEZI_BUILD_DIR" --parallel "$(nproc)"

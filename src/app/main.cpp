@@ -1,12 +1,11 @@
-#include "app/TAboutForm.h"
+#include "app/Startup.h"
 #include "app/TMainForm.h"
 #include "core/Dialogs.h"
-#include "lessondata/UserFolder.h"
-#include "ui/Fonts.h"
 #include "ui/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QTimer>
 
 namespace {
@@ -23,46 +22,59 @@ void scheduleScreenshot(vezi::TMainForm &window, const QString &file)
     });
 }
 
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption screenshot{
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save a picture of the main window to <file> and quit (developer option)."),
+        QStringLiteral("file")};
+
+    CommandLine()
+    {
+        parser.setApplicationDescription(QStringLiteral("Korean lessons for Chinese-speaking learners."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(screenshot);
+    }
+};
+
+// --help, --version and bad options are answered before any window system is
+// touched, so they work without a display.
+void answerWithoutDisplay(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    vezi::Startup::describeApplication();
+    CommandLine line;
+    line.parser.process(app); // exits for --help, --version and errors
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    answerWithoutDisplay(argc, argv);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vezi"));
-    QApplication::setApplicationDisplayName(QStringLiteral("vezi"));
-    QApplication::setApplicationVersion(QStringLiteral(VEZI_VERSION));
+    vezi::Startup::prepareApplication();
+    // The installed theme icon, else the copy built into the program.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("vezi"), QIcon(QStringLiteral(":/vezi.svg"))));
 
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Save a picture of the main window to <file> and quit (developer option)."),
-        QStringLiteral("file"));
-    parser.addOption(screenshot);
-    parser.process(app);
-
-    if (const QString family = vezi::Fonts::interfaceFamily(); !family.isEmpty()) {
-        QFont font = QApplication::font();
-        font.setFamilies({family});
-        QApplication::setFont(font);
-    }
+    CommandLine line;
+    line.parser.process(app);
+    const QCommandLineParser &parser = line.parser;
+    const QCommandLineOption &screenshot = line.screenshot;
 
     vezi::WidgetDialogs dialogs;
     vezi::Dialogs::install(&dialogs);
-
-    QString error;
-    if (!vezi::UserFolder::prepare(&error))
-        vezi::showHint(error, vezi::Dialogs::Icon::Error);
+    vezi::Startup::prepareUserFolder();
 
     int rc = 0;
     {
         // The splash window lives for the whole run: it owns the player, the
         // recorder and the skin.
-        vezi::TAboutForm about;
-        about.showSplash();
-
-        vezi::TMainForm window;
+        vezi::ProgramWindows program;
+        vezi::TMainForm &window = program.mainWindow();
         window.show();
         if (parser.isSet(screenshot))
             scheduleScreenshot(window, parser.value(screenshot));

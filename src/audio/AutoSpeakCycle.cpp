@@ -25,7 +25,8 @@ void AutoSpeakCycle::arm(QTimer *timer, int pauseMs)
 
 void AutoSpeakCycle::step(const IniFile &settings)
 {
-    const int pause = settings.readInteger(m_section, QStringLiteral("JGTime"), 2) * 1000;
+    // The pause between sounds is at most a minute, whatever the file says.
+    const int pause = settings.readInteger(m_section, QStringLiteral("JGTime"), 2, 0, 60) * 1000;
     if (firstPageShowing && !firstPageShowing())
         return;
     if (soundKind == Korean) {
@@ -33,7 +34,7 @@ void AutoSpeakCycle::step(const IniFile &settings)
             swallowNextEnd = false;
             return;
         }
-        if (koreanCount == 1) {
+        if (koreanCount <= 1) { // a count below one from a damaged file ends too
             const bool chinese = settings.readBool(m_section, QStringLiteral("SpeakChinese"), true);
             arm(chinese ? m_speakChinese : m_nextItem, pause);
         } else {
@@ -41,7 +42,7 @@ void AutoSpeakCycle::step(const IniFile &settings)
             arm(m_speakKorean, pause);
         }
     } else if (soundKind == Chinese) {
-        if (chineseCount == 1) {
+        if (chineseCount <= 1) {
             arm(m_nextItem, pause);
         } else {
             --chineseCount;

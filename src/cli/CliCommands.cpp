@@ -218,6 +218,7 @@ QString usage()
 {
     return QStringLiteral(
         "usage: vezi-cli COMMAND ...\n"
+        "       vezi-cli --help | --version\n"
         "  books --words|--sentences\n"
         "  lessons --words|--sentences BOOK\n"
         "  items --words|--sentences BOOK LESSON\n"
@@ -230,9 +231,19 @@ QString usage()
 int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
 {
     QStringList args = argsIn;
-    if (args.isEmpty() || args[0] == u"--help" || args[0] == u"-h") {
-        (args.isEmpty() ? err : out) << usage();
-        return args.isEmpty() ? 2 : 0;
+    if (args.isEmpty()) {
+        err << usage();
+        return 2;
+    }
+    // "vezi-cli help", "vezi-cli --help" and "vezi-cli COMMAND --help" all
+    // print the usage on standard output and succeed.
+    if (args[0] == u"help" || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << usage();
+        return 0;
+    }
+    if (args[0] == u"--version" || args[0] == u"-V") {
+        out << "vezi-cli " << VEZI_VERSION << '\n';
+        return 0;
     }
     const QString command = args.takeFirst();
     try {

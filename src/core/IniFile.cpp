@@ -130,6 +130,13 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
     return defaultValue;
 }
 
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue,
+                         int minimum, int maximum) const
+{
+    const int v = readInteger(section, key, defaultValue);
+    return v < minimum || v > maximum ? defaultValue : v;
+}
+
 bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
 {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;

@@ -27,6 +27,11 @@ public:
     QString fileName() const { return m_fileName; }
 
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    // As above, but a stored number outside [minimum, maximum] also gives the
+    // default: for counts, pauses and sizes, where a damaged file must not
+    // turn into an endless loop or an overflow.
+    int readInteger(const QString &section, const QString &key, int defaultValue,
+                    int minimum, int maximum) const;
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     bool hasKey(const QString &section, const QString &key) const;

@@ -25,7 +25,8 @@ private:
 
 // The used range of one sheet as texts, from cell A1 to the last row and
 // column that hold a non-empty value.  Truth values arrive as "True" or
-// "False", numbers as the text the workbook stores, empty cells as "".
+// "False" (from .xls as 1 or 0: FreeXL gives them as numbers), numbers as the
+// text the workbook stores, empty cells as "".
 struct SheetData
 {
     QString name;

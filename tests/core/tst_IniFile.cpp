@@ -111,6 +111,52 @@ private Q_SLOTS:
         QCOMPARE(other.readString("VoiceOut", "Missing", "d"), QString("d"));
     }
 
+    void damagedFilesGiveDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("jgTime");        // [WordSteno] JGTime, default 2, range 0..60
+        QTest::addColumn<QString>("bookName");  // [WordSteno] BookName, default "vivodu"
+
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary += char((i * 131 + 7) & 0xff);
+        QTest::newRow("binary garbage") << binary << 2 << "vivodu";
+        QTest::newRow("huge number") << QByteArray("[WordSteno]\nJGTime=99999999999999\n") << 2 << "vivodu";
+        QTest::newRow("out of range") << QByteArray("[WordSteno]\nJGTime=3000000\n") << 2 << "vivodu";
+        QTest::newRow("negative") << QByteArray("[WordSteno]\nJGTime=-5\n") << 2 << "vivodu";
+        QTest::newRow("wrong type") << QByteArray("[WordSteno]\nJGTime=yes\n") << 2 << "vivodu";
+        QTest::newRow("duplicated key: last wins")
+            << QByteArray("[WordSteno]\nJGTime=3\nJGTime=4\n") << 4 << "vivodu";
+        QTest::newRow("duplicated section merges")
+            << QByteArray("[WordSteno]\nJGTime=5\n[Other]\nx=1\n[wordsteno]\nBookName=b2\n") << 5 << "b2";
+        QTest::newRow("not UTF-8")
+            << QByteArray("[WordSteno]\nBookName=caf\xe9\nJGTime=7\n") << 7 << "caf\ufffd";
+        QTest::newRow("key before any section") << QByteArray("JGTime=9\n[WordSteno]\n") << 2 << "vivodu";
+        QTest::newRow("unterminated section") << QByteArray("[WordSteno\nJGTime=9\n") << 2 << "vivodu";
+        QTest::newRow("NUL bytes") << QByteArray("[WordSteno]\nJGTime=\0\0\n", 20) << 2 << "vivodu";
+        QTest::newRow("CRLF lines") << QByteArray("[WordSteno]\r\nJGTime=8\r\n") << 8 << "vivodu";
+    }
+
+    // A damaged settings file never stops the program: what cannot be read
+    // gives the default, and the next write leaves a whole, clean file.
+    void damagedFilesGiveDefaults()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, jgTime);
+        QFETCH(QString, bookName);
+        test::TestHome home;
+        writeFile(Paths::configFile(), content);
+        IniFile ini(Paths::configFile());
+        QCOMPARE(ini.readInteger("WordSteno", "JGTime", 2, 0, 60), jgTime);
+        QCOMPARE(ini.readString("WordSteno", "BookName", "vivodu"), bookName);
+
+        QVERIFY(ini.writeInteger("SystemSet", "SkinColor", 3));
+        IniFile again(Paths::configFile());
+        QCOMPARE(again.readInteger("SystemSet", "SkinColor", 0), 3);
+        QCOMPARE(again.readInteger("WordSteno", "JGTime", 2, 0, 60), jgTime);
+        QCOMPARE(again.readString("WordSteno", "BookName", "vivodu"), bookName);
+    }
+
     void unwritableFileReportsFailure()
     {
         test::TestHome home;

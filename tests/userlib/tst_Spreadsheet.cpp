@@ -25,6 +25,7 @@ private slots:
     void millionEmptyRowsIsAnEmptySheet();
     void farAwayCellIsRefused();
     void textFileNamedXls();
+    void realXlsWorkbook();
     void inputsFoundByFuzzing();
     void planGroups_data();
     void planGroups();
@@ -195,6 +196,34 @@ void TestSpreadsheet::textFileNamedXls()
         QVERIFY_THROWS_EXCEPTION(SpreadsheetError, openWorkbook(path));
     }
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, openWorkbook(dir.filePath(QStringLiteral("missing.xlsx"))));
+}
+
+// A workbook written by a real BIFF8 writer (see workbooks/make_words_xls.py):
+// sheet names, Korean and Chinese texts, a blank row, numbers and a truth value
+// (which the .xls reader can only see as the number 1).
+void TestSpreadsheet::realXlsWorkbook()
+{
+    auto book = openWorkbook(QStringLiteral(VEZI_USERLIB_WORKBOOKS "/words.xls"));
+    QCOMPARE(book->sheetNames(), (QStringList{QStringLiteral("生活单词"), QStringLiteral("Sheet2"), QStringLiteral("空")}));
+
+    const SheetData words = book->sheet(0);
+    QCOMPARE(words.rows, 7);
+    QCOMPARE(words.columns, 3);
+    QCOMPARE(words.cell(0, 2), QStringLiteral("词义"));
+    QCOMPARE(words.cell(1, 0), QStringLiteral("사과"));
+    QCOMPARE(words.cell(1, 2), QStringLiteral("苹果"));
+    QCOMPARE(words.cell(3, 1), QStringLiteral("动"));
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(words.cell(4, c), QString());
+    QCOMPARE(words.cell(5, 0), QStringLiteral("예쁘다"));
+    QCOMPARE(words.cell(6, 0), QStringLiteral("15"));
+    QCOMPARE(words.cell(6, 1), QStringLiteral("3.25"));
+    QCOMPARE(words.cell(6, 2), QStringLiteral("1")); // FreeXL reports truth values as numbers
+
+    QCOMPARE(book->sheet(1).cell(0, 0), QStringLiteral("두 번째"));
+    const SheetData empty = book->sheet(2);
+    QCOMPARE(empty.rows, 0);
+    QCOMPARE(empty.cells.size(), 0);
 }
 
 void TestSpreadsheet::inputsFoundByFuzzing()
