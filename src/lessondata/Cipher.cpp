@@ -175,10 +175,13 @@ QString fromCodePage(const QByteArray &bytes, CodePage page)
         if (r == size_t(-1)) {
             if (errno == E2BIG)
                 continue;
-            // An invalid or truncated sequence: show "?" and skip one byte.
+            // An invalid or truncated sequence: show "?" and skip one byte
+            // (iconv may already have taken the last one).
             out.append('?');
-            ++inPtr;
-            --inLeft;
+            if (inLeft > 0) {
+                ++inPtr;
+                --inLeft;
+            }
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }

@@ -144,6 +144,29 @@ private Q_SLOTS:
         QCOMPARE(Cipher::toCodePage(QString::fromUtf8("学"), Cipher::CodePage::Korean), QByteArray("?"));
     }
 
+    void damagedBytesShowQuestionMarks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lead byte cut at the end") << QByteArray("\xb0\xa1\xb0") << 949 << QString::fromUtf8("가?");
+        QTest::newRow("lone lead byte") << QByteArray("\xb0") << 949 << QStringLiteral("?");
+        QTest::newRow("invalid in the middle") << QByteArray("a\xff" "b") << 936 << QStringLiteral("a?b");
+        QTest::newRow("Chinese cut at the end") << QByteArray("\xd6\xd0\xd6") << 936 << QString::fromUtf8("中?");
+    }
+
+    // A stored field that deciphers to a broken multi-byte sequence shows
+    // question marks; it never reads past its bytes (found by fuzz_cipher).
+    void damagedBytesShowQuestionMarks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, page);
+        QFETCH(QString, text);
+        QCOMPARE(Cipher::fromCodePage(bytes, Cipher::CodePage(page)), text);
+        const QByteArray key = "key";
+        QCOMPARE(Cipher::decipherText(Cipher::encipherHex(bytes, key), Cipher::CodePage(page), key), text);
+    }
+
     void deterministic()
     {
         const QByteArray key = "key string";
