@@ -34,7 +34,7 @@ void AutoSpeakCycle::step(const IniFile &settings)
             swallowNextEnd = false;
             return;
         }
-        if (koreanCount <= 1) { // a count below one from a damaged file ends too
+        if (koreanCount == 1) {
             const bool chinese = settings.readBool(m_section, QStringLiteral("SpeakChinese"), true);
             arm(chinese ? m_speakChinese : m_nextItem, pause);
         } else {
@@ -42,7 +42,7 @@ void AutoSpeakCycle::step(const IniFile &settings)
             arm(m_speakKorean, pause);
         }
     } else if (soundKind == Chinese) {
-        if (chineseCount <= 1) {
+        if (chineseCount == 1) {
             arm(m_nextItem, pause);
         } else {
             --chineseCount;

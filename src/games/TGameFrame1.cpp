@@ -1,14 +1,13 @@
 #include "TGameFrame1.h"
 
-#include "app/LessonMenus.h"
+#include "GameParts.h"
+
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/TAboutForm.h"
-#include "app/TMainForm.h"
 #include "audio/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "core/Paths.h"
 #include "lessondata/LessonData.h"
 #include "lessondata/SelectBook.h"
 #include "lessondata/db/Database.h"
@@ -16,17 +15,13 @@
 #include "ui/BalloonHint.h"
 #include "ui/Fonts.h"
 #include "ui/LessonLoadTimer.h"
-#include "ui/LessonPopupMenu.h"
 #include "words/PlayWordSound.h"
 #include "words/WordDrillStore.h"
 
 #include <QCheckBox>
-#include <QCursor>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QSlider>
@@ -43,7 +38,6 @@ namespace {
 const QString kSection = QStringLiteral("Game01");
 const QString kTitle = QStringLiteral("vezi");
 const QString kTooFew = QStringLiteral("当前单词数量少于15个，请重新选择词库");
-const QString kTimeUp = QStringLiteral("到时间了，要加油哦！确定后将会重新开始。");
 const QString kWon = QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。");
 const char *kTileProperty = "vezi_tile";
 
@@ -133,10 +127,12 @@ void TGameFrame1::buildUi()
         auto *image = new QLabel(panel);
         image->setObjectName(twoDigits("Image_", k));
         image->setAlignment(Qt::AlignCenter);
-        auto *caption = new QLabel(panel);
+        auto *caption = new GameCaption(panel);
         caption->setObjectName(twoDigits("LabText_", k));
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setWordWrap(true);
+        // A cleared tile keeps its place so the picture shows through it.
+        QSizePolicy keep = panel->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        panel->setSizePolicy(keep);
         inner->addWidget(image);
         inner->addWidget(caption, 1);
         for (QWidget *w : {static_cast<QWidget *>(panel), static_cast<QWidget *>(image), static_cast<QWidget *>(caption)}) {
@@ -182,13 +178,6 @@ void TGameFrame1::buildUi()
         ini().writeBool(kSection, QStringLiteral("ICOTS"), on);
         showIcons(on);
     });
-    connect(sCheckBox4, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading || !on)
-            return;
-        sCheckBox4->setEnabled(false);
-        Timer4->stop();
-        setGaugeFull();
-    });
     connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
         if (!m_loading)
             if (ModuleHost *host = ModuleHost::instance())
@@ -197,11 +186,13 @@ void TGameFrame1::buildUi()
 
     Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
     Timer2 = oneShot(this, "Timer2", 1000);
-    Timer4 = oneShot(this, "Timer4", 1000, false);
+    m_sounds = new GameSounds(this);
+    connect(m_sounds, &GameSounds::played, this, &TGameFrame1::feedbackPlayed);
+    m_clock = new GameClock(this, sGauge1, sCheckBox4, m_sounds);
+    connect(m_clock, &GameClock::timeUp, Timer1, qOverload<>(&QTimer::start));
     Timer5 = oneShot(this, "Timer5", 1000);
     Timer_Hint = oneShot(this, "Timer_Hint", 2000);
     connect(Timer2, &QTimer::timeout, this, &TGameFrame1::Timer2Timer);
-    connect(Timer4, &QTimer::timeout, this, &TGameFrame1::Timer4Timer);
     connect(Timer5, &QTimer::timeout, this, &TGameFrame1::Timer5Timer);
     connect(Timer_Hint, &QTimer::timeout, this, &TGameFrame1::Timer_HintTimer);
 }
@@ -209,7 +200,7 @@ void TGameFrame1::buildUi()
 void TGameFrame1::start()
 {
     m_loading = true;
-    loadResources();
+    m_icons = loadGameIcons(WordGames::PictureBoard::Pairs);
     m_names = readLessonNames(ini(), kSection, QString());
     SelLessonLabel->setText(m_names.lesson);
     selectBook(ItemKind::Word, m_names.book);
@@ -217,8 +208,8 @@ void TGameFrame1::start()
     m_speak = ini().readBool(kSection, QStringLiteral("SpeakForeignlanguage"), true);
     m_soundHints = ini().readBool(kSection, QStringLiteral("SoundTS"), true);
     m_iconHints = ini().readBool(kSection, QStringLiteral("ICOTS"), true);
-    m_gameTime = ini().readInteger(kSection, QStringLiteral("GameTime"), 60);
-    setGaugeFull();
+    m_clock->readGameTime(kSection);
+    m_clock->fillGauge();
     sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
     sCheckBox1->setChecked(m_speak);
     sCheckBox2->setChecked(m_soundHints);
@@ -234,33 +225,20 @@ void TGameFrame1::start()
 
 void TGameFrame1::cleanUp()
 {
-    for (QTimer *t : {static_cast<QTimer *>(Timer1), Timer2, Timer4, Timer5, Timer_Hint})
+    for (QTimer *t : {static_cast<QTimer *>(Timer1), Timer2, m_clock->timer(), Timer5, Timer_Hint})
         t->stop();
     ABSQuery_Temp->close();
-    if (TAboutForm *about = TAboutForm::instance()) {
-        about->soundPlay()->stopSound(1);
-        about->soundPlay()->closeSound(1);
-    }
+    GameSounds::stop(1);
 }
 
-void TGameFrame1::loadResources()
+int TGameFrame1::timeLeft() const
 {
-    m_icons.clear();
-    Database *res = Database::byName(QString::fromLatin1(DataFiles::ResourceData));
-    if (!res)
-        return;
-    try {
-        Query icons(res);
-        icons.addLine(QStringLiteral("select ICO from ICO"));
-        icons.open();
-        for (icons.first(); !icons.eof() && m_icons.size() < WordGames::PictureBoard::Pairs; icons.next()) {
-            QPixmap p;
-            p.loadFromData(icons.blob(QStringLiteral("ICO")));
-            m_icons << p;
-        }
-    } catch (const std::exception &e) {
-        showHint(QStringLiteral("无法读取图标：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
-    }
+    return m_clock->secondsLeft();
+}
+
+bool TGameFrame1::started() const
+{
+    return m_clock->started();
 }
 
 void TGameFrame1::loadBackground()
@@ -284,12 +262,6 @@ void TGameFrame1::loadBackground()
     } catch (const std::exception &e) {
         showHint(QStringLiteral("无法读取图片：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }
-}
-
-void TGameFrame1::setGaugeFull()
-{
-    sGauge1->setRange(0, std::max(m_gameTime, 1));
-    sGauge1->setValue(m_gameTime);
 }
 
 void TGameFrame1::resetBoard()
@@ -319,9 +291,9 @@ void TGameFrame1::Timer1Timer()
     Timer1->stop();
     for (QCheckBox *c : {sCheckBox2, sCheckBox3, sCheckBox4})
         c->setEnabled(true);
-    Timer4->stop();
-    m_gameTime = ini().readInteger(kSection, QStringLiteral("GameTime"), 60);
-    setGaugeFull();
+    m_clock->stop();
+    m_clock->readGameTime(kSection);
+    m_clock->fillGauge();
     Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
     if (!words)
         return;
@@ -348,7 +320,7 @@ void TGameFrame1::Timer1Timer()
 void TGameFrame1::Timer2Timer()
 {
     Timer2->stop();
-    m_timeLeft = m_gameTime;
+    m_clock->newBoard();
     resetBoard();
     if (!m_board.deal(m_rng))
         return;
@@ -358,7 +330,6 @@ void TGameFrame1::Timer2Timer()
         QLabel *caption = m_captions[k - 1];
         const bool word = m_board.isWordTile(k);
         QFont f = word ? korean : chinese;
-        f.setPointSize(caption->font().pointSize());
         caption->setFont(f);
         caption->setText(m_board.caption(k));
         caption->setStyleSheet(word ? QStringLiteral("color: #c00000;") : QStringLiteral("color: #0030c0;"));
@@ -368,7 +339,6 @@ void TGameFrame1::Timer2Timer()
     fitCaptions();
     showIcons(m_iconHints);
     loadBackground();
-    m_started = false;
 }
 
 // ---- playing -----------------------------------------------------------------
@@ -377,17 +347,10 @@ void TGameFrame1::tileClick(int k)
 {
     if (k < 1 || k > WordGames::PictureBoard::Tiles || m_panels[k - 1]->isHidden())
         return;
-    TAboutForm *about = TAboutForm::instance();
-    if (about) {
-        about->soundPlay()->stopSound(1);
-        about->soundPlay()->closeSound(1);
-    }
+    GameSounds::stop(1);
     if (!m_board.dealt())
         return;
-    if (!m_started) {
-        m_started = true;
-        Timer4->start();
-    }
+    m_clock->click();
     const int first = m_board.selectedTile();
     QString word;
     const auto outcome = m_board.click(k, &word);
@@ -406,22 +369,22 @@ void TGameFrame1::tileClick(int k)
     case WordGames::PictureBoard::Outcome::Deselected:
     case WordGames::PictureBoard::Outcome::Mismatch:
         setSelected(first, false);
-        playFeedback(QStringLiteral("fail.wav"), true);
+        playFeedback(QStringLiteral("fail.wav"));
         break;
     case WordGames::PictureBoard::Outcome::Matched:
         setSelected(first, false);
         speak(word);
         m_panels[first - 1]->hide();
         m_panels[k - 1]->hide();
-        playFeedback(QStringLiteral("ok.wav"), true);
+        playFeedback(QStringLiteral("ok.wav"));
         if (m_board.won()) {
-            Timer4->stop();
+            m_clock->stop();
             Timer5->start();
         }
         break;
     case WordGames::PictureBoard::Outcome::Selected:
         setSelected(k, true);
-        playFeedback(QStringLiteral("click.wav"), true);
+        playFeedback(QStringLiteral("click.wav"));
         speak(word);
         break;
     }
@@ -429,49 +392,24 @@ void TGameFrame1::tileClick(int k)
 
 void TGameFrame1::Timer4Timer()
 {
-    ModuleHost *host = ModuleHost::instance();
-    if (!host || host->activeFrame() != this) {
-        Timer4->stop();
-        return;
-    }
-    if (sCheckBox4->isChecked())
-        return;
-    if (m_timeLeft > 0) {
-        --m_timeLeft;
-        sGauge1->setValue(m_timeLeft);
-        return;
-    }
-    Timer4->stop();
-    playFeedback(QStringLiteral("WRONG.wav"), false);
-    Dialogs::instance().message(kTitle, kTimeUp, Dialogs::Icon::Warning);
-    setGaugeFull();
-    Timer1->start();
+    m_clock->tick();
 }
 
 void TGameFrame1::Timer5Timer()
 {
     Timer5->stop();
-    playFeedback(QStringLiteral("pass.wav"), false);
+    m_sounds->play(1, QStringLiteral("pass.wav"));
     sCheckBox4->setEnabled(true);
-    m_gameTime = ini().readInteger(kSection, QStringLiteral("GameTime"), 60);
-    setGaugeFull();
+    m_clock->readGameTime(kSection);
+    m_clock->fillGauge();
     Dialogs::instance().message(kTitle, kWon, Dialogs::Icon::Information);
 }
 
-void TGameFrame1::playFeedback(const QString &file, bool onlyWithHints)
+// Click, match and mismatch sounds, only with sound hints on.
+void TGameFrame1::playFeedback(const QString &file)
 {
-    if (onlyWithHints && !m_soundHints)
-        return;
-    TAboutForm *about = TAboutForm::instance();
-    const QString path = Paths::resolve(file);
-    if (!about || !QFile::exists(path))
-        return;
-    SoundPlay *player = about->soundPlay();
-    player->stopSound(1);
-    if (!player->loadSound(1, path))
-        return;
-    player->playSound(1);
-    Q_EMIT feedbackPlayed(file);
+    if (m_soundHints)
+        m_sounds->play(1, file);
 }
 
 void TGameFrame1::speak(const QString &word)
@@ -497,12 +435,6 @@ void TGameFrame1::fitCaptions()
         return;
     const QSize tile = m_panels.first()->size();
     // Readable at every size: the caption grows with the tile.
-    const int px = std::clamp(std::min(tile.height() / 4, tile.width() / 7), 11, 40);
-    for (QLabel *caption : m_captions) {
-        QFont f = caption->font();
-        f.setPixelSize(px);
-        caption->setFont(f);
-    }
     const int icon = std::clamp(tile.height() / 3, 12, 64);
     for (QLabel *image : m_images)
         image->setFixedHeight(icon);
@@ -511,12 +443,27 @@ void TGameFrame1::fitCaptions()
         if (rec)
             m_images[i]->setPixmap(m_icons[rec - 1].scaled(icon, icon, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
+    for (QFrame *panel : m_panels)
+        panel->layout()->activate();
+    const int px = std::clamp(std::min(tile.height() / 4, tile.width() / 7), 12, 40);
+    for (QLabel *caption : m_captions)
+        fitCaptionFont(caption, px);
 }
 
 void TGameFrame1::resizeEvent(QResizeEvent *event)
 {
     ModuleFrame::resizeEvent(event);
-    fitCaptions();
+    // Once the tiles have their new sizes.
+    if (!m_fitPending) {
+        m_fitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_fitPending = false;
+                fitCaptions();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TGameFrame1::Timer_HintTimer()
@@ -531,9 +478,7 @@ bool TGameFrame1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == SelLessonLabel) {
-            if (TMainForm *main = TMainForm::instance())
-                if (main->lessonMenus())
-                    main->lessonMenus()->menu(ItemKind::Word)->popup(QCursor::pos());
+            popUpWordLessonMenu();
             return true;
         }
         const QVariant tile = watched->property(kTileProperty);
@@ -567,7 +512,7 @@ void TGameFrame1::showChosenLesson(ItemKind, const LessonChoice &choice)
 
 void TGameFrame1::stopForLessonChange(ItemKind)
 {
-    Timer4->stop();
+    m_clock->stop();
 }
 
 void TGameFrame1::loadChosenLesson(ItemKind)

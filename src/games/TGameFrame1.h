@@ -17,6 +17,8 @@ class QTimer;
 
 namespace vezi {
 
+class GameClock;
+class GameSounds;
 class LessonLoadTimer;
 class Query;
 
@@ -40,8 +42,8 @@ public:
     void loadChosenLesson(ItemKind kind) override;
 
     const WordGames::PictureBoard &board() const { return m_board; }
-    int timeLeft() const { return m_timeLeft; }
-    bool started() const { return m_started; }
+    int timeLeft() const;
+    bool started() const;
     // The generator of the deals (tests seed it).
     void setRandomSeed(quint32 seed) { m_rng.seed(seed); }
 
@@ -65,11 +67,9 @@ private:
     void buildUi();
     void resetBoard();
     void showIcons(bool on);
-    void playFeedback(const QString &file, bool onlyWithHints);
+    void playFeedback(const QString &file);
     void speak(const QString &word);
-    void loadResources();
     void loadBackground();
-    void setGaugeFull();
     void fitCaptions();
 
     QLabel *SelLessonLabel = nullptr;
@@ -87,20 +87,19 @@ private:
 
     LessonLoadTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
-    QTimer *Timer4 = nullptr;
     QTimer *Timer5 = nullptr;
     QTimer *Timer_Hint = nullptr;
     Query *ABSQuery_Temp = nullptr;
+    GameSounds *m_sounds = nullptr;
+    GameClock *m_clock = nullptr; // owns Timer4
 
     WordGames::PictureBoard m_board;
     QRandomGenerator m_rng;
     QList<QPixmap> m_icons;
     QPixmap m_background;
     LessonNames m_names; // the lesson this module holds
-    int m_gameTime = 60;
-    int m_timeLeft = 60;
-    bool m_started = false;
     bool m_loading = false;
+    bool m_fitPending = false;
     bool m_speak = true;
     bool m_soundHints = true;
     bool m_iconHints = true;

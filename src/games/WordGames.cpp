@@ -146,6 +146,107 @@ QList<int> lineBoardSizes(int words)
     return sizes;
 }
 
+void LineBoard::layOut(const QList<Pair> &pairs, QRandomGenerator &rng)
+{
+    m_pairs = pairs.mid(0, Rows);
+    const int k = int(m_pairs.size());
+    m_iconOrder = permutation(k, rng);
+    m_meaningOrder = permutation(k, rng);
+    m_done = QList<bool>(k, false);
+    m_matched.clear();
+    m_selected = 0;
+}
+
+void LineBoard::clear()
+{
+    m_pairs.clear();
+    m_iconOrder.clear();
+    m_meaningOrder.clear();
+    m_done.clear();
+    m_matched.clear();
+    m_selected = 0;
+}
+
+QString LineBoard::tileName(int tile)
+{
+    return QStringLiteral("LabText_%1").arg(tile, 2, 10, QLatin1Char('0'));
+}
+
+int LineBoard::pairOf(int tile) const
+{
+    if (!valid(tile))
+        return 0;
+    if (isWordTile(tile))
+        return tile <= pairs() ? tile : 0;
+    const int b = int(m_meaningOrder.indexOf(tile - Rows));
+    return b >= 0 ? b + 1 : 0;
+}
+
+QString LineBoard::text(int tile) const
+{
+    const int b = pairOf(tile);
+    if (!b)
+        return {};
+    const Pair &p = m_pairs[b - 1];
+    return isWordTile(tile) ? p.word : p.meaning;
+}
+
+int LineBoard::tag(int tile) const
+{
+    const int b = pairOf(tile);
+    if (!b)
+        return 0;
+    return m_done[b - 1] ? -1 : b;
+}
+
+int LineBoard::icon(int tile) const
+{
+    const int b = pairOf(tile);
+    return b ? m_iconOrder.value(b - 1) : 0;
+}
+
+LineBoard::Outcome LineBoard::click(int tile, QString *speak)
+{
+    const int t = tag(tile);
+    if (t <= 0 || text(tile).isEmpty())
+        return Outcome::Ignored;
+    if (!m_selected) {
+        m_selected = tile;
+        if (speak && isWordTile(tile))
+            *speak = text(tile);
+        return Outcome::Selected;
+    }
+    const int first = m_selected;
+    m_selected = 0;
+    if (first == tile || tag(first) != t)
+        return Outcome::Mismatch;
+    if (speak && isWordTile(tile))
+        *speak = text(tile);
+    const int word = isWordTile(tile) ? tile : first;
+    const int meaning = isWordTile(tile) ? first : tile;
+    m_done[t - 1] = true;
+    m_matched << tileName(word) + u',' + tileName(meaning);
+    return Outcome::Matched;
+}
+
+std::pair<int, int> matchedTiles(const QString &entry)
+{
+    const QStringList parts = entry.split(u',');
+    if (parts.size() != 2)
+        return {0, 0};
+    auto number = [](const QString &name) {
+        if (!name.startsWith(QStringLiteral("LabText_")))
+            return 0;
+        bool ok = false;
+        const int n = name.mid(8).toInt(&ok);
+        return ok && n >= 1 && n <= LineBoard::Tiles ? n : 0;
+    };
+    const int a = number(parts[0]), b = number(parts[1]);
+    if (!a || !b)
+        return {0, 0};
+    return {a, b};
+}
+
 int lineY(int rowHeight, int row, int bevel)
 {
     const int half = int(std::nearbyint(rowHeight / 2.0)); // default rounding: half to even

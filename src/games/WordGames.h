@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace vezi {
 
@@ -82,6 +83,72 @@ private:
 // The line matching game: a lesson goes on boards of up to seven pairs.
 inline constexpr int LinePairsPerBoard = 7;
 QList<int> lineBoardSizes(int words);
+
+// One board of the line matching game: words in the left column (tiles
+// 1 … 7), their meanings shuffled in the right column (tiles 8 … 14).  A
+// tile's tag is its pair number 1 … 7 while unmatched, −1 once matched and 0
+// when empty; a pick matches when the two tags agree.
+class LineBoard
+{
+public:
+    static constexpr int Rows = LinePairsPerBoard;
+    static constexpr int Tiles = 2 * Rows;
+    struct Pair
+    {
+        QString word;
+        QString meaning;
+    };
+    enum class Outcome {
+        Ignored,  // a matched or empty tile
+        Selected, // first tile chosen
+        Mismatch, // the same tile again, or a tile of another pair
+        Matched,  // a word and its own meaning
+    };
+
+    // Lays out up to seven pairs: the icon order and the meaning order are
+    // two independent random orders of 1 … k, drawn in that order.
+    void layOut(const QList<Pair> &pairs, QRandomGenerator &rng);
+    void clear();
+
+    int pairs() const { return int(m_pairs.size()); }
+    static bool isWordTile(int tile) { return tile >= 1 && tile <= Rows; }
+    // The row of a tile inside its column (1 … 7).
+    static int row(int tile) { return isWordTile(tile) ? tile : tile - Rows; }
+    // The component name of a tile ("LabText_03").
+    static QString tileName(int tile);
+
+    QString text(int tile) const;
+    int tag(int tile) const;
+    bool isMatched(int tile) const { return tag(tile) == -1; }
+    // The icon order entry of the tile's pair (1 … k), 0 for an empty tile.
+    int icon(int tile) const;
+    int wordTile(int pair) const { return pair; }
+    int meaningTile(int pair) const { return Rows + m_meaningOrder.value(pair - 1); }
+    const QList<int> &iconOrder() const { return m_iconOrder; }
+    const QList<int> &meaningOrder() const { return m_meaningOrder; }
+
+    // A click on a tile.  `speak` receives the word to speak, if any: the
+    // word of a selected word tile, or of a word tile that completes a pair.
+    Outcome click(int tile, QString *speak = nullptr);
+    int selectedTile() const { return m_selected; }
+    // One entry per matched pair: word tile name, ",", meaning tile name.
+    const QStringList &matchedPairs() const { return m_matched; }
+    bool cleared() const { return pairs() > 0 && m_matched.size() == pairs(); }
+
+private:
+    static bool valid(int tile) { return tile >= 1 && tile <= Tiles; }
+    int pairOf(int tile) const;
+
+    QList<Pair> m_pairs;
+    QList<int> m_iconOrder, m_meaningOrder;
+    QList<bool> m_done; // per pair
+    QStringList m_matched;
+    int m_selected = 0;
+};
+
+// The two tiles of a matched-pairs entry ("LabText_03,LabText_11"), or
+// {0, 0} when the entry is malformed.
+std::pair<int, int> matchedTiles(const QString &entry);
 
 // The vertical position of a line end at tile row `row` (1-based) of rows
 // `rowHeight` high in a column with a bevel of `bevel` pixels: the middle of

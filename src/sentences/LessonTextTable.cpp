@@ -5,10 +5,16 @@
 
 namespace vezi::LessonTextTable {
 
-QStringList createScript(ItemKind kind)
+QString tableName(Target target)
 {
+    return target == Target::SentenceReading ? QStringLiteral("TextTemp") : QString::fromLatin1(TableName);
+}
+
+QStringList createScript(ItemKind kind, Target target)
+{
+    const QString table = tableName(target);
     QStringList lines;
-    lines << QStringLiteral("Drop table WordTextTemp;") << QStringLiteral("Create table WordTextTemp(")
+    lines << QStringLiteral("Drop table %1;").arg(table) << QStringLiteral("Create table %1(").arg(table)
           << QStringLiteral("  ID AUTOINC,");
     if (kind == ItemKind::Word) {
         lines << QStringLiteral("  DanCi WideString(200),") << QStringLiteral("  YinBiao WideString(200),")
@@ -17,8 +23,10 @@ QStringList createScript(ItemKind kind)
         lines << QStringLiteral("  JuZi WideString(800),") << QStringLiteral("  JuYi WideString(800),");
     }
     lines << QStringLiteral("  Sound_Qw BLOB,") << QStringLiteral("  Sound_Chi BLOB,")
-          << QStringLiteral("  Lesson STRING(50),") << QStringLiteral("  SoundCode STRING(50)")
-          << QStringLiteral("  );") << QStringLiteral("select * from WordTextTemp;");
+          << (target == Target::SentenceReading ? QStringLiteral("  Lesson WideString(50),")
+                                                : QStringLiteral("  Lesson STRING(50),"))
+          << QStringLiteral("  SoundCode STRING(50)") << QStringLiteral("  );")
+          << QStringLiteral("select * from %1;").arg(table);
     return lines;
 }
 
@@ -51,20 +59,21 @@ QString meaningField(ItemKind kind)
     return kind == ItemKind::Word ? QStringLiteral("CiYi") : QStringLiteral("JuYi");
 }
 
-void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vector<LessonItem> &items)
+void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vector<LessonItem> &items,
+          Target target)
 {
     Query create(&memory);
-    for (const QString &line : createScript(kind))
+    for (const QString &line : createScript(kind, target))
         create.addLine(line);
     create.open();
     create.close();
 
     const bool words = kind == ItemKind::Word;
-    const QString insert = words
-        ? QStringLiteral("insert into WordTextTemp (DanCi, YinBiao, CiXing, CiYi, Sound_Qw, Sound_Chi, Lesson) "
+    const QString insert = (words
+        ? QStringLiteral("insert into %1 (DanCi, YinBiao, CiXing, CiYi, Sound_Qw, Sound_Chi, Lesson) "
                          "values (:text, :roman, :pos, :meaning, :qw, :chi, :lesson)")
-        : QStringLiteral("insert into WordTextTemp (JuZi, JuYi, Sound_Qw, Sound_Chi, Lesson) "
-                         "values (:text, :meaning, :qw, :chi, :lesson)");
+        : QStringLiteral("insert into %1 (JuZi, JuYi, Sound_Qw, Sound_Chi, Lesson) "
+                         "values (:text, :meaning, :qw, :chi, :lesson)")).arg(tableName(target));
     Transaction transaction(memory);
     for (const LessonItem &item : items) {
         QVariantMap params{{QStringLiteral("text"), item.text},
@@ -83,20 +92,20 @@ void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vec
 }
 
 int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle, Database &memory,
-         QRandomGenerator &random)
+         QRandomGenerator &random, Target target)
 {
     const std::vector<LessonItem> stored = readLessonItems(bookData, kind, lesson);
     std::vector<LessonItem> ordered;
     ordered.reserve(stored.size());
     for (int row : rowOrder(int(stored.size()), shuffle, random))
         ordered.push_back(stored[size_t(row)]);
-    fill(memory, kind, lesson, ordered);
+    fill(memory, kind, lesson, ordered, target);
     return int(ordered.size());
 }
 
-int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle)
+int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle, Target target)
 {
-    return load(bookData, kind, lesson, shuffle, *Database::memory(), *QRandomGenerator::global());
+    return load(bookData, kind, lesson, shuffle, *Database::memory(), *QRandomGenerator::global(), target);
 }
 
 } // namespace vezi::LessonTextTable

@@ -19,8 +19,14 @@ namespace LessonTextTable {
 
 inline constexpr const char *TableName = "WordTextTemp";
 
+// The table a lesson is copied into: WordTextTemp of the voice modules, or
+// TextTemp, the drill table of the sentence reading module (same columns,
+// its Lesson column holds wide text).
+enum class Target { VoiceModules, SentenceReading };
+QString tableName(Target target);
+
 // The statement lines that recreate the table and select it.
-QStringList createScript(ItemKind kind);
+QStringList createScript(ItemKind kind, Target target = Target::VoiceModules);
 
 // The order in which n rows are copied, as 0-based row numbers.  Shuffled:
 // while rows remain, a number in 0 … n−1 is drawn (n the full count) until it
@@ -33,12 +39,14 @@ std::vector<int> rowOrder(int count, bool shuffle, QRandomGenerator &random);
 // rows go in within one transaction.  Returns the number of rows.  Throws
 // DbError when the book cannot be read.
 int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
-         Database &memory, QRandomGenerator &random);
+         Database &memory, QRandomGenerator &random, Target target = Target::VoiceModules);
 // The same with the process's MEMORY database and the global generator.
-int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle);
+int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
+         Target target = Target::VoiceModules);
 
-// Fills WordTextTemp from items already read (in the order given).
-void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vector<LessonItem> &items);
+// Fills the table from items already read (in the order given).
+void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vector<LessonItem> &items,
+          Target target = Target::VoiceModules);
 
 // The field names of the Korean text and the Chinese text of the kind.
 QString textField(ItemKind kind);    // DanCi / JuZi

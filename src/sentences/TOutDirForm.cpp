@@ -1,6 +1,7 @@
 #include "TOutDirForm.h"
 
 #include "VoiceOutLogic.h"
+#include "app/TMainForm.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 
@@ -14,6 +15,19 @@
 #include <QVBoxLayout>
 
 namespace vezi {
+
+QString TOutDirForm::choose(QWidget *parent, const QString &current)
+{
+    TOutDirForm form(parent);
+    form.setFolder(current);
+    if (TMainForm *main = TMainForm::instance(); main && main->workArea()) {
+        QWidget *area = main->workArea();
+        form.move(area->mapToGlobal(area->rect().center()) - QPoint(form.width() / 2, form.height() / 2));
+    }
+    if (form.exec() != QDialog::Accepted)
+        return {};
+    return form.chosenFolder();
+}
 
 TOutDirForm::TOutDirForm(QWidget *parent)
     : QDialog(parent)

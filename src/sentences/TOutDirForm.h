@@ -37,6 +37,10 @@ public:
     QPushButton *sBitBtn_OK = nullptr;
     QPushButton *sBitBtn_Cancel = nullptr;
 
+    // Shows the dialog centred over the main window's work area with the
+    // current folder selected; the folder "确定" stored, or empty.
+    static QString choose(QWidget *parent, const QString &current);
+
     // The first free "新建文件夹N" inside a folder.
     static QString freeFolderName(const QString &parent);
 

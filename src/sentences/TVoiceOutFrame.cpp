@@ -19,6 +19,7 @@
 #include "ui/BalloonHint.h"
 #include "ui/Fonts.h"
 #include "ui/LessonPopupMenu.h"
+#include "ui/SpeakSettingsPanel.h"
 #include "ui/UrlOpener.h"
 
 #include <QCheckBox>
@@ -106,26 +107,24 @@ void TVoiceOutFrame::buildUi()
 
     sPanel_Set = named(new QWidget(this), "sPanel_Set");
     auto *set = new QFormLayout(sPanel_Set);
-    KoreanCountLabel = named(new QLabel(sPanel_Set), "KoreanCountLabel");
-    sSpinEdit1 = named(new QSpinBox(sPanel_Set), "sSpinEdit1");
-    sSpinEdit1->setRange(1, 99);
-    set->addRow(KoreanCountLabel, sSpinEdit1);
-    sSpinEdit2 = named(new QSpinBox(sPanel_Set), "sSpinEdit2");
-    sSpinEdit2->setRange(1, 99);
-    set->addRow(QStringLiteral("汉语发音次数:"), sSpinEdit2);
-    sSpinEdit3 = named(new QSpinBox(sPanel_Set), "sSpinEdit3");
-    sSpinEdit3->setRange(1, 5);
-    set->addRow(QStringLiteral("朗读间隔时间:"), sSpinEdit3);
+    SpeakSettingsPanel::Options setOptions;
+    setOptions.section = kSection;
+    setOptions.parts = SpeakSettingsPanel::Counts | SpeakSettingsPanel::Checks;
+    setOptions.maxInterval = 5;
+    setOptions.thirdCheckCaption = QStringLiteral("输出歌词");
+    setOptions.thirdCheckKey = QStringLiteral("OutLrc");
+    setOptions.loading = [this] { return m_loading; };
+    m_speakSet = new SpeakSettingsPanel(setOptions, sPanel_Set);
+    set->addRow(m_speakSet);
+    KoreanCountLabel = m_speakSet->koreanCountLabel();
+    sSpinEdit1 = m_speakSet->koreanCount();
+    sSpinEdit2 = m_speakSet->chineseCount();
+    sSpinEdit3 = m_speakSet->interval();
+    sCheckBox1 = m_speakSet->speakChinese();
+    sCheckBox2 = m_speakSet->randomOrder();
+    sCheckBox3 = m_speakSet->thirdCheck();
     sComboBox1 = named(new QComboBox(sPanel_Set), "sComboBox1");
     set->addRow(QStringLiteral("发音顺序:"), sComboBox1);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel_Set), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel_Set), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("输出歌词"), sPanel_Set), "sCheckBox3");
-    auto *checks = new QHBoxLayout;
-    checks->addWidget(sCheckBox1);
-    checks->addWidget(sCheckBox2);
-    checks->addWidget(sCheckBox3);
-    set->addRow(checks);
     root->addWidget(sPanel_Set);
 
     sPanel_Param = named(new QWidget(this), "sPanel_Param");
@@ -147,10 +146,14 @@ void TVoiceOutFrame::buildUi()
     Edit_OutFile = named(new QLineEdit(this), "Edit_OutFile");
     Edit_OutFile->setReadOnly(true);
     progress->addRow(QStringLiteral("保存位置:"), Edit_OutFile);
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    progress->addRow(QStringLiteral("朗读速度"), sTrackBar1);
     root->addLayout(progress);
+    SpeakSettingsPanel::Options speedOptions;
+    speedOptions.section = kSection;
+    speedOptions.parts = SpeakSettingsPanel::Speed;
+    speedOptions.loading = [this] { return m_loading; };
+    m_speakSpeed = new SpeakSettingsPanel(speedOptions, this);
+    sTrackBar1 = m_speakSpeed->speed();
+    root->addWidget(m_speakSpeed);
 
     auto *buttons = new QHBoxLayout;
     sSpeedButton1 = named(new QToolButton(this), "sSpeedButton1");
@@ -195,45 +198,13 @@ void TVoiceOutFrame::buildUi()
 
     connect(sRadioButton1, &QRadioButton::clicked, this, [this] { sRadioButtonClick(0); });
     connect(sRadioButton2, &QRadioButton::clicked, this, [this] { sRadioButtonClick(1); });
-    connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!m_loading)
-            ini().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), v);
-    });
-    connect(sSpinEdit2, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!m_loading)
-            ini().writeInteger(kSection, QStringLiteral("ChiSpeakCiShu"), v);
-    });
-    connect(sSpinEdit3, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!m_loading)
-            ini().writeInteger(kSection, QStringLiteral("JGTime"), v);
-    });
-    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_loading)
-            ini().writeBool(kSection, QStringLiteral("SpeakChinese"), on);
-    });
-    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
-        Timer1->start();
-    });
-    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_loading)
-            ini().writeBool(kSection, QStringLiteral("OutLrc"), on);
-    });
+    connect(m_speakSet, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
     connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || index < 0)
             return;
         ini().writeInteger(kSection, QStringLiteral("FirstSpeak"), index);
         if (index == VoiceOut::ChineseFirst)
             sCheckBox1->setChecked(true);
-    });
-    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
-        if (m_loading)
-            return;
-        if (ModuleHost *host = ModuleHost::instance())
-            host->setPlaybackSpeed(v);
-        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
     });
     connect(sSpeedButton1, &QToolButton::clicked, this, &TVoiceOutFrame::sSpeedButton1Click);
     connect(sSpeedButton2, &QToolButton::clicked, this, [this] {
@@ -246,19 +217,15 @@ void TVoiceOutFrame::buildUi()
 void TVoiceOutFrame::start()
 {
     m_loading = true;
-    KoreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+    m_speakSet->showKoreanCaption();
     m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
     m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
     m_defLearn = ini().readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
     (m_defLearn == 0 ? sRadioButton1 : sRadioButton2)->setChecked(true);
     showLessonName();
 
-    sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
-    sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
-    sSpinEdit3->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 2));
-    sCheckBox1->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
-    sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
-    sCheckBox3->setChecked(ini().readBool(kSection, QStringLiteral("OutLrc"), true));
+    m_speakSet->showCounts(1, 1, 2);
+    m_speakSet->showChecks(true, true, true);
     sComboBox1->clear();
     sComboBox1->addItems({QStringLiteral("韩语→汉语"), QStringLiteral("汉语→韩语")});
     sComboBox1->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
@@ -268,8 +235,7 @@ void TVoiceOutFrame::start()
     sComboBox4->clear();
     sComboBox4->addItem(QString::fromLatin1(VoiceOut::DefaultAudioParameters));
     sComboBox4->setCurrentIndex(0);
-    if (ModuleHost *host = ModuleHost::instance())
-        sTrackBar1->setValue(host->playbackSpeed());
+    m_speakSpeed->showSpeed();
 
     const QString out = VoiceOut::outPath();
     QDir().mkpath(out);

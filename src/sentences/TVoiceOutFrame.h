@@ -24,6 +24,7 @@ class QWidget;
 namespace vezi {
 
 class Query;
+class SpeakSettingsPanel;
 
 // "MP3制作": renders a word or sentence lesson into one MP3 file (each
 // recording followed by a silence, behind a lead-in) and a timed lyric file.
@@ -76,6 +77,8 @@ public:
     QSlider *sTrackBar1 = nullptr;
     QWidget *sPanel_Set = nullptr;   // counts, order, lyrics
     QWidget *sPanel_Param = nullptr; // format, encoding, parameters
+    SpeakSettingsPanel *m_speakSet = nullptr;   // counts and checks, in sPanel_Set
+    SpeakSettingsPanel *m_speakSpeed = nullptr; // the speed slider
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer_Hint = nullptr;

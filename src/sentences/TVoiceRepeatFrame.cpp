@@ -13,24 +13,25 @@
 #include "lessondata/db/Database.h"
 #include "lessondata/db/DbError.h"
 #include "lessondata/db/Query.h"
+#include "ui/NamedWidgets.h"
 #include "ui/BalloonHint.h"
 #include "ui/Fonts.h"
+#include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
 #include "ui/LessonPopupMenu.h"
 #include "ui/RecordingPanel.h"
 #include "ui/Skin.h"
+#include "ui/SpeakSettingsPanel.h"
 #include "ui/SpectrumView.h"
 #include "words/PlayWordSound.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -40,6 +41,9 @@ namespace vezi {
 VEZI_REGISTER_MODULE(TVoiceRepeatFrame, ModuleCode::VoiceRepeatFrame, "语音复读")
 
 namespace {
+
+using namespace widgets;
+
 const QString kSection = QStringLiteral("VoiceRepeat");
 constexpr int kLessonChannel = 3;
 // Share of the item area's height given to the Korean and the Chinese panel.
@@ -48,13 +52,6 @@ constexpr double kTextPanelShare = 0.34;
 IniFile &ini()
 {
     return IniFile::shared();
-}
-
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
 }
 
 QLabel *itemLabel(QWidget *parent, const char *name, const QFont &font)
@@ -133,28 +130,13 @@ void TVoiceRepeatFrame::buildUi()
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
     sideLayout->addWidget(SelLessonLabel);
-    sideLayout->addWidget(new QLabel(QStringLiteral("朗读速度"), side));
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, side), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    sideLayout->addWidget(sTrackBar1);
-    auto *spins = new QGridLayout;
-    m_koreanCountLabel = new QLabel(QStringLiteral("外语发音次数:"), side);
-    sSpinEdit1 = named(new QSpinBox(side), "sSpinEdit1");
-    sSpinEdit2 = named(new QSpinBox(side), "sSpinEdit2");
-    sSpinEdit3 = named(new QSpinBox(side), "sSpinEdit3");
-    spins->addWidget(m_koreanCountLabel, 0, 0);
-    spins->addWidget(sSpinEdit1, 0, 1);
-    spins->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), side), 1, 0);
-    spins->addWidget(sSpinEdit2, 1, 1);
-    spins->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), side), 2, 0);
-    spins->addWidget(sSpinEdit3, 2, 1);
-    sideLayout->addLayout(spins);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), side), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), side), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), side), "sCheckBox3");
-    sideLayout->addWidget(sCheckBox1);
-    sideLayout->addWidget(sCheckBox2);
-    sideLayout->addWidget(sCheckBox3);
+    // Only the speed and the order act here; the counts, "汉语发音" and
+    // "关闭声音" are shown disabled.
+    SpeakSettingsPanel::Options speakOptions;
+    speakOptions.section = kSection;
+    speakOptions.loading = [this] { return m_loading; };
+    m_speak = new SpeakSettingsPanel(speakOptions, side);
+    sideLayout->addWidget(m_speak);
     sideLayout->addStretch();
     root->addWidget(side);
 
@@ -166,19 +148,7 @@ void TVoiceRepeatFrame::buildUi()
 
     connect(sRadioButton1, &QRadioButton::clicked, this, [this] { contentChosen(0); });
     connect(sRadioButton2, &QRadioButton::clicked, this, [this] { contentChosen(1); });
-    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
-        Timer1->start();
-    });
-    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
-        if (m_loading)
-            return;
-        if (ModuleHost *host = ModuleHost::instance())
-            host->setPlaybackSpeed(v);
-        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
-    });
+    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
     connect(sSpeedButton11, &QPushButton::clicked, this, &TVoiceRepeatFrame::playModel);
     connect(sSpeedButton3, &QPushButton::clicked, this, [this] { moveBy(-1); });
     connect(sSpeedButton4, &QPushButton::clicked, this, [this] { moveBy(1); });
@@ -189,7 +159,7 @@ void TVoiceRepeatFrame::buildUi()
 void TVoiceRepeatFrame::start()
 {
     m_loading = true;
-    m_koreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+    m_speak->showKoreanCaption();
     m_recording->prepare();
     if (TAboutForm *about = TAboutForm::instance())
         if (SkinManager *skin = about->skinManager())
@@ -203,12 +173,11 @@ void TVoiceRepeatFrame::start()
     (m_defLearn == 0 ? sRadioButton1 : sRadioButton2)->setChecked(true);
     showLessonName();
 
-    for (QWidget *w : {static_cast<QWidget *>(sSpinEdit1), static_cast<QWidget *>(sSpinEdit2),
-                       static_cast<QWidget *>(sSpinEdit3), static_cast<QWidget *>(sCheckBox1),
-                       static_cast<QWidget *>(sCheckBox3)})
-        w->setEnabled(false);
-    sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
-    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    m_speak->setCountsEnabled(false);
+    m_speak->speakChinese()->setEnabled(false);
+    m_speak->thirdCheck()->setEnabled(false);
+    m_speak->randomOrder()->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
+    m_speak->showSpeed();
     clearItem();
 
     m_loading = false;
@@ -296,7 +265,7 @@ void TVoiceRepeatFrame::Timer1Timer()
     try {
         Database *book = Database::byName(itemDatabaseName(kind));
         if (book && selectBook(kind, lesson.book)) {
-            LessonTextTable::load(*book, kind, lesson.lesson, sCheckBox2->isChecked());
+            LessonTextTable::load(*book, kind, lesson.lesson, m_speak->randomOrder()->isChecked());
             ABSQuery_Temp->clearSql();
             ABSQuery_Temp->addLine(QStringLiteral("select * from WordTextTemp"));
             ABSQuery_Temp->open();
@@ -385,7 +354,7 @@ void TVoiceRepeatFrame::playModel()
     if (!about || !ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
         return;
     // The volume is always full here: this module has no mute switch.
-    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, sTrackBar1->value());
+    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, m_speak->speed()->value());
 }
 
 void TVoiceRepeatFrame::dropRecording()
@@ -409,9 +378,7 @@ void TVoiceRepeatFrame::stopLessonPlayer()
 void TVoiceRepeatFrame::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    const QPoint spot(int(std::lround(SelLessonLabel->width() / 3.0)), SelLessonLabel->height());
-    BalloonHint::shared()->showFor(SelLessonLabel, spot, QStringLiteral("点击这里，选择学习课程！"),
-                                   QStringLiteral("提示："), 5000);
+    showLessonHint(SelLessonLabel);
 }
 
 bool TVoiceRepeatFrame::eventFilter(QObject *watched, QEvent *event)

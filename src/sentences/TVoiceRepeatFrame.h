@@ -3,12 +3,9 @@
 #include "app/LessonClient.h"
 #include "app/ModuleFrame.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSlider;
-class QSpinBox;
 class QTimer;
 
 namespace vezi {
@@ -16,6 +13,7 @@ namespace vezi {
 class LessonLoadTimer;
 class Query;
 class RecordingPanel;
+class SpeakSettingsPanel;
 
 // "语音复读": the learner steps by hand through the words or the sentences
 // of one lesson; each item's Korean recording is played when it is shown and
@@ -72,14 +70,7 @@ private:
     QRadioButton *sRadioButton1 = nullptr;
     QRadioButton *sRadioButton2 = nullptr;
     QLabel *SelLessonLabel = nullptr;
-    QLabel *m_koreanCountLabel = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
+    SpeakSettingsPanel *m_speak = nullptr;
 
     QWidget *m_itemArea = nullptr;
     QWidget *m_koreanPanel = nullptr;

@@ -76,8 +76,7 @@ void RecordingPanel::prepare()
     m_deviceIndex = 0;
     m_filling = false;
     fillChannels();
-    m_spectrum->showSpectrum(true);
-    m_spectrum->refreshSpectrum();
+    showSpectrum();
     m_recorder->prepareRecorder();
 }
 
@@ -131,8 +130,9 @@ void RecordingPanel::toggleRecording()
 {
     if (!m_recorder)
         return;
+    emit aboutToToggleRecording();
     m_recorder->prepareRecorder();
-    m_spectrum->showSpectrum(true);
+    showSpectrum();
     if (!isRecording()) {
         m_recorder->discardRecordedSound();
         m_recorder->stopRecorder();
@@ -147,6 +147,7 @@ void RecordingPanel::toggleRecording()
     } else {
         m_recorder->stopRecorder();
         m_record->setText(recordCaption());
+        emit recordingStopped();
     }
 }
 
@@ -154,16 +155,33 @@ void RecordingPanel::listen()
 {
     if (!m_recorder)
         return;
-    m_spectrum->showSpectrum(true);
+    showSpectrum();
     if (isRecording()) {
         if (m_recorder->status() == SoundRecorder::PlayingRecording)
             m_recorder->stopPlayback();
         else
             m_recorder->stopRecorder();
         m_record->setText(recordCaption());
+        emit recordingStopped();
     }
-    m_spectrum->showSpectrum(true);
+    showSpectrum();
     m_recorder->playRecordedSound();
+}
+
+void RecordingPanel::setSpectrumShown(bool shown)
+{
+    m_spectrumShown = shown;
+    sPanel_SpectrumDisp->setVisible(shown);
+    if (!shown)
+        m_spectrum->showSpectrum(false);
+}
+
+void RecordingPanel::showSpectrum()
+{
+    if (!m_spectrumShown)
+        return;
+    m_spectrum->showSpectrum(true);
+    m_spectrum->refreshSpectrum();
 }
 
 void RecordingPanel::discard()

@@ -37,6 +37,9 @@ public:
     // Drops the last recording (a new word).
     void discard();
     bool isRecording() const;
+    // Panels without a spectrum display (the record-and-compare strip) hide
+    // it; it then stays switched off.
+    void setSpectrumShown(bool shown);
 
     QComboBox *devices() const { return ComboInputDevices; }
     QComboBox *channels() const { return ComboInputChannels; }
@@ -46,7 +49,16 @@ public:
     SpectrumView *spectrum() const { return m_spectrum; }
     int deviceIndex() const { return m_deviceIndex; }
 
+signals:
+    // Emitted first thing when the record/stop button acts, before the
+    // recorder is touched.
+    void aboutToToggleRecording();
+    // A running recording was ended by the record/stop or the listen button.
+    void recordingStopped();
+
 private:
+    void showSpectrum();
+
     void deviceChosen(int index);
     void fillChannels();
     void channelChosen(int index);
@@ -61,6 +73,7 @@ private:
     SpectrumView *m_spectrum;
     int m_deviceIndex = 0;
     bool m_filling = false;
+    bool m_spectrumShown = true;
 };
 
 } // namespace vezi

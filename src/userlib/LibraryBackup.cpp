@@ -146,7 +146,19 @@ void restore(Database &user, const QString &source)
         writeCopy(from.handle(), part, user.password());
         from.disconnect();
     }
+    // A crash in the middle of a change leaves the library's rollback journal
+    // behind.  It belongs to the old file: played back onto the restored one
+    // at the next open it would corrupt it.  Opening the library rolls the
+    // journal back; a library that no longer opens loses its journal with it.
+    bool settled = true;
+    try {
+        user.connect();
+    } catch (const DbError &) {
+        settled = false;
+    }
     user.disconnect();
+    if (!settled)
+        QFile::remove(current + QStringLiteral("-journal"));
     replaceFile(part, current);
 }
 

@@ -18,12 +18,15 @@
 #include "lessondata/SelectBook.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
+#include "ui/NamedWidgets.h"
 #include "ui/BalloonHint.h"
 #include "ui/DrillGrid.h"
 #include "ui/Fonts.h"
+#include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
 #include "ui/LessonPopupMenu.h"
 #include "ui/RecordingPanel.h"
+#include "ui/SpeakSettingsPanel.h"
 #include "ui/Skin.h"
 #include "ui/SpectrumView.h"
 
@@ -31,7 +34,6 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFile>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,13 +48,15 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vezi {
 
 VEZI_REGISTER_MODULE(TWordFrame01, ModuleCode::WordFrame01, "单词初记")
 
 namespace {
+
+using namespace widgets;
+
 const QString kSection = QStringLiteral("WordSteno");
 const QString kAskRemember = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
 const QString kConfirm = QStringLiteral(" 您确认正确记住了吗？");
@@ -65,39 +69,6 @@ IniFile &ini()
     return IniFile::shared();
 }
 
-template<typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QFont &font = QFont())
-{
-    auto *l = named(new QLabel(parent), name);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    return named(new QPushButton(caption, parent), name);
-}
-
-QTimer *timer(QObject *parent, const char *name, int ms)
-{
-    auto *t = named(new QTimer(parent), name);
-    t->setInterval(ms);
-    t->setSingleShot(true);
-    return t;
-}
-
-QString position(int row, int total)
-{
-    return QString::number(row) + QStringLiteral("/") + QString::number(total);
-}
 } // namespace
 
 TWordFrame01::TWordFrame01(QWidget *owner)
@@ -145,51 +116,13 @@ void TWordFrame01::buildUi()
         connect(b, &QPushButton::clicked, this, [this, mode] { openMode(mode); });
         ++mode;
     }
-    side->addWidget(new QLabel(QStringLiteral("朗读速度"), sPanel1));
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, sPanel1), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    side->addWidget(sTrackBar1);
-    auto *spins = new QGridLayout;
-    m_koreanCountLabel = new QLabel(QStringLiteral("外语发音次数:"), sPanel1);
-    sSpinEdit1 = named(new QSpinBox(sPanel1), "sSpinEdit1");
-    sSpinEdit2 = named(new QSpinBox(sPanel1), "sSpinEdit2");
-    sSpinEdit3 = named(new QSpinBox(sPanel1), "sSpinEdit3");
-    sSpinEdit1->setRange(1, 99);
-    sSpinEdit2->setRange(1, 99);
-    sSpinEdit3->setRange(1, 9);
-    spins->addWidget(m_koreanCountLabel, 0, 0);
-    spins->addWidget(sSpinEdit1, 0, 1);
-    spins->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), sPanel1), 1, 0);
-    spins->addWidget(sSpinEdit2, 1, 1);
-    spins->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), sPanel1), 2, 0);
-    spins->addWidget(sSpinEdit3, 2, 1);
-    side->addLayout(spins);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), "sCheckBox2");
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("关闭声音"), sPanel1), "sCheckBox3");
-    side->addWidget(sCheckBox1);
-    side->addWidget(sCheckBox2);
-    side->addWidget(sCheckBox3);
+    SpeakSettingsPanel::Options speakOptions;
+    speakOptions.section = kSection;
+    speakOptions.loading = [this] { return m_loading; };
+    m_speak = new SpeakSettingsPanel(speakOptions, sPanel1);
+    side->addWidget(m_speak);
     side->addStretch();
-
-    connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { writeSpin(QStringLiteral("QwSpeakCiShu"), v); });
-    connect(sSpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { writeSpin(QStringLiteral("ChiSpeakCiShu"), v); });
-    connect(sSpinEdit3, &QSpinBox::valueChanged, this, [this](int v) { writeSpin(QStringLiteral("JGTime"), v); });
-    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) { writeCheck(QStringLiteral("SpeakChinese"), on); });
-    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) { writeCheck(QStringLiteral("Mute"), on); });
-    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        writeCheck(QStringLiteral("RandomOrder"), on);
-        Timer1->start();
-    });
-    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
-        if (m_loading)
-            return;
-        if (ModuleHost *host = ModuleHost::instance())
-            host->setPlaybackSpeed(v);
-        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
-    });
+    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
 
     sPageControl1 = named(new QTabWidget(this), "sPageControl1");
     sPageControl1->tabBar()->hide();
@@ -428,7 +361,7 @@ QWidget *TWordFrame01::buildSpellPage()
 void TWordFrame01::start()
 {
     m_loading = true;
-    m_koreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+    m_speak->showKoreanCaption();
     m_recording->prepare();
     if (TAboutForm *about = TAboutForm::instance()) {
         if (SkinManager *skin = about->skinManager())
@@ -439,14 +372,10 @@ void TWordFrame01::start()
     m_names = readLessonNames(ini(), kSection, QString());
     selectBook(ItemKind::Word, m_names.book);
 
-    sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
-    sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
-    sSpinEdit3->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 2));
-    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
-    sCheckBox1->setEnabled(true);
-    sCheckBox1->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
-    sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
-    sCheckBox3->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), true));
+    m_speak->showCounts(1, 1, 2);
+    m_speak->showSpeed();
+    m_speak->speakChinese()->setEnabled(true);
+    m_speak->showChecks(true, true, true);
     SelLessonLabel->setText(m_names.lesson);
 
     const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
@@ -521,27 +450,23 @@ void TWordFrame01::openMode(int mode)
         b->setChecked(i++ == mode);
 
     if (mode == Browse) {
-        sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
-        sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
-        sSpinEdit3->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 1));
-        for (QWidget *w : {static_cast<QWidget *>(sSpinEdit1), static_cast<QWidget *>(sSpinEdit2),
-                           static_cast<QWidget *>(sSpinEdit3), static_cast<QWidget *>(sCheckBox2),
-                           static_cast<QWidget *>(sCheckBox3)})
-            w->setEnabled(true);
+        m_speak->showCounts(3, 0, 1);
+        m_speak->setCountsEnabled(true);
+        m_speak->randomOrder()->setEnabled(true);
+        m_speak->thirdCheck()->setEnabled(true);
         LearnPositionLabel->setText(kModeCaptions[0]);
         ini().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
         DBGridEh1->setDataset(ABSQuery_Temp, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
                               {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
     } else {
-        for (QSpinBox *s : {sSpinEdit1, sSpinEdit2, sSpinEdit3}) {
+        for (QSpinBox *s : {m_speak->koreanCount(), m_speak->chineseCount(), m_speak->interval()})
             s->setValue(1);
-            s->setEnabled(false);
-        }
-        sCheckBox1->setChecked(false);
-        sCheckBox1->setEnabled(false);
-        sCheckBox3->setChecked(false);
-        sCheckBox3->setEnabled(false);
-        sCheckBox2->setEnabled(true);
+        m_speak->setCountsEnabled(false);
+        m_speak->speakChinese()->setChecked(false);
+        m_speak->speakChinese()->setEnabled(false);
+        m_speak->thirdCheck()->setChecked(false);
+        m_speak->thirdCheck()->setEnabled(false);
+        m_speak->randomOrder()->setEnabled(true);
         DBGridEh1->setDataset(nullptr, {}, {});
         if (mode == WordByWord) {
             setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
@@ -582,7 +507,7 @@ void TWordFrame01::Timer1Timer()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, sCheckBox2->isChecked(),
+            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
                                            [this](int total) { LL_JSPanel->setText(QStringLiteral("1/") + QString::number(total)); });
             m_total = r.total;
@@ -817,8 +742,8 @@ void TWordFrame01::playClicked()
     if (TFullScreenForm *fs = TFullScreenForm::existing())
         fs->setPlayingMenus(true);
     focusDisplay();
-    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
-    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
+    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
     setAutoPlay(true);
     AutoSpeakTimer01->start();
 }
@@ -873,8 +798,8 @@ void TWordFrame01::AutoSpeakTimer03Timer()
     } else {
         q.next();
     }
-    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
-    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
+    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
     AutoSpeakTimer01->start(1);
 }
 
@@ -902,7 +827,8 @@ void TWordFrame01::playCurrent(int kind)
     if (!about)
         return;
     m_recording->spectrum()->showSpectrum(false);
-    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, kind, sCheckBox3->isChecked(), sTrackBar1->value());
+    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, kind, m_speak->thirdCheck()->isChecked(),
+                  m_speak->speed()->value());
 }
 
 void TWordFrame01::Speak_TimerTimer()
@@ -1065,18 +991,6 @@ void TWordFrame01::playFeedback(const QString &file)
 
 // ---- settings, hints, keys, lesson choice -------------------------------
 
-void TWordFrame01::writeSpin(const QString &key, int value)
-{
-    if (!m_loading)
-        ini().writeString(kSection, key, QString::number(value));
-}
-
-void TWordFrame01::writeCheck(const QString &key, bool value)
-{
-    if (!m_loading)
-        ini().writeBool(kSection, key, value);
-}
-
 void TWordFrame01::selectLessonLabel()
 {
     BalloonHint::shared()->hideHint();
@@ -1090,9 +1004,7 @@ void TWordFrame01::Timer_HintTimer()
     Timer_Hint->stop();
     if (TFullScreenForm::existing() && TFullScreenForm::existing()->isVisible())
         return;
-    const QPoint spot(int(std::lround(SelLessonLabel->width() / 3.0)), SelLessonLabel->height());
-    BalloonHint::shared()->showFor(SelLessonLabel, spot, QStringLiteral("点击这里，选择学习课程！"),
-                                   QStringLiteral("提示："), 5000);
+    showLessonHint(SelLessonLabel);
 }
 
 bool TWordFrame01::hostKey(QKeyEvent *event)

@@ -25,6 +25,7 @@ class DrillGrid;
 class LessonLoadTimer;
 class Query;
 class RecordingPanel;
+class SpeakSettingsPanel;
 
 // "单词初记": the words of one lesson in four modes — browse with the
 // automatic speaking cycle, follow-read with the learner's own recording,
@@ -108,8 +109,6 @@ private:
     void setJudgePrompt(const QString &prompt);
     void selectLessonLabel();
     void playFeedback(const QString &file);
-    void writeSpin(const QString &key, int value);
-    void writeCheck(const QString &key, bool value);
     void mirrorToFullScreen();
     void focusDisplay();
     bool autoPlay() const;
@@ -119,14 +118,7 @@ private:
     QFrame *sPanel1 = nullptr;
     QLabel *SelLessonLabel = nullptr;
     QLabel *LearnPositionLabel = nullptr;
-    QLabel *m_koreanCountLabel = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
+    SpeakSettingsPanel *m_speak = nullptr;
     QPushButton *sSpeedButton1 = nullptr;
     QPushButton *sSpeedButton2 = nullptr;
     QPushButton *sSpeedButton3 = nullptr;

@@ -16,6 +16,7 @@
 #include "lessondata/SelectBook.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
+#include "ui/NamedWidgets.h"
 #include "ui/BalloonHint.h"
 #include "ui/Fonts.h"
 #include "ui/LessonLoadTimer.h"
@@ -46,6 +47,9 @@ namespace vezi {
 VEZI_REGISTER_MODULE(TWordFrame02, ModuleCode::WordFrame02, "单词复习")
 
 namespace {
+
+using namespace widgets;
+
 const QString kSection = QStringLiteral("WordReview");
 const QString kRecallPrompt = QStringLiteral(" 提示:听发音回想单词，点击单词位置查看。");
 const QString kJudgePrompt = QStringLiteral(" 听到的与所想的是否正确吗？");
@@ -57,35 +61,6 @@ const QString kTotal = QStringLiteral("总共:");
 IniFile &ini()
 {
     return IniFile::shared();
-}
-
-template<typename W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel *label(QWidget *parent, const QString &name, const QFont &font = QFont())
-{
-    auto *l = named(new QLabel(parent), name);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    return l;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &caption)
-{
-    return named(new QPushButton(caption, parent), name);
-}
-
-QTimer *timer(QObject *parent, const QString &name, int ms)
-{
-    auto *t = named(new QTimer(parent), name);
-    t->setInterval(ms);
-    t->setSingleShot(true);
-    return t;
 }
 
 // The meaning as the listening-choice prompt and options show it.

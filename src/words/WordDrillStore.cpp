@@ -198,13 +198,18 @@ void requeueCurrent(Dataset &drill, bool &requeuing)
 {
     requeuing = true;
     try {
+        // Every column but the row's ID goes with it, so any drill table
+        // (the word tables, the sentence module's TextTemp) keeps its
+        // texts and recordings.
+        QStringList columns = drill.fieldNames();
+        columns.removeIf([](const QString &c) { return c.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0; });
         QVariantList values;
-        for (const QString &column : copiedColumns())
+        for (const QString &column : columns)
             values << drill.value(column);
         drill.remove();
         drill.append();
-        for (int i = 0; i < copiedColumns().size(); ++i)
-            drill.setValue(copiedColumns()[i], values[i]);
+        for (int i = 0; i < columns.size(); ++i)
+            drill.setValue(columns[i], values[i]);
         drill.post();
     } catch (...) {
         requeuing = false;
@@ -276,23 +281,26 @@ void saveOnClose(Module module, int mode, Query &drill, IniFile &settings, Datab
         return; // the browse mode keeps nothing
     if (mode < 1 || mode > modes)
         return;
-    settings.writeInteger(sec, kUnfinishedWZ, mode);
+    // Each key is its own write, and the table lives in another file: the
+    // store is marked empty first and complete last, so a crash in between
+    // leaves nothing to resume rather than new keys over an old table.
+    settings.writeInteger(sec, kFinish, 0);
     const int rows = drill.isActive() ? drill.recordCount() : 0;
     if (rows == 0) {
         settings.writeInteger(sec, kUnfinishedWZ, mode % modes + 1);
-        settings.writeInteger(sec, kFinish, 0);
         settings.writeInteger(sec, kResidual, 0);
         return;
     }
-    settings.writeInteger(sec, kFinish, 1);
     const bool listening = module == Module::Review && mode == 2;
+    copyToDisk(module, disk);
+    if (listening)
+        writeRemainingList(remaining);
+    settings.writeInteger(sec, kUnfinishedWZ, mode);
     if (module == Module::FirstMemory && mode == 2)
         settings.writeInteger(sec, kRecordWZ, drill.recNo());
     else
         settings.writeInteger(sec, kResidual, listening ? int(remaining.size()) : rows);
-    copyToDisk(module, disk);
-    if (listening)
-        writeRemainingList(remaining);
+    settings.writeInteger(sec, kFinish, 1);
 }
 
 QString resumeQuestion(Module module, int mode, int residual)
@@ -356,8 +364,10 @@ ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &setting
     const QString question = resumeQuestion(module, mode, residual);
     const bool yes = !question.isEmpty() && Dialogs::instance().question(QStringLiteral("提示"), question);
 
-    settings.writeInteger(sec, kUnfinishedWZ, 1);
+    // Taken back first, so a crash while the keys reset never offers the old
+    // table under another mode.
     settings.writeInteger(sec, kFinish, 0);
+    settings.writeInteger(sec, kUnfinishedWZ, 1);
     settings.writeInteger(sec, kResidual, 0);
     const bool keepsPosition = module == Module::FirstMemory && mode == 2 && yes;
     if (module == Module::FirstMemory && !keepsPosition)

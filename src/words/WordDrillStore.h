@@ -60,8 +60,9 @@ FillResult fill(Query &drill, Database &source, const QString &lesson, bool rand
 
 // Deletes the current row; the next row becomes current.
 void removeCurrent(Dataset &drill);
-// Moves the current row to the end (a new ID; every column, recordings
-// included, goes with it) and then goes to the first row.  `requeuing` is
+// Moves the current row to the end (a new ID; every other column of the
+// table, recordings included, goes with it) and then goes to the first row.
+// Works on any drill table with an ID column.  `requeuing` is
 // set while the row moves, so the module's scroll handler stays silent.
 void requeueCurrent(Dataset &drill, bool &requeuing);
 
@@ -78,7 +79,8 @@ QString remainingListFile();           // data/WZStrList.dat (relative)
 
 // Saves the drill as the module closes in `mode` (1-based).  `remaining` is
 // the remaining list of the review module's listening-choice mode.  Copies
-// go into `disk` (UnFinishedDB).  Errors while copying are thrown (DbError).
+// go into `disk` (UnFinishedDB).  Errors while copying are thrown (DbError)
+// and leave nothing stored; the store is marked complete only at the end.
 void saveOnClose(Module module, int mode, Query &drill, IniFile &settings, Database &disk,
                  const QStringList &remaining = {});
 

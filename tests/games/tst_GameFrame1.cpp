@@ -197,6 +197,31 @@ private slots:
                  QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。"));
     }
 
+    // Every caption fits its tile at the smallest window and a larger one;
+    // cleared tiles keep their place.
+    void captionsFitTheirTiles()
+    {
+        Shell shell(15);
+        const int w1 = shell.tileOf("단어1"), m1 = shell.tileOf("词1");
+        shell.click(w1);
+        shell.click(m1);
+        for (const QSize size : {QSize(1010, 600), QSize(1400, 900)}) {
+            shell.form->resize(size);
+            shell.form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+            QCoreApplication::processEvents();
+            QCOMPARE(shell.panel(w1)->size(), shell.panel(w1 == 1 ? 2 : 1)->size());
+            for (int k = 1; k <= 30; ++k) {
+                QLabel *c = shell.caption(k);
+                QVERIFY(c->font().pixelSize() >= 12);
+                const QRect need = QFontMetrics(c->font()).boundingRect(
+                    QRect(QPoint(0, 0), c->contentsRect().size()), Qt::TextWordWrap | Qt::AlignCenter, c->text());
+                QVERIFY2(need.height() <= c->contentsRect().height() && need.width() <= c->contentsRect().width(),
+                         qPrintable(c->text()));
+            }
+        }
+    }
+
     void timeOutReloads()
     {
         Shell shell(15, [](IniFile &ini) { ini.writeInteger(S, "GameTime", 3); });

@@ -176,6 +176,96 @@ private slots:
         QCOMPARE(lineBoardSizes(words), sizes);
     }
 
+    void lineBoardLayout()
+    {
+        QRandomGenerator rng(11);
+        LineBoard b;
+        QList<LineBoard::Pair> pairs;
+        for (int i = 1; i <= 5; ++i)
+            pairs.append({QStringLiteral("w%1").arg(i), QStringLiteral("m%1").arg(i)});
+        b.layOut(pairs, rng);
+        QCOMPARE(b.pairs(), 5);
+        QList<int> meaningRows;
+        for (int p = 1; p <= 5; ++p) {
+            QCOMPARE(b.text(b.wordTile(p)), QStringLiteral("w%1").arg(p));
+            QCOMPARE(b.text(b.meaningTile(p)), QStringLiteral("m%1").arg(p));
+            QCOMPARE(b.tag(b.wordTile(p)), p);
+            QCOMPARE(b.tag(b.meaningTile(p)), p);
+            QCOMPARE(b.icon(b.wordTile(p)), b.icon(b.meaningTile(p)));
+            meaningRows << LineBoard::row(b.meaningTile(p));
+        }
+        std::sort(meaningRows.begin(), meaningRows.end());
+        QCOMPARE(meaningRows, (QList<int>{1, 2, 3, 4, 5}));
+        // Rows 6 and 7 of both columns stay empty.
+        for (int t : {6, 7, 13, 14}) {
+            QCOMPARE(b.tag(t), 0);
+            QVERIFY(b.text(t).isEmpty());
+            QCOMPARE(b.click(t), LineBoard::Outcome::Ignored);
+        }
+        QList<int> icons = b.iconOrder();
+        std::sort(icons.begin(), icons.end());
+        QCOMPARE(icons, (QList<int>{1, 2, 3, 4, 5}));
+    }
+
+    // Picks in a row; "first" of each step is a pair (w = word tile, m = its
+    // meaning tile), or "x" for a tile of another pair.
+    void lineBoardPicks_data()
+    {
+        QTest::addColumn<QStringList>("picks");
+        QTest::addColumn<QList<int>>("outcomes");
+        using O = LineBoard::Outcome;
+        QTest::newRow("word first") << QStringList{"w", "m"} << QList<int>{int(O::Selected), int(O::Matched)};
+        QTest::newRow("meaning first") << QStringList{"m", "w"} << QList<int>{int(O::Selected), int(O::Matched)};
+        QTest::newRow("same tile twice") << QStringList{"w", "w", "m"}
+                                         << QList<int>{int(O::Selected), int(O::Mismatch), int(O::Selected)};
+        QTest::newRow("other pair") << QStringList{"w", "x", "m"}
+                                    << QList<int>{int(O::Selected), int(O::Mismatch), int(O::Selected)};
+        QTest::newRow("matched is locked") << QStringList{"w", "m", "w", "m"}
+                                           << QList<int>{int(O::Selected), int(O::Matched), int(O::Ignored),
+                                                         int(O::Ignored)};
+    }
+    void lineBoardPicks()
+    {
+        QFETCH(QStringList, picks);
+        QFETCH(QList<int>, outcomes);
+        QRandomGenerator rng(5);
+        LineBoard b;
+        b.layOut({{"w1", "m1"}, {"w2", "m2"}, {"w3", "m3"}}, rng);
+        const int pair = 2;
+        for (int i = 0; i < picks.size(); ++i) {
+            const int tile = picks[i] == "w" ? b.wordTile(pair) : picks[i] == "m" ? b.meaningTile(pair) : b.meaningTile(3);
+            QString speak;
+            QCOMPARE(int(b.click(tile, &speak)), outcomes[i]);
+            // A word is spoken when it is picked first or completes a pair.
+            const bool spoken = picks[i] == "w" && outcomes[i] != int(LineBoard::Outcome::Mismatch)
+                && outcomes[i] != int(LineBoard::Outcome::Ignored);
+            QCOMPARE(speak, spoken ? QStringLiteral("w2") : QString());
+        }
+        if (b.matchedPairs().size() == 1) {
+            // Word tile first, whatever the order of the picks.
+            const QString entry = b.matchedPairs().first();
+            QCOMPARE(entry, LineBoard::tileName(2) + u',' + LineBoard::tileName(b.meaningTile(pair)));
+            QCOMPARE(matchedTiles(entry), std::make_pair(2, b.meaningTile(pair)));
+            QVERIFY(b.isMatched(b.wordTile(pair)) && b.isMatched(b.meaningTile(pair)));
+            QVERIFY(!b.cleared());
+        }
+    }
+
+    void lineBoardCleared()
+    {
+        QRandomGenerator rng(9);
+        LineBoard b;
+        QVERIFY(!b.cleared()); // an empty board is never cleared
+        b.layOut({{"w1", "m1"}, {"w2", "m2"}}, rng);
+        for (int p = 1; p <= 2; ++p) {
+            b.click(b.meaningTile(p));
+            b.click(b.wordTile(p));
+        }
+        QVERIFY(b.cleared());
+        QCOMPARE(matchedTiles(QStringLiteral("LabText_03")), std::make_pair(0, 0));
+        QCOMPARE(matchedTiles(QStringLiteral("LabText_03,LabText_15")), std::make_pair(0, 0));
+    }
+
     void helpers()
     {
         QRandomGenerator rng(4);

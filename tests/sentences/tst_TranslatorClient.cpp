@@ -1,68 +1,16 @@
+#include "LocalHttpServer.h"
 #include "TestHome.h"
 #include "core/IniFile.h"
 #include "sentences/TranslatorClient.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 using namespace vezi;
 
 namespace {
 
-// A one-answer-per-connection HTTP server: records each request line and
-// answers with the canned response (or never, when it is empty).
-class LocalHttpServer : public QObject
-{
-public:
-    QByteArray response;
-    QList<QByteArray> requestLines;
-
-    LocalHttpServer()
-    {
-        server.listen(QHostAddress::LocalHost);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                    buffer[socket] += socket->readAll();
-                    if (!buffer[socket].contains("\r\n\r\n"))
-                        return;
-                    requestLines << buffer[socket].left(buffer[socket].indexOf("\r\n"));
-                    buffer.remove(socket);
-                    if (response.isEmpty())
-                        return; // a server that never answers
-                    socket->write(response);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-    }
-
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
-
-    static QByteArray http(const QByteArray &status, const QByteArray &type, const QByteArray &body)
-    {
-        return "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-    // The value of a query key of the last request, still encoded.
-    QByteArray lastParam(const QByteArray &key) const
-    {
-        const QByteArray line = requestLines.last();
-        const QByteArray target = line.split(' ').value(1);
-        for (const QByteArray &pair : target.mid(target.indexOf('?') + 1).split('&')) {
-            if (pair.startsWith(key + '='))
-                return pair.mid(key.size() + 1);
-        }
-        return "<missing>";
-    }
-
-private:
-    QTcpServer server;
-    QHash<QTcpSocket *, QByteArray> buffer;
-};
+using test::LocalHttpServer;
 
 const QByteArray kAnswer = "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">"
                            "\xe4\xbd\xa0\xe5\xa5\xbd &amp; <b>bye</b></string>";

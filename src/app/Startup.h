@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+namespace vezi {
+
+class AudioBackend;
+class TAboutForm;
+class TMainForm;
+
+// The start-up steps of the program, shared by main() and the end-to-end
+// test so both bring the program up the same way.
+namespace Startup {
+
+// Application name and version (what --version prints).  Safe before any
+// application object exists.
+void describeApplication();
+// Once the QApplication exists: the display name and the interface font.
+void prepareApplication();
+// Creates and seeds the user folder.  A failure is shown through the
+// installed dialogs and the program starts anyway; false then.
+bool prepareUserFolder();
+
+} // namespace Startup
+
+// The program's two long-lived windows in start-up order: the splash window
+// is made first (it owns the player, the recorder and the skin) and shows for
+// its time, then the main window is made (not yet shown).  The main window
+// goes before the splash window.
+class ProgramWindows
+{
+public:
+    // backend: where the player is heard; nullptr for the system's audio devices.
+    explicit ProgramWindows(std::shared_ptr<AudioBackend> backend = nullptr);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows &) = delete;
+    ProgramWindows &operator=(const ProgramWindows &) = delete;
+
+    TAboutForm &about() const { return *m_about; }
+    TMainForm &mainWindow() const { return *m_main; }
+
+private:
+    std::unique_ptr<TAboutForm> m_about;
+    std::unique_ptr<TMainForm> m_main;
+};
+
+} // namespace vezi

@@ -1,0 +1,178 @@
+#include "GameParts.h"
+
+#include "app/LessonMenus.h"
+#include "app/ModuleFrame.h"
+#include "app/ModuleHost.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/SoundPlay.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "ui/LessonPopupMenu.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
+#include <algorithm>
+
+namespace vezi {
+
+bool GameSounds::play(int channel, const QString &file)
+{
+    TAboutForm *about = TAboutForm::instance();
+    const QString path = Paths::resolve(file);
+    if (!about || !QFile::exists(path))
+        return false;
+    SoundPlay *player = about->soundPlay();
+    player->stopSound(channel);
+    if (!player->loadSound(channel, path))
+        return false;
+    player->playSound(channel);
+    Q_EMIT played(file);
+    return true;
+}
+
+void GameSounds::stop(int channel)
+{
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->soundPlay()->stopSound(channel);
+        about->soundPlay()->closeSound(channel);
+    }
+}
+
+QList<QPixmap> loadGameIcons(int max)
+{
+    QList<QPixmap> icons;
+    Database *res = Database::byName(QString::fromLatin1(DataFiles::ResourceData));
+    if (!res)
+        return icons;
+    try {
+        Query q(res);
+        q.addLine(QStringLiteral("select ICO from ICO"));
+        q.open();
+        for (q.first(); !q.eof() && icons.size() < max; q.next()) {
+            QPixmap p;
+            p.loadFromData(q.blob(QStringLiteral("ICO")));
+            icons << p;
+        }
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("无法读取图标：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+    return icons;
+}
+
+void popUpWordLessonMenu()
+{
+    if (TMainForm *main = TMainForm::instance())
+        if (main->lessonMenus())
+            main->lessonMenus()->menu(ItemKind::Word)->popup(QCursor::pos());
+}
+
+GameCaption::GameCaption(QWidget *parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+void fitCaptionFont(QLabel *caption, int largest, int smallest)
+{
+    QFont f = caption->font();
+    const QRect room = caption->contentsRect();
+    const QRect bounds(0, 0, std::max(room.width(), 1), 100000);
+    int px = std::max(largest, smallest);
+    for (; px > smallest; --px) {
+        f.setPixelSize(px);
+        const QRect need = QFontMetrics(f).boundingRect(bounds, Qt::TextWordWrap | Qt::AlignCenter, caption->text());
+        if (need.height() <= room.height() && need.width() <= room.width())
+            break;
+    }
+    f.setPixelSize(px);
+    caption->setFont(f);
+}
+
+GameClock::GameClock(ModuleFrame *frame, QProgressBar *gauge, QCheckBox *noLimit, GameSounds *sounds)
+    : QObject(frame)
+    , m_frame(frame)
+    , m_gauge(gauge)
+    , m_noLimit(noLimit)
+    , m_sounds(sounds)
+    , m_timer(new QTimer(frame))
+{
+    m_timer->setObjectName(QStringLiteral("Timer4"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &GameClock::tick);
+    connect(m_noLimit, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            return;
+        m_noLimit->setEnabled(false);
+        m_timer->stop();
+        fillGauge();
+    });
+}
+
+void GameClock::readGameTime(const QString &section)
+{
+    m_gameTime = std::max(0, IniFile::shared().readInteger(section, QStringLiteral("GameTime"), 60));
+}
+
+void GameClock::fillGauge()
+{
+    m_gauge->setRange(0, std::max(m_gameTime, 1));
+    m_gauge->setValue(m_gameTime);
+}
+
+void GameClock::newBoard()
+{
+    m_timer->stop();
+    m_secondsLeft = m_gameTime;
+    m_started = false;
+    fillGauge();
+}
+
+void GameClock::click()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_timer->start();
+}
+
+void GameClock::stop()
+{
+    m_timer->stop();
+}
+
+void GameClock::tick()
+{
+    ModuleHost *host = ModuleHost::instance();
+    if (!host || host->activeFrame() != m_frame) {
+        m_timer->stop();
+        return;
+    }
+    if (m_noLimit->isChecked())
+        return;
+    if (m_secondsLeft > 0) {
+        --m_secondsLeft;
+        m_gauge->setValue(m_secondsLeft);
+        return;
+    }
+    m_timer->stop();
+    m_sounds->play(1, QStringLiteral("WRONG.wav"));
+    Dialogs::instance().message(QStringLiteral("vezi"), QStringLiteral("到时间了，要加油哦！确定后将会重新开始。"),
+                                Dialogs::Icon::Warning);
+    fillGauge();
+    Q_EMIT timeUp();
+}
+
+} // namespace vezi

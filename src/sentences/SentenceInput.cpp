@@ -1,0 +1,77 @@
+#include "SentenceInput.h"
+
+#include <QList>
+#include <QStringView>
+
+namespace vezi {
+
+namespace {
+constexpr char32_t kMaskChar = U'※';
+constexpr char32_t kLeftQuote = U'\u2018';
+constexpr char32_t kRightQuote = U'\u2019';
+
+bool keptAsIs(char32_t c)
+{
+    if (c == U' ' || (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'))
+        return true;
+    switch (c) {
+    case U'.':
+    case U',':
+    case U'?':
+    case U'!':
+    case U'-':
+    case U'\u3002': // 。
+    case U'\uFF0C': // ，
+    case U'\uFF1F': // ？
+    case U'\uFF01': // ！
+    case U'\u3001': // 、
+    case kRightQuote:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+QString MaskSentenceText(const QString &sentence)
+{
+    QString mask;
+    mask.reserve(sentence.size());
+    for (char32_t c : QStringView(sentence).toUcs4()) {
+        if (keptAsIs(c))
+            mask += QString::fromUcs4(&c, 1);
+        else if (c == kLeftQuote)
+            mask += QChar(char16_t(kRightQuote));
+        else
+            mask += QChar(char16_t(kMaskChar));
+    }
+    return mask;
+}
+
+namespace SentenceInput {
+
+Display display(int mode, const QString &sentence)
+{
+    switch (mode) {
+    case Align:
+        return {MaskSentenceText(sentence), true, true};
+    case Dictation:
+        return {sentence, false, false};
+    default:
+        return {sentence, true, true};
+    }
+}
+
+QString trimmedAnswer(const QString &typed)
+{
+    return typed.trimmed();
+}
+
+bool isRightAnswer(const QString &typed, const QString &sentence)
+{
+    const QString answer = trimmedAnswer(typed);
+    return !answer.isEmpty() && answer == sentence;
+}
+
+} // namespace SentenceInput
+} // namespace vezi

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace vezi {
+
+// The alignment mask of a sentence ("对位练习"): every character is replaced
+// one for one.  The space, the ASCII digits and letters and the marks
+// . , ? ! - 。 ， ？ ！ 、 ’ stay as they are, ‘ becomes ’, and every other
+// character (each Hangul syllable among them) becomes "※".  A character
+// outside the Basic Multilingual Plane counts as one character.
+QString MaskSentenceText(const QString &sentence);
+
+// The sentence module's input practice: what is shown while the learner
+// types, and how an answer is judged.
+namespace SentenceInput {
+
+enum DisplayMode {
+    NoMode = 0,
+    Compare = 1,   // "对照练习": sentence and translation shown
+    Align = 2,     // "对位练习": the sentence's mask and the translation shown
+    Dictation = 3, // "听写练习": both hidden
+};
+
+struct Display
+{
+    QString sentence;          // text of the sentence label
+    bool sentenceVisible = true;
+    bool translationVisible = true;
+};
+
+// What the sentence label holds and which labels show in a mode.  A mode
+// outside 1 … 3 shows the sentence as mode 1 does.
+Display display(int mode, const QString &sentence);
+
+// The answer as judged: leading and trailing blanks removed.  An empty
+// result is no answer at all.
+QString trimmedAnswer(const QString &typed);
+
+// Right only when the trimmed answer equals the sentence exactly: letter
+// case, inner spaces and punctuation all count.
+bool isRightAnswer(const QString &typed, const QString &sentence);
+
+} // namespace SentenceInput
+} // namespace vezi

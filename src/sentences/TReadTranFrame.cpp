@@ -1,0 +1,593 @@
+#include "TReadTranFrame.h"
+
+#include "SpeechSynth.h"
+#include "TOutDirForm.h"
+#include "VoiceOutLogic.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "audio/PlaybackHub.h"
+#include "audio/SoundPlay.h"
+#include "audio/WavImage.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "ui/Fonts.h"
+#include "ui/UrlOpener.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+namespace {
+constexpr int kEffectsChannel = 2;
+constexpr int kLessonChannel = 3;
+constexpr int kPaneFontSize = 12;
+constexpr double kTargetShare = 0.45;
+
+IniFile &ini() { return IniFile::shared(); }
+
+SoundPlay *player()
+{
+    TAboutForm *about = TAboutForm::instance();
+    return about ? about->soundPlay() : nullptr;
+}
+
+template<typename T>
+T *named(T *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QTimer *makeTimer(QObject *owner, const char *name, int ms)
+{
+    auto *t = named(new QTimer(owner), name);
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    return t;
+}
+
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
+{
+    auto *b = named(new QToolButton(parent), name);
+    b->setText(text);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QProgressBar *makeBusy(QWidget *parent, const char *name)
+{
+    auto *bar = named(new QProgressBar(parent), name);
+    bar->setRange(0, 0); // no known end: the bar just keeps moving
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(120);
+    bar->hide();
+    return bar;
+}
+} // namespace
+
+TReadTranFrame::TReadTranFrame(QWidget *parent)
+    : ModuleFrame(parent)
+{
+    setObjectName(QStringLiteral("ReadTranFrame"));
+    buildUi();
+}
+
+TReadTranFrame::~TReadTranFrame()
+{
+    m_conversion.cancel();
+}
+
+void TReadTranFrame::buildUi()
+{
+    auto *root = new QVBoxLayout(this);
+
+    auto *languageRow = new QHBoxLayout;
+    sComboBox1 = named(new QComboBox(this), "sComboBox1");
+    sLabel1 = named(new QLabel(QStringLiteral("到"), this), "sLabel1");
+    sComboBox2 = named(new QComboBox(this), "sComboBox2");
+    sSpeedButton1 = makeButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
+    sSpeedButton4 = makeButton(this, "sSpeedButton4", QStringLiteral(" 翻  译"));
+    TranslateBusy = makeBusy(this, "TranslateBusy");
+    sSpeedButton5 = makeButton(this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
+    languageRow->addWidget(sComboBox1);
+    languageRow->addWidget(sLabel1);
+    languageRow->addWidget(sComboBox2);
+    languageRow->addWidget(sSpeedButton1);
+    languageRow->addWidget(sSpeedButton4);
+    languageRow->addWidget(TranslateBusy);
+    languageRow->addStretch();
+    languageRow->addWidget(sSpeedButton5);
+    root->addLayout(languageRow);
+
+    sPanel_Text = named(new QWidget(this), "sPanel_Text");
+    auto *text = new QVBoxLayout(sPanel_Text);
+    text->setContentsMargins(0, 0, 0, 0);
+    auto *source = named(new QWidget(sPanel_Text), "sPanel_Source");
+    auto *sourceLayout = new QVBoxLayout(source);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    sRadioButton1 = named(new QRadioButton(QStringLiteral("原文内容"), source), "sRadioButton1");
+    sMemo1 = named(new QPlainTextEdit(source), "sMemo1");
+    sourceLayout->addWidget(sRadioButton1);
+    sourceLayout->addWidget(sMemo1, 1);
+    sPanel_Target = named(new QWidget(sPanel_Text), "sPanel_Target");
+    auto *targetLayout = new QVBoxLayout(sPanel_Target);
+    targetLayout->setContentsMargins(0, 0, 0, 0);
+    sRadioButton2 = named(new QRadioButton(QStringLiteral("目标内容"), sPanel_Target), "sRadioButton2");
+    sMemo2 = named(new QPlainTextEdit(sPanel_Target), "sMemo2");
+    targetLayout->addWidget(sRadioButton2);
+    targetLayout->addWidget(sMemo2, 1);
+    text->addWidget(source, 1);
+    text->addWidget(sPanel_Target);
+    root->addWidget(sPanel_Text, 1);
+    sPanel_Text->installEventFilter(this);
+    m_paneChoice = new QButtonGroup(this);
+    m_paneChoice->addButton(sRadioButton1, 1);
+    m_paneChoice->addButton(sRadioButton2, 2);
+    sRadioButton1->setChecked(true);
+    for (QPlainTextEdit *memo : {sMemo1, sMemo2})
+        memo->viewport()->installEventFilter(this);
+
+    auto *readRow = new QHBoxLayout;
+    sCheckBox1 = named(new QCheckBox(QStringLiteral("鼠标选读"), this), "sCheckBox1");
+    sCheckBox2 = named(new QCheckBox(QStringLiteral("转换MP3"), this), "sCheckBox2");
+    sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
+    sTrackBar1->setRange(-50, 50);
+    sSpeedButton6 = makeButton(this, "sSpeedButton6", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
+    sSpeedButton7 = makeButton(this, "sSpeedButton7", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
+    SpeakBusy = makeBusy(this, "SpeakBusy");
+    readRow->addWidget(sCheckBox1);
+    readRow->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
+    readRow->addWidget(sTrackBar1, 1);
+    readRow->addWidget(sSpeedButton6);
+    readRow->addWidget(sSpeedButton7);
+    readRow->addWidget(SpeakBusy);
+    readRow->addWidget(sCheckBox2);
+    root->addLayout(readRow);
+
+    sPanel11 = named(new QWidget(this), "sPanel11");
+    auto *out = new QHBoxLayout(sPanel11);
+    out->setContentsMargins(0, 0, 0, 0);
+    Edit_OutFile = named(new QLineEdit(sPanel11), "Edit_OutFile");
+    Edit_OutFile->setReadOnly(true);
+    sSpeedButton2 = makeButton(sPanel11, "sSpeedButton2", QStringLiteral("打开文件夹"));
+    sSpeedButton3 = makeButton(sPanel11, "sSpeedButton3", QStringLiteral("设置"));
+    out->addWidget(new QLabel(QStringLiteral("保存位置:"), sPanel11));
+    out->addWidget(Edit_OutFile, 1);
+    out->addWidget(sSpeedButton2);
+    out->addWidget(sSpeedButton3);
+    sPanel11->setVisible(false);
+    root->addWidget(sPanel11);
+
+    Timer1 = makeTimer(this, "Timer1", 1000);
+    Timer2 = makeTimer(this, "Timer2", 100);
+    ConvertTimer = makeTimer(this, "ConvertTimer", 100);
+    m_convertStep = new QTimer(this); // one block per turn of the event loop
+    m_convertStep->setInterval(0);
+    m_speech = new SpeechJob(this);
+
+    connect(Timer1, &QTimer::timeout, this, &TReadTranFrame::testConnection);
+    connect(Timer2, &QTimer::timeout, this, &TReadTranFrame::translateNow);
+    connect(ConvertTimer, &QTimer::timeout, this, &TReadTranFrame::startConversion);
+    connect(m_convertStep, &QTimer::timeout, this, &TReadTranFrame::convertBlock);
+    connect(m_speech, &SpeechJob::finished, this, &TReadTranFrame::speechReady);
+    connect(m_speech, &SpeechJob::failed, this, &TReadTranFrame::speechFailed);
+
+    connect(sSpeedButton1, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton1Click);
+    connect(sSpeedButton4, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton4Click);
+    connect(sSpeedButton5, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton5Click);
+    connect(sSpeedButton6, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton6Click);
+    connect(sSpeedButton7, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton7Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, [this] {
+        QDir().mkpath(Edit_OutFile->text());
+        UrlOpener::open(QUrl::fromLocalFile(Edit_OutFile->text()));
+    });
+    connect(sSpeedButton3, &QToolButton::clicked, this, &TReadTranFrame::chooseOutFolder);
+    connect(sCheckBox2, &QCheckBox::toggled, sPanel11, &QWidget::setVisible);
+    connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });
+    connect(sComboBox2, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });
+    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+        if (m_loading)
+            return;
+        if (ModuleHost *host = ModuleHost::instance())
+            host->setPlaybackSpeed(v);
+        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+    });
+}
+
+void TReadTranFrame::start()
+{
+    m_loading = true;
+    if (ModuleHost *host = ModuleHost::instance())
+        sTrackBar1->setValue(host->playbackSpeed());
+
+    const QString out = VoiceOut::outPath();
+    QDir().mkpath(out);
+    Edit_OutFile->setText(out);
+
+    delete m_translator;
+    m_translator = new TranslatorClient(TranslatorSettings::read(ini()), this);
+    connect(m_translator, &TranslatorClient::connectionTested, this, &TReadTranFrame::connectionTested);
+    connect(m_translator, &TranslatorClient::translated, this, &TReadTranFrame::translated);
+    connect(m_translator, &TranslatorClient::failed, this, &TReadTranFrame::translationFailed);
+
+    sComboBox1->clear();
+    sComboBox1->addItems(ReadTran::sourceCaptions());
+    sComboBox2->clear();
+    sComboBox2->addItems(ReadTran::targetCaptions());
+    sComboBox1->setCurrentIndex(0);
+    sComboBox2->setCurrentIndex(0);
+    applyPaneFonts();
+
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->playbackHub()->registerPlaybackDone(ModuleCode::ReadTranFrame, [this] { ConvertTimer->start(); });
+        connect(about->soundPlay(), &SoundPlay::playbackDone, this, [this](int channel) {
+            SoundPlay *sound = player();
+            if (channel == kLessonChannel && m_playing && sound
+                && sound->playerStatus(kLessonChannel) != SoundPlay::Playing) {
+                m_playing = false;
+                updateSpeakBusy();
+            }
+        });
+    }
+
+    Timer1->setInterval(1000);
+    Timer1->start();
+    m_loading = false;
+}
+
+void TReadTranFrame::cleanUp()
+{
+    stopReading();
+    for (QTimer *t : {Timer1, Timer2, ConvertTimer, m_convertStep})
+        t->stop();
+    if (m_translator)
+        m_translator->cancel();
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->playbackHub()->unregisterModule(ModuleCode::ReadTranFrame);
+        disconnect(about->soundPlay(), nullptr, this, nullptr);
+    }
+}
+
+TranslateLanguage TReadTranFrame::sourceLanguage() const
+{
+    return ReadTran::languageOfCaption(sComboBox1->currentText()).value_or(TranslateLanguage::Korean);
+}
+
+TranslateLanguage TReadTranFrame::targetLanguage() const
+{
+    return ReadTran::languageOfCaption(sComboBox2->currentText()).value_or(TranslateLanguage::ChineseSimplified);
+}
+
+TranslateLanguage TReadTranFrame::paneLanguage(int number) const
+{
+    return number == 2 ? targetLanguage() : sourceLanguage();
+}
+
+void TReadTranFrame::applyPaneFonts()
+{
+    auto fontFor = [](TranslateLanguage language) {
+        return language == TranslateLanguage::Korean ? Fonts::koreanFont(kPaneFontSize)
+                                                     : Fonts::chineseFont(kPaneFontSize);
+    };
+    sMemo1->setFont(fontFor(sourceLanguage()));
+    sMemo2->setFont(fontFor(targetLanguage()));
+}
+
+bool TReadTranFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sPanel_Text && event->type() == QEvent::Resize) {
+        sPanel_Target->setFixedHeight(qRound(sPanel_Text->height() * kTargetShare));
+        return false;
+    }
+    for (int number : {1, 2}) {
+        QPlainTextEdit *memo = pane(number);
+        if (watched != memo->viewport())
+            continue;
+        if (event->type() == QEvent::MouseButtonPress) {
+            (number == 1 ? sRadioButton1 : sRadioButton2)->setChecked(true);
+        } else if (event->type() == QEvent::MouseButtonRelease && sCheckBox1->isChecked()) {
+            // Let the pane finish its own handling first, then read the selection.
+            QTimer::singleShot(0, this, [this, number] {
+                QPlainTextEdit *memo = pane(number);
+                const QString selected = ReadTran::selectionText(memo->textCursor().selectedText());
+                if (!memo->toPlainText().trimmed().isEmpty() && !selected.isEmpty()) {
+                    m_selectedText = selected;
+                    m_selectionPane = number;
+                }
+            });
+        }
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+// --- languages and translation -------------------------------------------
+
+void TReadTranFrame::sSpeedButton1Click()
+{
+    const QString source = sComboBox1->currentText();
+    const QString target = sComboBox2->currentText();
+    const int newSource = sComboBox1->findText(target);
+    const int newTarget = sComboBox2->findText(source);
+    if (newSource >= 0)
+        sComboBox1->setCurrentIndex(newSource);
+    if (newTarget >= 0)
+        sComboBox2->setCurrentIndex(newTarget);
+    applyPaneFonts();
+}
+
+void TReadTranFrame::testConnection()
+{
+    Timer1->stop();
+    if (m_translator)
+        m_translator->testConnection();
+}
+
+void TReadTranFrame::connectionTested(bool online)
+{
+    m_online = online;
+    if (!online) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"),
+                                    Dialogs::Icon::Warning);
+    }
+}
+
+bool TReadTranFrame::isTranslating() const
+{
+    return Timer2->isActive() || (m_translator && m_translator->isBusy());
+}
+
+void TReadTranFrame::sSpeedButton4Click()
+{
+    if (sMemo1->toPlainText().trimmed().isEmpty())
+        return;
+    Timer2->start();
+}
+
+void TReadTranFrame::translateNow()
+{
+    Timer2->stop();
+    if (!m_translator)
+        return;
+    if (!m_online) {
+        Timer1->setInterval(300);
+        Timer1->start();
+    }
+    sMemo2->clear();
+    const QString text = sMemo1->toPlainText();
+    if (text.trimmed().isEmpty())
+        return;
+    m_translator->translate(text, sourceLanguage(), targetLanguage());
+    TranslateBusy->show();
+}
+
+void TReadTranFrame::translated(const QString &text)
+{
+    TranslateBusy->hide();
+    sMemo2->setPlainText(text);
+}
+
+void TReadTranFrame::translationFailed(const QString &message)
+{
+    TranslateBusy->hide();
+    sMemo2->clear();
+    showHint(message, Dialogs::Icon::Error);
+}
+
+// --- loading a text file -------------------------------------------------
+
+void TReadTranFrame::sSpeedButton5Click()
+{
+    const QString path = Dialogs::instance().openFile(QStringLiteral("载入文本文件"), QString(),
+                                                      QStringLiteral("文本文件(*.TXT *.txt)"));
+    if (path.isEmpty())
+        return; // a cancelled dialog keeps the text in the pane
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showHint(QDir::toNativeSeparators(path) + QStringLiteral(" 文件读取失败！"), Dialogs::Icon::Error);
+        return;
+    }
+    const auto page = sourceLanguage() == TranslateLanguage::Korean ? Cipher::CodePage::Korean
+                                                                   : Cipher::CodePage::Chinese;
+    QString text = ReadTran::decodeTextFile(file.readAll(), page);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    sMemo1->setPlainText(text);
+}
+
+// --- reading aloud -------------------------------------------------------
+
+bool TReadTranFrame::autoPlay() const
+{
+    ModuleHost *host = ModuleHost::instance();
+    return host && host->autoPlay();
+}
+
+void TReadTranFrame::setAutoPlay(bool on)
+{
+    if (ModuleHost *host = ModuleHost::instance())
+        host->setAutoPlay(on);
+}
+
+bool TReadTranFrame::isReading() const
+{
+    return m_speech->isRunning() || m_playing || !m_soundFile.isEmpty() || m_conversion.isOpen();
+}
+
+void TReadTranFrame::updateSpeakBusy()
+{
+    SpeakBusy->setVisible(m_speech->isRunning() || m_conversion.isOpen());
+}
+
+void TReadTranFrame::sSpeedButton6Click()
+{
+    stopReading();
+    int number = m_paneChoice->checkedId() == 2 ? 2 : 1;
+    QString text;
+    if (sCheckBox1->isChecked() && !m_selectedText.isEmpty()) {
+        text = m_selectedText;
+        number = m_selectionPane;
+    } else {
+        text = pane(number)->toPlainText().trimmed();
+    }
+    if (text.isEmpty()) {
+        showHint(QStringLiteral("没有可以朗读的内容！"), Dialogs::Icon::Warning);
+        return;
+    }
+    QString error;
+    if (!SpeechSynth::isAvailable(&error)) {
+        showHint(error, Dialogs::Icon::Error);
+        return;
+    }
+    m_speech->start(text, Speech::voiceFor(paneLanguage(number)), Speech::rateForSpeed(sTrackBar1->value()));
+    updateSpeakBusy();
+}
+
+void TReadTranFrame::sSpeedButton7Click()
+{
+    stopReading();
+}
+
+void TReadTranFrame::speechFailed(const QString &message)
+{
+    updateSpeakBusy();
+    showHint(message, Dialogs::Icon::Error);
+}
+
+void TReadTranFrame::speechReady(const QVector<float> &samples, int sampleRate)
+{
+    updateSpeakBusy();
+    SoundPlay *sound = player();
+    if (!sound)
+        return;
+    if (samples.isEmpty()) {
+        showHint(QStringLiteral("没有可以朗读的内容！"), Dialogs::Icon::Warning);
+        return;
+    }
+    const QByteArray image = encodeWav16(samples, sampleRate, 1);
+    if (!sound->loadSoundFromMemory(kLessonChannel, image)) {
+        showHint(QStringLiteral("朗读的声音无法播放：") + sound->loadError(kLessonChannel), Dialogs::Icon::Error);
+        return;
+    }
+    if (sCheckBox2->isChecked()) {
+        // The spoken sound waits in the scratch folder for the end of playback.
+        QDir().mkpath(Paths::tempDir());
+        const QString wav = QDir(Paths::tempDir()).filePath(QStringLiteral("ReadTran.wav"));
+        QSaveFile file(wav);
+        if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+            sound->closeSound(kLessonChannel);
+            showHint(QDir::toNativeSeparators(wav) + QStringLiteral(" 文件写入失败：") + file.errorString(),
+                     Dialogs::Icon::Error);
+            return;
+        }
+        QDir().mkpath(Edit_OutFile->text());
+        m_soundFile = wav;
+        m_pendingMp3 = ReadTran::outputFile(Edit_OutFile->text());
+    }
+    sound->setTempo(kLessonChannel, 0); // the speed is already in the spoken sound
+    sound->setVolume(kLessonChannel, 100);
+    setAutoPlay(!m_pendingMp3.isEmpty());
+    m_playing = true;
+    sound->playSound(kLessonChannel);
+}
+
+void TReadTranFrame::startConversion()
+{
+    ConvertTimer->stop();
+    SoundPlay *sound = player();
+    // A late notice of an earlier sound finds the new one still playing.
+    if (m_conversion.isOpen() || m_soundFile.isEmpty() || m_pendingMp3.isEmpty()
+        || (sound && sound->playerStatus(kLessonChannel) == SoundPlay::Playing))
+        return;
+    const QString input = std::exchange(m_soundFile, QString());
+    const QString output = std::exchange(m_pendingMp3, QString());
+    if (const auto failure = m_conversion.open(input, output)) {
+        QFile::remove(input);
+        setAutoPlay(false);
+        showHint(failure->text, failure->icon);
+        return;
+    }
+    updateSpeakBusy();
+    m_convertStep->start();
+}
+
+void TReadTranFrame::convertBlock()
+{
+    if (!m_conversion.isOpen()) {
+        m_convertStep->stop();
+        return;
+    }
+    if (!autoPlay()) { // stopped meanwhile: no half-converted file
+        m_convertStep->stop();
+        m_conversion.cancel();
+        updateSpeakBusy();
+        return;
+    }
+    if (m_conversion.step())
+        return;
+    m_convertStep->stop();
+    const QString output = m_conversion.output();
+    const auto failure = m_conversion.finish();
+    setAutoPlay(false);
+    updateSpeakBusy();
+    if (failure) {
+        showHint(failure->text, failure->icon);
+        return;
+    }
+    m_lastOutput = output;
+    const QString ok = Paths::resolve(QStringLiteral("ok.wav"));
+    SoundPlay *sound = player();
+    if (sound && QFileInfo(ok).isFile()) {
+        sound->stopSound(kEffectsChannel);
+        sound->loadSound(kEffectsChannel, ok);
+        sound->playSound(kEffectsChannel);
+    }
+}
+
+void TReadTranFrame::stopReading()
+{
+    // Clear the flag first: the stop notice of the lesson player then starts no conversion.
+    setAutoPlay(false);
+    m_speech->cancel();
+    ConvertTimer->stop();
+    m_convertStep->stop();
+    if (m_conversion.isOpen())
+        m_conversion.cancel();
+    if (SoundPlay *sound = player(); sound && m_playing)
+        sound->stopSound(kLessonChannel);
+    if (!m_soundFile.isEmpty())
+        QFile::remove(m_soundFile);
+    m_soundFile.clear();
+    m_pendingMp3.clear();
+    updateSpeakBusy();
+}
+
+void TReadTranFrame::chooseOutFolder()
+{
+    const QString chosen = TOutDirForm::choose(this, Edit_OutFile->text());
+    if (!chosen.isEmpty())
+        Edit_OutFile->setText(chosen);
+}
+
+VEZI_REGISTER_MODULE(TReadTranFrame, ModuleCode::ReadTranFrame, "阅读翻译")
+
+} // namespace vezi

@@ -1,0 +1,718 @@
+#include "TTextFrame01.h"
+
+#include "LessonTextTable.h"
+#include "SentenceInput.h"
+#include "app/LessonMenus.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TFullScreenForm.h"
+#include "app/TMainForm.h"
+#include "audio/PlaybackHub.h"
+#include "audio/SoundPlay.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/SelectBook.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "ui/NamedWidgets.h"
+#include "ui/BalloonHint.h"
+#include "ui/DrillGrid.h"
+#include "ui/Fonts.h"
+#include "ui/LessonHint.h"
+#include "ui/LessonLoadTimer.h"
+#include "ui/LessonPopupMenu.h"
+#include "ui/SpeakSettingsPanel.h"
+#include "words/PlayWordSound.h"
+#include "words/WordDrillStore.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vezi {
+
+VEZI_REGISTER_MODULE(TTextFrame01, ModuleCode::TextFrame01, "朗读句子")
+
+namespace {
+
+using namespace widgets;
+
+const QString kSection = QStringLiteral("Sentence");
+const QString kBrowseCaption = QStringLiteral("浏览句子");
+const QString kInputCaption = QStringLiteral("输入练习");
+const QString kFullScreenHint = QStringLiteral("双击全屏模式");
+constexpr int kLessonChannel = 3;
+constexpr int kEffectsChannel = 2;
+
+IniFile &ini()
+{
+    return IniFile::shared();
+}
+
+} // namespace
+
+TTextFrame01::TTextFrame01(QWidget *owner)
+    : ModuleFrame(owner)
+{
+    setObjectName(QStringLiteral("TextFrame01"));
+    ABSQuery_Temp = new Query(Database::memory(), this);
+    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    buildUi();
+    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03);
+    m_cycle->usesSwallow = true;
+    m_cycle->firstPageShowing = [this] { return sPageControl1->currentIndex() == 0; };
+    connect(ABSQuery_Temp, &Dataset::afterScroll, this, &TTextFrame01::afterScroll);
+}
+
+TTextFrame01::~TTextFrame01()
+{
+    if (TAboutForm *about = TAboutForm::instance())
+        if (about->playbackHub())
+            about->playbackHub()->unregisterModule(ModuleCode::TextFrame01);
+}
+
+void TTextFrame01::buildUi()
+{
+    auto *root = new QHBoxLayout(this);
+
+    sPanel1 = named(new QFrame(this), "sPanel1");
+    auto *side = new QVBoxLayout(sPanel1);
+    SelLessonLabel = named(new QLabel(sPanel1), "SelLessonLabel");
+    SelLessonLabel->setCursor(Qt::PointingHandCursor);
+    SelLessonLabel->installEventFilter(this);
+    side->addWidget(SelLessonLabel);
+    sSpeedButton1 = button(sPanel1, "sSpeedButton1", kBrowseCaption);
+    sSpeedButton2 = button(sPanel1, "sSpeedButton2", kInputCaption);
+    for (QPushButton *b : {sSpeedButton1, sSpeedButton2}) {
+        b->setCheckable(true);
+        side->addWidget(b);
+    }
+    connect(sSpeedButton1, &QPushButton::clicked, this, [this] { openView(Browse); });
+    connect(sSpeedButton2, &QPushButton::clicked, this, [this] { openView(Input); });
+    SpeakSettingsPanel::Options options;
+    options.section = kSection;
+    options.loading = [this] { return m_loading; };
+    m_speak = new SpeakSettingsPanel(options, sPanel1);
+    side->addWidget(m_speak);
+    side->addStretch();
+    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
+
+    sPageControl1 = named(new QTabWidget(this), "sPageControl1");
+    sPageControl1->tabBar()->hide();
+    sPageControl1->addTab(buildBrowsePage(), kBrowseCaption);
+    sPageControl1->addTab(buildInputPage(), kInputCaption);
+    root->addWidget(sPageControl1, 1);
+    root->addWidget(sPanel1);
+
+    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 200);
+    Speak_Timer = timer(this, "Speak_Timer", 100);
+    AutoSpeakTimer01 = timer(this, "AutoSpeakTimer01", 1);
+    AutoSpeakTimer02 = timer(this, "AutoSpeakTimer02", 1);
+    AutoSpeakTimer03 = timer(this, "AutoSpeakTimer03", 1);
+    TXie_Timer = timer(this, "TXie_Timer", 1500);
+    Timer_Hint = timer(this, "Timer_Hint", 2000);
+    connect(Speak_Timer, &QTimer::timeout, this, &TTextFrame01::Speak_TimerTimer);
+    connect(AutoSpeakTimer01, &QTimer::timeout, this, &TTextFrame01::AutoSpeakTimer01Timer);
+    connect(AutoSpeakTimer02, &QTimer::timeout, this, &TTextFrame01::AutoSpeakTimer02Timer);
+    connect(AutoSpeakTimer03, &QTimer::timeout, this, &TTextFrame01::AutoSpeakTimer03Timer);
+    connect(TXie_Timer, &QTimer::timeout, this, &TTextFrame01::TXie_TimerTimer);
+    connect(Timer_Hint, &QTimer::timeout, this, &TTextFrame01::Timer_HintTimer);
+}
+
+QWidget *TTextFrame01::buildBrowsePage()
+{
+    auto *page = named(new QWidget, "sTabSheet1");
+    auto *layout = new QVBoxLayout(page);
+    DBGridEh1 = named(new DrillGrid(page), "DBGridEh1");
+    DBGridEh1->setColumnShares({0.5, 0.5}, 57);
+    DBGridEh1->setDataset(ABSQuery_Temp, {QStringLiteral("JuZi"), QStringLiteral("JuYi")},
+                          {QStringLiteral("句子"), QStringLiteral("中文")});
+    DBGridEh1->setFont(Fonts::koreanFont(11));
+    connect(DBGridEh1, &DrillGrid::rowClicked, this, &TTextFrame01::gridClicked);
+    layout->addWidget(DBGridEh1, 1);
+
+    LL_DispPanel = named(new QFrame(page), "LL_DispPanel");
+    LL_ChinesePanel = named(new QFrame(page), "LL_ChinesePanel");
+    LL_DispLabel = label(LL_DispPanel, "LL_DispLabel", Fonts::koreanFont(24));
+    LL_ChineseLabel = label(LL_ChinesePanel, "LL_ChineseLabel", Fonts::chineseFont(16));
+    (new QVBoxLayout(LL_DispPanel))->addWidget(LL_DispLabel);
+    (new QVBoxLayout(LL_ChinesePanel))->addWidget(LL_ChineseLabel);
+    for (QWidget *w : {static_cast<QWidget *>(LL_DispPanel), static_cast<QWidget *>(LL_ChinesePanel),
+                       static_cast<QWidget *>(LL_DispLabel), static_cast<QWidget *>(LL_ChineseLabel)}) {
+        w->setToolTip(kFullScreenHint);
+        w->installEventFilter(this);
+    }
+    layout->addWidget(LL_DispPanel);
+    layout->addWidget(LL_ChinesePanel);
+
+    auto *buttons = new QHBoxLayout;
+    LL_JSPanel = label(page, "LL_JSPanel");
+    sBitBtn1 = button(page, "sBitBtn1", QStringLiteral("播 放"));
+    sBitBtn2 = button(page, "sBitBtn2", QStringLiteral("暂 停"));
+    sBitBtn3 = button(page, "sBitBtn3", QStringLiteral("停 止"));
+    sBitBtn4 = button(page, "sBitBtn4", QStringLiteral("上一个"));
+    sBitBtn5 = button(page, "sBitBtn5", QStringLiteral("下一个"));
+    sSpeedButton5 = button(page, "sSpeedButton5", QStringLiteral("全屏"));
+    sBitBtn2->hide();
+    buttons->addWidget(LL_JSPanel);
+    for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5, sSpeedButton5})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TTextFrame01::playClicked);
+    connect(sBitBtn3, &QPushButton::clicked, this, &TTextFrame01::stopClicked);
+    connect(sBitBtn4, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(sBitBtn5, &QPushButton::clicked, this, [this] { moveBy(1); });
+    connect(sSpeedButton5, &QPushButton::clicked, this, [] { TFullScreenForm::instance()->showFullScreen(); });
+    return page;
+}
+
+QWidget *TTextFrame01::buildInputPage()
+{
+    auto *page = named(new QWidget, "sTabSheet2");
+    auto *layout = new QVBoxLayout(page);
+    auto *radios = new QHBoxLayout;
+    const char *names[] = {"TXie_sRadioButton1", "TXie_sRadioButton2", "TXie_sRadioButton3"};
+    const QStringList captions{QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")};
+    for (int i = 0; i < 3; ++i) {
+        TXie_sRadioButton[i] = named(new QRadioButton(captions[i], page), names[i]);
+        radios->addWidget(TXie_sRadioButton[i]);
+        connect(TXie_sRadioButton[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (!on)
+                return;
+            if (!m_loading)
+                ini().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
+            applyDisplayMode();
+            if (currentView() == Input)
+                sEdit1->setFocus();
+        });
+    }
+    layout->addLayout(radios);
+    TXie_DispLabel = label(page, "TXie_DispLabel", Fonts::koreanFont(24));
+    TXie_ChineseLabel = label(page, "TXie_ChineseLabel", Fonts::chineseFont(16));
+    layout->addWidget(TXie_DispLabel);
+    layout->addWidget(TXie_ChineseLabel);
+    auto *answer = new QHBoxLayout;
+    sEdit1 = named(new QLineEdit(page), "sEdit1");
+    sEdit1->setFont(Fonts::koreanFont(16));
+    Image2 = label(page, "Image2");
+    sSpeedButton12 = button(page, "sSpeedButton12", QStringLiteral("发 音"));
+    answer->addWidget(sEdit1, 1);
+    answer->addWidget(Image2);
+    answer->addWidget(sSpeedButton12);
+    layout->addLayout(answer);
+    auto *bottom = new QHBoxLayout;
+    TXie_JSLabel = label(page, "TXie_JSLabel");
+    TXie_RecCount_Label = label(page, "TXie_RecCount_Label");
+    bottom->addWidget(TXie_JSLabel);
+    bottom->addWidget(TXie_RecCount_Label);
+    layout->addLayout(bottom);
+    connect(sEdit1, &QLineEdit::returnPressed, this, &TTextFrame01::judgeAnswer);
+    connect(sSpeedButton12, &QPushButton::clicked, this, [this] {
+        playCurrent(0);
+        sEdit1->setFocus();
+    });
+    return page;
+}
+
+// ---- opening, closing and the two views ---------------------------------
+
+void TTextFrame01::start()
+{
+    m_loading = true;
+    sPageControl1->setCurrentIndex(0);
+    m_speak->showKoreanCaption();
+    if (TAboutForm *about = TAboutForm::instance())
+        about->playbackHub()->registerCycle(ModuleCode::TextFrame01, m_cycle.get());
+
+    m_names = readLessonNames(ini(), kSection, QString());
+    SelLessonLabel->setText(m_names.lesson);
+    selectBook(ItemKind::Sentence, m_names.book);
+
+    m_speak->showCounts(3, 0, 1);
+    m_speak->showChecks(true, true, true);
+    m_speak->showSpeed();
+
+    openView(Browse);
+    m_loading = false;
+    if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
+        Timer_Hint->start(2000);
+}
+
+void TTextFrame01::cleanUp()
+{
+    for (QTimer *t : {static_cast<QTimer *>(Timer1), Speak_Timer, AutoSpeakTimer01, AutoSpeakTimer02,
+                      AutoSpeakTimer03, TXie_Timer, Timer_Hint})
+        t->stop();
+    ABSQuery_Temp->close();
+    setAutoPlay(false);
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->playbackHub()->unregisterModule(ModuleCode::TextFrame01);
+        about->soundPlay()->stopSound(kLessonChannel);
+        about->soundPlay()->closeSound(kLessonChannel);
+    }
+}
+
+int TTextFrame01::currentView() const
+{
+    return sPageControl1->currentIndex() + 1;
+}
+
+int TTextFrame01::displayMode() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (TXie_sRadioButton[i]->isChecked())
+            return i + 1;
+    return SentenceInput::NoMode;
+}
+
+void TTextFrame01::openView(int view)
+{
+    if (currentView() == Browse && autoPlay())
+        stopClicked();
+    TXie_Timer->stop();
+    for (QLabel *l : {LL_DispLabel, LL_ChineseLabel, TXie_DispLabel, TXie_ChineseLabel, Image2})
+        l->clear();
+    Image2->setProperty("picture", QString());
+    sEdit1->clear();
+    TXie_JSLabel->setText(QStringLiteral("完成:"));
+    TXie_RecCount_Label->setText(QStringLiteral("总共:"));
+    sPageControl1->setCurrentIndex(view - 1);
+
+    m_speak->showCounts(3, 0, 1);
+    m_speak->setCountsEnabled(true);
+    m_speak->randomOrder()->setEnabled(true);
+    if (view == Browse) {
+        // "汉语发音" stays usable here: the input view switches it off, and
+        // the learner must be able to switch it on again.
+        m_speak->speakChinese()->setEnabled(true);
+        m_speak->thirdCheck()->setEnabled(true);
+    } else {
+        m_speak->speakChinese()->setChecked(false);
+        m_speak->speakChinese()->setEnabled(false);
+        m_speak->thirdCheck()->setChecked(false);
+        m_speak->thirdCheck()->setEnabled(false);
+        const int mode = ini().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
+        if (mode >= 1 && mode <= 3) {
+            TXie_sRadioButton[mode - 1]->setChecked(true);
+        } else {
+            for (QRadioButton *r : TXie_sRadioButton) {
+                r->setAutoExclusive(false);
+                r->setChecked(false);
+                r->setAutoExclusive(true);
+            }
+        }
+    }
+    sSpeedButton1->setChecked(view == Browse);
+    sSpeedButton2->setChecked(view == Input);
+    Timer1->start(200);
+}
+
+// ---- loading ------------------------------------------------------------
+
+void TTextFrame01::Timer1Timer()
+{
+    Timer1->stop();
+    m_loading = true;
+    ABSQuery_Temp->close();
+    try {
+        Database *sentences = Database::byName(QString::fromLatin1(DataFiles::SentenceData));
+        if (!sentences) {
+            m_loading = false;
+            return;
+        }
+        m_total = LessonTextTable::load(*sentences, ItemKind::Sentence, m_names.lesson,
+                                        m_speak->randomOrder()->isChecked(),
+                                        LessonTextTable::Target::SentenceReading);
+        LL_JSPanel->setText(QStringLiteral("1/") + QString::number(m_total));
+        ABSQuery_Temp->clearSql();
+        ABSQuery_Temp->addLine(QStringLiteral("select * from TextTemp"));
+        ABSQuery_Temp->open();
+        ABSQuery_Temp->first();
+    } catch (const std::exception &e) {
+        m_loading = false;
+        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
+                 Dialogs::Icon::Error);
+        return;
+    }
+    presentLoaded();
+    m_loading = false;
+}
+
+void TTextFrame01::presentLoaded()
+{
+    if (currentView() == Browse) {
+        showBrowseSentence();
+        sBitBtn2->hide();
+        sBitBtn1->show();
+        sBitBtn1->setEnabled(true);
+        sBitBtn3->setEnabled(false);
+        setBrowseButtons();
+        focusDisplay();
+        m_lastClickedRow = ABSQuery_Temp->isEmpty() ? 0 : ABSQuery_Temp->recNo();
+        m_cycle->swallowNextEnd = false;
+    } else {
+        showInputSentence();
+        Speak_Timer->start();
+    }
+}
+
+void TTextFrame01::afterScroll()
+{
+    Query &q = *ABSQuery_Temp;
+    if (m_loading || !q.isActive() || q.state() != Dataset::State::Browse)
+        return;
+    if (currentView() == Browse) {
+        showBrowseSentence();
+        setBrowseButtons();
+        if (!autoPlay())
+            Speak_Timer->start(500);
+    } else {
+        if (m_requeuing)
+            return;
+        showInputSentence();
+        Speak_Timer->start();
+    }
+}
+
+void TTextFrame01::showBrowseSentence()
+{
+    Query &q = *ABSQuery_Temp;
+    LL_DispLabel->setText(q.text(QStringLiteral("JuZi")));
+    LL_ChineseLabel->setText(q.text(QStringLiteral("JuYi")));
+    LL_JSPanel->setText(position(q.isEmpty() ? 0 : q.recNo(), q.isActive() ? q.recordCount() : 0));
+    mirrorToFullScreen();
+}
+
+void TTextFrame01::showInputSentence()
+{
+    Image2->clear();
+    Image2->setProperty("picture", QString());
+    sEdit1->clear();
+    TXie_ChineseLabel->setText(ABSQuery_Temp->text(QStringLiteral("JuYi")));
+    showProgress();
+    applyDisplayMode();
+    sEdit1->setFocus();
+}
+
+void TTextFrame01::applyDisplayMode()
+{
+    const auto shown = SentenceInput::display(displayMode(), ABSQuery_Temp->text(QStringLiteral("JuZi")));
+    TXie_DispLabel->setText(shown.sentence);
+    TXie_DispLabel->setVisible(shown.sentenceVisible);
+    TXie_ChineseLabel->setVisible(shown.translationVisible);
+}
+
+void TTextFrame01::showProgress()
+{
+    const int rows = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
+    TXie_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total - rows));
+    TXie_RecCount_Label->setText(QStringLiteral("总共:") + QString::number(m_total));
+}
+
+// ---- browse view and the reading cycle ------------------------------------
+
+bool TTextFrame01::autoPlay() const
+{
+    return ModuleHost::instance() && ModuleHost::instance()->autoPlay();
+}
+
+void TTextFrame01::setAutoPlay(bool on)
+{
+    if (ModuleHost *host = ModuleHost::instance())
+        host->setAutoPlay(on);
+}
+
+void TTextFrame01::setBrowseButtons()
+{
+    Query &q = *ABSQuery_Temp;
+    if (autoPlay()) {
+        sBitBtn4->setEnabled(false);
+        sBitBtn5->setEnabled(false);
+        return;
+    }
+    const int row = q.isActive() && !q.isEmpty() ? q.recNo() : 0;
+    sBitBtn4->setEnabled(row > 1);
+    sBitBtn5->setEnabled(row >= 1 && row < q.recordCount());
+}
+
+void TTextFrame01::fillCycleCounts()
+{
+    // The counts the spin boxes show: read with their defaults and held to
+    // their range, so a missing or zero count never repeats a recording
+    // without end.
+    m_cycle->koreanCount = std::clamp(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3), 1, 99);
+    m_cycle->chineseCount = std::clamp(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 1, 99);
+}
+
+void TTextFrame01::playClicked()
+{
+    // A replay still sounding is cut off; the end notice of that stop is not
+    // a playback of the cycle.
+    Speak_Timer->stop();
+    if (TAboutForm *about = TAboutForm::instance()) {
+        SoundPlay &player = *about->soundPlay();
+        if (player.playerStatus(kLessonChannel) == SoundPlay::Playing) {
+            m_cycle->swallowNextEnd = true;
+            m_cycle->soundKind = AutoSpeakCycle::Korean;
+            player.stopSound(kLessonChannel);
+            player.closeSound(kLessonChannel);
+        }
+    }
+    sBitBtn1->setEnabled(false);
+    sBitBtn4->setEnabled(false);
+    sBitBtn5->setEnabled(false);
+    sPanel1->setEnabled(false);
+    sBitBtn3->setEnabled(true);
+    if (TFullScreenForm *fs = TFullScreenForm::existing())
+        fs->setPlayingMenus(true);
+    focusDisplay();
+    fillCycleCounts();
+    setAutoPlay(true);
+    AutoSpeakTimer01->start();
+}
+
+void TTextFrame01::stopClicked()
+{
+    sBitBtn1->setText(QStringLiteral("播放"));
+    sBitBtn1->setEnabled(true);
+    sBitBtn3->setEnabled(false);
+    sPanel1->setEnabled(true);
+    setAutoPlay(false);
+    m_cycle->swallowNextEnd = false;
+    setBrowseButtons();
+    if (TAboutForm *about = TAboutForm::instance()) {
+        about->soundPlay()->stopSound(kLessonChannel);
+        about->soundPlay()->closeSound(kLessonChannel);
+    }
+    if (TFullScreenForm *fs = TFullScreenForm::existing())
+        fs->setPlayingMenus(false);
+    focusDisplay();
+}
+
+void TTextFrame01::AutoSpeakTimer01Timer()
+{
+    AutoSpeakTimer01->stop();
+    if (!autoPlay())
+        return;
+    m_cycle->soundKind = AutoSpeakCycle::Korean;
+    playCurrent(0);
+}
+
+void TTextFrame01::AutoSpeakTimer02Timer()
+{
+    AutoSpeakTimer02->stop();
+    if (!autoPlay())
+        return;
+    m_cycle->soundKind = AutoSpeakCycle::Chinese;
+    playCurrent(1);
+}
+
+void TTextFrame01::AutoSpeakTimer03Timer()
+{
+    AutoSpeakTimer03->stop();
+    if (!autoPlay())
+        return;
+    Query &q = *ABSQuery_Temp;
+    if (q.isEmpty() || q.recNo() >= q.recordCount()) {
+        if (!ini().readBool(kSection, QStringLiteral("LoopSpeak"), false)) {
+            stopClicked();
+            return;
+        }
+        q.first();
+    } else {
+        q.next();
+    }
+    fillCycleCounts();
+    AutoSpeakTimer01->start(1);
+}
+
+void TTextFrame01::moveBy(int step)
+{
+    if (!ABSQuery_Temp->isActive())
+        return;
+    if (step < 0)
+        ABSQuery_Temp->prior();
+    else
+        ABSQuery_Temp->next();
+    focusDisplay();
+}
+
+void TTextFrame01::gridClicked(int recNo)
+{
+    if (recNo == m_lastClickedRow)
+        playCurrent(0);
+    else
+        m_lastClickedRow = recNo;
+}
+
+void TTextFrame01::playCurrent(int kind)
+{
+    if (TAboutForm *about = TAboutForm::instance())
+        PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, kind, m_speak->thirdCheck()->isChecked(),
+                      m_speak->speed()->value());
+}
+
+void TTextFrame01::Speak_TimerTimer()
+{
+    Speak_Timer->stop();
+    playCurrent(0);
+}
+
+// ---- input practice --------------------------------------------------------
+
+void TTextFrame01::judgeAnswer()
+{
+    Query &q = *ABSQuery_Temp;
+    if (SentenceInput::trimmedAnswer(sEdit1->text()).isEmpty() || !q.isActive() || q.isEmpty())
+        return;
+    const bool right = SentenceInput::isRightAnswer(sEdit1->text(), q.text(QStringLiteral("JuZi")));
+    m_verdict = right ? 1 : 0;
+    Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
+    Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
+    playFeedback(right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    TXie_DispLabel->show();
+    TXie_ChineseLabel->show();
+    if (q.recordCount() < 2) {
+        TXie_Timer->stop();
+        TXie_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
+        const bool ok = Dialogs::instance().confirm(
+            QStringLiteral("提示"),
+            m_names.lesson + QStringLiteral("\r\n")
+                + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
+        if (ok)
+            Timer_Hint->start(500);
+        else
+            Timer1->start();
+        return;
+    }
+    TXie_Timer->start(right ? 1500 : 3500);
+}
+
+void TTextFrame01::TXie_TimerTimer()
+{
+    TXie_Timer->stop();
+    if (!ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+        return;
+    try {
+        if (m_verdict == 1)
+            WordDrill::removeCurrent(*ABSQuery_Temp);
+        else
+            WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("无法更新练习：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+}
+
+void TTextFrame01::playFeedback(const QString &file)
+{
+    if (!ini().readBool(QStringLiteral("System"), QStringLiteral("Sound_TS"), true))
+        return;
+    const QString path = Paths::resolve(file);
+    TAboutForm *about = TAboutForm::instance();
+    if (!about || !QFile::exists(path))
+        return;
+    about->soundPlay()->stopSound(kEffectsChannel);
+    if (about->soundPlay()->loadSound(kEffectsChannel, path))
+        about->soundPlay()->playSound(kEffectsChannel);
+}
+
+// ---- hint, lesson choice, full screen ------------------------------------
+
+void TTextFrame01::Timer_HintTimer()
+{
+    Timer_Hint->stop();
+    if (TFullScreenForm::existing() && TFullScreenForm::existing()->isVisible())
+        return;
+    showLessonHint(SelLessonLabel);
+}
+
+void TTextFrame01::selectLessonLabel()
+{
+    BalloonHint::shared()->hideHint();
+    if (TMainForm *main = TMainForm::instance())
+        if (main->lessonMenus())
+            if (LessonPopupMenu *menu = main->lessonMenus()->menu(ItemKind::Sentence))
+                menu->popup(QCursor::pos());
+}
+
+std::optional<LessonClient::Slot> TTextFrame01::lessonSlot(ItemKind kind) const
+{
+    if (kind != ItemKind::Sentence)
+        return std::nullopt;
+    return Slot{kSection, QString()};
+}
+
+LessonNames TTextFrame01::currentLesson(ItemKind) const
+{
+    return m_names;
+}
+
+void TTextFrame01::showChosenLesson(ItemKind, const LessonChoice &choice)
+{
+    m_names = {choice.bookName, choice.unitName, choice.lessonName};
+    SelLessonLabel->setText(m_names.lesson);
+}
+
+void TTextFrame01::stopForLessonChange(ItemKind)
+{
+    if (!autoPlay())
+        return;
+    if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
+        fs->stopPlaying();
+    else
+        stopClicked();
+}
+
+void TTextFrame01::loadChosenLesson(ItemKind)
+{
+    Timer1->start();
+}
+
+bool TTextFrame01::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonPress) {
+        selectLessonLabel();
+        return true;
+    }
+    if ((watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_DispPanel
+         || watched == LL_ChinesePanel)
+        && event->type() == QEvent::MouseButtonDblClick) {
+        TFullScreenForm::instance()->showFullScreen();
+        return true;
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+void TTextFrame01::mirrorToFullScreen()
+{
+    TFullScreenForm *fs = TFullScreenForm::existing();
+    if (!fs || !fs->isVisible())
+        return;
+    const int row = ABSQuery_Temp->isEmpty() ? 0 : ABSQuery_Temp->recNo();
+    fs->setTexts(SelLessonLabel->text().trimmed(), LL_DispLabel->text().trimmed(), LL_ChineseLabel->text().trimmed());
+    fs->setPosition(position(row, ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0));
+}
+
+void TTextFrame01::focusDisplay()
+{
+    if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
+        fs->setFocus();
+    else
+        DBGridEh1->setFocus();
+}
+
+} // namespace vezi

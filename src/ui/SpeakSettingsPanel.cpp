@@ -1,0 +1,139 @@
+#include "SpeakSettingsPanel.h"
+
+#include "app/ModuleHost.h"
+#include "core/IniFile.h"
+
+#include "ui/NamedWidgets.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+namespace {
+
+using namespace widgets;
+
+QSpinBox *spin(QWidget *parent, const char *name, int max)
+{
+    auto *s = named(new QSpinBox(parent), name);
+    s->setRange(1, max);
+    return s;
+}
+} // namespace
+
+SpeakSettingsPanel::SpeakSettingsPanel(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("SpeakSettingsPanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const Parts parts = m_options.parts;
+
+    if (parts & Speed) {
+        layout->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
+        sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
+        sTrackBar1->setRange(-50, 50);
+        layout->addWidget(sTrackBar1);
+        connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+            if (loading())
+                return;
+            if (ModuleHost *host = ModuleHost::instance())
+                host->setPlaybackSpeed(v);
+            IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+        });
+    }
+
+    if (parts & Counts) {
+        auto *grid = new QGridLayout;
+        KoreanCountLabel = named(new QLabel(QStringLiteral("外语发音次数:"), this), "KoreanCountLabel");
+        sSpinEdit1 = spin(this, "sSpinEdit1", 99);
+        sSpinEdit2 = spin(this, "sSpinEdit2", 99);
+        sSpinEdit3 = spin(this, "sSpinEdit3", m_options.maxInterval);
+        grid->addWidget(KoreanCountLabel, 0, 0);
+        grid->addWidget(sSpinEdit1, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), this), 1, 0);
+        grid->addWidget(sSpinEdit2, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), this), 2, 0);
+        grid->addWidget(sSpinEdit3, 2, 1);
+        layout->addLayout(grid);
+        connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("QwSpeakCiShu"), v); });
+        connect(sSpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("ChiSpeakCiShu"), v); });
+        connect(sSpinEdit3, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("JGTime"), v); });
+    }
+
+    if (parts & Checks) {
+        sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), this), "sCheckBox1");
+        sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), this), "sCheckBox2");
+        sCheckBox3 = named(new QCheckBox(m_options.thirdCheckCaption, this), "sCheckBox3");
+        for (QCheckBox *c : {sCheckBox1, sCheckBox2, sCheckBox3})
+            layout->addWidget(c);
+        connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) { writeBool(QStringLiteral("SpeakChinese"), on); });
+        connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) { writeBool(m_options.thirdCheckKey, on); });
+        connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+            if (loading())
+                return;
+            writeBool(QStringLiteral("RandomOrder"), on);
+            emit randomOrderChanged(on);
+        });
+    }
+}
+
+void SpeakSettingsPanel::writeInteger(const QString &key, int value)
+{
+    if (!loading())
+        IniFile::shared().writeInteger(m_options.section, key, value);
+}
+
+void SpeakSettingsPanel::writeBool(const QString &key, bool value)
+{
+    if (!loading())
+        IniFile::shared().writeBool(m_options.section, key, value);
+}
+
+void SpeakSettingsPanel::showKoreanCaption()
+{
+    if (KoreanCountLabel)
+        KoreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+}
+
+void SpeakSettingsPanel::showCounts(int koreanDefault, int chineseDefault, int intervalDefault)
+{
+    if (!(m_options.parts & Counts))
+        return;
+    const IniFile &ini = IniFile::shared();
+    const QString &s = m_options.section;
+    sSpinEdit1->setValue(ini.readInteger(s, QStringLiteral("QwSpeakCiShu"), koreanDefault));
+    sSpinEdit2->setValue(ini.readInteger(s, QStringLiteral("ChiSpeakCiShu"), chineseDefault));
+    sSpinEdit3->setValue(ini.readInteger(s, QStringLiteral("JGTime"), intervalDefault));
+}
+
+void SpeakSettingsPanel::showChecks(bool speakChineseDefault, bool randomOrderDefault, bool thirdDefault)
+{
+    if (!(m_options.parts & Checks))
+        return;
+    const IniFile &ini = IniFile::shared();
+    const QString &s = m_options.section;
+    sCheckBox1->setChecked(ini.readBool(s, QStringLiteral("SpeakChinese"), speakChineseDefault));
+    sCheckBox2->setChecked(ini.readBool(s, QStringLiteral("RandomOrder"), randomOrderDefault));
+    sCheckBox3->setChecked(ini.readBool(s, m_options.thirdCheckKey, thirdDefault));
+}
+
+void SpeakSettingsPanel::showSpeed()
+{
+    if (sTrackBar1)
+        sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+}
+
+void SpeakSettingsPanel::setCountsEnabled(bool on)
+{
+    for (QSpinBox *s : {sSpinEdit1, sSpinEdit2, sSpinEdit3})
+        if (s)
+            s->setEnabled(on);
+}
+
+} // namespace vezi

@@ -1,0 +1,808 @@
+// The program from start to close on a real X server with the real audio
+// back end: the same start-up as main(), the learner's clicks and keys as Qt
+// input events, the program's own dialogs answered on screen.  Pictures of
+// each step go to e2e-shots/ in the build folder.
+
+#include "AutoDialogs.h"
+#include "LayoutCheck.h"
+#include "PulseProbe.h"
+#include "TestHome.h"
+#include "XServer.h"
+#include "XlsxFixture.h"
+#include "app/BarFrames.h"
+#include "app/LessonMenus.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/Startup.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/AudioFileReader.h"
+#include "audio/QtAudioBackend.h"
+#include "audio/SoundPlay.h"
+#include "core/IniFile.h"
+#include "lessondata/db/Query.h"
+#include "sentences/TVoiceOutFrame.h"
+#include "ui/FrameBar.h"
+#include "ui/LessonPopupMenu.h"
+#include "ui/UrlOpener.h"
+#include "userlib/TImportForm.h"
+#include "userlib/TUserLibraryFrame.h"
+#include "words/TWordFrame01.h"
+// The line game is written alongside this test; the step that plays it is
+// built once the module is in the tree.
+#if __has_include("games/TGameFrame2.h")
+#include "games/TGameFrame2.h"
+#define VEZI_E2E_LINE_GAME 1
+#endif
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace vezi;
+
+namespace {
+
+constexpr int kScreenWidth = 1440;
+constexpr int kScreenHeight = 900;
+// The smallest window the program allows (on screens shorter than 768
+// pixels): 1010 × 600 with the window frame, the client area 8 × 34 less.
+const QSize kSmallestClient(1010 - 8, 600 - 34);
+
+const QString kWords = QStringLiteral("WordSteno");
+const QString kVoiceOut = QStringLiteral("VoiceOut");
+
+// The navigation buttons that open a module: group, button, module code.
+struct NavButton
+{
+    int group;
+    int number;
+    int code;
+};
+const NavButton kNavigation[] = {
+    {0, 1, ModuleCode::VoiceFrame1},      {0, 2, ModuleCode::VoiceFrame2},
+    {0, 3, ModuleCode::VoiceFrame3},      {1, 1, ModuleCode::WordFrame01},
+    {1, 2, ModuleCode::WordFrame02},      {1, 3, ModuleCode::MiniWord},
+    {1, 4, ModuleCode::TextFrame01},      {2, 1, ModuleCode::VoiceRepeatFrame},
+    {2, 2, ModuleCode::VoiceOutFrame},    {2, 3, ModuleCode::ReadTranFrame},
+    {2, 4, ModuleCode::GrammarFrame},     {3, 1, ModuleCode::GameFrame1},
+    {3, 2, ModuleCode::GameFrame2},       {4, 3, ModuleCode::UserWordFrame},
+    {4, 4, ModuleCode::UserSentenceFrame},
+};
+
+// Layout faults already known, by "frame name/size": the row is marked
+// expected-fail with this note until the frame is fixed.
+const QHash<QString, QString> kKnownLayoutFaults = {
+    {QStringLiteral("MainForm/1010x600"),
+     QStringLiteral("known: at 566 pixels the open navigation group scrolls, and its vertical scroll bar "
+                    "cuts 14 pixels off the 188-pixel buttons (BarFrame5_Box in BarFrame5)")},
+    {QStringLiteral("VoiceFrame2/1010x600"),
+     QStringLiteral("known: the letter chart does not fit 566 pixels; ComparePanel covers sPanel1 and the "
+                    "last row of letter buttons is cut off")},
+    {QStringLiteral("VoiceFrame3/1010x600"),
+     QStringLiteral("known: the syllable chart does not fit 566 pixels; ComparePanel covers the lower "
+                    "rows of ChartPanel")},
+    {QStringLiteral("VoiceRepeatFrame/1010x600"),
+     QStringLiteral("known: at 566 pixels sPanel_Chinese overlaps sPanel_Korean and the button row of "
+                    "sPanel_Item, and the record buttons sit under sPanel_SpectrumDisp")},
+    {QStringLiteral("VoiceOutFrame/1010x600"),
+     QStringLiteral("known: at 566 pixels the three check boxes of sPanel_Set get 8 pixels of height")},
+};
+
+QString shotsDir()
+{
+    return QStringLiteral(VEZI_E2E_SHOTS);
+}
+
+// "3.vivodu(一) 第3课" -> "vivodu(一) 第3课"
+QString menuName(const QAction *action)
+{
+    static const QRegularExpression number(QStringLiteral("^\\d+\\."));
+    QString text = action->text();
+    text.remove(number);
+    return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QStringList listItems(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void closePopups()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+// Runs `drive` on a modal dialog of type T once it is on screen (from inside
+// the dialog's own event loop).  Returns the flag the caller checks after
+// the dialog closed.
+template<typename T>
+std::shared_ptr<QString> driveModal(std::function<QString(T *)> drive)
+{
+    auto outcome = std::make_shared<QString>(QStringLiteral("the dialog never showed"));
+    auto *timer = new QTimer;
+    timer->setInterval(25);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, outcome, drive] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed()) {
+            timer->stop();
+            timer->deleteLater();
+            QTest::qWait(30);
+            *outcome = drive(dialog);
+            if (!outcome->isEmpty() && dialog->isVisible())
+                dialog->reject();
+            return;
+        }
+        if ((*waited += 25) > 10000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return outcome;
+}
+
+// Steps the keyboard through a combo box to the wanted index.
+void chooseInCombo(QComboBox *combo, int index)
+{
+    while (combo->currentIndex() < index && combo->currentIndex() < combo->count() - 1)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index && combo->currentIndex() > 0)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestEndToEnd(QString displayProblem) : m_displayProblem(std::move(displayProblem)) {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startAndShow();
+    void openEveryModule();
+    void layout_data();
+    void layout();
+    void pickLesson();
+    void autoSpeakTwoWords();
+    void spellingAnswer();
+    void winLineGame();
+    void importWorkbook();
+    void exportGroupToMp3();
+    void closeWithQuestion();
+
+private:
+    TMainForm &window() const { return m_program->mainWindow(); }
+    ModuleHost &host() const { return window().host(); }
+    QString shotFile(const QString &name);
+    void shot(const QString &name);
+    // Clicks like a learner: the group title (unless that group is open, a
+    // click would close it), then the button.
+    void clickNavigation(int group, int number);
+    // Opens a module through its navigation button and waits until it runs.
+    ModuleFrame *openByNavigation(int code);
+    // Walks a popup menu by item names with mouse clicks; a picture of the
+    // open menus is taken before the last click when picture is given.
+    bool chooseFromMenu(QMenu *menu, const QStringList &names, const QString &picture, QString *error);
+    void settle(int ms = 150);
+    // Waits until the active frame has faded in and loaded its lesson.
+    void waitUntilSettled();
+
+    QString m_displayProblem;
+    QElapsedTimer m_clock;
+    std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<test::AutoDialogs> m_dialogs;
+    std::unique_ptr<ProgramWindows> m_program;
+    QTemporaryDir m_files;
+    QList<QUrl> m_opened;
+    int m_shot = 0;
+    QStringList m_layoutReport;
+    bool m_imported = false;
+};
+
+#define REQUIRE_PROGRAM()                                                                          \
+    do {                                                                                           \
+        if (!m_program || !window().isVisible())                                                   \
+            QSKIP("the program is not running (an earlier step failed)");                          \
+    } while (false)
+
+void TestEndToEnd::initTestCase()
+{
+    m_clock.start();
+    if (!m_displayProblem.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No X server could be started: %1.").arg(m_displayProblem)));
+    QString why;
+    if (!test::Pulse::serverAnswers(&why))
+        QSKIP(qPrintable(why + QStringLiteral(": run the tests through ./test.sh, which starts a private "
+                                              "PulseAudio server (scripts/pulse.sh)")));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QDir(shotsDir()).removeRecursively();
+    QVERIFY(QDir().mkpath(shotsDir()));
+
+    m_home = std::make_unique<test::TestHome>();
+    IniFile &ini = IniFile::shared();
+    // A learner past the first run (the first run would open the help page
+    // in the browser) who has switched the tips off.
+    ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+    ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
+    ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 0);
+    // Short speaking cycles: each word once in Korean, a one-second pause.
+    ini.writeInteger(kWords, QStringLiteral("QwSpeakCiShu"), 1);
+    ini.writeInteger(kWords, QStringLiteral("ChiSpeakCiShu"), 0);
+    ini.writeBool(kWords, QStringLiteral("SpeakChinese"), false);
+    ini.writeInteger(kWords, QStringLiteral("JGTime"), 1);
+    ini.writeBool(kWords, QStringLiteral("RandomOrder"), false);
+    ini.writeBool(kWords, QStringLiteral("LoopSpeak"), false);
+    ini.writeString(kVoiceOut, QStringLiteral("OutPath"), m_files.filePath(QStringLiteral("mp3")));
+    ini.writeBool(kVoiceOut, QStringLiteral("RandomOrder"), false);
+    ini.writeInteger(kVoiceOut, QStringLiteral("JGTime"), 1);
+    ini.writeInteger(kVoiceOut, QStringLiteral("QwSpeakCiShu"), 1);
+    ini.writeInteger(kVoiceOut, QStringLiteral("ChiSpeakCiShu"), 1);
+
+    // Links the program would open in the browser are only recorded.
+    UrlOpener::setHandler([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+    m_dialogs = std::make_unique<test::AutoDialogs>();
+    Startup::prepareApplication();
+    QVERIFY(Startup::prepareUserFolder());
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    m_program.reset();
+    m_dialogs.reset();
+    UrlOpener::setHandler({});
+    if (!m_layoutReport.isEmpty()) {
+        QFile report(shotsDir() + QStringLiteral("/layout-report.txt"));
+        if (report.open(QIODevice::WriteOnly | QIODevice::Text))
+            report.write(m_layoutReport.join(u'\n').toUtf8() + '\n');
+    }
+    qInfo("end-to-end run: %.1f s", double(m_clock.elapsed()) / 1000.0);
+}
+
+QString TestEndToEnd::shotFile(const QString &name)
+{
+    return QStringLiteral("%1/%2-%3.png").arg(shotsDir()).arg(++m_shot, 2, 10, QLatin1Char('0')).arg(name);
+}
+
+void TestEndToEnd::settle(int ms)
+{
+    QTest::qWait(ms);
+}
+
+void TestEndToEnd::waitUntilSettled()
+{
+    ModuleFrame *frame = host().activeFrame();
+    if (!frame)
+        return;
+    QPointer<ModuleFrame> guard(frame);
+    auto *load = frame->findChild<QTimer *>(QStringLiteral("Timer1"), Qt::FindDirectChildrenOnly);
+    if (!QTest::qWaitFor([&] { return !guard || (!guard->graphicsEffect() && !(load && load->isActive())); }, 10000))
+        qWarning("%s did not settle", qPrintable(frame->objectName()));
+    settle(100);
+}
+
+void TestEndToEnd::shot(const QString &name)
+{
+    settle(80);
+    const QString file = shotFile(name);
+    if (!test::saveScreenPicture(&window(), file))
+        qWarning("could not save %s", qPrintable(file));
+}
+
+void TestEndToEnd::clickNavigation(int group, int number)
+{
+    FrameBar *bar = window().frameBar();
+    if (bar->openIndex() != group)
+        QTest::mouseClick(bar->titleButton(group), Qt::LeftButton);
+    QTRY_VERIFY(window().openGroupFrame());
+    QCOMPARE(bar->openIndex(), group);
+    QToolButton *button = window().openGroupFrame()->button(number);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+ModuleFrame *TestEndToEnd::openByNavigation(int code)
+{
+    for (const NavButton &nav : kNavigation) {
+        if (nav.code != code)
+            continue;
+        clickNavigation(nav.group, nav.number);
+        if (QTest::currentTestFailed())
+            return nullptr;
+        if (!QTest::qWaitFor([this, code] { return host().activeModuleCode() == code; }, 5000)) {
+            qWarning("module %d did not open (active: %d)", code, host().activeModuleCode());
+            return nullptr;
+        }
+        waitUntilSettled();
+        return host().activeFrame();
+    }
+    return nullptr;
+}
+
+bool TestEndToEnd::chooseFromMenu(QMenu *menu, const QStringList &names, const QString &picture, QString *error)
+{
+    for (int level = 0; level < names.size(); ++level) {
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000)) {
+            *error = QStringLiteral("menu for '%1' did not open").arg(names[level]);
+            closePopups();
+            return false;
+        }
+        QAction *found = nullptr;
+        QStringList seen;
+        for (QAction *a : menu->actions()) {
+            seen << menuName(a);
+            if (menuName(a) == names[level])
+                found = a;
+        }
+        if (!found) {
+            *error = QStringLiteral("no '%1' in the menu (%2)").arg(names[level], seen.join(QStringLiteral(", ")));
+            closePopups();
+            return false;
+        }
+        const QPoint at = menu->actionGeometry(found).center();
+        const bool last = level == names.size() - 1;
+        if (last && !picture.isEmpty()) {
+            QTest::mouseMove(menu, at);
+            settle(120);
+            QRect area = window().frameGeometry();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QMenu *>(w) && w->isVisible())
+                    area = area.united(w->frameGeometry());
+            test::saveScreenPicture(area, shotFile(picture));
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        if (!last) {
+            if (!found->menu()) {
+                *error = QStringLiteral("'%1' has no sub-menu").arg(names[level]);
+                closePopups();
+                return false;
+            }
+            menu = found->menu();
+        }
+    }
+    return true;
+}
+
+// ---- the steps ------------------------------------------------------------
+
+void TestEndToEnd::startAndShow()
+{
+    // A picture of the splash window while it shows (it closes itself).
+    const QString splashShot = shotFile(QStringLiteral("splash"));
+    QTimer::singleShot(1500, this, [splashShot] {
+        if (TAboutForm *about = TAboutForm::instance(); about && about->isVisible())
+            test::saveScreenPicture(about, splashShot);
+    });
+    m_program = std::make_unique<ProgramWindows>();
+    QVERIFY(!m_program->about().isVisible());
+
+    auto *backend = dynamic_cast<QtAudioBackend *>(&m_program->about().soundPlay()->backend());
+    QVERIFY2(backend, "the player does not use the Qt Multimedia back end");
+    QVERIFY2(backend->hasOutputDevice(), "no audio output device: the player fell back to the silent sink");
+    qInfo("audio output: %s", qPrintable(backend->outputDeviceName()));
+
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    QCOMPARE(window().windowTitle(), QStringLiteral("vezi v5.0"));
+    QVERIFY(window().findChild<QWidget *>(QStringLiteral("MainPan"))->isVisible());
+    QVERIFY(m_opened.isEmpty());
+    shot(QStringLiteral("home"));
+}
+
+void TestEndToEnd::openEveryModule()
+{
+    REQUIRE_PROGRAM();
+    QStringList missing;
+    for (const NavButton &nav : kNavigation) {
+        const auto info = ModuleRegistry::find(nav.code);
+        if (!info || (!info->createFrame && !info->window)) {
+            missing << QString::number(nav.code);
+            continue;
+        }
+        clickNavigation(nav.group, nav.number);
+        if (QTest::currentTestFailed())
+            return;
+        if (info->window) {
+            // The mini window takes the main window's place.
+            QTRY_VERIFY(!window().isVisible());
+            QWidget *mini = info->window();
+            QVERIFY(mini);
+            QTRY_VERIFY(mini->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(mini));
+            settle(200);
+            test::saveScreenPicture(mini, shotFile(QStringLiteral("MiniForm")));
+            mini->hide();
+            window().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window()));
+            window().goHome();
+            continue;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(host().activeModuleCode(), nav.code, 5000);
+        QCOMPARE(host().activeFrameName(), info->frameName);
+        QVERIFY(host().activeFrame()->isVisible());
+        waitUntilSettled();
+        shot(info->frameName);
+    }
+    if (!missing.isEmpty())
+        qInfo("modules not registered in this build (skipped): codes %s", qPrintable(missing.join(u',')));
+    window().goHome();
+    QVERIFY(!host().activeFrame());
+}
+
+void TestEndToEnd::layout_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("maximised");
+    for (const bool maximised : {false, true}) {
+        const QString size = maximised ? QStringLiteral("maximised") : QStringLiteral("1010x600");
+        QTest::addRow("home page/%s", qPrintable(size)) << int(ModuleCode::None) << maximised;
+        for (const NavButton &nav : kNavigation)
+            if (nav.code != ModuleCode::MiniWord)
+                QTest::addRow("code %d/%s", nav.code, qPrintable(size)) << nav.code << maximised;
+    }
+}
+
+void TestEndToEnd::layout()
+{
+    QFETCH(int, code);
+    QFETCH(bool, maximised);
+    REQUIRE_PROGRAM();
+    const auto info = ModuleRegistry::find(code);
+    if (code != ModuleCode::None && (!info || !info->createFrame))
+        QSKIP("module not registered in this build");
+
+    const QSize designMinimum = window().minimumSize();
+    QSize wanted = kSmallestClient;
+    if (maximised) {
+        window().showMaximized();
+        // Without a window manager nothing enlarges the window: do its part.
+        const QRect screen = window().screen()->availableGeometry();
+        window().setGeometry(screen);
+        wanted = screen.size();
+    } else {
+        window().showNormal();
+        window().setMinimumSize(kSmallestClient);
+        window().resize(kSmallestClient);
+    }
+    // The X server answers the resize asynchronously.
+    QTRY_COMPARE(window().size(), wanted);
+    QWidget *root = &window();
+    QString name = QStringLiteral("MainForm");
+    if (code == ModuleCode::None) {
+        window().goHome();
+    } else {
+        ModuleFrame *frame = host().openModule(code);
+        QVERIFY(frame);
+        root = frame;
+        name = info->frameName;
+    }
+    waitUntilSettled();
+    settle(150);
+    const QString size = maximised ? QStringLiteral("maximised") : QStringLiteral("1010x600");
+    const QSize client = window().size();
+    const QStringList problems = test::findLayoutProblems(root);
+    test::saveScreenPicture(&window(), QStringLiteral("%1/layout/%2-%3.png").arg(shotsDir(), name, size));
+    window().setMinimumSize(designMinimum);
+    if (maximised)
+        window().showNormal();
+    window().resize(designMinimum);
+    QTRY_COMPARE(window().size(), designMinimum);
+
+    m_layoutReport << QStringLiteral("%1 at %2 (%3×%4): %5")
+                          .arg(name, size)
+                          .arg(client.width())
+                          .arg(client.height())
+                          .arg(problems.isEmpty() ? QStringLiteral("fine") : QString::number(problems.size()) + QStringLiteral(" problems"));
+    for (const QString &p : problems)
+        m_layoutReport << QStringLiteral("    ") + p;
+
+    const QString key = name + u'/' + size;
+    if (kKnownLayoutFaults.contains(key))
+        QEXPECT_FAIL("", qPrintable(kKnownLayoutFaults.value(key)), Continue);
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 at %2:\n  ").arg(name, size)
+                                             + problems.join(QStringLiteral("\n  "))));
+}
+
+void TestEndToEnd::pickLesson()
+{
+    REQUIRE_PROGRAM();
+    window().goHome();
+    // The home page's "单词初记" button.
+    QTest::mouseClick(window().findChild<QToolButton *>(QStringLiteral("Main_SpeedButton_02")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(host().activeModuleCode(), int(ModuleCode::WordFrame01), 5000);
+    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    QVERIFY(frame);
+    auto *position = frame->findChild<QLabel *>(QStringLiteral("LL_JSPanel"));
+    QTRY_VERIFY(frame->lessonTotal() > 0);
+    LessonMenus *menus = window().lessonMenus();
+    QTRY_VERIFY(menus->ready() && !menus->wordMenu()->actions().isEmpty());
+
+    auto *lessonLabel = frame->findChild<QLabel *>(QStringLiteral("SelLessonLabel"));
+    QCOMPARE(lessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
+    auto *word = frame->findChild<QLabel *>(QStringLiteral("LL_DispLabel"));
+    QTRY_COMPARE(position->text(), QStringLiteral("1/%1").arg(frame->lessonTotal()));
+    const QString firstOfLesson1 = word->text();
+    // The menu opens where the pointer is: put the pointer on the label.
+    QCursor::setPos(lessonLabel->mapToGlobal(lessonLabel->rect().center()));
+    QTest::mouseClick(lessonLabel, Qt::LeftButton);
+    QString error;
+    const bool chosen = chooseFromMenu(menus->wordMenu(), {QStringLiteral("vivodu"), QStringLiteral("vivodu(一)"),
+                                                           QStringLiteral("vivodu(一) 第2课")},
+                                       QStringLiteral("lesson-menu"), &error);
+    QVERIFY2(chosen, qPrintable(error));
+    QTRY_COMPARE(lessonLabel->text(), QStringLiteral("vivodu(一) 第2课"));
+    // The new lesson replaces the shown one when the lesson-load timer fires.
+    auto *load = frame->findChild<QTimer *>(QStringLiteral("Timer1"));
+    QTRY_VERIFY(!load->isActive());
+    QTRY_VERIFY(word->text() != firstOfLesson1);
+    QCOMPARE(position->text(), QStringLiteral("1/%1").arg(frame->lessonTotal()));
+    QCOMPARE(frame->drill()->recordCount(), frame->lessonTotal());
+    QVERIFY(!word->text().isEmpty());
+    shot(QStringLiteral("word-lesson"));
+}
+
+void TestEndToEnd::autoSpeakTwoWords()
+{
+    REQUIRE_PROGRAM();
+    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    QVERIFY2(frame, "the word module is not open");
+    QCOMPARE(frame->currentMode(), int(TWordFrame01::Browse));
+    const std::optional<int> stream = test::Pulse::sinkInputOf(QCoreApplication::applicationPid());
+    QVERIFY2(stream, "this process has no playback stream on the PulseAudio server");
+    test::StreamMonitor monitor(*stream);
+    QString why;
+    QVERIFY2(monitor.start(&why), qPrintable(why));
+
+    auto *word = frame->findChild<QLabel *>(QStringLiteral("LL_DispLabel"));
+    auto *position = frame->findChild<QLabel *>(QStringLiteral("LL_JSPanel"));
+    auto *play = frame->findChild<QPushButton *>(QStringLiteral("sBitBtn1"));
+    auto *stop = frame->findChild<QPushButton *>(QStringLiteral("sBitBtn3"));
+    QCOMPARE(position->text(), QStringLiteral("1/%1").arg(frame->lessonTotal()));
+    // "关闭声音" starts ticked: untick it to hear the words.
+    auto *mute = frame->findChild<QWidget *>(QStringLiteral("sPanel1"))->findChild<QCheckBox *>(QStringLiteral("sCheckBox3"));
+    QVERIFY(mute);
+    QCOMPARE(mute->text(), QStringLiteral("关闭声音"));
+    if (mute->isChecked())
+        QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(!mute->isChecked());
+    QStringList seen{word->text()};
+    QTest::mouseClick(play, Qt::LeftButton); // "播 放"
+    QVERIFY(host().autoPlay());
+    QVERIFY(stop->isEnabled());
+    bool pictured = false;
+    // Two words spoken: the position moves on twice.
+    const QString third = QStringLiteral("3/%1").arg(frame->lessonTotal());
+    const bool advanced = QTest::qWaitFor(
+        [&] {
+            if (word->text() != seen.last())
+                seen << word->text();
+            if (!pictured) {
+                pictured = true;
+                shot(QStringLiteral("word-speaking"));
+            }
+            return position->text() == third;
+        },
+        30000);
+    QTest::mouseClick(stop, Qt::LeftButton); // "停 止"
+    monitor.stop();
+    QVERIFY2(advanced, qPrintable(QStringLiteral("position %1, words shown: %2")
+                                      .arg(position->text(), seen.join(QStringLiteral(", ")))));
+    QVERIFY(!host().autoPlay());
+    QVERIFY(play->isEnabled());
+    QCOMPARE(seen.size(), 3);
+    QVERIFY2(monitor.bytesSeen() > 0, "nothing recorded from this program's stream");
+    // Silence is 0; the recordings reach well above a few hundred.
+    QVERIFY2(monitor.peak() > 1000, qPrintable(QStringLiteral("peak %1 on the stream").arg(monitor.peak())));
+}
+
+void TestEndToEnd::spellingAnswer()
+{
+    REQUIRE_PROGRAM();
+    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    QVERIFY2(frame, "the word module is not open");
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton4")), Qt::LeftButton); // "拼写记忆"
+    QCOMPARE(frame->currentMode(), int(TWordFrame01::Spelling));
+    auto *progress = frame->findChild<QLabel *>(QStringLiteral("PX_JSLabel"));
+    QTRY_VERIFY(frame->drill()->isActive() && frame->drill()->recordCount() == frame->lessonTotal());
+    settle(200);
+    const int total = frame->drill()->recordCount();
+    const QString answer = frame->drill()->text(QStringLiteral("DanCi"));
+    auto *edit = frame->findChild<QLineEdit *>(QStringLiteral("sEdit1"));
+    QVERIFY(edit->isVisible());
+    test::typeText(edit, answer);
+    QCOMPARE(edit->text(), answer);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(frame->findChild<QLabel *>(QStringLiteral("Image2"))->property("picture").toString(),
+             QStringLiteral("Image_OK"));
+    shot(QStringLiteral("word-spelling"));
+    // After the pause the word leaves the drill.
+    QTRY_COMPARE_WITH_TIMEOUT(frame->drill()->recordCount(), total - 1, 5000);
+    QCOMPARE(progress->text(), QStringLiteral("完成:1"));
+}
+
+void TestEndToEnd::winLineGame()
+{
+    REQUIRE_PROGRAM();
+#ifdef VEZI_E2E_LINE_GAME
+    if (!ModuleRegistry::find(ModuleCode::GameFrame2))
+        QSKIP("TGameFrame2 (单词连线, code 13) is not registered in this build");
+    auto *frame = qobject_cast<TGameFrame2 *>(openByNavigation(ModuleCode::GameFrame2));
+    QVERIFY(frame);
+    const WordGames::LineBoard &board = frame->board();
+    QTRY_VERIFY_WITH_TIMEOUT(board.pairs() > 0, 5000);
+    // Each word, then its meaning, as a learner who knows them would.
+    for (int pair = 1; pair <= board.pairs(); ++pair) {
+        for (const int tile : {board.wordTile(pair), board.meaningTile(pair)}) {
+            auto *caption = frame->findChild<QLabel *>(WordGames::LineBoard::tileName(tile));
+            QVERIFY2(caption && caption->isVisible(), qPrintable(WordGames::LineBoard::tileName(tile)));
+            QTest::mouseClick(caption, Qt::LeftButton);
+        }
+        QCOMPARE(board.matchedPairs().size(), pair);
+        if (pair == 2)
+            shot(QStringLiteral("line-game"));
+    }
+    QVERIFY(board.cleared());
+    shot(QStringLiteral("line-game-won"));
+#else
+    QSKIP("TGameFrame2 (单词连线, code 13) is not in this tree yet: winning a line-game board waits for it");
+#endif
+}
+
+void TestEndToEnd::importWorkbook()
+{
+    REQUIRE_PROGRAM();
+    const QString workbook = m_files.filePath(QStringLiteral("生活单词.xlsx"));
+    test::XlsxSheet sheet{QStringLiteral("Sheet1"), {}, {}};
+    sheet.rows << QStringList{QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")}
+               << QStringList{QStringLiteral("사과"), QStringLiteral("名"), QStringLiteral("苹果")}
+               << QStringList{QStringLiteral("학교"), QStringLiteral("名"), QStringLiteral("学校")}
+               << QStringList{QStringLiteral("공부하다"), QStringLiteral("动"), QStringLiteral("学习")};
+    QVERIFY(test::writeFile(workbook, test::makeXlsx({sheet})));
+
+    auto *frame = qobject_cast<TUserLibraryFrame *>(openByNavigation(ModuleCode::UserWordFrame));
+    QVERIFY(frame);
+    QTRY_VERIFY(frame->sListBox2->count() > 0);
+
+    // A new unit "生活" (its first group comes with it).
+    m_dialogs->inputs = {QStringLiteral("生活")};
+    QTest::mouseClick(frame->sSpeedButton1, Qt::LeftButton);
+    QTRY_COMPARE(listItems(frame->sListBox2), QStringList{QStringLiteral("生活第1组")});
+
+    // Import the workbook into the unit through the import dialog.
+    const int before = int(m_dialogs->shown.size());
+    auto outcome = driveModal<TImportForm>([this, workbook](TImportForm *form) -> QString {
+        m_dialogs->inputs = {workbook};
+        QTest::mouseClick(form->sBitBtn1, Qt::LeftButton); // choose the file
+        if (form->sComboBox2->count() < 4)
+            return QStringLiteral("the workbook's columns were not offered: ") + form->sDBGrid1Footer->text();
+        QTest::mouseClick(form->sCheckBox1, Qt::LeftButton); // first row is a header
+        chooseInCombo(form->sComboBox2, 1);                  // word: column A
+        chooseInCombo(form->sComboBox3, 2);                  // part of speech: B
+        chooseInCombo(form->sComboBox4, 3);                  // meaning: C
+        shot(QStringLiteral("import-form"));
+        QTest::mouseClick(form->sBitBtn2, Qt::LeftButton); // import
+        return form->imported() ? QString() : QStringLiteral("nothing was imported");
+    });
+    QTest::mouseClick(frame->sSpeedButton12, Qt::LeftButton); // import into the unit
+    QVERIFY2(outcome->isEmpty(), qPrintable(*outcome));
+    QStringList messages;
+    for (qsizetype i = before; i < m_dialogs->shown.size(); ++i)
+        messages << m_dialogs->shown[i].text;
+    QVERIFY2(messages.contains(QStringLiteral("单词批量已导入完成!")), qPrintable(messages.join(u'|')));
+
+    QTRY_COMPARE(listItems(frame->sListBox2), QStringList{QStringLiteral("生活第1组")});
+    QTRY_COMPARE(frame->ABSQuery1->recordCount(), 3);
+    shot(QStringLiteral("user-words"));
+    m_imported = true;
+}
+
+void TestEndToEnd::exportGroupToMp3()
+{
+    REQUIRE_PROGRAM();
+    if (!m_imported)
+        QSKIP("the import step did not finish");
+    auto *frame = qobject_cast<TVoiceOutFrame *>(openByNavigation(ModuleCode::VoiceOutFrame));
+    QVERIFY(frame);
+    if (!frame->sRadioButton1->isChecked())
+        QTest::mouseClick(frame->sRadioButton1, Qt::LeftButton); // "单词"
+    QVERIFY(frame->sRadioButton1->isChecked());
+    LessonMenus *menus = window().lessonMenus();
+    QTRY_VERIFY(menus->ready() && !menus->wordMenu()->actions().isEmpty());
+
+    // The imported group is in the word lesson menu under the user's book.
+    QCursor::setPos(frame->SelLessonLabel->mapToGlobal(frame->SelLessonLabel->rect().center()));
+    QTest::mouseClick(frame->SelLessonLabel, Qt::LeftButton);
+    QString error;
+    const bool chosen = chooseFromMenu(menus->wordMenu(), {QStringLiteral("用户词库"), QStringLiteral("生活"),
+                                                           QStringLiteral("生活第1组")},
+                                       QStringLiteral("user-lesson-menu"), &error);
+    QVERIFY2(chosen, qPrintable(error));
+    QTRY_COMPARE(frame->SelLessonLabel->text(), QStringLiteral("生活第1组"));
+    // The chosen group loads: three words.
+    QTRY_COMPARE(frame->sGauge1->maximum(), 3);
+    QTRY_VERIFY(!frame->DispLabel->text().isEmpty());
+
+    const int before = int(m_dialogs->shown.size());
+    QTest::mouseClick(frame->sSpeedButton1, Qt::LeftButton); // "开 始"
+    QVERIFY(frame->isExporting());
+    settle(200);
+    shot(QStringLiteral("mp3-export"));
+    QTRY_VERIFY_WITH_TIMEOUT(!frame->isExporting(), 30000);
+    QStringList messages;
+    for (qsizetype i = before; i < m_dialogs->shown.size(); ++i)
+        messages << m_dialogs->shown[i].text;
+    if (messages.size() == 1 && messages[0].endsWith(QStringLiteral("文件读取失败！")))
+        QEXPECT_FAIL("", "words imported from a workbook have no recordings, and the export stops at the first "
+                         "one (its scratch sound is empty) instead of speaking it", Abort);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
+
+    const QString mp3 = frame->outputFile();
+    QVERIFY2(mp3.startsWith(m_files.filePath(QStringLiteral("mp3"))), qPrintable(mp3));
+    QVERIFY2(mp3.endsWith(QStringLiteral("生活第1组.mp3")), qPrintable(mp3));
+    AudioFileReader reader;
+    QVERIFY2(reader.open(mp3), qPrintable(mp3));
+    // Three words, each spoken and followed by its pause, behind the lead-in.
+    QVERIFY(double(reader.frames()) / reader.sampleRate() > 3.0);
+}
+
+void TestEndToEnd::closeWithQuestion()
+{
+    REQUIRE_PROGRAM();
+    m_dialogs->answers = {true};
+    m_dialogs->pictureOfNext = shotFile(QStringLiteral("closing-question"));
+    // What the window manager's close button does.
+    QVERIFY(window().close());
+    QCOMPARE(m_dialogs->shown.last().kind, QStringLiteral("question"));
+    QCOMPARE(m_dialogs->shown.last().text, QStringLiteral("确认要退出『vezi』吗？"));
+    QVERIFY(!window().isVisible());
+    QVERIFY(!host().activeFrame());
+    QCOMPARE(m_dialogs->unanswered, 0);
+    m_program.reset();
+    QVERIFY(!TMainForm::instance());
+}
+
+int main(int argc, char *argv[])
+{
+    test::XServer server; // outlives the application's connection to it
+    QString problem;
+    test::prepareDisplay(server, kScreenWidth, kScreenHeight, &problem);
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        TestEndToEnd test(problem);
+        QTEST_SET_MAIN_SOURCE_PATH
+        rc = QTest::qExec(&test, argc, argv);
+    }
+    return rc;
+}
+
+#include "tst_EndToEnd.moc"

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "TestHome.h"
+#include "app/ModuleHost.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/SoundPlay.h"
+#include "audio/SoundRecorder.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/UserFolder.h"
+#include "pronunciation/ComparePanel.h"
+#include "pronunciation/PronunciationChart.h"
+#include "ui/BalloonHint.h"
+#include "ui/Skin.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace vezi::test {
+
+// The shell with virtual audio and one of the pronunciation charts open.
+template<typename Frame>
+struct ChartShell
+{
+    TestHome home;
+    FakeDialogs dialogs;
+    std::unique_ptr<TAboutForm> about;
+    std::unique_ptr<TMainForm> form;
+    Frame *frame = nullptr;
+
+    // prepareBackend runs before the module starts (input devices and the like).
+    explicit ChartShell(int code, const std::function<void(VirtualAudioBackend &)> &prepareBackend = {})
+    {
+        QString error;
+        if (!UserFolder::prepare(&error))
+            qWarning("%s", qPrintable(error));
+        IniFile &ini = IniFile::shared();
+        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
+        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+        if (prepareBackend)
+            prepareBackend(backend());
+        form = std::make_unique<TMainForm>();
+        form->host().setFadeDuration(0);
+        // A window large enough for the chart's fixed size.
+        form->resize(1024, 768);
+        form->show();
+        QCoreApplication::processEvents();
+        frame = qobject_cast<Frame *>(form->host().openModule(code));
+    }
+    ~ChartShell()
+    {
+        form.reset();
+        about.reset();
+        BalloonHint::shared()->hideHint();
+    }
+    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend()); }
+    SoundPlay &player() const { return *about->soundPlay(); }
+    SoundRecorder &recorder() const { return *about->soundRecorder(); }
+    ComparePanel &panel() const { return *frame->comparePanel(); }
+
+    template<typename T = QWidget>
+    T *w(const QString &name) const
+    {
+        auto *c = frame->template findChild<T *>(name);
+        if (!c)
+            qWarning("no child %s", qPrintable(name));
+        return c;
+    }
+    void click(const QString &name) const { w<QAbstractButton>(name)->click(); }
+    void clickCell(int button) const { click(QStringLiteral("sSpeedButton%1").arg(button)); }
+    QString recordCaption() const { return w<QPushButton>(QStringLiteral("sBitBtn2"))->text(); }
+
+    bool advanceUntil(const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            backend().advanceMs(20);
+            QCoreApplication::processEvents();
+        }
+        return done();
+    }
+    // Lets the queued player notices (analysis results) arrive.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    bool playing(int channel) const
+    {
+        return player().isLoaded(channel) && player().playerStatus(channel) == SoundPlay::Playing;
+    }
+    QByteArray scratch(const QString &name) const
+    {
+        QFile f(Paths::writable(QStringLiteral("Temp/") + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// The columns of a strip that hold wave ink, as [first, last]; {-1, -1} for none.
+inline std::pair<int, int> inkColumns(const QImage &strip, const QColor &ink)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < strip.width(); ++x) {
+        for (int y = 0; y < strip.height(); ++y) {
+            if (strip.pixelColor(x, y).rgb() == ink.rgb()) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// The strip as it is on screen.
+inline QImage shot(QWidget *strip)
+{
+    return strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+inline QColor waveInk()
+{
+    return SkinManager::instance()->colors().shadow;
+}
+
+} // namespace vezi::test

@@ -1,0 +1,83 @@
+// Renders the letter chart with a model and a learner waveform into a PNG
+// for the documentation.  Audio runs on the virtual backend, so no sound
+// server is needed; run it under an X server for real fonts and style:
+//   xvfb-run -s '-screen 0 1280x800x24' env QT_QPA_PLATFORM=xcb
+//       build/tests/pronunciation_screenshot docs/screenshot-letters.png
+// (one command line).
+#include "TestHome.h"
+#include "app/ModuleHost.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/SoundPlay.h"
+#include "audio/SoundRecorder.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/IniFile.h"
+#include "lessondata/UserFolder.h"
+#include "pronunciation/ComparePanel.h"
+#include "pronunciation/TVoiceFrame2.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace vezi;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    test::TestHome home;
+    QString error;
+    if (!UserFolder::prepare(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+    auto backend = std::make_shared<VirtualAudioBackend>();
+    TAboutForm about(backend);
+    TMainForm form;
+    form.host().setFadeDuration(0);
+    form.resize(1040, 760);
+    form.show();
+    auto *frame = qobject_cast<TVoiceFrame2 *>(form.host().openModule(ModuleCode::VoiceFrame2));
+    if (!frame) {
+        std::fprintf(stderr, "the letter chart is not available\n");
+        return 1;
+    }
+    frame->findChild<QAbstractButton *>(QStringLiteral("sSpeedButton33"))->click(); // ㄱ
+    QCoreApplication::processEvents();
+
+    // A learner recording of 1.6 s: a tone that swells and fades like a
+    // spoken syllable.
+    ComparePanel *panel = frame->comparePanel();
+    panel->toggleRecording();
+    constexpr int steps = 40;
+    for (int i = 0; i < steps; ++i) {
+        const double t = double(i) / steps;
+        backend->setCaptureTone(220.0, float(0.05 + 0.55 * std::sin(3.14159 * t) * (0.75 + 0.25 * std::cos(18 * t))));
+        backend->advanceMs(40);
+    }
+    panel->toggleRecording();
+    for (int i = 0; i < 400 && !panel->DrawPanel2->hasPicture(); ++i) {
+        backend->advanceMs(20);
+        QCoreApplication::processEvents();
+    }
+    if (!panel->DrawPanel2->hasPicture()) {
+        std::fprintf(stderr, "no learner waveform\n");
+        return 1;
+    }
+    frame->sListView1->selectRow(1);
+    QTest::qWait(300);
+    if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

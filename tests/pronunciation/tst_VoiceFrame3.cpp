@@ -1,0 +1,139 @@
+#include "ChartShell.h"
+#include "app/ModuleRegistry.h"
+#include "lessondata/db/Query.h"
+#include "pronunciation/TVoiceFrame3.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace vezi;
+
+namespace {
+using Shell = test::ChartShell<TVoiceFrame3>;
+
+QByteArray femaleRecording(const QString &code)
+{
+    Query q;
+    q.setDatabaseName(QStringLiteral("Foreign_Voice"));
+    q.addLine(QStringLiteral("select SoundData_W from Korean_Letter where ChaXunBZ=:c"));
+    q.setParam(QStringLiteral("c"), code);
+    q.open();
+    return q.blob(QStringLiteral("SoundData_W"));
+}
+} // namespace
+
+class TestVoiceFrame3 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registered()
+    {
+        const auto info = ModuleRegistry::find(ModuleCode::VoiceFrame3);
+        QVERIFY(info);
+        QCOMPARE(info->caption, QStringLiteral("字母拼合"));
+        QCOMPARE(info->frameName, QStringLiteral("VoiceFrame3"));
+    }
+
+    // Every captioned cell has its recording in the shipped data, and the
+    // buttons sit where the chart says.
+    void everyCellHasItsRecording()
+    {
+        Shell shell(ModuleCode::VoiceFrame3);
+        QVERIFY(shell.frame);
+        int captioned = 0;
+        for (const PronunciationChart::Cell &cell : PronunciationChart::syllableChart()) {
+            QToolButton *b = shell.frame->chartButton(cell.button);
+            QVERIFY(b);
+            QCOMPARE(b->objectName(), QStringLiteral("sSpeedButton%1").arg(cell.button));
+            QCOMPARE(b->text(), cell.caption);
+            QCOMPARE(b->geometry(), QRect(6 + 72 * cell.column, 6 + 34 * cell.row, 74, 33));
+            if (cell.code.isEmpty())
+                continue;
+            ++captioned;
+            QVERIFY2(!femaleRecording(cell.code).isEmpty(), qPrintable(cell.code));
+        }
+        QCOMPARE(captioned, 164);
+    }
+
+    void clickShowsAndPlays_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("sign");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("가") << 13 << "가" << "Tab_001";
+        QTest::newRow("히") << 165 << "히" << "Tab_140";
+        QTest::newRow("ㄱ header") << 12 << "ㄱ" << "FY_01";
+        QTest::newRow("ㅣ header") << 11 << "ㅣ" << "YY_10";
+    }
+    void clickShowsAndPlays()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, sign);
+        QFETCH(QString, code);
+        Shell shell(ModuleCode::VoiceFrame3);
+        shell.clickCell(button);
+        QCOMPARE(shell.frame->sPanel1->text(), sign);
+        QCOMPARE(shell.frame->currentCode(), code);
+        // The female recording of the row, the one the letter chart plays for
+        // the header letters too.
+        const QByteArray female = femaleRecording(code);
+        QVERIFY(!female.isEmpty());
+        QCOMPARE(shell.scratch(QStringLiteral("Sound.wav")), female);
+        QVERIFY(shell.playing(1));
+        QCOMPARE(shell.player().tempo(1), 0.0);
+
+        shell.settle();
+        const int peaks = shell.player().waveformPeakCount(1);
+        QVERIFY(peaks > 0);
+        const auto [first, last] = test::inkColumns(test::shot(shell.panel().DrawPanel1), test::waveInk());
+        QCOMPARE(first, PronunciationChart::pictureLeft(320, peaks));
+        QCOMPARE(last - first + 1, peaks);
+    }
+
+    void cornerDoesNothing()
+    {
+        Shell shell(ModuleCode::VoiceFrame3);
+        shell.clickCell(1);
+        QVERIFY(shell.frame->sPanel1->text().isEmpty());
+        QVERIFY(shell.frame->currentCode().isEmpty());
+        QVERIFY(!shell.player().isLoaded(1));
+        // Nor does "朗 读" before a sign.
+        shell.click("sBitBtn1");
+        QVERIFY(!shell.player().isLoaded(1));
+    }
+
+    void replayAndRepeatClearTheLearnerStrip()
+    {
+        Shell shell(ModuleCode::VoiceFrame3);
+        QSignalSpy analysed(&shell.player(), &SoundPlay::waveAnalysisStop);
+        shell.clickCell(24); // 나
+        shell.settle();
+        shell.click("sBitBtn2");
+        shell.backend().advanceMs(600);
+        shell.click("sBitBtn2");
+        QVERIFY(shell.advanceUntil([&] {
+            return !analysed.isEmpty() && analysed.last().at(0).toInt() == 2;
+        }));
+        QVERIFY(shell.panel().DrawPanel2->hasPicture());
+
+        // The same syllable again: replayed, learner strip blank.
+        shell.player().stopSound(1);
+        shell.clickCell(24);
+        QVERIFY(shell.playing(1));
+        QVERIFY(!shell.panel().DrawPanel2->hasPicture());
+        shell.settle();
+
+        // "朗 读" replays the current sign and puts the model picture back at once.
+        shell.player().stopSound(1);
+        shell.click("sBitBtn1");
+        QVERIFY(shell.playing(1));
+        QCOMPARE(shell.frame->sPanel1->text(), QStringLiteral("나"));
+        QVERIFY(shell.panel().DrawPanel1->hasPicture());
+        QVERIFY(!shell.panel().DrawPanel2->hasPicture());
+    }
+};
+
+QTEST_MAIN(TestVoiceFrame3)
+#include "tst_VoiceFrame3.moc"

@@ -1,0 +1,95 @@
+#include "sentences/SentenceInput.h"
+
+#include <QtTest>
+
+using namespace vezi;
+
+class TestSentenceInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mask_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("mask");
+        QTest::newRow("hangul, latin, digit") << QStringLiteral("가나, Kim 1.") << QStringLiteral("※※, Kim 1.");
+        QTest::newRow("every ascii letter and digit")
+            << QStringLiteral("ABCXYZ abcdefghijklmnopqrstuvwxyz 0123456789")
+            << QStringLiteral("ABCXYZ abcdefghijklmnopqrstuvwxyz 0123456789");
+        QTest::newRow("kept ascii marks") << QStringLiteral(".,?!-") << QStringLiteral(".,?!-");
+        QTest::newRow("kept wide marks") << QStringLiteral("。，？！、’") << QStringLiteral("。，？！、’");
+        QTest::newRow("left quote turns") << QStringLiteral("‘네’") << QStringLiteral("’※’");
+        QTest::newRow("other ascii marks") << QStringLiteral(":;'\"()~") << QStringLiteral("※※※※※※※");
+        QTest::newRow("chinese and wide forms") << QStringLiteral("中Ａ１：") << QStringLiteral("※※※※");
+        QTest::newRow("tab and ideographic space") << QStringLiteral("\t\u3000") << QStringLiteral("※※");
+        QTest::newRow("one mark per character outside the BMP")
+            << QStringLiteral("가\U0001F600.") << QStringLiteral("※※.");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void mask()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(QString, mask);
+        QCOMPARE(MaskSentenceText(sentence), mask);
+    }
+
+    void display_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("sentenceShown");
+        QTest::addColumn<bool>("translationShown");
+        const QString s = QStringLiteral("안녕, Kim!");
+        QTest::newRow("对照练习") << 1 << s << true << true;
+        QTest::newRow("对位练习") << 2 << QStringLiteral("※※, Kim!") << true << true;
+        QTest::newRow("听写练习") << 3 << s << false << false;
+        QTest::newRow("no mode ticked") << 0 << s << true << true;
+        QTest::newRow("unknown mode") << 7 << s << true << true;
+    }
+    void display()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, label);
+        QFETCH(bool, sentenceShown);
+        QFETCH(bool, translationShown);
+        const auto d = SentenceInput::display(mode, QStringLiteral("안녕, Kim!"));
+        QCOMPARE(d.sentence, label);
+        QCOMPARE(d.sentenceVisible, sentenceShown);
+        QCOMPARE(d.translationVisible, translationShown);
+    }
+
+    void answer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("exact") << QStringLiteral("가나, Kim 1.") << true;
+        QTest::newRow("outer spaces") << QStringLiteral("   가나, Kim 1.  ") << true;
+        QTest::newRow("outer tab and newline") << QStringLiteral("\t가나, Kim 1.\n") << true;
+        QTest::newRow("inner space missing") << QStringLiteral("가나,Kim 1.") << false;
+        QTest::newRow("inner space doubled") << QStringLiteral("가나,  Kim 1.") << false;
+        QTest::newRow("letter case") << QStringLiteral("가나, kim 1.") << false;
+        QTest::newRow("no final full stop") << QStringLiteral("가나, Kim 1") << false;
+        QTest::newRow("extra final full stop") << QStringLiteral("가나, Kim 1..") << false;
+        QTest::newRow("wide full stop") << QStringLiteral("가나, Kim 1。") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blank") << QStringLiteral("    ") << false;
+    }
+    void answer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, right);
+        QCOMPARE(SentenceInput::isRightAnswer(typed, QStringLiteral("가나, Kim 1.")), right);
+    }
+
+    void blankAnswerIsNoAnswer()
+    {
+        QVERIFY(SentenceInput::trimmedAnswer(QStringLiteral(" \t ")).isEmpty());
+        QCOMPARE(SentenceInput::trimmedAnswer(QStringLiteral("  a b ")), QStringLiteral("a b"));
+        // Even an empty sentence is not matched by an empty answer.
+        QVERIFY(!SentenceInput::isRightAnswer(QString(), QString()));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSentenceInput)
+#include "tst_SentenceInput.moc"
