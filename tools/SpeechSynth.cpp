@@ -2,94 +2,34 @@
 
 #include "audio/Mp3Encoder.h"
 
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
+#include "sentences/SpeechSynth.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vezi::tools {
 
-namespace {
-int collect(short *wav, int count, espeak_EVENT *events)
-{
-    if (wav && count > 0 && events) {
-        auto *out = static_cast<std::vector<float> *>(events->user_data);
-        if (out)
-            for (int i = 0; i < count; ++i)
-                out->push_back(float(wav[i]) / 32768.0f);
-    }
-    return 0; // go on
-}
-} // namespace
-
-namespace {
-struct EngineState
-{
-    bool ready = false;
-    int sampleRate = 22050;
-    QString error;
-};
-
-// espeak-ng cannot be started a second time after espeak_ng_Terminate (the
-// second termination never returns), so the engine is started once per
-// process and left running until the process ends.
-const EngineState &engine()
-{
-    static const EngineState state = [] {
-        EngineState s;
-        espeak_ng_InitializePath(nullptr);
-        espeak_ng_ERROR_CONTEXT context = nullptr;
-        espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-        if (status != ENS_OK) {
-            s.error = QStringLiteral("espeak-ng could not start (status %1)").arg(int(status));
-            espeak_ng_ClearErrorContext(&context);
-            return s;
-        }
-        status = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
-        if (status != ENS_OK) {
-            s.error = QStringLiteral("espeak-ng output failed (status %1)").arg(int(status));
-            return s;
-        }
-        espeak_SetSynthCallback(collect);
-        s.sampleRate = espeak_ng_GetSampleRate();
-        s.ready = true;
-        return s;
-    }();
-    return state;
-}
-} // namespace
-
 SpeechSynth::SpeechSynth()
 {
-    const EngineState &state = engine();
-    m_ready = state.ready;
-    m_sampleRate = state.sampleRate;
-    m_error = state.error;
+    // The program's engine: one espeak-ng per process, whoever starts it.
+    m_ready = vezi::SpeechSynth::isAvailable(&m_error);
+    if (m_ready)
+        m_sampleRate = vezi::SpeechSynth::sampleRate();
 }
 
 SpeechSynth::~SpeechSynth() = default;
 
 std::vector<float> SpeechSynth::speak(const QString &text, const QString &voice, int rate, int pitch)
 {
-    std::vector<float> samples;
     if (!m_ready || text.trimmed().isEmpty())
-        return samples;
-    const QByteArray voiceName = voice.toUtf8();
-    if (espeak_SetVoiceByName(voiceName.constData()) != EE_OK) {
-        m_error = QStringLiteral("espeak-ng has no voice ") + voice;
-        return samples;
+        return {};
+    QVector<float> samples;
+    QString error;
+    if (!vezi::SpeechSynth::speak(text, voice, rate, samples, nullptr, &error, pitch)) {
+        m_error = error;
+        return {};
     }
-    espeak_SetParameter(espeakRATE, rate, 0);
-    espeak_SetParameter(espeakPITCH, pitch, 0);
-    const QByteArray utf8 = text.toUtf8();
-    const espeak_ERROR rc = espeak_Synth(utf8.constData(), size_t(utf8.size() + 1), 0, POS_CHARACTER,
-                                         0, espeakCHARS_UTF8, nullptr, &samples);
-    if (rc != EE_OK) {
-        m_error = QStringLiteral("espeak-ng could not speak: ") + text;
-        samples.clear();
-    }
-    return samples;
+    return std::vector<float>(samples.begin(), samples.end());
 }
 
 void SpeechSynth::trimAndNormalise(std::vector<float> &samples, int sampleRate, int keepMs)

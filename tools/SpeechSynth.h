@@ -6,11 +6,10 @@
 
 namespace vezi::tools {
 
-// Speech recordings for the bundled data: espeak-ng speaks the text, the
-// result is trimmed to at most 50 ms of silence at either end, normalised in
-// loudness and encoded as MP3.  espeak-ng keeps global state: the engine is
-// started by the first object and runs until the process ends; use the
-// objects from one thread only.
+// Speech recordings for the bundled data: the program's espeak-ng engine
+// (vezi::SpeechSynth, one per process) speaks the text, the result is
+// trimmed to at most 50 ms of silence at either end, normalised in loudness
+// and encoded as MP3.
 class SpeechSynth
 {
 public:

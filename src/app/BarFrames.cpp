@@ -50,7 +50,9 @@ BarFrame::BarFrame(const QString &name, const QList<ButtonInfo> &buttons,
     auto *box = new QWidget;
     box->setObjectName(name + QStringLiteral("_Box"));
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(8, 6, 8, 6);
+    // No side margins: the buttons are centred, and when the group needs its
+    // vertical scroll bar the box still fits the narrower viewport.
+    layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(2);
     int number = 0;
     for (const ButtonInfo &entry : buttons) {

@@ -131,6 +131,17 @@ TFullScreenForm::TFullScreenForm()
     connect(FullScreen_Menu_AutoPlay, &QAction::triggered, this, &TFullScreenForm::autoPlay);
     connect(FullScreen_Menu_Stop, &QAction::triggered, this, &TFullScreenForm::stopPlaying);
     connect(FullScreen_Menu_ESC, &QAction::triggered, this, &TFullScreenForm::escape);
+
+    // While it shows, the window stays the program's active window: coming
+    // back from another program gives it the focus again, not the main
+    // window underneath.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive || !isVisible())
+            return;
+        raise();
+        activateWindow();
+        setFocus();
+    });
 }
 
 QWidget *TFullScreenForm::moduleFrame() const

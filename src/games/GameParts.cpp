@@ -1,10 +1,8 @@
 #include "GameParts.h"
 
-#include "app/LessonMenus.h"
 #include "app/ModuleFrame.h"
 #include "app/ModuleHost.h"
 #include "app/TAboutForm.h"
-#include "app/TMainForm.h"
 #include "audio/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
@@ -12,14 +10,12 @@
 #include "lessondata/LessonData.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "ui/LessonPopupMenu.h"
+#include "ui/DrillFrameParts.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
@@ -70,11 +66,14 @@ QList<QPixmap> loadGameIcons(int max)
     return icons;
 }
 
+QString twoDigitName(const char *prefix, int k)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+}
+
 void popUpWordLessonMenu()
 {
-    if (TMainForm *main = TMainForm::instance())
-        if (main->lessonMenus())
-            main->lessonMenus()->menu(ItemKind::Word)->popup(QCursor::pos());
+    DrillParts::popUpLessonMenu(ItemKind::Word, false);
 }
 
 GameCaption::GameCaption(QWidget *parent)

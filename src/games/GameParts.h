@@ -38,6 +38,9 @@ Q_SIGNALS:
 // order.  A read error is shown to the learner and gives what was read.
 QList<QPixmap> loadGameIcons(int max);
 
+// A control name with a two-digit tile number: "LabText_" 7 → "LabText_07".
+QString twoDigitName(const char *prefix, int k);
+
 // Pops up the main window's word lesson menu at the mouse position.
 void popUpWordLessonMenu();
 

@@ -4,26 +4,18 @@
 
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "audio/SoundPlay.h"
 #include "core/Dialogs.h"
-#include "core/IniFile.h"
 #include "lessondata/LessonData.h"
-#include "lessondata/SelectBook.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "ui/BalloonHint.h"
-#include "ui/Fonts.h"
+#include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
-#include "words/PlayWordSound.h"
-#include "words/WordDrillStore.h"
+#include "ui/NamedWidgets.h"
+#include "ui/Fonts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QProgressBar>
 #include <QSlider>
 #include <QStackedLayout>
 #include <QTimer>
@@ -39,26 +31,6 @@ const QString kSection = QStringLiteral("Game01");
 const QString kTitle = QStringLiteral("vezi");
 const QString kTooFew = QStringLiteral("当前单词数量少于15个，请重新选择词库");
 const QString kWon = QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。");
-const char *kTileProperty = "vezi_tile";
-
-IniFile &ini()
-{
-    return IniFile::shared();
-}
-
-QTimer *oneShot(QObject *parent, const char *name, int ms, bool single = true)
-{
-    auto *t = new QTimer(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setInterval(ms);
-    t->setSingleShot(single);
-    return t;
-}
-
-QString twoDigits(const char *prefix, int k)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-}
 
 // Tiles: light cards; the picture behind shows only where a card is gone.
 const QString kPanelStyle = QStringLiteral(
@@ -68,12 +40,9 @@ const QString kPanelStyle = QStringLiteral(
 } // namespace
 
 TGameFrame1::TGameFrame1(QWidget *owner)
-    : ModuleFrame(owner)
-    , m_rng(QRandomGenerator::global()->generate())
+    : WordGameFrame(owner, kSection)
 {
     setObjectName(QStringLiteral("GameFrame1"));
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
     buildUi();
 }
 
@@ -82,32 +51,7 @@ TGameFrame1::~TGameFrame1() = default;
 void TGameFrame1::buildUi()
 {
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    SelLessonLabel = new QLabel(this);
-    SelLessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
-    bar->addWidget(SelLessonLabel, 1);
-    bar->addWidget(new QLabel(QStringLiteral("计    时:"), this));
-    sGauge1 = new QProgressBar(this);
-    sGauge1->setObjectName(QStringLiteral("sGauge1"));
-    sGauge1->setFormat(QStringLiteral("%v"));
-    bar->addWidget(sGauge1, 1);
-    bar->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
-    sTrackBar1 = new QSlider(Qt::Horizontal, this);
-    sTrackBar1->setObjectName(QStringLiteral("sTrackBar1"));
-    sTrackBar1->setRange(-50, 50);
-    bar->addWidget(sTrackBar1);
-    sCheckBox1 = new QCheckBox(QStringLiteral("朗读发音"), this);
-    sCheckBox2 = new QCheckBox(QStringLiteral("声音提示"), this);
-    sCheckBox3 = new QCheckBox(QStringLiteral("图标提示"), this);
-    sCheckBox4 = new QCheckBox(QStringLiteral("不限时间"), this);
-    int n = 1;
-    for (QCheckBox *c : {sCheckBox1, sCheckBox2, sCheckBox3, sCheckBox4}) {
-        c->setObjectName(QStringLiteral("sCheckBox%1").arg(n++));
-        bar->addWidget(c);
-    }
-    root->addLayout(bar);
+    buildBar(root);
 
     // The picture lies behind the transparent grid of tiles.
     auto *stage = new QWidget(this);
@@ -120,15 +64,15 @@ void TGameFrame1::buildUi()
     grid->setSpacing(4);
     for (int k = 1; k <= WordGames::PictureBoard::Tiles; ++k) {
         auto *panel = new QFrame(m_grid);
-        panel->setObjectName(twoDigits("sPanel", k));
+        panel->setObjectName(twoDigitName("sPanel", k));
         panel->setStyleSheet(kPanelStyle);
         auto *inner = new QVBoxLayout(panel);
         inner->setContentsMargins(2, 2, 2, 2);
         auto *image = new QLabel(panel);
-        image->setObjectName(twoDigits("Image_", k));
+        image->setObjectName(twoDigitName("Image_", k));
         image->setAlignment(Qt::AlignCenter);
         auto *caption = new GameCaption(panel);
-        caption->setObjectName(twoDigits("LabText_", k));
+        caption->setObjectName(twoDigitName("LabText_", k));
         // A cleared tile keeps its place so the picture shows through it.
         QSizePolicy keep = panel->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
@@ -136,9 +80,8 @@ void TGameFrame1::buildUi()
         inner->addWidget(image);
         inner->addWidget(caption, 1);
         for (QWidget *w : {static_cast<QWidget *>(panel), static_cast<QWidget *>(image), static_cast<QWidget *>(caption)}) {
-            w->setProperty(kTileProperty, k);
+            markTile(w, k);
             w->setCursor(Qt::PointingHandCursor);
-            w->installEventFilter(this);
         }
         grid->addWidget(panel, (k - 1) / WordGames::PictureBoard::Columns, (k - 1) % WordGames::PictureBoard::Columns);
         m_panels << panel;
@@ -159,39 +102,15 @@ void TGameFrame1::buildUi()
     m_grid->raise();
     root->addWidget(stage, 1);
 
-    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        m_speak = on;
-        ini().writeBool(kSection, QStringLiteral("SpeakForeignlanguage"), on);
-    });
-    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        m_soundHints = on;
-        ini().writeBool(kSection, QStringLiteral("SoundTS"), on);
-    });
-    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        m_iconHints = on;
-        ini().writeBool(kSection, QStringLiteral("ICOTS"), on);
-        showIcons(on);
-    });
     connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
         if (!m_loading)
             if (ModuleHost *host = ModuleHost::instance())
                 host->setPlaybackSpeed(v);
     });
 
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
-    Timer2 = oneShot(this, "Timer2", 1000);
-    m_sounds = new GameSounds(this);
-    connect(m_sounds, &GameSounds::played, this, &TGameFrame1::feedbackPlayed);
-    m_clock = new GameClock(this, sGauge1, sCheckBox4, m_sounds);
-    connect(m_clock, &GameClock::timeUp, Timer1, qOverload<>(&QTimer::start));
-    Timer5 = oneShot(this, "Timer5", 1000);
-    Timer_Hint = oneShot(this, "Timer_Hint", 2000);
+    Timer2 = widgets::timer(this, QStringLiteral("Timer2"), 1000);
+    Timer5 = widgets::timer(this, QStringLiteral("Timer5"), 1000);
+    Timer_Hint = widgets::timer(this, QStringLiteral("Timer_Hint"), 2000);
     connect(Timer2, &QTimer::timeout, this, &TGameFrame1::Timer2Timer);
     connect(Timer5, &QTimer::timeout, this, &TGameFrame1::Timer5Timer);
     connect(Timer_Hint, &QTimer::timeout, this, &TGameFrame1::Timer_HintTimer);
@@ -199,22 +118,7 @@ void TGameFrame1::buildUi()
 
 void TGameFrame1::start()
 {
-    m_loading = true;
-    m_icons = loadGameIcons(WordGames::PictureBoard::Pairs);
-    m_names = readLessonNames(ini(), kSection, QString());
-    SelLessonLabel->setText(m_names.lesson);
-    selectBook(ItemKind::Word, m_names.book);
-
-    m_speak = ini().readBool(kSection, QStringLiteral("SpeakForeignlanguage"), true);
-    m_soundHints = ini().readBool(kSection, QStringLiteral("SoundTS"), true);
-    m_iconHints = ini().readBool(kSection, QStringLiteral("ICOTS"), true);
-    m_clock->readGameTime(kSection);
-    m_clock->fillGauge();
-    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
-    sCheckBox1->setChecked(m_speak);
-    sCheckBox2->setChecked(m_soundHints);
-    sCheckBox3->setChecked(m_iconHints);
-    sCheckBox4->setEnabled(true);
+    readGameSettings(WordGames::PictureBoard::Pairs);
     resetBoard();
     showIcons(false);
     m_loading = false;
@@ -234,11 +138,6 @@ void TGameFrame1::cleanUp()
 int TGameFrame1::timeLeft() const
 {
     return m_clock->secondsLeft();
-}
-
-bool TGameFrame1::started() const
-{
-    return m_clock->started();
 }
 
 void TGameFrame1::loadBackground()
@@ -288,22 +187,8 @@ void TGameFrame1::showIcons(bool on)
 
 void TGameFrame1::Timer1Timer()
 {
-    Timer1->stop();
-    for (QCheckBox *c : {sCheckBox2, sCheckBox3, sCheckBox4})
-        c->setEnabled(true);
-    m_clock->stop();
-    m_clock->readGameTime(kSection);
-    m_clock->fillGauge();
-    Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
-    if (!words)
+    if (!fillLesson(false))
         return;
-    try {
-        WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, false, WordDrill::Variant::FirstMemory);
-    } catch (const std::exception &e) {
-        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
-                 Dialogs::Icon::Error);
-        return;
-    }
     if (ABSQuery_Temp->recordCount() < WordGames::PictureBoard::Pairs) {
         showHint(kTooFew);
         return;
@@ -390,11 +275,6 @@ void TGameFrame1::tileClick(int k)
     }
 }
 
-void TGameFrame1::Timer4Timer()
-{
-    m_clock->tick();
-}
-
 void TGameFrame1::Timer5Timer()
 {
     Timer5->stop();
@@ -414,17 +294,7 @@ void TGameFrame1::playFeedback(const QString &file)
 
 void TGameFrame1::speak(const QString &word)
 {
-    if (!m_speak || word.isEmpty() || !ABSQuery_Temp->isActive())
-        return;
-    TAboutForm *about = TAboutForm::instance();
-    if (!about)
-        return;
-    for (ABSQuery_Temp->first(); !ABSQuery_Temp->eof(); ABSQuery_Temp->next()) {
-        if (WordGames::removeParentheses(ABSQuery_Temp->text(QStringLiteral("DanCi"))) == word) {
-            PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, sTrackBar1->value());
-            return;
-        }
-    }
+    speakFrom(*ABSQuery_Temp, word, true);
 }
 
 // ---- look ------------------------------------------------------------------
@@ -469,55 +339,7 @@ void TGameFrame1::resizeEvent(QResizeEvent *event)
 void TGameFrame1::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    const QPoint spot(int(std::lround(SelLessonLabel->width() / 3.0)), SelLessonLabel->height());
-    BalloonHint::shared()->showFor(SelLessonLabel, spot, QStringLiteral("点击这里，选择学习课程！"),
-                                   QStringLiteral("提示："), 5000);
-}
-
-bool TGameFrame1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == SelLessonLabel) {
-            popUpWordLessonMenu();
-            return true;
-        }
-        const QVariant tile = watched->property(kTileProperty);
-        if (tile.isValid()) {
-            tileClick(tile.toInt());
-            return true;
-        }
-    }
-    return ModuleFrame::eventFilter(watched, event);
-}
-
-// ---- lesson choice -----------------------------------------------------------
-
-std::optional<LessonClient::Slot> TGameFrame1::lessonSlot(ItemKind kind) const
-{
-    if (kind != ItemKind::Word)
-        return std::nullopt;
-    return Slot{kSection, QString()};
-}
-
-LessonNames TGameFrame1::currentLesson(ItemKind) const
-{
-    return m_names;
-}
-
-void TGameFrame1::showChosenLesson(ItemKind, const LessonChoice &choice)
-{
-    m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    SelLessonLabel->setText(m_names.lesson);
-}
-
-void TGameFrame1::stopForLessonChange(ItemKind)
-{
-    m_clock->stop();
-}
-
-void TGameFrame1::loadChosenLesson(ItemKind)
-{
-    Timer1->start();
+    showLessonHint(SelLessonLabel);
 }
 
 } // namespace vezi

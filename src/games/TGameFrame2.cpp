@@ -3,27 +3,22 @@
 #include "GameParts.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "lessondata/LessonData.h"
-#include "lessondata/SelectBook.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
 #include "ui/BalloonHint.h"
 #include "ui/Fonts.h"
 #include "ui/LessonLoadTimer.h"
-#include "words/PlayWordSound.h"
+#include "ui/NamedWidgets.h"
 #include "words/WordDrillStore.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
-#include <QSlider>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,26 +33,11 @@ using WordGames::LineBoard;
 
 const QString kSection = QStringLiteral("Game02");
 const QString kWon = QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。");
-const char *kTileProperty = "vezi_tile";
 const QColor kLineColor(0, 0, 255);
 
 IniFile &ini()
 {
     return IniFile::shared();
-}
-
-QTimer *oneShot(QObject *parent, const char *name, int ms)
-{
-    auto *t = new QTimer(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setInterval(ms);
-    t->setSingleShot(true);
-    return t;
-}
-
-QString twoDigits(const char *prefix, int k)
-{
-    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
 }
 
 // The board: cards on a soft backdrop; a picked card glows yellow, a matched
@@ -75,12 +55,9 @@ const QString kAreaStyle = QStringLiteral(
 } // namespace
 
 TGameFrame2::TGameFrame2(QWidget *owner)
-    : ModuleFrame(owner)
-    , m_rng(QRandomGenerator::global()->generate())
+    : WordGameFrame(owner, kSection)
 {
     setObjectName(QStringLiteral("GameFrame2"));
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
     ABSQuery_Sound = new Query(Database::memory(), this);
     ABSQuery_Sound->setObjectName(QStringLiteral("ABSQuery_Sound"));
     buildUi();
@@ -91,32 +68,7 @@ TGameFrame2::~TGameFrame2() = default;
 void TGameFrame2::buildUi()
 {
     auto *root = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    SelLessonLabel = new QLabel(this);
-    SelLessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
-    bar->addWidget(SelLessonLabel, 1);
-    bar->addWidget(new QLabel(QStringLiteral("计    时:"), this));
-    sGauge1 = new QProgressBar(this);
-    sGauge1->setObjectName(QStringLiteral("sGauge1"));
-    sGauge1->setFormat(QStringLiteral("%v"));
-    bar->addWidget(sGauge1, 1);
-    bar->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
-    sTrackBar1 = new QSlider(Qt::Horizontal, this);
-    sTrackBar1->setObjectName(QStringLiteral("sTrackBar1"));
-    sTrackBar1->setRange(-50, 50);
-    bar->addWidget(sTrackBar1);
-    sCheckBox1 = new QCheckBox(QStringLiteral("朗读发音"), this);
-    sCheckBox2 = new QCheckBox(QStringLiteral("声音提示"), this);
-    sCheckBox3 = new QCheckBox(QStringLiteral("图标提示"), this);
-    sCheckBox4 = new QCheckBox(QStringLiteral("不限时间"), this);
-    int n = 1;
-    for (QCheckBox *c : {sCheckBox1, sCheckBox2, sCheckBox3, sCheckBox4}) {
-        c->setObjectName(QStringLiteral("sCheckBox%1").arg(n++));
-        bar->addWidget(c);
-    }
-    root->addLayout(bar);
+    buildBar(root);
 
     // Words, the line picture and meanings: 38 %, 24 %, 38 %.
     m_tileArea = new QWidget(this);
@@ -149,37 +101,12 @@ void TGameFrame2::buildUi()
         w->installEventFilter(this);
     root->addWidget(m_tileArea, 1);
 
-    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        m_speak = on;
-        ini().writeBool(kSection, QStringLiteral("SpeakForeignlanguage"), on);
-    });
-    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        m_soundHints = on;
-        ini().writeBool(kSection, QStringLiteral("SoundTS"), on);
-    });
-    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) {
-        if (m_loading)
-            return;
-        m_iconHints = on;
-        ini().writeBool(kSection, QStringLiteral("ICOTS"), on);
-        showIcons(on);
-    });
-
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
-    Timer2 = oneShot(this, "Timer2", 1);
-    Timer3 = oneShot(this, "Timer3", 1500);
-    Timer5 = oneShot(this, "Timer5", 1500);
+    Timer2 = widgets::timer(this, QStringLiteral("Timer2"), 1);
+    Timer3 = widgets::timer(this, QStringLiteral("Timer3"), 1500);
+    Timer5 = widgets::timer(this, QStringLiteral("Timer5"), 1500);
     connect(Timer2, &QTimer::timeout, this, &TGameFrame2::Timer2Timer);
     connect(Timer3, &QTimer::timeout, this, &TGameFrame2::Timer3Timer);
     connect(Timer5, &QTimer::timeout, this, &TGameFrame2::Timer5Timer);
-    m_sounds = new GameSounds(this);
-    connect(m_sounds, &GameSounds::played, this, &TGameFrame2::feedbackPlayed);
-    m_clock = new GameClock(this, sGauge1, sCheckBox4, m_sounds);
-    connect(m_clock, &GameClock::timeUp, Timer1, qOverload<>(&QTimer::start));
 }
 
 // Seven equal rows of cards; a card holds the icon on the outer side and the
@@ -195,17 +122,17 @@ QWidget *TGameFrame2::buildColumn(QFrame *column, int firstTile)
         auto *cellLayout = new QHBoxLayout(cell);
         cellLayout->setContentsMargins(6, 3, 6, 3);
         auto *card = new QFrame(cell);
-        card->setObjectName(twoDigits("Tile_", k));
+        card->setObjectName(twoDigitName("Tile_", k));
         card->setProperty("tileCard", true);
         card->setProperty("state", "empty");
         auto *inner = new QHBoxLayout(card);
         inner->setContentsMargins(6, 0, 6, 0);
         inner->setSpacing(6);
         auto *image = new QLabel(card);
-        image->setObjectName(twoDigits("Image_", k));
+        image->setObjectName(twoDigitName("Image_", k));
         image->setAlignment(Qt::AlignCenter);
         auto *caption = new GameCaption(card);
-        caption->setObjectName(twoDigits("LabText_", k));
+        caption->setObjectName(twoDigitName("LabText_", k));
         if (words) {
             inner->addWidget(image);
             inner->addWidget(caption, 1);
@@ -216,8 +143,7 @@ QWidget *TGameFrame2::buildColumn(QFrame *column, int firstTile)
         cellLayout->addWidget(card);
         for (QWidget *w : {static_cast<QWidget *>(cell), static_cast<QWidget *>(card), static_cast<QWidget *>(image),
                            static_cast<QWidget *>(caption)}) {
-            w->setProperty(kTileProperty, k);
-            w->installEventFilter(this);
+            markTile(w, k);
         }
         rows->addWidget(cell, 1);
         m_cards << card;
@@ -229,23 +155,8 @@ QWidget *TGameFrame2::buildColumn(QFrame *column, int firstTile)
 
 void TGameFrame2::start()
 {
-    m_loading = true;
-    m_icons = loadGameIcons(LineBoard::Rows);
-    m_names = readLessonNames(ini(), kSection, QString());
-    SelLessonLabel->setText(m_names.lesson);
-    selectBook(ItemKind::Word, m_names.book);
-
-    m_speak = ini().readBool(kSection, QStringLiteral("SpeakForeignlanguage"), true);
-    m_iconHints = ini().readBool(kSection, QStringLiteral("ICOTS"), true);
-    m_soundHints = ini().readBool(kSection, QStringLiteral("SoundTS"), true);
+    readGameSettings(LineBoard::Rows);
     m_randomOrder = ini().readBool(kSection, QStringLiteral("RandomOrder"), true);
-    m_clock->readGameTime(kSection);
-    m_clock->fillGauge();
-    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
-    sCheckBox1->setChecked(m_speak);
-    sCheckBox2->setChecked(m_soundHints);
-    sCheckBox3->setChecked(m_iconHints);
-    sCheckBox4->setEnabled(true);
     showIcons(m_iconHints);
     clearTiles();
     Timer1->start();
@@ -267,11 +178,6 @@ int TGameFrame2::secondsLeft() const
     return m_clock->secondsLeft();
 }
 
-bool TGameFrame2::started() const
-{
-    return m_clock->started();
-}
-
 int TGameFrame2::wordsLeft() const
 {
     return ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
@@ -281,26 +187,11 @@ int TGameFrame2::wordsLeft() const
 
 void TGameFrame2::Timer1Timer()
 {
-    Timer1->stop();
     // A board change still pending belongs to the lesson being replaced.
     Timer3->stop();
     Timer5->stop();
-    for (QCheckBox *c : {sCheckBox2, sCheckBox3, sCheckBox4})
-        c->setEnabled(true);
-    m_clock->stop();
-    m_clock->readGameTime(kSection);
-    m_clock->fillGauge();
-    Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
-    if (!words)
+    if (!fillLesson(m_randomOrder, [this] { copyToSoundTemp(); }))
         return;
-    try {
-        WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, m_randomOrder, WordDrill::Variant::FirstMemory, m_rng);
-        copyToSoundTemp();
-    } catch (const std::exception &e) {
-        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
-                 Dialogs::Icon::Error);
-        return;
-    }
     ABSQuery_Temp->first();
     Timer2->start();
 }
@@ -444,22 +335,7 @@ void TGameFrame2::tileClick(int k)
 
 void TGameFrame2::speak(const QString &word)
 {
-    if (!m_speak || word.isEmpty() || !ABSQuery_Sound->isActive())
-        return;
-    TAboutForm *about = TAboutForm::instance();
-    if (!about)
-        return;
-    for (ABSQuery_Sound->first(); !ABSQuery_Sound->eof(); ABSQuery_Sound->next()) {
-        if (ABSQuery_Sound->text(QStringLiteral("DanCi")) == word) {
-            PlayWordSound(*about->soundPlay(), *ABSQuery_Sound, 0, false, sTrackBar1->value());
-            return;
-        }
-    }
-}
-
-void TGameFrame2::Timer4Timer()
-{
-    m_clock->tick();
+    speakFrom(*ABSQuery_Sound, word, false);
 }
 
 void TGameFrame2::Timer5Timer()
@@ -543,49 +419,10 @@ bool TGameFrame2::eventFilter(QObject *watched, QEvent *event)
                 },
                 Qt::QueuedConnection);
         }
-    } else if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == SelLessonLabel) {
-            BalloonHint::shared()->hideHint();
-            popUpWordLessonMenu();
-            return true;
-        }
-        const QVariant tile = watched->property(kTileProperty);
-        if (tile.isValid()) {
-            tileClick(tile.toInt());
-            return true;
-        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == SelLessonLabel) {
+        BalloonHint::shared()->hideHint();
     }
-    return ModuleFrame::eventFilter(watched, event);
-}
-
-// ---- lesson choice -----------------------------------------------------------
-
-std::optional<LessonClient::Slot> TGameFrame2::lessonSlot(ItemKind kind) const
-{
-    if (kind != ItemKind::Word)
-        return std::nullopt;
-    return Slot{kSection, QString()};
-}
-
-LessonNames TGameFrame2::currentLesson(ItemKind) const
-{
-    return m_names;
-}
-
-void TGameFrame2::showChosenLesson(ItemKind, const LessonChoice &choice)
-{
-    m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    SelLessonLabel->setText(m_names.lesson);
-}
-
-void TGameFrame2::stopForLessonChange(ItemKind)
-{
-    m_clock->stop();
-}
-
-void TGameFrame2::loadChosenLesson(ItemKind)
-{
-    Timer1->start();
+    return WordGameFrame::eventFilter(watched, event);
 }
 
 } // namespace vezi

@@ -41,6 +41,27 @@ QLabel *verticalLabel(const QString &text, QWidget *parent)
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
+
+// The chart at full size: 8 rows of 44 x 55 letter buttons in a 551 x 508
+// panel.  In a low frame the rows shrink (down to 40 pixels) instead of the
+// panel running under the record-and-compare panel.
+constexpr QSize kChartSize(551, 508);
+constexpr QSize kLetterSize(44, 55);
+constexpr int kLowestLetter = 40;
+
+class LetterChart : public QFrame
+{
+public:
+    using QFrame::QFrame;
+    QSize sizeHint() const override { return kChartSize; }
+};
+
+class LetterButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return kLetterSize; }
+};
 } // namespace
 
 TVoiceFrame2::TVoiceFrame2(QWidget *parent)
@@ -49,9 +70,10 @@ TVoiceFrame2::TVoiceFrame2(QWidget *parent)
     setObjectName(QStringLiteral("VoiceFrame2"));
 
     // The chart: group labels at the left, 8 x 8 letter buttons.
-    auto *chart = new QFrame(this);
+    auto *chart = new LetterChart(this);
     chart->setObjectName(QStringLiteral("sPanel1"));
-    chart->setFixedSize(551, 508);
+    chart->setFixedWidth(kChartSize.width());
+    chart->setMaximumHeight(kChartSize.height());
     auto *grid = new QGridLayout(chart);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(0);
@@ -67,9 +89,11 @@ TVoiceFrame2::TVoiceFrame2(QWidget *parent)
     QFont letterFont = Fonts::koreanFont();
     letterFont.setPixelSize(24);
     for (const PronunciationChart::Cell &cell : PronunciationChart::letterChart()) {
-        auto *b = new QToolButton(chart);
+        auto *b = new LetterButton(chart);
         b->setObjectName(QStringLiteral("sSpeedButton%1").arg(cell.button));
-        b->setFixedSize(44, 55);
+        b->setMinimumSize(kLetterSize.width(), kLowestLetter);
+        b->setMaximumSize(kLetterSize);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         b->setAutoRaise(true);
         b->setFont(letterFont);
         b->setText(cell.caption);

@@ -11,30 +11,109 @@
 #include "ui/Fonts.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vezi {
+
+namespace {
+// Cell geometry of the chart at full size: 74 x 33 buttons, 72 pixels apart
+// across (neighbours share their borders) and 34 down, from (6, 6).
+constexpr int kLeft = 6;
+constexpr int kTop = 6;
+constexpr int kStepX = 72;
+constexpr int kStepY = 34;
+constexpr int kCellWidth = 74;
+constexpr int kCellHeight = 33;
+constexpr int kSignPixels = 24;
+// The chart never shrinks below this share of its full size.
+constexpr double kSmallestScale = 0.6;
+
+// The chart panel: its buttons sit at their full-size cells while the panel
+// has room for them; in a lower (or narrower) panel the whole chart, captions
+// included, is scaled down and centred across, so nothing below covers it.
+class SyllableChart : public QWidget
+{
+public:
+    SyllableChart(int rows, int columns, QWidget *parent)
+        : QWidget(parent)
+        , m_cellsEnd(kLeft + kStepX * (columns - 1) + kCellWidth, kTop + kStepY * (rows - 1) + kCellHeight)
+        , m_full(m_cellsEnd + QSize(4, 4))
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    void addCell(QToolButton *button, int row, int column)
+    {
+        m_cells.append({button, row, column});
+        place(m_cells.last(), 1.0, 0);
+    }
+
+    QSize sizeHint() const override { return m_full; }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(int(std::ceil(m_full.width() * kSmallestScale)), int(std::ceil(m_full.height() * kSmallestScale)));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // The small margin right of and below the cells is the first to go.
+        const double scale = std::min({1.0, double(width()) / m_cellsEnd.width(), double(height()) / m_cellsEnd.height()});
+        const int left = std::max(0, (width() - int(std::lround(m_full.width() * scale))) / 2);
+        QFont font = m_cells.isEmpty() ? QFont() : m_cells.first().button->font();
+        font.setPixelSize(std::max(12, int(std::lround(kSignPixels * scale))));
+        for (const Cell &cell : std::as_const(m_cells)) {
+            cell.button->setFont(font);
+            place(cell, scale, left);
+        }
+    }
+
+private:
+    struct Cell
+    {
+        QToolButton *button;
+        int row;
+        int column;
+    };
+
+    // Edges are scaled, not sizes, so neighbours keep sharing their borders.
+    static void place(const Cell &cell, double scale, int left)
+    {
+        auto at = [scale](int v) { return int(std::lround(v * scale)); };
+        const int x = kLeft + kStepX * cell.column;
+        const int y = kTop + kStepY * cell.row;
+        cell.button->setGeometry(QRect(QPoint(left + at(x), at(y)),
+                                       QPoint(left + at(x + kCellWidth) - 1, at(y + kCellHeight) - 1)));
+    }
+
+    QSize m_cellsEnd;
+    QSize m_full;
+    QVector<Cell> m_cells;
+};
+} // namespace
 
 TVoiceFrame3::TVoiceFrame3(QWidget *parent)
     : ModuleFrame(parent)
 {
     setObjectName(QStringLiteral("VoiceFrame3"));
 
-    // The chart: buttons 74 x 33, 72 apart across and 34 down, from (6, 6).
-    auto *chart = new QWidget(this);
+    // The chart: 15 x 11 sign buttons, scaled down when the frame is low.
+    auto *chart = new SyllableChart(PronunciationChart::SyllableRows + 1, PronunciationChart::SyllableColumns + 1, this);
     chart->setObjectName(QStringLiteral("ChartPanel"));
-    constexpr int columns = PronunciationChart::SyllableColumns + 1;
-    constexpr int rows = PronunciationChart::SyllableRows + 1;
-    chart->setFixedSize(6 + 72 * (columns - 1) + 74 + 4, 6 + 34 * (rows - 1) + 33 + 4);
     QFont signFont = Fonts::koreanFont();
-    signFont.setPixelSize(24);
+    signFont.setPixelSize(kSignPixels);
     for (const PronunciationChart::Cell &cell : PronunciationChart::syllableChart()) {
         auto *b = new QToolButton(chart);
         b->setObjectName(QStringLiteral("sSpeedButton%1").arg(cell.button));
-        b->setGeometry(6 + 72 * cell.column, 6 + 34 * cell.row, 74, 33);
         b->setFont(signFont);
         b->setText(cell.caption);
+        chart->addCell(b, cell.row, cell.column);
         m_buttons.append(b);
         if (!cell.code.isEmpty()) {
             const QString code = cell.code;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 namespace vezi {
@@ -19,6 +20,17 @@ class ExportRenderer
 {
 public:
     enum class Result { Ok, Stopped, CreateFailed, ReadFailed };
+
+    // What stands in for an item without a recording (the learner's own
+    // words and sentences have none): its text, spoken by the synthesiser
+    // with the voice of its language ("ko" or "cmn").
+    struct SpokenText
+    {
+        QString text;
+        QString voice;
+    };
+    static SpokenText korean(const QString &text);
+    static SpokenText chinese(const QString &text);
 
     ExportRenderer();
     ~ExportRenderer();
@@ -35,9 +47,13 @@ public:
     bool isOpen() const { return m_writer.isOpen(); }
 
     // One step: begin() when the output is not open yet, then the sound and
-    // the silence of the interval.  A sound file is deleted after use.
-    Result renderFile(const QString &outputFile, const QString &soundFile, int interval);
-    Result renderSound(const QString &outputFile, const QByteArray &sound, int interval);
+    // the silence of the interval.  A sound file is deleted after use.  An
+    // empty recording (or a sound file of no bytes) is replaced by the
+    // spoken text; with no text either the step adds nothing.
+    Result renderFile(const QString &outputFile, const QString &soundFile, int interval,
+                      const SpokenText &missing = {});
+    Result renderSound(const QString &outputFile, const QByteArray &sound, int interval,
+                       const SpokenText &missing = {});
 
     // Completes the output file; false (with errorText) when it could not be
     // written.  Nothing happens when no output is open.
@@ -50,6 +66,12 @@ public:
 
 private:
     Result appendOpenReader();
+    Result appendSpoken(const SpokenText &spoken, int interval);
+    // Copies blocks of about a second from `read` (interleaved samples, empty
+    // at the end) to the output; `frames` is the length added to the running
+    // time.
+    Result appendSamples(int rate, int channels, qint64 frames,
+                         const std::function<QVector<float>(qint64)> &read);
     Result appendSilence(const QString &relative);
     Result stop();
 

@@ -38,8 +38,10 @@ ExportOutcome exportLesson(const std::vector<LessonItem> &items, const ExportOpt
             const VoiceOut::Step step = VoiceOut::stepOf(timer, order);
             if (step.korean && options.writeLyrics)
                 lyrics.addLine(renderer.runningMs(), item.text);
-            result = renderer.renderSound(paths.mp3, step.korean ? item.soundKorean : item.soundChinese,
-                                          options.interval);
+            result = step.korean ? renderer.renderSound(paths.mp3, item.soundKorean, options.interval,
+                                                        ExportRenderer::korean(item.text))
+                                 : renderer.renderSound(paths.mp3, item.soundChinese, options.interval,
+                                                        ExportRenderer::chinese(item.meaning));
             if (result == ExportRenderer::Result::Ok)
                 timer = VoiceOut::nextTimer(step.kind, korean, chinese, options.speakChinese);
         }

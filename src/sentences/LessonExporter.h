@@ -40,7 +40,8 @@ struct ExportOutcome
     QString error;
 };
 
-// Exports the items in the order given.  `proceed` runs after every block of
+// Exports the items in the order given.  An item without a recording is
+// spoken by the synthesiser instead (its Korean text or its meaning).  `proceed` runs after every block of
 // about a second of audio; returning false stops the export, which leaves a
 // complete shorter file and its lyric file.
 ExportOutcome exportLesson(const std::vector<LessonItem> &items, const ExportOptions &options,

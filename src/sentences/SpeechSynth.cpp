@@ -150,7 +150,7 @@ int SpeechSynth::sampleRate()
 }
 
 bool SpeechSynth::speak(const QString &text, const QString &voice, int rate, QVector<float> &out,
-                        const std::atomic<bool> *cancel, QString *error)
+                        const std::atomic<bool> *cancel, QString *error, int pitch)
 {
     std::lock_guard lock(engineMutex());
     const EngineState &e = engine();
@@ -168,7 +168,7 @@ bool SpeechSynth::speak(const QString &text, const QString &voice, int rate, QVe
         return false;
     }
     espeak_SetParameter(espeakRATE, std::clamp(rate, 80, 450), 0);
-    espeak_SetParameter(espeakPITCH, 50, 0);
+    espeak_SetParameter(espeakPITCH, std::clamp(pitch, 0, 100), 0);
     Collector collector{&out, cancel};
     g_collector = &collector;
     espeak_SetSynthCallback(collect); // set each time: the engine has one callback per process

@@ -47,8 +47,9 @@ public:
 
     // Appends the spoken text as mono samples in -1..1 to out.  Stops early,
     // returning false with an empty *error, once *cancel becomes true.
+    // pitch is espeak-ng's 0..100 (50 is the voice's own).
     static bool speak(const QString &text, const QString &voice, int rate, QVector<float> &out,
-                      const std::atomic<bool> *cancel = nullptr, QString *error = nullptr);
+                      const std::atomic<bool> *cancel = nullptr, QString *error = nullptr, int pitch = 50);
 };
 
 // Speaks a text on a worker thread, piece by piece, so the window keeps

@@ -22,6 +22,7 @@
 #include "ui/Fonts.h"
 #include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
+#include "ui/DrillFrameParts.h"
 #include "ui/LessonPopupMenu.h"
 #include "ui/SpeakSettingsPanel.h"
 #include "words/PlayWordSound.h"
@@ -361,7 +362,7 @@ void TTextFrame01::presentLoaded()
         sBitBtn1->setEnabled(true);
         sBitBtn3->setEnabled(false);
         setBrowseButtons();
-        focusDisplay();
+        DrillParts::focusDisplay(DBGridEh1);
         m_lastClickedRow = ABSQuery_Temp->isEmpty() ? 0 : ABSQuery_Temp->recNo();
         m_cycle->swallowNextEnd = false;
     } else {
@@ -394,7 +395,7 @@ void TTextFrame01::showBrowseSentence()
     LL_DispLabel->setText(q.text(QStringLiteral("JuZi")));
     LL_ChineseLabel->setText(q.text(QStringLiteral("JuYi")));
     LL_JSPanel->setText(position(q.isEmpty() ? 0 : q.recNo(), q.isActive() ? q.recordCount() : 0));
-    mirrorToFullScreen();
+    DrillParts::mirrorToFullScreen(SelLessonLabel, LL_DispLabel, LL_ChineseLabel, *ABSQuery_Temp);
 }
 
 void TTextFrame01::showInputSentence()
@@ -479,7 +480,7 @@ void TTextFrame01::playClicked()
     sBitBtn3->setEnabled(true);
     if (TFullScreenForm *fs = TFullScreenForm::existing())
         fs->setPlayingMenus(true);
-    focusDisplay();
+    DrillParts::focusDisplay(DBGridEh1);
     fillCycleCounts();
     setAutoPlay(true);
     AutoSpeakTimer01->start();
@@ -500,7 +501,7 @@ void TTextFrame01::stopClicked()
     }
     if (TFullScreenForm *fs = TFullScreenForm::existing())
         fs->setPlayingMenus(false);
-    focusDisplay();
+    DrillParts::focusDisplay(DBGridEh1);
 }
 
 void TTextFrame01::AutoSpeakTimer01Timer()
@@ -548,7 +549,7 @@ void TTextFrame01::moveBy(int step)
         ABSQuery_Temp->prior();
     else
         ABSQuery_Temp->next();
-    focusDisplay();
+    DrillParts::focusDisplay(DBGridEh1);
 }
 
 void TTextFrame01::gridClicked(int recNo)
@@ -583,7 +584,8 @@ void TTextFrame01::judgeAnswer()
     m_verdict = right ? 1 : 0;
     Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    playFeedback(right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"),
+                             kEffectsChannel);
     TXie_DispLabel->show();
     TXie_ChineseLabel->show();
     if (q.recordCount() < 2) {
@@ -617,36 +619,14 @@ void TTextFrame01::TXie_TimerTimer()
     }
 }
 
-void TTextFrame01::playFeedback(const QString &file)
-{
-    if (!ini().readBool(QStringLiteral("System"), QStringLiteral("Sound_TS"), true))
-        return;
-    const QString path = Paths::resolve(file);
-    TAboutForm *about = TAboutForm::instance();
-    if (!about || !QFile::exists(path))
-        return;
-    about->soundPlay()->stopSound(kEffectsChannel);
-    if (about->soundPlay()->loadSound(kEffectsChannel, path))
-        about->soundPlay()->playSound(kEffectsChannel);
-}
-
 // ---- hint, lesson choice, full screen ------------------------------------
 
 void TTextFrame01::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    if (TFullScreenForm::existing() && TFullScreenForm::existing()->isVisible())
+    if (DrillParts::fullScreenShown())
         return;
     showLessonHint(SelLessonLabel);
-}
-
-void TTextFrame01::selectLessonLabel()
-{
-    BalloonHint::shared()->hideHint();
-    if (TMainForm *main = TMainForm::instance())
-        if (main->lessonMenus())
-            if (LessonPopupMenu *menu = main->lessonMenus()->menu(ItemKind::Sentence))
-                menu->popup(QCursor::pos());
 }
 
 std::optional<LessonClient::Slot> TTextFrame01::lessonSlot(ItemKind kind) const
@@ -663,8 +643,7 @@ LessonNames TTextFrame01::currentLesson(ItemKind) const
 
 void TTextFrame01::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    SelLessonLabel->setText(m_names.lesson);
+    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
 }
 
 void TTextFrame01::stopForLessonChange(ItemKind)
@@ -685,7 +664,7 @@ void TTextFrame01::loadChosenLesson(ItemKind)
 bool TTextFrame01::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonPress) {
-        selectLessonLabel();
+        DrillParts::popUpLessonMenu(ItemKind::Sentence);
         return true;
     }
     if ((watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_DispPanel
@@ -695,24 +674,6 @@ bool TTextFrame01::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return ModuleFrame::eventFilter(watched, event);
-}
-
-void TTextFrame01::mirrorToFullScreen()
-{
-    TFullScreenForm *fs = TFullScreenForm::existing();
-    if (!fs || !fs->isVisible())
-        return;
-    const int row = ABSQuery_Temp->isEmpty() ? 0 : ABSQuery_Temp->recNo();
-    fs->setTexts(SelLessonLabel->text().trimmed(), LL_DispLabel->text().trimmed(), LL_ChineseLabel->text().trimmed());
-    fs->setPosition(position(row, ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0));
-}
-
-void TTextFrame01::focusDisplay()
-{
-    if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
-        fs->setFocus();
-    else
-        DBGridEh1->setFocus();
 }
 
 } // namespace vezi

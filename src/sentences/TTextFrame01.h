@@ -84,11 +84,7 @@ private:
     void moveBy(int step);
     void gridClicked(int recNo);
     void playCurrent(int kind);
-    void playFeedback(const QString &file);
     void fillCycleCounts();
-    void selectLessonLabel();
-    void mirrorToFullScreen();
-    void focusDisplay();
     bool autoPlay() const;
     void setAutoPlay(bool on);
 

@@ -107,6 +107,7 @@ void TVoiceOutFrame::buildUi()
 
     sPanel_Set = named(new QWidget(this), "sPanel_Set");
     auto *set = new QFormLayout(sPanel_Set);
+    set->setContentsMargins(0, 0, 0, 0);
     SpeakSettingsPanel::Options setOptions;
     setOptions.section = kSection;
     setOptions.parts = SpeakSettingsPanel::Counts | SpeakSettingsPanel::Checks;
@@ -114,6 +115,7 @@ void TVoiceOutFrame::buildUi()
     setOptions.thirdCheckCaption = QStringLiteral("输出歌词");
     setOptions.thirdCheckKey = QStringLiteral("OutLrc");
     setOptions.loading = [this] { return m_loading; };
+    setOptions.checksBesideCounts = true;
     m_speakSet = new SpeakSettingsPanel(setOptions, sPanel_Set);
     set->addRow(m_speakSet);
     KoreanCountLabel = m_speakSet->koreanCountLabel();
@@ -125,10 +127,16 @@ void TVoiceOutFrame::buildUi()
     sCheckBox3 = m_speakSet->thirdCheck();
     sComboBox1 = named(new QComboBox(sPanel_Set), "sComboBox1");
     set->addRow(QStringLiteral("发音顺序:"), sComboBox1);
-    root->addWidget(sPanel_Set);
+
+    // The speaking settings and the output parameters side by side.
+    auto *settings = new QHBoxLayout;
+    settings->setSpacing(24);
+    settings->addWidget(sPanel_Set, 1);
+    root->addLayout(settings);
 
     sPanel_Param = named(new QWidget(this), "sPanel_Param");
     auto *param = new QFormLayout(sPanel_Param);
+    param->setContentsMargins(0, 0, 0, 0);
     sComboBox3 = named(new QComboBox(sPanel_Param), "sComboBox3");
     sComboBox3->addItem(QStringLiteral("MP3"));
     param->addRow(QStringLiteral("输出格式:"), sComboBox3);
@@ -136,7 +144,7 @@ void TVoiceOutFrame::buildUi()
     param->addRow(QStringLiteral("歌词编码:"), sComboBox2);
     sComboBox4 = named(new QComboBox(sPanel_Param), "sComboBox4");
     param->addRow(QStringLiteral("音频参数:"), sComboBox4);
-    root->addWidget(sPanel_Param);
+    settings->addWidget(sPanel_Param, 1, Qt::AlignTop);
 
     auto *progress = new QFormLayout;
     sGauge1 = named(new QProgressBar(this), "sGauge1");
@@ -500,13 +508,15 @@ void TVoiceOutFrame::render()
         return self && self->m_exporting && self->autoPlay();
     });
     const int interval = sSpinEdit3->value();
+    // An item without a recording (the learner's own words) is spoken instead.
+    const auto missing = m_step.korean ? ExportRenderer::korean(m_lyricText) : ExportRenderer::chinese(m_lyricText);
     ExportRenderer::Result result;
     if (QFileInfo(m_tempSound).isFile())
-        result = renderer->renderFile(m_outputFile, m_tempSound, interval);
+        result = renderer->renderFile(m_outputFile, m_tempSound, interval, missing);
     else // the scratch file could not be written: from memory
         result = renderer->renderSound(
             m_outputFile, ABSQuery_Temp->blob(m_step.korean ? QStringLiteral("Sound_Qw") : QStringLiteral("Sound_Chi")),
-            interval);
+            interval, missing);
     if (!self)
         return;
     switch (result) {

@@ -16,6 +16,7 @@
 #include "ui/NamedWidgets.h"
 #include "ui/BalloonHint.h"
 #include "ui/Fonts.h"
+#include "ui/DrillFrameParts.h"
 #include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
 #include "ui/LessonPopupMenu.h"
@@ -217,7 +218,7 @@ LessonNames TVoiceRepeatFrame::currentLesson(ItemKind kind) const
 
 void TVoiceRepeatFrame::showChosenLesson(ItemKind kind, const LessonChoice &choice)
 {
-    names(kind) = {choice.bookName, choice.unitName, choice.lessonName};
+    names(kind) = DrillParts::chosenNames(choice);
     showLessonName();
 }
 
@@ -404,7 +405,18 @@ void TVoiceRepeatFrame::resizeEvent(QResizeEvent *event)
 
 void TVoiceRepeatFrame::layoutItemArea()
 {
-    const int share = int(std::lround(m_itemArea->height() * kTextPanelShare));
+    // Each text panel gets its share of the item area's height.  In a low
+    // frame the shares give way first, so that the move buttons and the
+    // recording panel below keep the height they need.
+    auto *layout = static_cast<QBoxLayout *>(m_itemArea->layout());
+    const QMargins margins = layout->contentsMargins();
+    int below = margins.top() + margins.bottom() + 3 * std::max(0, layout->spacing());
+    for (int i = 2; i < layout->count(); ++i)
+        below += layout->itemAt(i)->minimumSize().height();
+    const int room = (m_itemArea->height() - below) / 2;
+    const int least = std::max(m_koreanPanel->layout()->minimumSize().height(),
+                               m_chinesePanel->layout()->minimumSize().height());
+    const int share = std::max(least, std::min(int(std::lround(m_itemArea->height() * kTextPanelShare)), room));
     m_koreanPanel->setFixedHeight(share);
     m_chinesePanel->setFixedHeight(share);
 }

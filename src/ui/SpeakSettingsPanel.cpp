@@ -6,6 +6,7 @@
 #include "ui/NamedWidgets.h"
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
@@ -33,6 +34,11 @@ SpeakSettingsPanel::SpeakSettingsPanel(Options options, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const Parts parts = m_options.parts;
+    // Counts and checks go below each other, or side by side in one row.
+    QBoxLayout *body = layout;
+    if (m_options.checksBesideCounts && (parts & Counts) && (parts & Checks)) {
+        body = new QHBoxLayout;
+    }
 
     if (parts & Speed) {
         layout->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
@@ -60,7 +66,7 @@ SpeakSettingsPanel::SpeakSettingsPanel(Options options, QWidget *parent)
         grid->addWidget(sSpinEdit2, 1, 1);
         grid->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), this), 2, 0);
         grid->addWidget(sSpinEdit3, 2, 1);
-        layout->addLayout(grid);
+        body->addLayout(grid);
         connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("QwSpeakCiShu"), v); });
         connect(sSpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("ChiSpeakCiShu"), v); });
         connect(sSpinEdit3, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("JGTime"), v); });
@@ -70,8 +76,21 @@ SpeakSettingsPanel::SpeakSettingsPanel(Options options, QWidget *parent)
         sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), this), "sCheckBox1");
         sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), this), "sCheckBox2");
         sCheckBox3 = named(new QCheckBox(m_options.thirdCheckCaption, this), "sCheckBox3");
+        auto *checks = body == layout ? layout : new QVBoxLayout;
         for (QCheckBox *c : {sCheckBox1, sCheckBox2, sCheckBox3})
-            layout->addWidget(c);
+            checks->addWidget(c);
+        if (checks != layout) {
+            // Both columns at the top; the free width goes to the right.  No
+            // part of the row grows in height, and a taller panel keeps it at
+            // its top.
+            layout->setAlignment(Qt::AlignTop);
+            body->itemAt(0)->setAlignment(Qt::AlignTop);
+            checks->setAlignment(Qt::AlignTop);
+            body->addSpacing(24);
+            body->addLayout(checks);
+            body->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
+            layout->addLayout(body);
+        }
         connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) { writeBool(QStringLiteral("SpeakChinese"), on); });
         connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) { writeBool(m_options.thirdCheckKey, on); });
         connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {

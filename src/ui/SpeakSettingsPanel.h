@@ -45,6 +45,9 @@ public:
         QString thirdCheckCaption = QStringLiteral("关闭声音");
         QString thirdCheckKey = QStringLiteral("Mute");
         std::function<bool()> loading;    // true: the controls write nothing
+        // The check boxes in a column to the right of the counts instead of
+        // below them (for pages that are short of height).
+        bool checksBesideCounts = false;
     };
 
     explicit SpeakSettingsPanel(Options options, QWidget *parent = nullptr);

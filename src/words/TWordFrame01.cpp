@@ -32,6 +32,9 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
@@ -48,6 +51,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vezi {
 
@@ -69,6 +74,29 @@ IniFile &ini()
     return IniFile::shared();
 }
 
+// The mode buttons' pictures: 0 plain, 1 the current mode, 2 done.
+QIcon modeIcon(int picture)
+{
+    const int i = std::clamp(picture, 0, 2);
+    const QColor fills[3] = {QColor(160, 168, 176), QColor(54, 133, 252), QColor(46, 160, 67)};
+    const QString marks[3] = {QStringLiteral("•"), QStringLiteral("▶"), QStringLiteral("✔")};
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+    p.setBrush(fills[i]);
+    p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, marks[i]);
+    p.end();
+    return QIcon(pm);
+}
+
 } // namespace
 
 TWordFrame01::TWordFrame01(QWidget *owner)
@@ -80,7 +108,8 @@ TWordFrame01::TWordFrame01(QWidget *owner)
     m_tick = [] { return QDateTime::currentMSecsSinceEpoch(); };
     buildUi();
     m_cycle = std::make_unique<AutoSpeakCycle>(kSection, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03);
-    m_cycle->firstPageShowing = [this] { return sPageControl1->currentIndex() == 0; };
+    // Ends of playbacks count only for this module's own running cycle.
+    m_cycle->firstPageShowing = [this] { return cycling() && sPageControl1->currentIndex() == 0; };
     connect(ABSQuery_Temp, &Dataset::afterScroll, this, &TWordFrame01::afterScroll);
 }
 
@@ -387,6 +416,8 @@ void TWordFrame01::start()
             openMode(wz);
     } else if (finish == 2) {
         openMode(Browse);
+        for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4})
+            setModePicture(b, DonePicture);
         LearnPositionLabel->setText(kModeCaptions[0]);
         QString caption = TMainForm::instance() ? TMainForm::instance()->windowTitle() : QString();
         Dialogs::instance().message(caption + QStringLiteral("提示"),
@@ -413,6 +444,7 @@ void TWordFrame01::cleanUp()
         }
     }
     ABSQuery_Temp->close();
+    m_cycling = false;
     setAutoPlay(false);
     m_neighbours.clear();
     m_recording->discard();
@@ -430,7 +462,7 @@ int TWordFrame01::currentMode() const
 
 void TWordFrame01::openMode(int mode)
 {
-    if (currentMode() == Browse && autoPlay())
+    if (currentMode() == Browse && m_cycling)
         stopClicked();
     for (QLabel *l : {LL_DispLabel, LL_ChineseLabel, GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel,
                       GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, PX_DispLabel, PX_RomanLabel,
@@ -448,6 +480,7 @@ void TWordFrame01::openMode(int mode)
     int i = Browse;
     for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4})
         b->setChecked(i++ == mode);
+    showModePictures();
 
     if (mode == Browse) {
         m_speak->showCounts(3, 0, 1);
@@ -487,6 +520,10 @@ void TWordFrame01::openMode(int mode)
 void TWordFrame01::Timer1Timer()
 {
     Timer1->stop();
+    // "播 放" may have been pressed while the load was due: the cycle ends
+    // before the drill table is filled again.
+    if (m_cycling)
+        stopClicked();
     m_loading = true;
     bool restored = false;
     int restoredRow = 0;
@@ -713,6 +750,26 @@ bool TWordFrame01::autoPlay() const
     return ModuleHost::instance() && ModuleHost::instance()->autoPlay();
 }
 
+bool TWordFrame01::cycling() const
+{
+    return m_cycling && autoPlay();
+}
+
+void TWordFrame01::showModePictures()
+{
+    QPushButton *buttons[] = {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4};
+    for (int mode = Browse; mode <= Spelling; ++mode) {
+        const int mark = ini().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0);
+        setModePicture(buttons[mode - 1], mode == currentMode() ? CurrentPicture : mark != 0 ? DonePicture : PlainPicture);
+    }
+}
+
+void TWordFrame01::setModePicture(QPushButton *button, int picture)
+{
+    button->setProperty("picture", picture);
+    button->setIcon(modeIcon(picture));
+}
+
 void TWordFrame01::setAutoPlay(bool on)
 {
     if (ModuleHost *host = ModuleHost::instance())
@@ -744,12 +801,18 @@ void TWordFrame01::playClicked()
     focusDisplay();
     m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
     m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
+    m_cycling = true;
     setAutoPlay(true);
     AutoSpeakTimer01->start();
 }
 
 void TWordFrame01::stopClicked()
 {
+    m_cycling = false;
+    // A pause that is still running would otherwise speak later, as soon as
+    // anyone sets the shared auto-play flag again.
+    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03})
+        t->stop();
     sBitBtn1->setText(QStringLiteral("播放"));
     sBitBtn1->setEnabled(true);
     sBitBtn3->setEnabled(false);
@@ -768,7 +831,7 @@ void TWordFrame01::stopClicked()
 void TWordFrame01::AutoSpeakTimer01Timer()
 {
     AutoSpeakTimer01->stop();
-    if (!autoPlay())
+    if (!cycling())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Korean;
     playCurrent(0);
@@ -777,7 +840,7 @@ void TWordFrame01::AutoSpeakTimer01Timer()
 void TWordFrame01::AutoSpeakTimer02Timer()
 {
     AutoSpeakTimer02->stop();
-    if (!autoPlay())
+    if (!cycling())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Chinese;
     playCurrent(1);
@@ -786,7 +849,7 @@ void TWordFrame01::AutoSpeakTimer02Timer()
 void TWordFrame01::AutoSpeakTimer03Timer()
 {
     AutoSpeakTimer03->stop();
-    if (!autoPlay())
+    if (!cycling())
         return;
     Query &q = *ABSQuery_Temp;
     if (q.isEmpty() || q.recNo() >= q.recordCount()) {
@@ -1059,7 +1122,7 @@ void TWordFrame01::showChosenLesson(ItemKind, const LessonChoice &choice)
 
 void TWordFrame01::stopForLessonChange(ItemKind)
 {
-    if (!autoPlay())
+    if (!m_cycling)
         return;
     if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
         fs->stopPlaying();
@@ -1083,6 +1146,13 @@ bool TWordFrame01::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return ModuleFrame::eventFilter(watched, event);
+}
+
+void TWordFrame01::resizeEvent(QResizeEvent *event)
+{
+    // The lesson hint points at a spot that has just moved.
+    BalloonHint::shared()->hideHint();
+    ModuleFrame::resizeEvent(event);
 }
 
 void TWordFrame01::mirrorToFullScreen()

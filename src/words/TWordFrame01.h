@@ -35,6 +35,9 @@ class TWordFrame01 : public ModuleFrame, public LessonClient
     Q_OBJECT
 public:
     enum Mode { Browse = 1, FollowRead = 2, WordByWord = 3, Spelling = 4 };
+    // The mode buttons' pictures (their "picture" property): the current
+    // mode, a mode whose WordSteno/Learn_n mark is set, the others.
+    enum ModePicture { PlainPicture = 0, CurrentPicture = 1, DonePicture = 2 };
     static constexpr int CountdownSeconds = 15;
 
     explicit TWordFrame01(QWidget *owner = nullptr);
@@ -75,6 +78,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildUi();
@@ -113,6 +117,10 @@ private:
     void focusDisplay();
     bool autoPlay() const;
     void setAutoPlay(bool on);
+    // This module's auto-speak cycle runs (and the shared flag is set).
+    bool cycling() const;
+    void showModePictures();
+    void setModePicture(QPushButton *button, int picture);
 
     // Settings panel.
     QFrame *sPanel1 = nullptr;
@@ -199,6 +207,7 @@ private:
     bool m_loading = false;
     bool m_requeuing = false;
     bool m_started = false;
+    bool m_cycling = false; // "播 放" pressed and not stopped since
     int m_verdict = 0;
     qint64 m_countdownStart = 0;
     QStringList m_neighbours;

@@ -19,7 +19,9 @@
 #include "ui/NamedWidgets.h"
 #include "ui/BalloonHint.h"
 #include "ui/Fonts.h"
+#include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
+#include "ui/DrillFrameParts.h"
 #include "ui/LessonPopupMenu.h"
 
 #include <QCheckBox>
@@ -801,7 +803,7 @@ void TWordFrame02::answerOption(int option)
     setPicture(Image_[size_t(option)], right);
     m_answerOpen = false;
     ReviewDrill::answered(m_remaining, right);
-    playFeedback(right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     const int done = int(m_full.size() - m_remaining.size());
     TXuan_JSLabel->setText(kDone + QString::number(done));
     if (done == m_full.size()) {
@@ -879,7 +881,7 @@ void TWordFrame02::judgeAnswer()
     m_verdict = right ? 1 : 0;
     Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    playFeedback(right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : {TXie_DispLabel, TXie_RomanLabel, TXie_ChineseLabel})
         l->show();
     if (q.recordCount() < 2) {
@@ -923,33 +925,10 @@ void TWordFrame02::playCurrent()
         PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, sTrackBar1->value());
 }
 
-void TWordFrame02::playFeedback(const QString &file)
-{
-    if (!ini().readBool(QStringLiteral("System"), QStringLiteral("Sound_TS"), true))
-        return;
-    const QString path = Paths::resolve(file);
-    TAboutForm *about = TAboutForm::instance();
-    if (!about || !QFile::exists(path))
-        return;
-    about->soundPlay()->stopSound(2);
-    if (about->soundPlay()->loadSound(2, path))
-        about->soundPlay()->playSound(2);
-}
-
-void TWordFrame02::selectLessonLabel()
-{
-    BalloonHint::shared()->hideHint();
-    if (TMainForm *main = TMainForm::instance())
-        if (main->lessonMenus())
-            main->lessonMenus()->menu(ItemKind::Word)->popup(QCursor::pos());
-}
-
 void TWordFrame02::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    const QPoint spot(int(std::lround(SelLessonLabel->width() / 3.0)), SelLessonLabel->height());
-    BalloonHint::shared()->showFor(SelLessonLabel, spot, QStringLiteral("点击这里，选择学习课程！"),
-                                   QStringLiteral("提示："), 5000);
+    showLessonHint(SelLessonLabel);
 }
 
 std::optional<LessonClient::Slot> TWordFrame02::lessonSlot(ItemKind kind) const
@@ -966,8 +945,7 @@ LessonNames TWordFrame02::currentLesson(ItemKind) const
 
 void TWordFrame02::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    SelLessonLabel->setText(m_names.lesson);
+    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
 }
 
 void TWordFrame02::stopForLessonChange(ItemKind)
@@ -984,7 +962,7 @@ bool TWordFrame02::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == SelLessonLabel) {
-            selectLessonLabel();
+            DrillParts::popUpLessonMenu(ItemKind::Word);
             return true;
         }
         if (watched == HX_DispLabel || watched == HX_RomanLabel || watched == HX_ChineseLabel) {

@@ -103,8 +103,6 @@ private:
     void updateRecallProgress();
     void updateDictationProgress();
     void playCurrent();
-    void playFeedback(const QString &file);
-    void selectLessonLabel();
 
     // Settings panel.
     QFrame *sPanel1 = nullptr;

@@ -72,6 +72,32 @@ private slots:
         QVERIFY(!m_form->host().autoPlay());
     }
 
+    // Switching to another program and back: the full-screen window, not the
+    // main window behind it, has the focus again.
+    void takesTheFocusBackWhenTheProgramIsActiveAgain()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        TFullScreenForm *fs = TFullScreenForm::instance();
+        fs->showFullScreen();
+        QVERIFY(QTest::qWaitForWindowActive(fs));
+        m_form->activateWindow(); // the window manager hands the focus elsewhere
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QVERIFY(QTest::qWaitForWindowActive(fs));
+        QVERIFY(fs->hasFocus());
+        // Once closed it stays closed.
+        fs->close();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+        QVERIFY(!fs->isVisible());
+        QCOMPARE(QApplication::activeWindow(), m_form.get());
+    }
+
     void saveWordAsksForDuplicatesInTheSameGroup()
     {
         Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -141,6 +142,7 @@ private slots:
     void skinButtonsSwitchLive();
     void keysReachTheModuleFirst();
     void studyClockRuns();
+    void lowWindowGroupScrollsWithoutCuttingButtons();
 };
 
 void TestMainForm::initTestCase()
@@ -515,6 +517,35 @@ void TestMainForm::studyClockRuns()
     QVERIFY(child<QTimer>(form, "Timer_JS")->isActive());
     QTRY_VERIFY(clock->text().startsWith(QStringLiteral("时间［00:00:0")));
     QCOMPARE(child<QLabel>(form, "TitleLab")->text(), QStringLiteral("v e z i"));
+}
+
+// In the smallest window an open group scrolls; its scroll bar takes no
+// width from the buttons.
+void TestMainForm::lowWindowGroupScrollsWithoutCuttingButtons()
+{
+    Start start;
+    TMainForm form;
+    fastTimers(form);
+    form.setMinimumSize(1002, 566);
+    form.resize(1002, 566);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int group = 0; group < form.frameBar()->groupCount(); ++group) {
+        form.frameBar()->openGroup(group);
+        BarFrame *bar = form.openGroupFrame();
+        QVERIFY(bar);
+        QCoreApplication::processEvents();
+        QWidget *box = bar->widget();
+        QVERIFY2(box->width() <= bar->viewport()->width(), qPrintable(bar->objectName()));
+        for (int i = 1; i <= bar->buttonCount(); ++i) {
+            const QRect b = bar->button(i)->geometry();
+            QVERIFY2(b.left() >= 0 && b.right() < bar->viewport()->width(), qPrintable(bar->objectName()));
+        }
+    }
+    // The settings group needs its scroll bar at this height.
+    form.frameBar()->openGroup(4);
+    QCoreApplication::processEvents();
+    QVERIFY(form.openGroupFrame()->verticalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestMainForm)

@@ -88,22 +88,7 @@ const NavButton kNavigation[] = {
 
 // Layout faults already known, by "frame name/size": the row is marked
 // expected-fail with this note until the frame is fixed.
-const QHash<QString, QString> kKnownLayoutFaults = {
-    {QStringLiteral("MainForm/1010x600"),
-     QStringLiteral("known: at 566 pixels the open navigation group scrolls, and its vertical scroll bar "
-                    "cuts 14 pixels off the 188-pixel buttons (BarFrame5_Box in BarFrame5)")},
-    {QStringLiteral("VoiceFrame2/1010x600"),
-     QStringLiteral("known: the letter chart does not fit 566 pixels; ComparePanel covers sPanel1 and the "
-                    "last row of letter buttons is cut off")},
-    {QStringLiteral("VoiceFrame3/1010x600"),
-     QStringLiteral("known: the syllable chart does not fit 566 pixels; ComparePanel covers the lower "
-                    "rows of ChartPanel")},
-    {QStringLiteral("VoiceRepeatFrame/1010x600"),
-     QStringLiteral("known: at 566 pixels sPanel_Chinese overlaps sPanel_Korean and the button row of "
-                    "sPanel_Item, and the record buttons sit under sPanel_SpectrumDisp")},
-    {QStringLiteral("VoiceOutFrame/1010x600"),
-     QStringLiteral("known: at 566 pixels the three check boxes of sPanel_Set get 8 pixels of height")},
-};
+const QHash<QString, QString> kKnownLayoutFaults = {};
 
 QString shotsDir()
 {

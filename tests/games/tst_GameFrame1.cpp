@@ -1,24 +1,12 @@
-#include "../words/WordFixture.h"
-#include "FakeDialogs.h"
-#include "TestHome.h"
+#include "GameFixture.h"
 #include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
 #include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "games/TGameFrame1.h"
-#include "lessondata/UserFolder.h"
-#include "ui/BalloonHint.h"
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QLabel>
 #include <QProgressBar>
-#include <QSignalSpy>
-#include <QTimer>
-#include <QtTest>
 
 using namespace vezi;
 
@@ -28,73 +16,19 @@ const QString kLesson = QStringLiteral("L");
 
 // The shell with virtual audio, the word database pointed at a generated
 // book with one lesson of `words` words, and the game open on it.
-struct Shell
+struct Shell : test::GameShell<TGameFrame1>
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TMainForm> form;
-    TGameFrame1 *frame = nullptr;
-    std::unique_ptr<QSignalSpy> sounds;
-
     explicit Shell(int words, const std::function<void(IniFile &)> &settings = {})
     {
-        UserFolder::prepare();
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeString(S, QStringLiteral("LessonName"), kLesson);
-        if (settings)
-            settings(ini);
-        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<TMainForm>();
-        form->host().setFadeDuration(0);
-        frame = qobject_cast<TGameFrame1 *>(form->host().openModule(ModuleCode::GameFrame1));
-        QVERIFY(frame);
-        Database *db = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        open(S, ModuleCode::GameFrame1, kLesson, settings);
+        Database *db = pointAtTestBook();
         QVERIFY(db);
-        db->disconnect();
-        db->setFileName(home.path() + QStringLiteral("/words.dat"));
-        db->setPassword({});
-        db->setCreateIfMissing(true);
         test::addWords(*db, kLesson, words);
-        sounds = std::make_unique<QSignalSpy>(frame, &TGameFrame1::feedbackPlayed);
-        frame->setRandomSeed(42);
-        frame->Timer1Timer();
-        frame->Timer2Timer();
+        begin();
     }
-    ~Shell()
-    {
-        form.reset();
-        about.reset();
-        BalloonHint::shared()->hideHint();
-    }
-    template<typename T = QWidget>
-    T *w(const QString &name) const
-    {
-        auto *c = frame->findChild<T *>(name);
-        if (!c)
-            qWarning("no child %s", qPrintable(name));
-        return c;
-    }
-    QLabel *caption(int k) const { return w<QLabel>(QStringLiteral("LabText_%1").arg(k, 2, 10, QLatin1Char('0'))); }
     QFrame *panel(int k) const { return w<QFrame>(QStringLiteral("sPanel%1").arg(k, 2, 10, QLatin1Char('0'))); }
-    int tileOf(const QString &text) const
-    {
-        for (int k = 1; k <= 30; ++k)
-            if (caption(k)->text() == text)
-                return k;
-        return 0;
-    }
-    void click(int k) const { QTest::mouseClick(caption(k), Qt::LeftButton); }
+    int tileOf(const QString &text) const { return GameShell::tileOf(text, 30); }
     QString lastSound() const { return sounds->isEmpty() ? QString() : sounds->last().at(0).toString(); }
-    QStringList soundNames() const
-    {
-        QStringList out;
-        for (const auto &args : *sounds)
-            out << args.at(0).toString();
-        return out;
-    }
 };
 } // namespace
 

@@ -1,24 +1,12 @@
-#include "../words/WordFixture.h"
-#include "FakeDialogs.h"
-#include "TestHome.h"
+#include "GameFixture.h"
 #include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
-#include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "games/TGameFrame2.h"
-#include "lessondata/UserFolder.h"
-#include "ui/BalloonHint.h"
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QLabel>
 #include <QProgressBar>
-#include <QSignalSpy>
-#include <QTimer>
-#include <QtTest>
 
 using namespace vezi;
 using WordGames::LineBoard;
@@ -31,91 +19,29 @@ const QString kTimeUp = QStringLiteral("到时间了，要加油哦！确定后�
 
 // The shell with virtual audio, the word database pointed at a generated
 // book with one lesson of `words` words, and the game open on its first board.
-struct Shell
+struct Shell : test::GameShell<TGameFrame2>
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TMainForm> form;
-    TGameFrame2 *frame = nullptr;
-    std::unique_ptr<QSignalSpy> sounds;
-
     explicit Shell(int words, const std::function<void(IniFile &)> &settings = {})
     {
-        UserFolder::prepare();
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeString(S, QStringLiteral("LessonName"), kLesson);
-        if (settings)
-            settings(ini);
-        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<TMainForm>();
-        form->host().setFadeDuration(0);
-        form->resize(1010, 600);
-        form->show();
-        frame = qobject_cast<TGameFrame2 *>(form->host().openModule(ModuleCode::GameFrame2));
-        QVERIFY(frame);
+        open(S, ModuleCode::GameFrame2, kLesson, settings, [](TMainForm &form) {
+            form.resize(1010, 600);
+            form.show();
+        });
         Database *db = pointAtTestBook();
         QVERIFY(db);
         // Another lesson keeps the book valid when ours is empty.
         test::addWords(*db, QStringLiteral("Other"), 1, 100);
         test::addWords(*db, kLesson, words);
-        sounds = std::make_unique<QSignalSpy>(frame, &TGameFrame2::feedbackPlayed);
-        frame->setRandomSeed(42);
-        frame->Timer1Timer();
-        frame->Timer2Timer();
+        begin();
     }
-    ~Shell()
-    {
-        form.reset();
-        about.reset();
-        BalloonHint::shared()->hideHint();
-    }
-    // The word database as the generated book (opening a module points it
-    // at the shipped book again).
-    Database *pointAtTestBook() const
-    {
-        Database *db = Database::byName(QString::fromLatin1(DataFiles::WordData));
-        if (!db)
-            return nullptr;
-        db->disconnect();
-        db->setFileName(home.path() + QStringLiteral("/words.dat"));
-        db->setPassword({});
-        db->setCreateIfMissing(true);
-        return db;
-    }
-    template<typename T = QWidget>
-    T *w(const QString &name) const
-    {
-        auto *c = frame->findChild<T *>(name);
-        if (!c)
-            qWarning("no child %s", qPrintable(name));
-        return c;
-    }
-    QLabel *caption(int k) const { return w<QLabel>(LineBoard::tileName(k)); }
     QLabel *image(int k) const { return w<QLabel>(QStringLiteral("Image_%1").arg(k, 2, 10, QLatin1Char('0'))); }
     QFrame *card(int k) const { return w<QFrame>(QStringLiteral("Tile_%1").arg(k, 2, 10, QLatin1Char('0'))); }
     QTimer *timer(const char *name) const { return w<QTimer>(QString::fromLatin1(name)); }
-    int tileOf(const QString &text) const
-    {
-        for (int k = 1; k <= LineBoard::Tiles; ++k)
-            if (caption(k)->text() == text)
-                return k;
-        return 0;
-    }
+    int tileOf(const QString &text) const { return GameShell::tileOf(text, LineBoard::Tiles); }
     // The meaning tile of the word on tile `word` ("단어i" ↔ "词i").
     int meaningOf(int word) const
     {
         return tileOf(caption(word)->text().replace(QStringLiteral("단어"), QStringLiteral("词")));
-    }
-    void click(int k) const { QTest::mouseClick(caption(k), Qt::LeftButton); }
-    QStringList soundNames() const
-    {
-        QStringList out;
-        for (const auto &args : *sounds)
-            out << args.at(0).toString();
-        return out;
     }
     // Whether the line picture is blue halfway along the line of a pair.
     bool lineDrawn(int word, int meaning) const

@@ -78,6 +78,22 @@ struct ChartShell
     }
     void click(const QString &name) const { w<QAbstractButton>(name)->click(); }
     void clickCell(int button) const { click(QStringLiteral("sSpeedButton%1").arg(button)); }
+    // The client area of the smallest window, the limit on small screens (1010 x 600).
+    static constexpr QSize kSmallestClient{1002, 566};
+    // Resizes the main window (below its minimum if need be, as a small
+    // screen does) and lets its layouts settle.
+    void resizeWindow(const QSize &size) const
+    {
+        form->setMinimumSize(size.boundedTo(form->minimumSize()));
+        form->resize(size);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // A child's rectangle in frame coordinates.
+    QRect inFrame(const QWidget *child) const
+    {
+        return QRect(child->mapTo(frame, QPoint(0, 0)), child->size());
+    }
     QString recordCaption() const { return w<QPushButton>(QStringLiteral("sBitBtn2"))->text(); }
 
     bool advanceUntil(const std::function<bool()> &done)

@@ -183,6 +183,26 @@ private slots:
         QCOMPARE(shell.scratch(QStringLiteral("Sound.wav")), male);
     }
 
+    // In the smallest window the letter rows get lower instead of running
+    // under the compare panel.
+    void lowWindowKeepsChartAboveComparePanel()
+    {
+        Shell shell(ModuleCode::VoiceFrame2);
+        QVERIFY(shell.frame);
+        const int fullRow = shell.w<QToolButton>("sSpeedButton1")->height();
+        shell.resizeWindow(Shell::kSmallestClient);
+        QWidget *chart = shell.w("sPanel1");
+        QVERIFY(shell.inFrame(chart).bottom() < shell.inFrame(&shell.panel()).top());
+        const QList<QToolButton *> letters = chart->findChildren<QToolButton *>();
+        QCOMPARE(letters.size(), 64);
+        for (QToolButton *b : letters) {
+            QVERIFY2(chart->rect().contains(b->geometry()), qPrintable(b->objectName()));
+            QVERIFY(b->height() >= 40 && b->height() < fullRow);
+        }
+        shell.resizeWindow(QSize(1024, 768));
+        QCOMPARE(shell.w<QToolButton>("sSpeedButton61")->size(), QSize(44, 55));
+    }
+
     void examplesPlayOnChannel2()
     {
         Shell shell(ModuleCode::VoiceFrame2);

@@ -57,6 +57,42 @@ private slots:
         QCOMPARE(captioned, 164);
     }
 
+    // In the smallest window the chart shrinks as a whole above the compare
+    // panel, and is back at full size in a large one.
+    void lowWindowScalesTheChart()
+    {
+        Shell shell(ModuleCode::VoiceFrame3);
+        QVERIFY(shell.frame);
+        shell.resizeWindow(Shell::kSmallestClient);
+        QWidget *chart = shell.w("ChartPanel");
+        const QRect compare = shell.inFrame(&shell.panel());
+        QVERIFY2(shell.inFrame(chart).bottom() < compare.top(),
+                 qPrintable(QStringLiteral("chart %1, compare panel at %2").arg(shell.inFrame(chart).bottom()).arg(compare.top())));
+        const QSize cell = shell.frame->chartButton(1)->size();
+        QVERIFY2(cell.height() < 33 && cell.height() >= 20, qPrintable(QString::number(cell.height())));
+        for (const PronunciationChart::Cell &c : PronunciationChart::syllableChart()) {
+            QToolButton *b = shell.frame->chartButton(c.button);
+            QVERIFY(chart->rect().contains(b->geometry()));
+            QVERIFY(qAbs(b->width() - cell.width()) <= 1 && qAbs(b->height() - cell.height()) <= 1);
+            QVERIFY(b->font().pixelSize() < 24 && b->font().pixelSize() >= 12);
+            if (c.column > 0) {
+                // Neighbours share at most their borders; rows do not touch.
+                QToolButton *left = shell.frame->chartButton(c.button - 1);
+                QVERIFY(left->geometry().right() - b->geometry().left() < 2);
+            }
+            if (c.row > 0)
+                QVERIFY(shell.frame->chartButton(c.button - PronunciationChart::SyllableColumns - 1)->geometry().bottom()
+                        < b->geometry().top());
+        }
+
+        shell.resizeWindow(QSize(1024, 768));
+        for (const PronunciationChart::Cell &c : PronunciationChart::syllableChart()) {
+            QToolButton *b = shell.frame->chartButton(c.button);
+            QCOMPARE(b->geometry(), QRect(6 + 72 * c.column, 6 + 34 * c.row, 74, 33));
+            QCOMPARE(b->font().pixelSize(), 24);
+        }
+    }
+
     void clickShowsAndPlays_data()
     {
         QTest::addColumn<int>("button");

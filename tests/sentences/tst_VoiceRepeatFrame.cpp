@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace vezi;
 
 namespace {
@@ -271,6 +273,36 @@ private slots:
         QVERIFY(!shell.recorder().recordedPcm());
         QVERIFY(!shell.player().isLoaded(3));
         QCOMPARE(shell.player().playerStatus(3), int(SoundPlay::Idle));
+    }
+
+    // The Korean and the Chinese panel each take 0.34 of the item area while
+    // there is room; in the smallest window they give way, so the move
+    // buttons and the recording controls below stay clear of them.
+    void textPanelsShareTheItemArea()
+    {
+        Shell shell(0);
+        shell.form->resize(1024, 768);
+        shell.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+        QWidget *item = shell.w("sPanel_Item");
+        QWidget *korean = shell.w("sPanel_Korean");
+        QWidget *chinese = shell.w("sPanel_Chinese");
+        QTRY_COMPARE(korean->height(), int(std::lround(item->height() * 0.34)));
+        QCOMPARE(chinese->height(), korean->height());
+
+        shell.form->setMinimumSize(1002, 566);
+        shell.form->resize(1002, 566);
+        QTRY_COMPARE(shell.form->size(), QSize(1002, 566));
+        QCoreApplication::processEvents();
+        QVERIFY(korean->height() < int(std::lround(item->height() * 0.34)));
+        QVERIFY(korean->geometry().bottom() < chinese->geometry().top());
+        for (const char *name : {"FD_JSPanel", "sSpeedButton3", "sSpeedButton4", "sSpeedButton11"})
+            QVERIFY2(chinese->geometry().bottom() < shell.w(name)->geometry().top(), name);
+        RecordingPanel *recording = shell.frame->recordingPanel();
+        const QRect spectrum = recording->findChild<QWidget *>(QStringLiteral("sPanel_SpectrumDisp"))->geometry();
+        for (const char *name : {"sSpeedButton1", "sSpeedButton2"})
+            QVERIFY2(spectrum.bottom() < shell.w(name)->geometry().top(), name);
+        QVERIFY(recording->geometry().bottom() < item->height());
     }
 };
 

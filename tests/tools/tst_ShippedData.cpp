@@ -11,6 +11,7 @@
 #include "lessondata/db/Query.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -371,6 +372,27 @@ private Q_SLOTS:
             for (float s : d.samples)
                 QVERIFY(std::fabs(s) < 0.001f);
         }
+    }
+
+    // The help pages share one stylesheet beside them, and every page they
+    // link to (the stylesheet, the other pages) is in the help folder.
+    void helpPagesLinkFilesBesideThem()
+    {
+        const QDir help(test::shippedDir() + QStringLiteral("/help"));
+        const QStringList pages = help.entryList({QStringLiteral("*.htm")}, QDir::Files);
+        QVERIFY(pages.contains(QStringLiteral("Main.htm")));
+        const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)\""));
+        for (const QString &page : pages) {
+            const QString html = QString::fromUtf8(readFile(help.filePath(page)));
+            QVERIFY2(!html.contains(QStringLiteral("<style")), qPrintable(page));
+            QVERIFY2(html.contains(QStringLiteral("<link rel=\"stylesheet\" href=\"help.css\">")), qPrintable(page));
+            for (auto it = link.globalMatch(html); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                QVERIFY2(help.exists(target), qPrintable(page + QStringLiteral(" → ") + target));
+            }
+        }
+        const QString css = QString::fromUtf8(readFile(help.filePath(QStringLiteral("help.css"))));
+        QVERIFY(css.contains(QStringLiteral("body {")) && !css.contains(QStringLiteral("<")));
     }
 
     void previewsAreSpoken()

@@ -133,6 +133,34 @@ private slots:
         panel.showSpeed();
         QCOMPARE(panel.speed()->value(), 25);
     }
+
+    // Side by side, the check boxes stand right of the counts, both columns
+    // from the top, and a taller panel does not pull the rows apart.
+    void checksBesideCounts_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("natural height") << 0;
+        QTest::newRow("tall") << 400;
+    }
+    void checksBesideCounts()
+    {
+        QFETCH(int, height);
+        test::TestHome home;
+        SpeakSettingsPanel::Options o = options(SpeakSettingsPanel::Counts | SpeakSettingsPanel::Checks);
+        o.checksBesideCounts = true;
+        SpeakSettingsPanel panel(o);
+        const QSize natural = panel.sizeHint();
+        panel.resize(natural.width() + 100, height > 0 ? height : natural.height());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QSpinBox *firstCount = panel.koreanCount();
+        QCheckBox *firstCheck = panel.speakChinese();
+        QVERIFY(firstCheck->x() > firstCount->geometry().right());
+        for (QWidget *w : {static_cast<QWidget *>(firstCount), static_cast<QWidget *>(firstCheck)})
+            QVERIFY2(w->y() < w->height(), qPrintable(w->objectName()));
+        QVERIFY(panel.interval()->geometry().bottom() < natural.height());
+        QVERIFY(panel.thirdCheck()->geometry().bottom() < natural.height());
+    }
 };
 
 QTEST_MAIN(TestSpeakSettingsPanel)

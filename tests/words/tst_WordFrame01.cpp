@@ -5,12 +5,18 @@
 #include "app/TAboutForm.h"
 #include "app/TMainForm.h"
 #include "audio/SoundPlay.h"
+#include "audio/SoundRecorder.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/UserFolder.h"
 #include "lessondata/db/Query.h"
 #include "ui/BalloonHint.h"
+#include "ui/RecordingPanel.h"
+#include "ui/SpectrumView.h"
 #include "words/TWordFrame01.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +40,7 @@ struct Shell
 
     explicit Shell(const std::function<void(IniFile &)> &settings = {})
     {
+        QVERIFY(UserFolder::prepare());
         IniFile &ini = IniFile::shared();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
@@ -145,6 +152,200 @@ private slots:
         QCOMPARE(shell.form->host().autoPlay(), loop);
         QCOMPARE(f.drill()->recNo(), loop ? 1 : f.lessonTotal());
         QCOMPARE(shell.w<QPushButton>("sBitBtn1")->isEnabled(), !loop);
+    }
+
+    // "播 放" pressed in the moment between a lesson choice (or a mode
+    // button) and the load: the load ends the cycle and leaves the controls
+    // of a stopped cycle, so nothing keeps speaking without a way to stop it.
+    void loadEndsARunningCycle_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("lesson menu") << true;
+        QTest::newRow("mode button") << false;
+    }
+    void loadEndsARunningCycle()
+    {
+        QFETCH(bool, byMenu);
+        Shell shell;
+        TWordFrame01 &f = *shell.frame;
+        if (byMenu) {
+            f.stopForLessonChange(ItemKind::Word);
+            f.loadChosenLesson(ItemKind::Word);
+        } else {
+            shell.click("sSpeedButton1");
+        }
+        QVERIFY(shell.w<QTimer>("Timer1")->isActive());
+        shell.click("sBitBtn1");
+        QVERIFY(shell.form->host().autoPlay());
+        f.Timer1Timer();
+        QVERIFY(!shell.form->host().autoPlay());
+        QVERIFY(shell.w<QPushButton>("sBitBtn1")->isEnabled());
+        QVERIFY(!shell.w<QPushButton>("sBitBtn3")->isEnabled());
+        QVERIFY(shell.w("sPanel1")->isEnabled());
+        QVERIFY(shell.w<QPushButton>("sBitBtn5")->isEnabled());
+        for (const char *t : {"AutoSpeakTimer01", "AutoSpeakTimer02", "AutoSpeakTimer03"})
+            QVERIFY2(!shell.w<QTimer>(t)->isActive(), t);
+        // The new load can be played and stopped as usual.
+        shell.click("sBitBtn1");
+        QVERIFY(shell.w<QPushButton>("sBitBtn3")->isEnabled());
+        shell.click("sBitBtn3");
+        QVERIFY(!shell.form->host().autoPlay());
+    }
+
+    // A pause armed before "停 止" must not speak later, not even when
+    // another window (the mini word window) sets the shared auto-play flag.
+    void stopDisarmsTheCycle()
+    {
+        Shell shell([](IniFile &ini) { ini.writeInteger(S, "JGTime", 4); });
+        TWordFrame01 &f = *shell.frame;
+        const QList<QTimer *> timers{shell.w<QTimer>("AutoSpeakTimer01"), shell.w<QTimer>("AutoSpeakTimer02"),
+                                     shell.w<QTimer>("AutoSpeakTimer03")};
+        auto armed = [&timers] {
+            return std::any_of(timers.begin(), timers.end(), [](QTimer *t) { return t->isActive(); });
+        };
+        shell.click("sBitBtn1");
+        f.AutoSpeakTimer01Timer();
+        shell.finishSound();
+        QVERIFY(armed());
+        f.AutoSpeakTimer01Timer(); // speaking again when the pause ends
+        QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Playing));
+        shell.click("sBitBtn3");
+        QVERIFY(!armed());
+        QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Idle));
+        // The stopped button reads as the program has it after a stop.
+        QCOMPARE(shell.w<QPushButton>("sBitBtn1")->text(), QStringLiteral("播放"));
+
+        shell.form->host().setAutoPlay(true); // someone else's cycle
+        QCoreApplication::processEvents();   // the stopped sound's end arrives now
+        QVERIFY(!armed());
+        f.AutoSpeakTimer01Timer();
+        f.AutoSpeakTimer02Timer();
+        f.AutoSpeakTimer03Timer();
+        QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Idle));
+        QCOMPARE(f.drill()->recNo(), 1);
+        shell.form->host().setAutoPlay(false);
+    }
+
+    // Picture 1 marks the current mode, picture 2 a mode whose Learn_n mark
+    // is set, picture 0 the others; a finished lesson (FinishProgress 2)
+    // shows the done picture on all four.
+    void modePictures_data()
+    {
+        QTest::addColumn<int>("finish");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<QList<int>>("atOpen");
+        QTest::addColumn<QList<int>>("inSpelling");
+        QTest::newRow("fresh") << 0 << QList<int>{0, 0, 0, 0} << QList<int>{1, 0, 0, 0} << QList<int>{0, 0, 0, 1};
+        QTest::newRow("marks") << 0 << QList<int>{0, 1, 0, 3} << QList<int>{1, 2, 0, 2} << QList<int>{0, 2, 0, 1};
+        QTest::newRow("finished") << 2 << QList<int>{1, 0, 0, 0} << QList<int>{2, 2, 2, 2} << QList<int>{2, 0, 0, 1};
+    }
+    void modePictures()
+    {
+        QFETCH(int, finish);
+        QFETCH(QList<int>, marks);
+        QFETCH(QList<int>, atOpen);
+        QFETCH(QList<int>, inSpelling);
+        Shell shell([&](IniFile &ini) {
+            ini.writeInteger(S, "FinishProgress", finish);
+            for (int i = 0; i < 4; ++i)
+                ini.writeInteger(S, QStringLiteral("Learn_%1").arg(i + 1), marks[i]);
+        });
+        auto pictures = [&shell] {
+            QList<int> out;
+            for (const char *b : {"sSpeedButton1", "sSpeedButton2", "sSpeedButton3", "sSpeedButton4"}) {
+                auto *button = shell.w<QPushButton>(b);
+                out << button->property("picture").toInt();
+                if (button->icon().isNull())
+                    out << -1;
+            }
+            return out;
+        };
+        QCOMPARE(pictures(), atOpen);
+        if (finish == 2) {
+            QCOMPARE(shell.dialogs.texts(),
+                     QStringList{DataFiles::defaultLesson() + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。")});
+            QCOMPARE(shell.text("LearnPositionLabel"), QStringLiteral("浏览记忆"));
+        }
+        shell.click("sSpeedButton4");
+        QCOMPARE(pictures(), inSpelling);
+    }
+
+    // The follow-read page's recording corner: record from the input, the
+    // spectrum shows what comes in, "试 听" ends the recording and plays it
+    // back, the next word drops it; an input that cannot be opened keeps the
+    // previous device.
+    void followReadRecording()
+    {
+        Shell shell;
+        TWordFrame01 &f = *shell.frame;
+        shell.click("sSpeedButton2");
+        f.Timer1Timer();
+        shell.finishSound(); // the word spoken at the load
+        SoundRecorder &recorder = *shell.about->soundRecorder();
+        RecordingPanel &panel = *f.recordingPanel();
+        auto *record = shell.w<QPushButton>("sSpeedButton13");
+        auto *listen = shell.w<QPushButton>("sSpeedButton14");
+        QCOMPARE(panel.devices()->count(), 1);
+        QCOMPARE(panel.channels()->count(), 1);
+        QCOMPARE(record->text(), QStringLiteral("录 音"));
+        auto loudest = [&panel] {
+            panel.spectrum()->refreshSpectrum();
+            const QVector<float> &bands = panel.spectrum()->bands();
+            return bands.isEmpty() ? 0.0f : *std::max_element(bands.begin(), bands.end());
+        };
+
+        shell.backend().setCaptureTone(440.0, 0.5f);
+        record->click();
+        QCOMPARE(record->text(), QStringLiteral("停 止"));
+        QCOMPARE(recorder.status(), int(SoundRecorder::Recording));
+        shell.backend().advanceMs(1200);
+        QCoreApplication::processEvents();
+        QVERIFY(panel.spectrum()->isShowing());
+        QVERIFY(loudest() > 0.1f);
+
+        QSignalSpy done(&recorder, &SoundRecorder::soundPlaybackDone);
+        listen->click();
+        QCOMPARE(record->text(), QStringLiteral("录 音"));
+        bool played = false;
+        for (int i = 0; i < 200 && done.isEmpty(); ++i) {
+            shell.backend().advanceMs(20);
+            QCoreApplication::processEvents();
+            if (recorder.status() == SoundRecorder::PlayingRecording && !played) {
+                played = true;
+                QVERIFY(loudest() > 0.1f); // fed by the playback
+            }
+        }
+        QVERIFY(played);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(qAbs(recorder.recordedDurationMs() - 1200) <= 50);
+
+        f.drill()->next();
+        QCOMPARE(recorder.recordedFrames(), 0);
+
+        // A device that cannot be opened: the message, and the first stays.
+        shell.backend().setInputDevices({QStringLiteral("one"), QStringLiteral("two")});
+        shell.backend().setInputAccessible(1, false);
+        panel.prepare();
+        shell.dialogs.shown.clear();
+        panel.devices()->setCurrentIndex(1);
+        QCOMPARE(shell.dialogs.texts(), QStringList{QStringLiteral("The selected device is not accessible")});
+        QCOMPARE(panel.devices()->currentIndex(), 0);
+        QCOMPARE(panel.deviceIndex(), 0);
+    }
+
+    void lessonHintHidesOnResize()
+    {
+        Shell shell;
+        TWordFrame01 &f = *shell.frame;
+        shell.form->resize(1000, 700);
+        shell.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+        f.Timer_HintTimer();
+        QVERIFY(BalloonHint::shared()->isVisible());
+        const QSize before = f.size();
+        shell.form->resize(1100, 760);
+        QTRY_VERIFY(f.size() != before);
+        QVERIFY(!BalloonHint::shared()->isVisible());
     }
 
     void followReadNeighboursAndTick()

@@ -1,0 +1,227 @@
+#include "WordGameFrame.h"
+
+#include "GameParts.h"
+#include "WordGames.h"
+
+#include "app/ModuleHost.h"
+#include "app/TAboutForm.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/SelectBook.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "ui/DrillFrameParts.h"
+#include "ui/LessonLoadTimer.h"
+#include "words/PlayWordSound.h"
+#include "words/WordDrillStore.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+namespace {
+const char *kTileProperty = "vezi_tile";
+
+IniFile &ini()
+{
+    return IniFile::shared();
+}
+} // namespace
+
+WordGameFrame::WordGameFrame(QWidget *owner, const QString &section)
+    : ModuleFrame(owner)
+    , m_section(section)
+    , m_rng(QRandomGenerator::global()->generate())
+{
+    ABSQuery_Temp = new Query(Database::memory(), this);
+    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+}
+
+WordGameFrame::~WordGameFrame() = default;
+
+void WordGameFrame::buildBar(QVBoxLayout *root)
+{
+    auto *bar = new QHBoxLayout;
+    SelLessonLabel = new QLabel(this);
+    SelLessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
+    SelLessonLabel->setCursor(Qt::PointingHandCursor);
+    SelLessonLabel->installEventFilter(this);
+    bar->addWidget(SelLessonLabel, 1);
+    bar->addWidget(new QLabel(QStringLiteral("计    时:"), this));
+    sGauge1 = new QProgressBar(this);
+    sGauge1->setObjectName(QStringLiteral("sGauge1"));
+    sGauge1->setFormat(QStringLiteral("%v"));
+    bar->addWidget(sGauge1, 1);
+    bar->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
+    sTrackBar1 = new QSlider(Qt::Horizontal, this);
+    sTrackBar1->setObjectName(QStringLiteral("sTrackBar1"));
+    sTrackBar1->setRange(-50, 50);
+    bar->addWidget(sTrackBar1);
+    sCheckBox1 = new QCheckBox(QStringLiteral("朗读发音"), this);
+    sCheckBox2 = new QCheckBox(QStringLiteral("声音提示"), this);
+    sCheckBox3 = new QCheckBox(QStringLiteral("图标提示"), this);
+    sCheckBox4 = new QCheckBox(QStringLiteral("不限时间"), this);
+    int n = 1;
+    for (QCheckBox *c : {sCheckBox1, sCheckBox2, sCheckBox3, sCheckBox4}) {
+        c->setObjectName(QStringLiteral("sCheckBox%1").arg(n++));
+        bar->addWidget(c);
+    }
+    root->addLayout(bar);
+
+    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        m_speak = on;
+        ini().writeBool(m_section, QStringLiteral("SpeakForeignlanguage"), on);
+    });
+    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        m_soundHints = on;
+        ini().writeBool(m_section, QStringLiteral("SoundTS"), on);
+    });
+    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        m_iconHints = on;
+        ini().writeBool(m_section, QStringLiteral("ICOTS"), on);
+        showIcons(on);
+    });
+
+    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
+    m_sounds = new GameSounds(this);
+    connect(m_sounds, &GameSounds::played, this, &WordGameFrame::feedbackPlayed);
+    m_clock = new GameClock(this, sGauge1, sCheckBox4, m_sounds);
+    connect(m_clock, &GameClock::timeUp, Timer1, qOverload<>(&QTimer::start));
+}
+
+void WordGameFrame::readGameSettings(int maxIcons)
+{
+    m_loading = true;
+    m_icons = loadGameIcons(maxIcons);
+    m_names = readLessonNames(ini(), m_section, QString());
+    SelLessonLabel->setText(m_names.lesson);
+    selectBook(ItemKind::Word, m_names.book);
+
+    m_speak = ini().readBool(m_section, QStringLiteral("SpeakForeignlanguage"), true);
+    m_soundHints = ini().readBool(m_section, QStringLiteral("SoundTS"), true);
+    m_iconHints = ini().readBool(m_section, QStringLiteral("ICOTS"), true);
+    m_clock->readGameTime(m_section);
+    m_clock->fillGauge();
+    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    sCheckBox1->setChecked(m_speak);
+    sCheckBox2->setChecked(m_soundHints);
+    sCheckBox3->setChecked(m_iconHints);
+    sCheckBox4->setEnabled(true);
+}
+
+bool WordGameFrame::started() const
+{
+    return m_clock->started();
+}
+
+bool WordGameFrame::fillLesson(bool randomOrder, const std::function<void()> &after)
+{
+    Timer1->stop();
+    for (QCheckBox *c : {sCheckBox2, sCheckBox3, sCheckBox4})
+        c->setEnabled(true);
+    m_clock->stop();
+    m_clock->readGameTime(m_section);
+    m_clock->fillGauge();
+    Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
+    if (!words)
+        return false;
+    try {
+        WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, randomOrder, WordDrill::Variant::FirstMemory, m_rng);
+        if (after)
+            after();
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
+                 Dialogs::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void WordGameFrame::speakFrom(Query &words, const QString &word, bool stripParentheses)
+{
+    if (!m_speak || word.isEmpty() || !words.isActive())
+        return;
+    TAboutForm *about = TAboutForm::instance();
+    if (!about)
+        return;
+    for (words.first(); !words.eof(); words.next()) {
+        QString danCi = words.text(QStringLiteral("DanCi"));
+        if (stripParentheses)
+            danCi = WordGames::removeParentheses(danCi);
+        if (danCi == word) {
+            PlayWordSound(*about->soundPlay(), words, 0, false, sTrackBar1->value());
+            return;
+        }
+    }
+}
+
+void WordGameFrame::Timer4Timer()
+{
+    m_clock->tick();
+}
+
+void WordGameFrame::markTile(QWidget *w, int tile)
+{
+    w->setProperty(kTileProperty, tile);
+    w->installEventFilter(this);
+}
+
+bool WordGameFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == SelLessonLabel) {
+            popUpWordLessonMenu();
+            return true;
+        }
+        const QVariant tile = watched->property(kTileProperty);
+        if (tile.isValid()) {
+            tileClick(tile.toInt());
+            return true;
+        }
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+// ---- lesson choice -----------------------------------------------------------
+
+std::optional<LessonClient::Slot> WordGameFrame::lessonSlot(ItemKind kind) const
+{
+    if (kind != ItemKind::Word)
+        return std::nullopt;
+    return Slot{m_section, QString()};
+}
+
+LessonNames WordGameFrame::currentLesson(ItemKind) const
+{
+    return m_names;
+}
+
+void WordGameFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
+{
+    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
+}
+
+void WordGameFrame::stopForLessonChange(ItemKind)
+{
+    m_clock->stop();
+}
+
+void WordGameFrame::loadChosenLesson(ItemKind)
+{
+    Timer1->start();
+}
+
+} // namespace vezi

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/LessonClient.h"
+#include "app/ModuleFrame.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QRandomGenerator>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QSlider;
+class QVBoxLayout;
+
+namespace vezi {
+
+class GameClock;
+class GameSounds;
+class LessonLoadTimer;
+class Query;
+
+// What both word games share around their boards: the bar above the board
+// (lesson label, clock gauge, speed slider and the four boxes with their
+// settings), the lesson-load timer, the feedback sounds, the clock, the
+// lesson of the game's settings section and the word lesson menu.
+class WordGameFrame : public ModuleFrame, public LessonClient
+{
+    Q_OBJECT
+public:
+    ~WordGameFrame() override;
+
+    // LessonClient: a word lesson under the game's section.
+    std::optional<Slot> lessonSlot(ItemKind kind) const override;
+    LessonNames currentLesson(ItemKind kind) const override;
+    void showChosenLesson(ItemKind kind, const LessonChoice &choice) override;
+    void stopForLessonChange(ItemKind kind) override;
+    void loadChosenLesson(ItemKind kind) override;
+
+    // Whether the clock of the board runs (the first click started it).
+    bool started() const;
+    // The generator of the deals (tests seed it).
+    void setRandomSeed(quint32 seed) { m_rng.seed(seed); }
+
+public Q_SLOTS:
+    virtual void Timer1Timer() = 0; // loads the lesson
+    void Timer4Timer();             // the clock
+
+Q_SIGNALS:
+    // A feedback sound was started (its file name).
+    void feedbackPlayed(const QString &file);
+
+protected:
+    WordGameFrame(QWidget *owner, const QString &section);
+
+    // Adds the bar to the frame's layout and makes Timer1 (which runs
+    // Timer1Timer), the sounds and the clock; time up reloads the lesson.
+    // The boxes write their settings and the third shows or hides the icons.
+    void buildBar(QVBoxLayout *root);
+    // The common start: icons, lesson names and label, the book, the three
+    // ticks and the game time of the section, the shared speed on the
+    // slider.  Leaves m_loading set for the game to finish its own start.
+    void readGameSettings(int maxIcons);
+    // The common head of Timer1Timer: stops Timer1, enables the boxes,
+    // rewinds the clock and fills ABSQuery_Temp with the lesson (then runs
+    // `after` inside the same error handling).  False when nothing loaded;
+    // a read error is shown to the learner.
+    bool fillLesson(bool randomOrder, const std::function<void()> &after = {});
+    // Speaks the first row of `words` whose DanCi (parentheses removed when
+    // `stripParentheses`) is `word`, when speaking is on.
+    void speakFrom(Query &words, const QString &word, bool stripParentheses);
+    // A mouse press on the lesson label pops up the word lesson menu; one on
+    // a tile (a widget carrying the tile property) clicks that tile.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Marks a widget as part of board tile `tile`: a press on it clicks the
+    // tile.
+    void markTile(QWidget *w, int tile);
+
+    virtual void showIcons(bool on) = 0;
+    virtual void tileClick(int tile) = 0;
+
+    const QString m_section;
+    QLabel *SelLessonLabel = nullptr;
+    QProgressBar *sGauge1 = nullptr;
+    QSlider *sTrackBar1 = nullptr;
+    QCheckBox *sCheckBox1 = nullptr;
+    QCheckBox *sCheckBox2 = nullptr;
+    QCheckBox *sCheckBox3 = nullptr;
+    QCheckBox *sCheckBox4 = nullptr;
+
+    LessonLoadTimer *Timer1 = nullptr;
+    Query *ABSQuery_Temp = nullptr; // WordTemp
+    GameSounds *m_sounds = nullptr;
+    GameClock *m_clock = nullptr; // owns Timer4
+
+    QRandomGenerator m_rng;
+    QList<QPixmap> m_icons;
+    LessonNames m_names; // the lesson this game holds
+    bool m_loading = false;
+    bool m_speak = true;
+    bool m_soundHints = true;
+    bool m_iconHints = true;
+};
+
+} // namespace vezi

@@ -1,0 +1,79 @@
+#include "DrillFrameParts.h"
+
+#include "app/LessonMenus.h"
+#include "app/TAboutForm.h"
+#include "app/TFullScreenForm.h"
+#include "app/TMainForm.h"
+#include "audio/SoundPlay.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/db/Query.h"
+#include "ui/BalloonHint.h"
+#include "ui/LessonPopupMenu.h"
+#include "ui/NamedWidgets.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QLabel>
+
+namespace vezi::DrillParts {
+
+LessonNames chosenNames(const LessonChoice &choice)
+{
+    return {choice.bookName, choice.unitName, choice.lessonName};
+}
+
+void takeChosenLesson(LessonNames &names, QLabel *lessonLabel, const LessonChoice &choice)
+{
+    names = chosenNames(choice);
+    lessonLabel->setText(names.lesson);
+}
+
+void popUpLessonMenu(ItemKind kind, bool hideHint)
+{
+    if (hideHint)
+        BalloonHint::shared()->hideHint();
+    if (TMainForm *main = TMainForm::instance())
+        if (main->lessonMenus())
+            if (LessonPopupMenu *menu = main->lessonMenus()->menu(kind))
+                menu->popup(QCursor::pos());
+}
+
+void playFeedback(const QString &settingsSection, const QString &file, int channel)
+{
+    if (!IniFile::shared().readBool(settingsSection, QStringLiteral("Sound_TS"), true))
+        return;
+    const QString path = Paths::resolve(file);
+    TAboutForm *about = TAboutForm::instance();
+    if (!about || !QFile::exists(path))
+        return;
+    about->soundPlay()->stopSound(channel);
+    if (about->soundPlay()->loadSound(channel, path))
+        about->soundPlay()->playSound(channel);
+}
+
+bool fullScreenShown()
+{
+    TFullScreenForm *fs = TFullScreenForm::existing();
+    return fs && fs->isVisible();
+}
+
+void mirrorToFullScreen(const QLabel *lessonLabel, const QLabel *korean, const QLabel *chinese, const Query &drill)
+{
+    if (!fullScreenShown())
+        return;
+    TFullScreenForm *fs = TFullScreenForm::existing();
+    const int row = drill.isEmpty() ? 0 : drill.recNo();
+    fs->setTexts(lessonLabel->text().trimmed(), korean->text().trimmed(), chinese->text().trimmed());
+    fs->setPosition(widgets::position(row, drill.isActive() ? drill.recordCount() : 0));
+}
+
+void focusDisplay(QWidget *fallback)
+{
+    if (fullScreenShown())
+        TFullScreenForm::existing()->setFocus();
+    else
+        fallback->setFocus();
+}
+
+} // namespace vezi::DrillParts

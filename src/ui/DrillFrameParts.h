@@ -1,0 +1,48 @@
+#pragma once
+
+#include "lessondata/LessonMenu.h"
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace vezi {
+
+class Query;
+
+// Small pieces the lesson frames (the drills and the games) share: the
+// lesson label, the lesson menu, the feedback sounds and the full-screen
+// window they mirror into.
+namespace DrillParts {
+
+// The book, unit and lesson names of a lesson chosen from the menu.
+LessonNames chosenNames(const LessonChoice &choice);
+
+// Takes the names of a lesson chosen from the menu and shows the lesson
+// name on the frame's lesson label (the LessonClient's showChosenLesson).
+void takeChosenLesson(LessonNames &names, QLabel *lessonLabel, const LessonChoice &choice);
+
+// Pops up the main window's lesson menu of `kind` at the mouse position,
+// hiding the first-use hint balloon first when `hideHint`.
+void popUpLessonMenu(ItemKind kind, bool hideHint = true);
+
+// Plays a feedback sound ("ok.wav", "no.wav", …) of the program folder on
+// the effects channel, stopped first, when `settingsSection`/`Sound_TS`
+// (default true) allows it.  A missing file is skipped.
+void playFeedback(const QString &settingsSection, const QString &file, int channel = 2);
+
+// Whether the full-screen window is up.
+bool fullScreenShown();
+
+// Mirrors the lesson label, the Korean and the Chinese display and the
+// place in the drill ("row/total") into the full-screen window when it is
+// up.
+void mirrorToFullScreen(const QLabel *lessonLabel, const QLabel *korean, const QLabel *chinese, const Query &drill);
+
+// Gives the keyboard to the full-screen window when it is up, else to
+// `fallback` (the frame's grid).
+void focusDisplay(QWidget *fallback);
+
+} // namespace DrillParts
+} // namespace vezi
