@@ -8,35 +8,31 @@
 #include "app/TAboutForm.h"
 #include "app/TFullScreenForm.h"
 #include "app/TMainForm.h"
-#include "app/LessonMenus.h"
 #include "audio/PlaybackHub.h"
 #include "audio/SoundPlay.h"
 #include "audio/SoundRecorder.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "core/Paths.h"
 #include "lessondata/SelectBook.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
 #include "ui/NamedWidgets.h"
 #include "ui/BalloonHint.h"
+#include "ui/DrillFrameParts.h"
 #include "ui/DrillGrid.h"
 #include "ui/Fonts.h"
 #include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
-#include "ui/LessonPopupMenu.h"
 #include "ui/RecordingPanel.h"
 #include "ui/SpeakSettingsPanel.h"
 #include "ui/Skin.h"
 #include "ui/SpectrumView.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QDateTime>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace vezi {
 
@@ -95,6 +92,27 @@ QIcon modeIcon(int picture)
     p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, marks[i]);
     p.end();
     return QIcon(pm);
+}
+
+// The word panel and the meaning panel of the follow-read, word-by-word and
+// spelling pages each take this share (in %) of the page height; the other
+// controls share the rest.
+constexpr int kPanelShare = 35;
+constexpr int kRestShare = 100 - 2 * kPanelShare;
+
+// A borderless panel of `page` holding `top` (a layout, else the first of
+// `widgets`), which takes the panel's spare height, above the others.  The
+// panel keeps its share of the page while the labels in it are hidden.
+QWidget *panelOf(QWidget *page, std::initializer_list<QWidget *> widgets, QLayout *top = nullptr)
+{
+    auto *panel = new QWidget(page);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (top)
+        layout->addLayout(top, 1);
+    for (QWidget *w : widgets)
+        layout->addWidget(w, layout->count() == 0 ? 1 : 0);
+    return panel;
 }
 
 } // namespace
@@ -239,9 +257,9 @@ QWidget *TWordFrame01::buildFollowPage()
     neighbours->addWidget(GD_YiXueLabel);
     neighbours->addWidget(GD_DispLabel, 1);
     neighbours->addWidget(GD_WeiXueLabel);
-    layout->addLayout(neighbours);
-    layout->addWidget(GD_RomanLabel);
-    layout->addWidget(GD_ChineseLabel);
+    layout->addWidget(panelOf(page, {GD_RomanLabel}, neighbours), kPanelShare);
+    layout->addWidget(panelOf(page, {GD_ChineseLabel}), kPanelShare);
+    auto *rest = new QVBoxLayout;
     auto *buttons = new QHBoxLayout;
     sSpeedButton15 = button(page, "sSpeedButton15", QStringLiteral("<"));
     sSpeedButton16 = button(page, "sSpeedButton16", QStringLiteral(">"));
@@ -254,11 +272,12 @@ QWidget *TWordFrame01::buildFollowPage()
                        static_cast<QWidget *>(sSpeedButton15), static_cast<QWidget *>(sSpeedButton16),
                        static_cast<QWidget *>(sSpeedButton17), static_cast<QWidget *>(sSpeedButton18)})
         buttons->addWidget(w);
-    layout->addLayout(buttons);
+    rest->addLayout(buttons);
     TAboutForm *about = TAboutForm::instance();
     m_recording = new RecordingPanel(about ? about->soundRecorder() : nullptr,
                                      QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
-    layout->addWidget(m_recording);
+    rest->addWidget(m_recording);
+    layout->addLayout(rest, kRestShare);
     connect(sSpeedButton15, &QPushButton::clicked, this, [this] { moveBy(-1); });
     connect(sSpeedButton16, &QPushButton::clicked, this, [this] { moveBy(1); });
     connect(sSpeedButton18, &QPushButton::clicked, this, [this] { playCurrent(0); });
@@ -295,10 +314,10 @@ QWidget *TWordFrame01::buildJudgePage()
     ZC_RomanLabel = label(page, "ZC_RomanLabel", Fonts::koreanFont(14));
     ZC_ChineseLabel = label(page, "ZC_ChineseLabel", Fonts::chineseFont(16));
     sLabel7 = label(page, "sLabel7");
-    layout->addWidget(ZC_DispLabel);
-    layout->addWidget(ZC_RomanLabel);
-    layout->addWidget(ZC_ChineseLabel);
-    layout->addWidget(sLabel7);
+    layout->addWidget(panelOf(page, {ZC_DispLabel, ZC_RomanLabel}), kPanelShare);
+    layout->addWidget(panelOf(page, {ZC_ChineseLabel}), kPanelShare);
+    auto *rest = new QVBoxLayout;
+    rest->addWidget(sLabel7);
     sPageControl2 = named(new QStackedWidget(page), "sPageControl2");
     auto *p0 = new QWidget;
     auto *p1 = new QWidget;
@@ -326,7 +345,8 @@ QWidget *TWordFrame01::buildJudgePage()
     bottom->addWidget(sSpeedButton11);
     bottom->addWidget(ZC_JSLabel);
     bottom->addWidget(ZC_RecCount_Label);
-    layout->addLayout(bottom);
+    rest->addLayout(bottom);
+    layout->addLayout(rest, kRestShare);
     connect(sSpeedButton6, &QPushButton::clicked, this, &TWordFrame01::rememberClicked);
     connect(sSpeedButton7, &QPushButton::clicked, this, &TWordFrame01::forgetClicked);
     connect(sSpeedButton8, &QPushButton::clicked, this, &TWordFrame01::rightClicked);
@@ -359,9 +379,9 @@ QWidget *TWordFrame01::buildSpellPage()
     PX_DispLabel = label(page, "PX_DispLabel", Fonts::koreanFont(28));
     PX_RomanLabel = label(page, "PX_RomanLabel", Fonts::koreanFont(14));
     PX_ChineseLabel = label(page, "PX_ChineseLabel", Fonts::chineseFont(16));
-    layout->addWidget(PX_DispLabel);
-    layout->addWidget(PX_RomanLabel);
-    layout->addWidget(PX_ChineseLabel);
+    layout->addWidget(panelOf(page, {PX_DispLabel, PX_RomanLabel}), kPanelShare);
+    layout->addWidget(panelOf(page, {PX_ChineseLabel}), kPanelShare);
+    auto *rest = new QVBoxLayout;
     auto *answer = new QHBoxLayout;
     sEdit1 = named(new QLineEdit(page), "sEdit1");
     sEdit1->setFont(Fonts::koreanFont(16));
@@ -370,13 +390,14 @@ QWidget *TWordFrame01::buildSpellPage()
     answer->addWidget(sEdit1, 1);
     answer->addWidget(Image2);
     answer->addWidget(sSpeedButton12);
-    layout->addLayout(answer);
+    rest->addLayout(answer);
     auto *bottom = new QHBoxLayout;
     PX_JSLabel = label(page, "PX_JSLabel");
     PX_RecCount_Label = label(page, "PX_RecCount_Label");
     bottom->addWidget(PX_JSLabel);
     bottom->addWidget(PX_RecCount_Label);
-    layout->addLayout(bottom);
+    rest->addLayout(bottom);
+    layout->addLayout(rest, kRestShare);
     connect(sEdit1, &QLineEdit::returnPressed, this, &TWordFrame01::judgeAnswer);
     connect(sSpeedButton12, &QPushButton::clicked, this, [this] {
         playCurrent(0);
@@ -580,8 +601,8 @@ void TWordFrame01::presentCurrentPage()
         sBitBtn3->setEnabled(false);
         sBitBtn4->setEnabled(false);
         sBitBtn5->setEnabled(true);
-        mirrorToFullScreen();
-        focusDisplay();
+        DrillParts::mirrorToFullScreen(SelLessonLabel, LL_DispLabel, LL_ChineseLabel, *ABSQuery_Temp);
+        DrillParts::focusDisplay(DBGridEh1);
         m_lastClickedRow = row;
         break;
     case FollowRead: {
@@ -667,7 +688,7 @@ void TWordFrame01::showBrowseWord(bool withPartOfSpeech)
     LL_DispLabel->setText(q.text(QStringLiteral("DanCi")));
     LL_ChineseLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
     LL_JSPanel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
-    mirrorToFullScreen();
+    DrillParts::mirrorToFullScreen(SelLessonLabel, LL_DispLabel, LL_ChineseLabel, *ABSQuery_Temp);
 }
 
 void TWordFrame01::showFollowWord()
@@ -798,7 +819,7 @@ void TWordFrame01::playClicked()
     sBitBtn3->setEnabled(true);
     if (TFullScreenForm *fs = TFullScreenForm::existing())
         fs->setPlayingMenus(true);
-    focusDisplay();
+    DrillParts::focusDisplay(DBGridEh1);
     m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
     m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
     m_cycling = true;
@@ -825,7 +846,7 @@ void TWordFrame01::stopClicked()
     }
     if (TFullScreenForm *fs = TFullScreenForm::existing())
         fs->setPlayingMenus(false);
-    focusDisplay();
+    DrillParts::focusDisplay(DBGridEh1);
 }
 
 void TWordFrame01::AutoSpeakTimer01Timer()
@@ -873,7 +894,7 @@ void TWordFrame01::moveBy(int step)
     else
         ABSQuery_Temp->next();
     if (currentMode() == Browse)
-        focusDisplay();
+        DrillParts::focusDisplay(DBGridEh1);
 }
 
 void TWordFrame01::gridClicked(int recNo)
@@ -1009,7 +1030,7 @@ void TWordFrame01::judgeAnswer()
     m_verdict = right ? 1 : 0;
     Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    playFeedback(right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(QStringLiteral("SystemSet"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : {PX_DispLabel, PX_RomanLabel, PX_ChineseLabel})
         l->show();
     if (ABSQuery_Temp->recordCount() < 2) {
@@ -1039,33 +1060,12 @@ void TWordFrame01::PX_TimerTimer()
         WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
 }
 
-void TWordFrame01::playFeedback(const QString &file)
-{
-    if (!ini().readBool(QStringLiteral("SystemSet"), QStringLiteral("Sound_TS"), true))
-        return;
-    const QString path = Paths::resolve(file);
-    TAboutForm *about = TAboutForm::instance();
-    if (!about || !QFile::exists(path))
-        return;
-    about->soundPlay()->stopSound(2);
-    if (about->soundPlay()->loadSound(2, path))
-        about->soundPlay()->playSound(2);
-}
-
 // ---- settings, hints, keys, lesson choice -------------------------------
-
-void TWordFrame01::selectLessonLabel()
-{
-    BalloonHint::shared()->hideHint();
-    if (TMainForm *main = TMainForm::instance())
-        if (main->lessonMenus())
-            main->lessonMenus()->menu(ItemKind::Word)->popup(QCursor::pos());
-}
 
 void TWordFrame01::Timer_HintTimer()
 {
     Timer_Hint->stop();
-    if (TFullScreenForm::existing() && TFullScreenForm::existing()->isVisible())
+    if (DrillParts::fullScreenShown())
         return;
     showLessonHint(SelLessonLabel);
 }
@@ -1116,16 +1116,15 @@ LessonNames TWordFrame01::currentLesson(ItemKind) const
 
 void TWordFrame01::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    SelLessonLabel->setText(m_names.lesson);
+    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
 }
 
 void TWordFrame01::stopForLessonChange(ItemKind)
 {
     if (!m_cycling)
         return;
-    if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
-        fs->stopPlaying();
+    if (DrillParts::fullScreenShown())
+        TFullScreenForm::existing()->stopPlaying();
     else
         stopClicked();
 }
@@ -1138,7 +1137,7 @@ void TWordFrame01::loadChosenLesson(ItemKind)
 bool TWordFrame01::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonPress) {
-        selectLessonLabel();
+        DrillParts::popUpLessonMenu(ItemKind::Word);
         return true;
     }
     if ((watched == LL_DispLabel || watched == LL_ChineseLabel) && event->type() == QEvent::MouseButtonDblClick) {
@@ -1153,24 +1152,6 @@ void TWordFrame01::resizeEvent(QResizeEvent *event)
     // The lesson hint points at a spot that has just moved.
     BalloonHint::shared()->hideHint();
     ModuleFrame::resizeEvent(event);
-}
-
-void TWordFrame01::mirrorToFullScreen()
-{
-    TFullScreenForm *fs = TFullScreenForm::existing();
-    if (!fs || !fs->isVisible())
-        return;
-    const int row = ABSQuery_Temp->isEmpty() ? 0 : ABSQuery_Temp->recNo();
-    fs->setTexts(SelLessonLabel->text().trimmed(), LL_DispLabel->text().trimmed(), LL_ChineseLabel->text().trimmed());
-    fs->setPosition(position(row, ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0));
-}
-
-void TWordFrame01::focusDisplay()
-{
-    if (TFullScreenForm *fs = TFullScreenForm::existing(); fs && fs->isVisible())
-        fs->setFocus();
-    else
-        DBGridEh1->setFocus();
 }
 
 } // namespace vezi

@@ -111,10 +111,6 @@ private:
     void nextJudgeClicked();
     void judgeLessonDone();
     void setJudgePrompt(const QString &prompt);
-    void selectLessonLabel();
-    void playFeedback(const QString &file);
-    void mirrorToFullScreen();
-    void focusDisplay();
     bool autoPlay() const;
     void setAutoPlay(bool on);
     // This module's auto-speak cycle runs (and the shared flag is set).

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
@@ -442,6 +443,64 @@ private slots:
         f.PX_TimerTimer();
         QCOMPARE(f.drill()->recordCount(), total - 1);
         QCOMPARE(shell.text("PX_JSLabel"), QStringLiteral("完成:1"));
+    }
+
+    void panelsShareThePageHeight_data()
+    {
+        QTest::addColumn<QString>("modeButton");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QString>("listening"); // the sub-mode that hides all three labels
+        QTest::newRow("follow-read") << "sSpeedButton2" << "GD_DispLabel" << "GD_ChineseLabel" << "";
+        QTest::newRow("word-by-word") << "sSpeedButton3" << "ZC_DispLabel" << "ZC_ChineseLabel" << "ZC_sRadioButton3";
+        QTest::newRow("spelling") << "sSpeedButton4" << "PX_DispLabel" << "PX_ChineseLabel" << "PX_sRadioButton3";
+    }
+
+    // The word panel and the meaning panel take about 35 % of the page each
+    // (less the page's margins and spacing) at any size, and keep it while
+    // the sub-mode hides their labels.
+    void panelsShareThePageHeight()
+    {
+        QFETCH(QString, modeButton);
+        QFETCH(QString, word);
+        QFETCH(QString, meaning);
+        QFETCH(QString, listening);
+        Shell shell;
+        TWordFrame01 &f = *shell.frame;
+        shell.click(modeButton.toLatin1().constData());
+        f.Timer1Timer();
+        QWidget *wordPanel = shell.w(word.toLatin1().constData())->parentWidget();
+        QWidget *meaningPanel = shell.w(meaning.toLatin1().constData())->parentWidget();
+        QWidget *page = wordPanel->parentWidget();
+        QVERIFY(wordPanel != meaningPanel);
+        QCOMPARE(meaningPanel->parentWidget(), page);
+        shell.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+        auto checkShares = [&] {
+            const double share = page->height() * 0.35;
+            QVERIFY2(qAbs(wordPanel->height() - meaningPanel->height()) <= 1,
+                     qPrintable(QStringLiteral("%1 against %2").arg(wordPanel->height()).arg(meaningPanel->height())));
+            QVERIFY2(qAbs(wordPanel->height() - share) <= page->height() * 0.05,
+                     qPrintable(QStringLiteral("%1 of %2").arg(wordPanel->height()).arg(page->height())));
+        };
+        int lastPage = 0;
+        for (const QSize size : {QSize(1100, 760), QSize(1280, 960)}) {
+            shell.form->resize(size);
+            QTRY_COMPARE(shell.form->size(), size);
+            QTRY_VERIFY(page->height() > lastPage);
+            QCoreApplication::processEvents();
+            lastPage = page->height();
+            checkShares();
+        }
+        if (!listening.isEmpty()) {
+            const int before = wordPanel->height();
+            shell.w<QRadioButton>(listening.toLatin1().constData())->setChecked(true);
+            QVERIFY(!shell.w(word.toLatin1().constData())->isVisible());
+            QVERIFY(!shell.w(meaning.toLatin1().constData())->isVisible());
+            QCoreApplication::processEvents();
+            QCOMPARE(wordPanel->height(), before);
+            checkShares();
+        }
     }
 
     void resumeFollowRead()
