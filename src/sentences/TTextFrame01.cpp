@@ -527,15 +527,9 @@ void TTextFrame01::AutoSpeakTimer03Timer()
     AutoSpeakTimer03->stop();
     if (!autoPlay())
         return;
-    Query &q = *ABSQuery_Temp;
-    if (q.isEmpty() || q.recNo() >= q.recordCount()) {
-        if (!ini().readBool(kSection, QStringLiteral("LoopSpeak"), false)) {
-            stopClicked();
-            return;
-        }
-        q.first();
-    } else {
-        q.next();
+    if (!DrillParts::nextOrLoop(*ABSQuery_Temp, kSection)) {
+        stopClicked();
+        return;
     }
     fillCycleCounts();
     AutoSpeakTimer01->start(1);

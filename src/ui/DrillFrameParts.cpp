@@ -76,4 +76,16 @@ void focusDisplay(QWidget *fallback)
         fallback->setFocus();
 }
 
+bool nextOrLoop(Query &drill, const QString &settingsSection)
+{
+    if (!drill.isEmpty() && drill.recNo() < drill.recordCount()) {
+        drill.next();
+        return true;
+    }
+    if (!IniFile::shared().readBool(settingsSection, QStringLiteral("LoopSpeak"), false))
+        return false;
+    drill.first();
+    return true;
+}
+
 } // namespace vezi::DrillParts

@@ -44,5 +44,10 @@ void mirrorToFullScreen(const QLabel *lessonLabel, const QLabel *korean, const Q
 // `fallback` (the frame's grid).
 void focusDisplay(QWidget *fallback);
 
+// The auto-speak cycle's move to the next item: the next row, or after the
+// last one the first again when the section's `LoopSpeak` is set.  False when
+// the lesson has ended and the cycle should stop.
+bool nextOrLoop(Query &drill, const QString &settingsSection);
+
 } // namespace DrillParts
 } // namespace vezi

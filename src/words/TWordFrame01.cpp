@@ -872,15 +872,9 @@ void TWordFrame01::AutoSpeakTimer03Timer()
     AutoSpeakTimer03->stop();
     if (!cycling())
         return;
-    Query &q = *ABSQuery_Temp;
-    if (q.isEmpty() || q.recNo() >= q.recordCount()) {
-        if (!ini().readBool(kSection, QStringLiteral("LoopSpeak"), false)) {
-            stopClicked();
-            return;
-        }
-        q.first();
-    } else {
-        q.next();
+    if (!DrillParts::nextOrLoop(*ABSQuery_Temp, kSection)) {
+        stopClicked();
+        return;
     }
     m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
     m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
