@@ -30,8 +30,8 @@ QString BookBuilder::spokenText(const QString &text)
     return s.simplified();
 }
 
-QByteArray BookBuilder::recording(const QString &audioDir, int line, const QString &suffix,
-                                  const QString &text, const QString &voice)
+QByteArray BookBuilder::suppliedRecording(const QString &audioDir, int line, const QString &suffix,
+                                          const QString &text)
 {
     if (!audioDir.isEmpty()) {
         const QDir dir(audioDir);
@@ -42,7 +42,14 @@ QByteArray BookBuilder::recording(const QString &audioDir, int line, const QStri
                 return f.readAll();
         }
     }
-    return m_synth.speakMp3(text, voice);
+    return {};
+}
+
+QByteArray BookBuilder::recording(const QString &audioDir, int line, const QString &suffix,
+                                  const QString &text, const QString &voice)
+{
+    const QByteArray supplied = suppliedRecording(audioDir, line, suffix, text);
+    return supplied.isEmpty() ? m_synth.speakMp3(text, voice) : supplied;
 }
 
 bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &audioDir,
@@ -88,6 +95,24 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
             catalogue->lessons.push_back({tsv.value(row, QStringLiteral("Unit")), lesson});
         }
     }
+
+    // Every recording that is not supplied is made first, all at once.
+    std::vector<SpeechRequest> toSpeak;
+    for (const auto &row : tsv.rows()) {
+        const QString text = spokenText(tsv.value(row, textCol));
+        const QString meaning = tsv.value(row, meaningCol);
+        if (suppliedRecording(audioDir, row.line, QString(), text).isEmpty())
+            toSpeak.push_back({text, QStringLiteral("ko")});
+        if (suppliedRecording(audioDir, row.line, QStringLiteral("_chi"), meaning).isEmpty())
+            toSpeak.push_back({meaning, QStringLiteral("cmn")});
+    }
+    if (!m_synth.prepare(toSpeak)) {
+        *error = tsvPath + QStringLiteral(": ") + m_synth.error();
+        return false;
+    }
+    if (m_synth.spokenCount() > 0 || m_synth.cachedCount() > 0)
+        m_log(QStringLiteral("  %1: %2 recordings spoken, %3 from the cache")
+                  .arg(catalogue->book).arg(m_synth.spokenCount()).arg(m_synth.cachedCount()));
 
     return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
         Schema::createItems(db, kind);

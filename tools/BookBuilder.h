@@ -41,6 +41,8 @@ public:
     static QString spokenText(const QString &text);
 
 private:
+    static QByteArray suppliedRecording(const QString &audioDir, int line, const QString &suffix,
+                                        const QString &text);
     QByteArray recording(const QString &audioDir, int line, const QString &suffix,
                          const QString &text, const QString &voice);
 

@@ -36,6 +36,16 @@ void DataBuilder::log(const QString &line) const
         m_log(line);
 }
 
+void DataBuilder::setSpeechCache(const QString &dir)
+{
+    synth().setCacheDir(dir);
+}
+
+void DataBuilder::setSpeechWorkers(const QString &program, int workers)
+{
+    synth().setWorkerProgram(program, workers);
+}
+
 SpeechSynth &DataBuilder::synth()
 {
     if (!m_synth)

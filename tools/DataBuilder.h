@@ -26,6 +26,10 @@ public:
     ~DataBuilder();
 
     void setLog(Log log) { m_log = std::move(log); }
+    // Recordings are kept in dir between builds (see SpeechSynth); empty: none.
+    void setSpeechCache(const QString &dir);
+    // Speaks in worker processes of program (see SpeechSynth::setWorkerProgram).
+    void setSpeechWorkers(const QString &program, int workers = 0);
 
     bool buildAll(QString *error);
 

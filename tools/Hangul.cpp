@@ -11,8 +11,9 @@ namespace {
 constexpr std::array<int, ChartRows> kInitials{0, 2, 3, 5, 6, 7, 9, 11, 12, 14, 15, 16, 17, 18};
 constexpr std::array<int, ChartColumns> kMedials{0, 2, 4, 6, 8, 12, 13, 17, 18, 20};
 constexpr char16_t kSyllableBase = 0xAC00;
-constexpr int kMedialCount = 21;
-constexpr int kFinalCount = 28;
+constexpr int kMedialCount = MedialCount;
+constexpr int kFinalCount = FinalCount;
+constexpr int kSyllableCount = InitialCount * MedialCount * FinalCount;
 
 bool inChart(int row, int column)
 {
@@ -43,6 +44,28 @@ std::vector<ChartSyllable> chartSyllables()
         for (int c = 1; c <= ChartColumns; ++c)
             all.push_back({r, c, syllableCode(r, c), syllable(r, c)});
     return all;
+}
+
+bool isSyllable(QChar c)
+{
+    return c.unicode() >= kSyllableBase && c.unicode() < kSyllableBase + kSyllableCount;
+}
+
+bool decompose(QChar c, Letters *letters)
+{
+    if (!isSyllable(c))
+        return false;
+    const int index = c.unicode() - kSyllableBase;
+    letters->initial = index / (kMedialCount * kFinalCount);
+    letters->medial = index / kFinalCount % kMedialCount;
+    letters->final = index % kFinalCount;
+    return true;
+}
+
+QChar compose(const Letters &letters)
+{
+    return QChar(char16_t(kSyllableBase
+                          + (letters.initial * kMedialCount + letters.medial) * kFinalCount + letters.final));
 }
 
 } // namespace vezi::tools::Hangul

@@ -30,5 +30,24 @@ QString syllableCode(int row, int column);
 // All 140, row by row.
 std::vector<ChartSyllable> chartSyllables();
 
+// A precomposed syllable split into its letters, as indices of the Unicode
+// syllable block: initial 0 … 18 (ㄱ ㄲ ㄴ ㄷ ㄸ ㄹ ㅁ ㅂ ㅃ ㅅ ㅆ ㅇ ㅈ ㅉ ㅊ ㅋ ㅌ ㅍ ㅎ),
+// medial 0 … 20 (ㅏ ㅐ ㅑ ㅒ ㅓ ㅔ ㅕ ㅖ ㅗ ㅘ ㅙ ㅚ ㅛ ㅜ ㅝ ㅞ ㅟ ㅠ ㅡ ㅢ ㅣ) and
+// final 0 … 27 (0: none, then ㄱ ㄲ ㄳ ㄴ ㄵ ㄶ ㄷ ㄹ ㄺ ㄻ ㄼ ㄽ ㄾ ㄿ ㅀ ㅁ ㅂ ㅄ ㅅ ㅆ ㅇ ㅈ ㅊ ㅋ ㅌ ㅍ ㅎ).
+struct Letters
+{
+    int initial = 0;
+    int medial = 0;
+    int final = 0;
+};
+inline constexpr int InitialCount = 19;
+inline constexpr int MedialCount = 21;
+inline constexpr int FinalCount = 28;
+
+bool isSyllable(QChar c);
+// The letters of c; false when c is no precomposed syllable.
+bool decompose(QChar c, Letters *letters);
+QChar compose(const Letters &letters);
+
 } // namespace Hangul
 } // namespace vezi::tools

@@ -1,11 +1,13 @@
 #include "HelpLinks.h"
 
+#include "HelpWindow.h"
 #include "ShellText.h"
 #include "core/Paths.h"
 #include "sentences/MakerInfo.h"
 #include "ui/UrlOpener.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace vezi::HelpLinks {
 
@@ -22,17 +24,35 @@ QString helpPage(const QString &topic)
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-bool openHelp(const QString &topic)
+namespace {
+QPointer<HelpWindow> g_helpWindow;
+} // namespace
+
+HelpWindow *helpWindow()
+{
+    return g_helpWindow.data();
+}
+
+bool openHelp(const QString &topic, QWidget *owner)
 {
     const QString page = helpPage(topic);
     if (page.isEmpty())
         return false;
-    return UrlOpener::open(QUrl::fromLocalFile(page));
+    if (!g_helpWindow) {
+        g_helpWindow = new HelpWindow(owner);
+        if (!owner)
+            g_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    g_helpWindow->showPage(page);
+    return true;
 }
 
 bool openWebSite()
 {
-    const QUrl url = QUrl::fromUserInput(MakerInfo::webSite());
+    const QString site = MakerInfo::webSite();
+    if (site.isEmpty())
+        return false;
+    const QUrl url = QUrl::fromUserInput(site);
     return url.isValid() && UrlOpener::open(url);
 }
 
@@ -57,6 +77,8 @@ QUrl feedbackMailUrl(const QDate &date)
 
 bool openFeedbackMail()
 {
+    if (MakerInfo::supportMail().isEmpty())
+        return false;
     return UrlOpener::open(feedbackMailUrl(QDate::currentDate()));
 }
 

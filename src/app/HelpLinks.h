@@ -4,18 +4,27 @@
 #include <QString>
 #include <QUrl>
 
+class QWidget;
+
 namespace vezi {
 
+class HelpWindow;
+
 // The help pages, the web site and the feedback mail of the navigation group
-// "软件帮助".  Everything opens through UrlOpener.
+// "软件帮助".  Help pages show in the program's help window; the web site and
+// the mail open through UrlOpener.
 namespace HelpLinks {
 
 // help/<topic> of the shipped folder (names matched without case); empty when
 // the page is not there.
 QString helpPage(const QString &topic = QStringLiteral("Main.htm"));
-// Opens the help page; a missing page does nothing.  Returns whether a page
-// was handed to the desktop.
-bool openHelp(const QString &topic = QStringLiteral("Main.htm"));
+// Shows the help page in the help window (one window, made on first use,
+// owned by owner when given); a missing page does nothing.  Returns whether
+// a page is shown.
+bool openHelp(const QString &topic = QStringLiteral("Main.htm"), QWidget *owner = nullptr);
+HelpWindow *helpWindow(); // the window once made, else nullptr
+// False without an address (SystemSet/HomePage, SystemSet/SupportMail) or
+// when the desktop cannot open it.
 bool openWebSite();
 // The feedback mail link for a given day.
 QUrl feedbackMailUrl(const QDate &date);

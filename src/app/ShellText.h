@@ -9,8 +9,6 @@ namespace Product {
 inline constexpr const char *Name = "vezi";
 inline constexpr const char *Caption = "vezi v5.0";
 inline constexpr const char *Build = "5.0 Build 2015.01.18";
-inline constexpr const char *WebSite = "https://vezi.example.org/";
-inline constexpr const char *SupportMail = "support@vezi.example.org";
 } // namespace Product
 
 // Each character followed by one blank, the trailing blank removed:

@@ -7,6 +7,9 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace vezi {
 
@@ -18,9 +21,30 @@ void describeApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(VEZI_VERSION));
 }
 
+bool installQtTranslations()
+{
+    // The interface is Simplified Chinese: Qt's own dialogs (message box
+    // buttons, the file dialog, device and network errors) follow it.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool all = true;
+    for (const char *catalogue : {"qtbase_zh_CN", "qtmultimedia_zh_CN"}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QString::fromLatin1(catalogue), folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+            all = false;
+        }
+    }
+    return all;
+}
+
 void prepareApplication()
 {
     describeApplication();
+    if (!installQtTranslations())
+        qWarning("vezi: Qt's Chinese translations (qt6-translations-l10n) are not installed");
     QApplication::setApplicationDisplayName(QStringLiteral("vezi"));
     if (const QString family = Fonts::interfaceFamily(); !family.isEmpty()) {
         QFont font = QApplication::font();

@@ -15,8 +15,12 @@ namespace Startup {
 // Application name and version (what --version prints).  Safe before any
 // application object exists.
 void describeApplication();
-// Once the QApplication exists: the display name and the interface font.
+// Once the QApplication exists: the display name, the interface font and
+// Qt's own Simplified Chinese translations.
 void prepareApplication();
+// Loads Qt's Simplified Chinese catalogues (qtbase, qtmultimedia) and makes
+// Chinese the default locale; false when a catalogue is missing.
+bool installQtTranslations();
 // Creates and seeds the user folder.  A failure is shown through the
 // installed dialogs and the program starts anyway; false then.
 bool prepareUserFolder();

@@ -4,6 +4,7 @@
 #include "ModuleHost.h"
 #include "ScratchFolder.h"
 #include "ShellText.h"
+#include "sentences/MakerInfo.h"
 #include "StartupSettings.h"
 #include "audio/PlaybackHub.h"
 #include "audio/SoundPlay.h"
@@ -116,8 +117,9 @@ TAboutForm::TAboutForm(std::shared_ptr<AudioBackend> backend, QWidget *parent)
     WebLabel = new QLabel(this);
     WebLabel->setObjectName(QStringLiteral("WebLabel"));
     WebLabel->setGeometry(24, 208, 340, 20);
-    WebLabel->setText(QStringLiteral("<a style=\"color:#ffffff\" href=\"%1\">%1</a>")
-                          .arg(QString::fromLatin1(Product::WebSite)));
+    const QString site = MakerInfo::webSite();
+    WebLabel->setText(QStringLiteral("<a style=\"color:#ffffff\" href=\"%1\">%1</a>").arg(site.toHtmlEscaped()));
+    WebLabel->setVisible(!site.isEmpty());
     WebLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(WebLabel, &QLabel::linkActivated, this, [] { HelpLinks::openWebSite(); });
 }

@@ -63,6 +63,14 @@ QMenu *TFullScreenForm::userWordMenu()
     return g_userWordMenu;
 }
 
+void TFullScreenForm::rebuildUserWordMenu()
+{
+    if (!g_userWordMenu)
+        userWordMenu(); // builds it
+    else
+        g_userWordMenu->rebuild();
+}
+
 TFullScreenForm::TFullScreenForm()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {

@@ -24,6 +24,9 @@ public:
     static TFullScreenForm *existing();
     // The main window's "保存单词到" menu (UserWord_Menu), made on first use.
     static QMenu *userWordMenu();
+    // Reads the learner's word library again into that menu (after a word
+    // module starts and after a restore).
+    static void rebuildUserWordMenu();
 
     // Covers the screen, copies the module's texts and takes the focus.
     void showFullScreen();

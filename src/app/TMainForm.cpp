@@ -8,7 +8,9 @@
 #include "ModuleFrame.h"
 #include "ModuleHost.h"
 #include "ShellText.h"
+#include "sentences/MakerInfo.h"
 #include "StartupSettings.h"
+#include "TFullScreenForm.h"
 #include "TAboutForm.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
@@ -20,6 +22,7 @@
 #include "ui/FrameBar.h"
 #include "ui/Skin.h"
 #include "ui/UrlOpener.h"
+#include "words/ScheduleReviewDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -306,15 +309,22 @@ void TMainForm::buildWorkArea()
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
+    // Today's due and new cards of the schedule, and the statistics.
+    layout->addWidget(makeTodayReviewRow(pan), 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
     auto *contact = new QLabel(pan);
     contact->setObjectName(QStringLiteral("ContactLab"));
     contact->setAlignment(Qt::AlignCenter);
     contact->setTextFormat(Qt::RichText);
-    contact->setText(QStringLiteral("网站：<a href=\"%1\">%1</a>　　信箱：<a href=\"mailto:%2\">%2</a>")
-                         .arg(QString::fromLatin1(Product::WebSite),
-                              QString::fromLatin1(Product::SupportMail)));
+    // Only the addresses a distributor has set are shown.
+    QStringList contacts;
+    if (const QString site = MakerInfo::webSite(); !site.isEmpty())
+        contacts << QStringLiteral("网站：<a href=\"%1\">%1</a>").arg(site.toHtmlEscaped());
+    if (const QString mail = MakerInfo::supportMail(); !mail.isEmpty())
+        contacts << QStringLiteral("信箱：<a href=\"mailto:%1\">%1</a>").arg(mail.toHtmlEscaped());
+    contact->setText(contacts.join(QStringLiteral("　　")));
+    contact->setVisible(!contacts.isEmpty());
     contact->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(contact, &QLabel::linkActivated, this,
             [](const QString &link) { UrlOpener::open(QUrl(link)); });
@@ -393,6 +403,8 @@ void TMainForm::buildStatusBar()
                 return;
             goHome();
             ModuleRegistry::runCommand(name);
+            if (name == QLatin1String(ModuleRegistry::RestoreCommand))
+                TFullScreenForm::rebuildUserWordMenu();
         });
     }
 }
@@ -482,7 +494,7 @@ void TMainForm::formShow()
     m_host->loadPlaybackSpeed();
     // 7. Help on the first run.
     if (StartupSettings::takeFirstRun(ini))
-        HelpLinks::openHelp();
+        HelpLinks::openHelp(QStringLiteral("Main.htm"), this);
     centreHomePanel();
 }
 
@@ -588,6 +600,12 @@ void TMainForm::buildLessonMenus()
             if (client->lessonSlot(kind))
                 m_lessonMenus->rebuild(kind);
     });
+    // The word modules save into the learner's groups as they are now.
+    connect(m_host, &ModuleHost::started, this, [](ModuleFrame *frame, int) {
+        const QString name = frame ? frame->objectName() : QString();
+        if (name == u"WordFrame01" || name == u"WordFrame02")
+            TFullScreenForm::rebuildUserWordMenu();
+    });
 }
 
 void TMainForm::goHome()
@@ -622,6 +640,11 @@ void TMainForm::groupOpened(int group, QWidget *widget)
                 frame->setLatching(number, false);
         }
     }
+    if (group == 5 && frame) {
+        // "软件主页" and "用户反馈" only where a distributor has set an address.
+        frame->button(3)->setVisible(!MakerInfo::webSite().isEmpty());
+        frame->button(4)->setVisible(!MakerInfo::supportMail().isEmpty());
+    }
     if (group == 0 && frame) {
         frame->button(1)->setText(QStringLiteral("韩语语音"));
         frame->button(2)->setText(QStringLiteral("韩语字母"));
@@ -655,7 +678,7 @@ void TMainForm::barButtonClicked(int group, int number)
         ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand));
     } else if (group == 5) {
         switch (number) {
-        case 1: HelpLinks::openHelp(); break;
+        case 1: HelpLinks::openHelp(QStringLiteral("Main.htm"), this); break;
         case 2:
             if (TAboutForm *about = TAboutForm::instance())
                 about->showSplash(WorkAreaPan);

@@ -6,13 +6,17 @@
 #include "audio/SoundPlay.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "sentences/TranslatorClient.h"
+#include "words/ScheduleSettingsDialog.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -73,6 +77,8 @@ TSystemSetForm::TSystemSetForm(SoundPlay *player, QWidget *parent)
     buildGroup(1);
     layout->addWidget(sGroupBox1, 1);
     layout->addWidget(sGroupBox2, 1);
+    buildTranslateGroup();
+    layout->addWidget(m_translateGroup);
 
     sBitBtn1 = new QPushButton(QStringLiteral("确 定"), this);
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
@@ -82,7 +88,12 @@ TSystemSetForm::TSystemSetForm(SoundPlay *player, QWidget *parent)
         b->setMinimumSize(96, 30);
     connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // The review schedule's own settings open from here.
+    auto *schedule = new QPushButton(QStringLiteral("复习设置…"), this);
+    schedule->setObjectName(QStringLiteral("ScheduleSettingsButton"));
+    connect(schedule, &QPushButton::clicked, this, [this] { ScheduleSettingsDialog(this).exec(); });
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(schedule);
     buttons->addStretch(1);
     buttons->addWidget(sBitBtn1);
     buttons->addSpacing(24);
@@ -102,10 +113,12 @@ void TSystemSetForm::buildGroup(int group)
     auto *box = new QGroupBox(QString::fromUtf8(text.title), this);
     box->setObjectName(QString::fromLatin1(text.box));
 
-    auto *active = new QRadioButton(QStringLiteral("Active"), box);
+    // The speech engine really used is espeak-ng; recorded voices of other
+    // engines are not offered on this system.
+    auto *active = new QRadioButton(QStringLiteral("预录语音"), box);
     active->setObjectName(QString::fromLatin1(text.activeRadio));
     active->setEnabled(false);
-    auto *sapi = new QRadioButton(QStringLiteral("Sapi"), box);
+    auto *sapi = new QRadioButton(QStringLiteral("espeak-ng"), box);
     sapi->setObjectName(QString::fromLatin1(text.sapiRadio));
 
     auto *combo = new QComboBox(box);
@@ -159,6 +172,24 @@ void TSystemSetForm::buildGroup(int group)
     }
 }
 
+void TSystemSetForm::buildTranslateGroup()
+{
+    m_translateGroup = new QGroupBox(QStringLiteral("翻译服务"), this);
+    m_translateGroup->setObjectName(QStringLiteral("TranslateGroup"));
+    m_serviceUrlEdit = new QLineEdit(m_translateGroup);
+    m_serviceUrlEdit->setObjectName(QStringLiteral("TranslateServiceUrl"));
+    m_serviceUrlEdit->setPlaceholderText(QStringLiteral("LibreTranslate 服务器，例如 http://localhost:5000"));
+    m_apiKeyEdit = new QLineEdit(m_translateGroup);
+    m_apiKeyEdit->setObjectName(QStringLiteral("TranslateApiKey"));
+    m_apiKeyEdit->setEchoMode(QLineEdit::Password); // a secret: never shown in clear
+    m_apiKeyEdit->setPlaceholderText(QStringLiteral("服务器不要求时留空"));
+    auto *form = new QFormLayout(m_translateGroup);
+    form->setContentsMargins(16, 8, 16, 8);
+    form->setVerticalSpacing(6);
+    form->addRow(QStringLiteral("服务器地址："), m_serviceUrlEdit);
+    form->addRow(QStringLiteral("密钥："), m_apiKeyEdit);
+}
+
 TSystemSetForm *TSystemSetForm::shared()
 {
     TMainForm *main = TMainForm::instance();
@@ -185,7 +216,7 @@ int TSystemSetForm::showOver(QWidget *workArea)
 
 void TSystemSetForm::showEvent(QShowEvent *event)
 {
-    // 1. "Sapi" in both groups.
+    // 1. The speech engine in both groups.
     sRadioButton2->setChecked(true);
     sRadioButton4->setChecked(true);
     // 2. Both sliders start from the stored playback speed.
@@ -197,11 +228,15 @@ void TSystemSetForm::showEvent(QShowEvent *event)
     }
     // 3. One voice each, selected.
     sComboBox1->clear();
-    sComboBox1->addItem(QStringLiteral("Junwoo"));
+    sComboBox1->addItem(QStringLiteral("espeak-ng 韩语 (ko)"));
     sComboBox1->setCurrentIndex(0);
     sComboBox2->clear();
-    sComboBox2->addItem(QStringLiteral("Mei Ling"));
+    sComboBox2->addItem(QStringLiteral("espeak-ng 普通话 (cmn)"));
     sComboBox2->setCurrentIndex(0);
+    // The translation server as stored.
+    const TranslatorSettings translate = TranslatorSettings::read(IniFile::shared());
+    m_serviceUrlEdit->setText(translate.serviceUrl);
+    m_apiKeyEdit->setText(translate.apiKey);
     // 4. Focus on "取 消".
     sBitBtn2->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
@@ -242,6 +277,8 @@ void TSystemSetForm::sSpeedButton2Click()
 
 void TSystemSetForm::done(int result)
 {
+    if (result == QDialog::Accepted)
+        TranslatorSettings::store(IniFile::shared(), m_serviceUrlEdit->text(), m_apiKeyEdit->text());
     if (SoundPlay *sound = player()) {
         sound->stopSound(PreviewChannel);
         sound->closeSound(PreviewChannel);

@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -16,15 +17,16 @@ class SoundPlay;
 
 // The settings dialog about the two speaking voices (Korean and Chinese):
 // how the voice is called, its name, a speed slider and a preview button that
-// plays a sample recording at that speed on the preview channel.  It stores
-// nothing: both buttons just close it, and every showing starts again from
-// the stored playback speed.
+// plays a sample recording at that speed on the preview channel.  The voice
+// settings are not stored: every showing starts again from the stored
+// playback speed.  Below them the "翻译服务" group holds the translation
+// server's address and key, which "确 定" stores.
 class TSystemSetForm : public QDialog
 {
     Q_OBJECT
 public:
     static constexpr int ClientWidth = 444;
-    static constexpr int ClientHeight = 491;
+    static constexpr int ClientHeight = 590;
     static constexpr int PreviewChannel = 0;
     // The sample recordings, relative to the program folder.
     static constexpr const char *KoreanSample = "Data\\RiDoz.mp3";
@@ -78,6 +80,13 @@ private:
 
     QPushButton *sBitBtn1 = nullptr;
     QPushButton *sBitBtn2 = nullptr;
+
+    // "翻译服务": the translation server's address and its key (masked);
+    // shown from the settings file, stored by "确 定".
+    void buildTranslateGroup();
+    QGroupBox *m_translateGroup = nullptr;
+    QLineEdit *m_serviceUrlEdit = nullptr;
+    QLineEdit *m_apiKeyEdit = nullptr;
 };
 
 } // namespace vezi

@@ -16,6 +16,24 @@ bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, 
 {
     if (group.isEmpty() || !drill.isActive() || drill.isEmpty())
         return false;
+    // The menu may have been built before the group was renamed or deleted
+    // in the library screen or by a restore; a row saved under a name no
+    // group has would never be seen again.
+    Query exists(&user);
+    exists.addLine(QStringLiteral("select Lesson from TB_cLesson"));
+    exists.addLine(QStringLiteral("where Unit=:Unit and Lesson=:Lesson"));
+    exists.addLine(QStringLiteral("and Unit in (select Unit from TB_cUnit where Book=:Book)"));
+    exists.setParam(QStringLiteral("Book"), QString::fromUtf8(DataFiles::UserWordBook));
+    exists.setParam(QStringLiteral("Unit"), unit);
+    exists.setParam(QStringLiteral("Lesson"), group);
+    exists.open();
+    if (exists.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("提示"),
+                                    QStringLiteral("用户词库中已经没有『") + group
+                                        + QStringLiteral("』这一组，单词没有保存。请重新选择。"),
+                                    Dialogs::Icon::Warning);
+        return false;
+    }
     const QString word = drill.text(QStringLiteral("DanCi"));
     const QString stored = encipherItemText(ItemKind::Word, word);
     Query dup(&user);
@@ -64,7 +82,11 @@ UserWordMenu::UserWordMenu(QWidget *parent)
 
 void UserWordMenu::rebuild()
 {
+    // clear() leaves the unit sub-menus alive (they own their own actions).
+    const auto units = m_saveTo->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     m_saveTo->clear();
+    for (QMenu *unit : units)
+        unit->deleteLater();
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user)
         return;
@@ -91,7 +113,10 @@ void UserWordMenu::rebuild()
             }
         }
     } catch (const std::exception &e) {
-        showHint(QStringLiteral("无法读取用户词库：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+        // Built on every start of a word module: said in the menu itself
+        // rather than in a message box the learner did not ask for.
+        qWarning("vezi: the learner's word library cannot be read: %s", e.what());
+        m_saveTo->addAction(QStringLiteral("无法读取用户词库：") + QString::fromUtf8(e.what()))->setEnabled(false);
     }
 }
 
@@ -108,7 +133,10 @@ void UserWordMenu::groupChosen(const QString &unit, const QString &group)
     if (!drill || !user)
         return;
     try {
-        saveWordToGroup(*user, *drill, unit, group);
+        if (!saveWordToGroup(*user, *drill, unit, group))
+            // The group may be gone: show what the library holds now, once
+            // this click has finished with the menu's actions.
+            QMetaObject::invokeMethod(this, &UserWordMenu::rebuild, Qt::QueuedConnection);
     } catch (const std::exception &e) {
         showHint(QStringLiteral("单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }

@@ -1,3 +1,4 @@
+#include "app/ProgramApplication.h"
 #include "app/Startup.h"
 #include "app/TMainForm.h"
 #include "core/Dialogs.h"
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
 {
     answerWithoutDisplay(argc, argv);
 
-    QApplication app(argc, argv);
+    vezi::ProgramApplication app(argc, argv);
     vezi::Startup::prepareApplication();
     // The installed theme icon, else the copy built into the program.
     QApplication::setWindowIcon(

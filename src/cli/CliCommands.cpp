@@ -1,6 +1,11 @@
 #include "CliCommands.h"
+#include "CliOptions.h"
 #include "ExportCommands.h"
+#include "AnkiCommands.h"
 #include "LibraryCommands.h"
+#include "SrsCommands.h"
+#include "ScoreCommands.h"
+#include "TranslateCommands.h"
 
 #include "core/Paths.h"
 #include "lessondata/Cipher.h"
@@ -9,38 +14,17 @@
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Database.h"
 #include "BookInstaller.h"
+#include "ContentLinter.h"
 #include "DataBuilder.h"
 #include "SpeechSynth.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <optional>
 
 namespace vezi::cli {
 
 namespace {
-
-struct UsageError
-{
-    QString text;
-};
-
-// Takes "--name value" out of args; nullopt when absent.
-std::optional<QString> takeOption(QStringList &args, const QString &name)
-{
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return std::nullopt;
-    if (i + 1 >= args.size())
-        throw UsageError{name + QStringLiteral(" needs a value")};
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
-    return value;
-}
-
-bool takeFlag(QStringList &args, const QString &name)
-{
-    return args.removeAll(name) > 0;
-}
 
 ItemKind takeKind(QStringList &args)
 {
@@ -170,11 +154,24 @@ int buildData(QStringList args, QTextStream &out, QTextStream &err)
 {
     const auto content = takeOption(args, QStringLiteral("--content"));
     const auto outDir = takeOption(args, QStringLiteral("--out"));
+    const auto cache = takeOption(args, QStringLiteral("--cache"));
+    const auto jobs = takeOption(args, QStringLiteral("--jobs"));
     expectArgs(args, 0);
     if (!content || !outDir)
         throw UsageError{QStringLiteral("build-data needs --content DIR --out DIR")};
+    int workers = 0;
+    if (jobs) {
+        bool ok = false;
+        workers = jobs->toInt(&ok);
+        if (!ok || workers < 1)
+            throw UsageError{QStringLiteral("--jobs needs a number from 1 up")};
+    }
     tools::DataBuilder builder(*content, *outDir);
     builder.setLog([&out](const QString &line) { out << line << '\n'; out.flush(); });
+    if (cache)
+        builder.setSpeechCache(*cache);
+    // Recordings are spoken by worker copies of this program, one per core.
+    builder.setSpeechWorkers(QCoreApplication::applicationFilePath(), workers);
     QString error;
     if (!builder.buildAll(&error)) {
         err << "build-data: " << error << '\n';
@@ -198,10 +195,39 @@ int buildBook(QStringList args, QTextStream &out, QTextStream &err)
     request.outDir = *outDir;
     request.fileName = file.value_or(QString());
     tools::SpeechSynth synth;
+    synth.setWorkerProgram(QCoreApplication::applicationFilePath());
     tools::BookInstaller installer(synth, [&out](const QString &line) { out << line << '\n'; out.flush(); });
     QString error;
     if (!installer.install(request, &error)) {
         err << "build-book: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int lintContent(QStringList args, QTextStream &out, QTextStream &err)
+{
+    expectArgs(args, 1);
+    if (!QFileInfo(args[0] + QStringLiteral("/books.tsv")).isFile())
+        throw UsageError{QStringLiteral("lint-content needs the folder that holds books.tsv: ") + args[0]};
+    tools::ContentLinter linter(args[0]);
+    const auto problems = linter.run();
+    for (const auto &p : problems)
+        out << p.text() << '\n';
+    if (!problems.empty()) {
+        err << "lint-content: " << problems.size() << " problem(s)\n";
+        return 1;
+    }
+    return 0;
+}
+
+// A worker of build-data: speaks the recordings listed in a job file.
+int speakBatch(QStringList args, QTextStream &err)
+{
+    expectArgs(args, 2);
+    QString error;
+    if (!tools::SpeechSynth::runWorker(args[0], args[1], &error)) {
+        err << "speak-batch: " << error << '\n';
         return 1;
     }
     return 0;
@@ -223,9 +249,10 @@ QString usage()
         "  lessons --words|--sentences BOOK\n"
         "  items --words|--sentences BOOK LESSON\n"
         "  cipher encode|decode --code-page 949|936 (--key word|sentence | --key-string S) TEXT\n"
-        "  build-data --content DIR --out DIR\n"
-        "  build-book --words|--sentences TSV [--audio DIR] [--file NAME] --out DIR\n")
-        + exportUsage() + libraryUsage();
+        "  build-data --content DIR --out DIR [--cache DIR] [--jobs N]\n"
+        "  build-book --words|--sentences TSV [--audio DIR] [--file NAME] --out DIR\n"
+        "  lint-content DIR\n")
+        + exportUsage() + libraryUsage() + srsUsage() + ankiUsage() + scoreUsage() + translateUsage();
 }
 
 int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
@@ -259,10 +286,22 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             return buildData(args, out, err);
         if (command == u"build-book")
             return buildBook(args, out, err);
+        if (command == u"lint-content")
+            return lintContent(args, out, err);
+        if (command == u"speak-batch")
+            return speakBatch(args, err);
+        if (command == u"translate")
+            return translateCommand(args, out, err);
         if (command == u"export")
             return exportCommand(args, out, err);
+        if (isAnkiCommand(command, args))
+            return runAnkiCommand(command, args, out, err);
         if (isLibraryCommand(command))
             return runLibraryCommand(command, args, out, err);
+        if (isSrsCommand(command))
+            return runSrsCommand(command, args, out, err);
+        if (isScoreCommand(command))
+            return runScoreCommand(args, out, err);
         throw UsageError{QStringLiteral("unknown command: ") + command};
     } catch (const UsageError &e) {
         err << "vezi-cli: " << e.text << '\n' << usage();

@@ -1,4 +1,5 @@
 #include "ExportCommands.h"
+#include "CliOptions.h"
 
 #include "core/Paths.h"
 #include "lessondata/LessonData.h"
@@ -16,31 +17,11 @@ namespace vezi::cli {
 
 namespace {
 
-struct ExportUsageError
-{
-    QString text;
-};
-
-std::optional<QString> option(QStringList &args, const QString &name)
-{
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return std::nullopt;
-    if (i + 1 >= args.size())
-        throw ExportUsageError{name + QStringLiteral(" needs a value")};
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
-    return value;
-}
-
-bool flag(QStringList &args, const QString &name)
-{
-    return args.removeAll(name) > 0;
-}
+using ExportUsageError = UsageError;
 
 int number(QStringList &args, const QString &name, int defaultValue, int low, int high)
 {
-    const auto text = option(args, name);
+    const auto text = takeOption(args, name);
     if (!text)
         return defaultValue;
     bool ok = false;
@@ -66,19 +47,19 @@ int exportCommand(QStringList args, QTextStream &out, QTextStream &err)
     bool shuffle = false;
     bool allLessons = false;
     try {
-        const bool words = flag(args, QStringLiteral("--words"));
-        const bool sentences = flag(args, QStringLiteral("--sentences"));
+        const bool words = takeFlag(args, QStringLiteral("--words"));
+        const bool sentences = takeFlag(args, QStringLiteral("--sentences"));
         if (words == sentences)
             throw ExportUsageError{QStringLiteral("give exactly one of --words and --sentences")};
         options.kind = words ? ItemKind::Word : ItemKind::Sentence;
-        const auto outDir = option(args, QStringLiteral("--out"));
+        const auto outDir = takeOption(args, QStringLiteral("--out"));
         if (!outDir)
             throw ExportUsageError{QStringLiteral("export needs --out DIR")};
         options.outDir = QFileInfo(*outDir).absoluteFilePath();
         options.koreanCount = number(args, QStringLiteral("--korean"), 1, 1, 99);
         options.chineseCount = number(args, QStringLiteral("--chinese"), 1, 1, 99);
         options.interval = number(args, QStringLiteral("--interval"), 2, 1, 5);
-        if (const auto order = option(args, QStringLiteral("--order"))) {
+        if (const auto order = takeOption(args, QStringLiteral("--order"))) {
             if (*order == u"korean-first")
                 options.order = VoiceOut::KoreanFirst;
             else if (*order == u"chinese-first")
@@ -86,7 +67,7 @@ int exportCommand(QStringList args, QTextStream &out, QTextStream &err)
             else
                 throw ExportUsageError{QStringLiteral("--order must be korean-first or chinese-first")};
         }
-        if (const auto encoding = option(args, QStringLiteral("--lrc-encoding"))) {
+        if (const auto encoding = takeOption(args, QStringLiteral("--lrc-encoding"))) {
             if (*encoding == u"utf8")
                 options.lyricEncoding = LyricBuffer::Encoding::Utf8Bom;
             else if (*encoding == u"ansi")
@@ -94,10 +75,10 @@ int exportCommand(QStringList args, QTextStream &out, QTextStream &err)
             else
                 throw ExportUsageError{QStringLiteral("--lrc-encoding must be utf8 or ansi")};
         }
-        options.speakChinese = !flag(args, QStringLiteral("--no-chinese"));
-        options.writeLyrics = !flag(args, QStringLiteral("--no-lrc"));
-        shuffle = flag(args, QStringLiteral("--shuffle"));
-        allLessons = flag(args, QStringLiteral("--all-lessons"));
+        options.speakChinese = !takeFlag(args, QStringLiteral("--no-chinese"));
+        options.writeLyrics = !takeFlag(args, QStringLiteral("--no-lrc"));
+        shuffle = takeFlag(args, QStringLiteral("--shuffle"));
+        allLessons = takeFlag(args, QStringLiteral("--all-lessons"));
         for (const QString &a : args)
             if (a.startsWith(QStringLiteral("--")))
                 throw ExportUsageError{QStringLiteral("unknown option: ") + a};

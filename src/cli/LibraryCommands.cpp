@@ -1,4 +1,5 @@
 #include "LibraryCommands.h"
+#include "CliOptions.h"
 
 #include "core/Paths.h"
 #include "lessondata/LessonData.h"
@@ -15,27 +16,7 @@ namespace vezi::cli {
 
 namespace {
 
-struct Usage
-{
-    QString text;
-};
-
-std::optional<QString> option(QStringList &args, const QString &name)
-{
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return std::nullopt;
-    if (i + 1 >= args.size())
-        throw Usage{name + QStringLiteral(" needs a value")};
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
-    return value;
-}
-
-bool flag(QStringList &args, const QString &name)
-{
-    return args.removeAll(name) > 0;
-}
+using Usage = UsageError;
 
 int number(const QString &text, const QString &what, int minimum)
 {
@@ -80,19 +61,19 @@ struct UserData
 
 int import(QStringList args, QTextStream &out)
 {
-    const bool words = flag(args, QStringLiteral("--words"));
-    const bool sentences = flag(args, QStringLiteral("--sentences"));
+    const bool words = takeFlag(args, QStringLiteral("--words"));
+    const bool sentences = takeFlag(args, QStringLiteral("--sentences"));
     if (words == sentences)
         throw Usage{QStringLiteral("give exactly one of --words and --sentences")};
     const ItemKind kind = words ? ItemKind::Word : ItemKind::Sentence;
-    const auto unit = option(args, QStringLiteral("--unit"));
-    const auto group = option(args, QStringLiteral("--group"));
-    const auto sheet = option(args, QStringLiteral("--sheet"));
-    const auto korean = option(args, QStringLiteral("--korean"));
-    const auto meaning = option(args, QStringLiteral("--meaning"));
-    const auto pos = option(args, QStringLiteral("--pos"));
-    const auto size = option(args, QStringLiteral("--group-size"));
-    const bool skipHeader = flag(args, QStringLiteral("--skip-header"));
+    const auto unit = takeOption(args, QStringLiteral("--unit"));
+    const auto group = takeOption(args, QStringLiteral("--group"));
+    const auto sheet = takeOption(args, QStringLiteral("--sheet"));
+    const auto korean = takeOption(args, QStringLiteral("--korean"));
+    const auto meaning = takeOption(args, QStringLiteral("--meaning"));
+    const auto pos = takeOption(args, QStringLiteral("--pos"));
+    const auto size = takeOption(args, QStringLiteral("--group-size"));
+    const bool skipHeader = takeFlag(args, QStringLiteral("--skip-header"));
     if (args.size() != 1)
         throw Usage{QStringLiteral("import needs exactly one FILE")};
     if (!unit || unit->trimmed().isEmpty() || !korean || !meaning)

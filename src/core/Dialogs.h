@@ -19,12 +19,13 @@ public:
     virtual void message(const QString &title, const QString &text, Icon icon) = 0;
     // Yes/No question; true for Yes.
     virtual bool question(const QString &title, const QString &text) = 0;
-    // OK/Cancel question; true for OK.
+    // OK/Cancel choice (information icon, on top of every window); true for OK.
     virtual bool confirm(const QString &title, const QString &text) = 0;
     virtual std::optional<QString> input(const QString &title, const QString &label,
                                          const QString &initial) = 0;
     // Empty when cancelled.
     virtual QString openFile(const QString &title, const QString &dir, const QString &filter) = 0;
+    // Does not ask about replacing an existing file: the caller does.
     virtual QString saveFile(const QString &title, const QString &dir, const QString &filter) = 0;
     virtual QString chooseFolder(const QString &title, const QString &dir) = 0;
 
@@ -34,6 +35,15 @@ public:
     // Installs an implementation (not owned); nullptr restores the fallback.
     static void install(Dialogs *dialogs);
 };
+
+// Where a file or folder dialog opens: the folder asked for when it exists,
+// else the folder the learner used last (SystemSet/LastFolder), else the
+// home folder — never the program's working folder.
+namespace DialogFolders {
+QString startFolder(const QString &requested);
+// Remembers the folder of a chosen file (or a chosen folder itself).
+void remember(const QString &chosenPath, bool isFolder = false);
+} // namespace DialogFolders
 
 // The program's usual message: caption "提示".
 void showHint(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information);

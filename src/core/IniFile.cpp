@@ -96,6 +96,8 @@ bool IniFile::save() const
         out += '\n';
     }
     file.write(out);
+    // The settings hold the translation service's key: only the learner reads them.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.commit();
 }
 

@@ -145,6 +145,7 @@ void GameClock::click()
         return;
     m_started = true;
     m_timer->start();
+    Q_EMIT clockStarted();
 }
 
 void GameClock::stop()
@@ -167,6 +168,7 @@ void GameClock::tick()
         return;
     }
     m_timer->stop();
+    Q_EMIT ranOut();
     m_sounds->play(1, QStringLiteral("WRONG.wav"));
     Dialogs::instance().message(QStringLiteral("vezi"), QStringLiteral("到时间了，要加油哦！确定后将会重新开始。"),
                                 Dialogs::Icon::Warning);

@@ -90,6 +90,10 @@ public:
     void tick();
 
 Q_SIGNALS:
+    // The first click of a board started the clock.
+    void clockStarted();
+    // Time ran out (before the learner is told).
+    void ranOut();
     // Time ran out and the learner confirmed the message.
     void timeUp();
 

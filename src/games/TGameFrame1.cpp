@@ -254,6 +254,7 @@ void TGameFrame1::tileClick(int k)
     case WordGames::PictureBoard::Outcome::Deselected:
     case WordGames::PictureBoard::Outcome::Mismatch:
         setSelected(first, false);
+        countWrongPick();
         playFeedback(QStringLiteral("fail.wav"));
         break;
     case WordGames::PictureBoard::Outcome::Matched:
@@ -264,6 +265,7 @@ void TGameFrame1::tileClick(int k)
         playFeedback(QStringLiteral("ok.wav"));
         if (m_board.won()) {
             m_clock->stop();
+            boardCleared(false);
             Timer5->start();
         }
         break;
@@ -282,6 +284,7 @@ void TGameFrame1::Timer5Timer()
     sCheckBox4->setEnabled(true);
     m_clock->readGameTime(kSection);
     m_clock->fillGauge();
+    lessonCleared();
     Dialogs::instance().message(kTitle, kWon, Dialogs::Icon::Information);
 }
 

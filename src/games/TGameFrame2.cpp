@@ -310,6 +310,7 @@ void TGameFrame2::tileClick(int k)
         for (int t = 1; t <= LineBoard::Tiles; ++t)
             if (m_board.tag(t) > 0)
                 setTileState(t, "");
+        countWrongPick();
         if (m_soundHints)
             m_sounds->play(1, QStringLiteral("Fail.wav"));
         return;
@@ -324,10 +325,15 @@ void TGameFrame2::tileClick(int k)
     }
     if (!m_board.cleared())
         return;
+    // The board is done: no time-out may fire over the pause before the
+    // next words or the win.
+    m_clock->stop();
     // The board is done: the next words, or the game is won.
     if (wordsLeft() == 0) {
+        boardCleared(false);
         Timer5->start();
     } else {
+        boardCleared(true);
         m_sounds->play(2, QStringLiteral("pass.wav"));
         Timer3->start();
     }
@@ -345,6 +351,7 @@ void TGameFrame2::Timer5Timer()
     m_clock->stop();
     m_clock->fillGauge();
     m_sounds->play(2, QStringLiteral("Win.wav"));
+    lessonCleared();
     Dialogs::instance().message(QStringLiteral("vezi"), kWon, Dialogs::Icon::Information);
 }
 

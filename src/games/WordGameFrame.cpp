@@ -1,6 +1,9 @@
 #include "WordGameFrame.h"
 
+#include "ui/LessonPickerLabel.h"
+#include "GameBestTimes.h"
 #include "GameParts.h"
+#include "GameResult.h"
 #include "WordGames.h"
 
 #include "app/ModuleHost.h"
@@ -17,6 +20,7 @@
 #include "words/WordDrillStore.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,12 +37,23 @@ IniFile &ini()
 {
     return IniFile::shared();
 }
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
 } // namespace
 
 WordGameFrame::WordGameFrame(QWidget *owner, const QString &section)
     : ModuleFrame(owner)
     , m_section(section)
     , m_rng(QRandomGenerator::global()->generate())
+    , m_now(monotonicMs)
 {
     ABSQuery_Temp = new Query(Database::memory(), this);
     ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
@@ -49,7 +64,7 @@ WordGameFrame::~WordGameFrame() = default;
 void WordGameFrame::buildBar(QVBoxLayout *root)
 {
     auto *bar = new QHBoxLayout;
-    SelLessonLabel = new QLabel(this);
+    SelLessonLabel = new LessonPickerLabel(this);
     SelLessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
@@ -74,6 +89,16 @@ void WordGameFrame::buildBar(QVBoxLayout *root)
         bar->addWidget(c);
     }
     root->addLayout(bar);
+    m_resultLine = new QLabel(this);
+    m_resultLine->setObjectName(QStringLiteral("GameResultPanel"));
+    m_resultLine->setAlignment(Qt::AlignCenter);
+    // The line keeps its room while hidden, so the board never moves.
+    m_resultLine->setFixedHeight(30);
+    QSizePolicy keep = m_resultLine->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_resultLine->setSizePolicy(keep);
+    m_resultLine->hide();
+    root->addWidget(m_resultLine);
 
     connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
@@ -100,6 +125,19 @@ void WordGameFrame::buildBar(QVBoxLayout *root)
     connect(m_sounds, &GameSounds::played, this, &WordGameFrame::feedbackPlayed);
     m_clock = new GameClock(this, sGauge1, sCheckBox4, m_sounds);
     connect(m_clock, &GameClock::timeUp, Timer1, qOverload<>(&QTimer::start));
+    connect(m_clock, &GameClock::clockStarted, this, [this] {
+        m_boardStart = m_now();
+        m_resultLine->hide();
+    });
+    connect(m_clock, &GameClock::ranOut, this, [this] {
+        GameResult result;
+        result.kind = GameResult::Kind::TimeUp;
+        result.ms = playedMs();
+        result.wrongPicks = m_wrongPicks;
+        result.best = bestTime();
+        m_boardStart = -1;
+        showResult(result);
+    });
 }
 
 void WordGameFrame::readGameSettings(int maxIcons)
@@ -135,6 +173,7 @@ bool WordGameFrame::fillLesson(bool randomOrder, const std::function<void()> &af
     m_clock->stop();
     m_clock->readGameTime(m_section);
     m_clock->fillGauge();
+    resetPlay();
     Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
     if (!words)
         return false;
@@ -166,6 +205,81 @@ void WordGameFrame::speakFrom(Query &words, const QString &word, bool stripParen
             return;
         }
     }
+}
+
+// ---- how the game went ------------------------------------------------------
+
+void WordGameFrame::resetPlay()
+{
+    m_boardStart = -1;
+    m_lessonMs = 0;
+    m_wrongPicks = 0;
+}
+
+qint64 WordGameFrame::playedMs() const
+{
+    return m_lessonMs + (m_boardStart >= 0 ? m_now() - m_boardStart : 0);
+}
+
+void WordGameFrame::boardCleared(bool moreBoards)
+{
+    const qint64 boardMs = m_boardStart >= 0 ? m_now() - m_boardStart : 0;
+    m_lessonMs += boardMs;
+    m_boardStart = -1;
+    if (!moreBoards)
+        return;
+    GameResult result;
+    result.kind = GameResult::Kind::BoardCleared;
+    result.ms = boardMs;
+    result.wrongPicks = m_wrongPicks;
+    showResult(result);
+}
+
+bool WordGameFrame::lessonCleared()
+{
+    if (m_boardStart >= 0)
+        boardCleared(false);
+    GameResult result;
+    result.kind = GameResult::Kind::LessonCleared;
+    result.ms = m_lessonMs;
+    result.wrongPicks = m_wrongPicks;
+    try {
+        if (Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData))) {
+            GameBestTimes store(*user);
+            result.newBest = store.recordClear(m_section, m_names.book, m_names.lesson, result.ms, m_wrongPicks);
+            result.best = store.best(m_section, m_names.book, m_names.lesson);
+        }
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("无法保存本课最好成绩：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+    resetPlay();
+    showResult(result);
+    return result.newBest;
+}
+
+std::optional<qint64> WordGameFrame::bestTime()
+{
+    try {
+        if (Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData)))
+            return GameBestTimes(*user).best(m_section, m_names.book, m_names.lesson);
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("无法读取本课最好成绩：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+    return std::nullopt;
+}
+
+void WordGameFrame::showResult(const GameResult &result)
+{
+    QString look = QStringLiteral("background:#e6f4e0; color:#205010; border:1px solid #8cbf70;");
+    if (result.kind == GameResult::Kind::TimeUp)
+        look = QStringLiteral("background:#fbe3e0; color:#8a1c10; border:1px solid #d99088;");
+    else if (result.newBest)
+        look = QStringLiteral("background:#fff1b8; color:#7a4a00; border:2px solid #e0a800; font-weight:bold;");
+    m_resultLine->setStyleSheet(QStringLiteral("QLabel#GameResultPanel { ") + look
+                                + QStringLiteral(" border-radius:4px; padding:1px 6px; font-size:14px; }"));
+    m_resultLine->setText(result.text());
+    m_resultLine->show();
+    Q_EMIT resultShown(result);
 }
 
 void WordGameFrame::Timer4Timer()

@@ -2,10 +2,13 @@
 
 #include "app/LessonClient.h"
 #include "app/ModuleFrame.h"
+#include "GameResult.h"
 
 #include <QList>
 #include <QPixmap>
 #include <QRandomGenerator>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -41,6 +44,10 @@ public:
     bool started() const;
     // The generator of the deals (tests seed it).
     void setRandomSeed(quint32 seed) { m_rng.seed(seed); }
+    // The milliseconds clock that times the play (tests set their own).
+    void setPlayClock(std::function<qint64()> now) { m_now = std::move(now); }
+    // Wrong picks since the lesson was loaded.
+    int wrongPicks() const { return m_wrongPicks; }
 
 public Q_SLOTS:
     virtual void Timer1Timer() = 0; // loads the lesson
@@ -49,6 +56,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // A feedback sound was started (its file name).
     void feedbackPlayed(const QString &file);
+    // The result line was shown (board or lesson cleared, or time up).
+    void resultShown(const GameResult &result);
 
 protected:
     WordGameFrame(QWidget *owner, const QString &section);
@@ -76,11 +85,20 @@ protected:
     // tile.
     void markTile(QWidget *w, int tile);
 
+    // How the game went: a wrong pick; a board cleared (its time stops,
+    // and with more boards to come its result is shown); the lesson
+    // cleared (the best time of the lesson is kept and the result shown).
+    // lessonCleared() is true for a new best.
+    void countWrongPick() { ++m_wrongPicks; }
+    void boardCleared(bool moreBoards);
+    bool lessonCleared();
+
     virtual void showIcons(bool on) = 0;
     virtual void tileClick(int tile) = 0;
 
     const QString m_section;
     QLabel *SelLessonLabel = nullptr;
+    QLabel *m_resultLine = nullptr; // "GameResultPanel": how the game went
     QProgressBar *sGauge1 = nullptr;
     QSlider *sTrackBar1 = nullptr;
     QCheckBox *sCheckBox1 = nullptr;
@@ -100,6 +118,17 @@ protected:
     bool m_speak = true;
     bool m_soundHints = true;
     bool m_iconHints = true;
+
+private:
+    void resetPlay();
+    qint64 playedMs() const;
+    void showResult(const GameResult &result);
+    std::optional<qint64> bestTime();
+
+    std::function<qint64()> m_now;
+    qint64 m_boardStart = -1; // when the board's first click came; -1 while waiting
+    qint64 m_lessonMs = 0;    // time of the boards cleared so far
+    int m_wrongPicks = 0;
 };
 
 } // namespace vezi

@@ -154,6 +154,21 @@ QByteArray toCodePage(const QString &text, CodePage page)
     return out;
 }
 
+QString missingCharacters(const QString &text, CodePage page)
+{
+    QString missing;
+    QList<uint> seen;
+    for (uint cp : text.toUcs4()) {
+        if (cp == '?' || seen.contains(cp))
+            continue;
+        seen.append(cp);
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1);
+        if (toCodePage(one, page) == QByteArrayLiteral("?"))
+            missing += one;
+    }
+    return missing;
+}
+
 QString fromCodePage(const QByteArray &bytes, CodePage page)
 {
     if (bytes.isEmpty())

@@ -27,6 +27,9 @@ enum class CodePage { Korean = 949, Chinese = 936 };
 // Text <-> bytes of a code page.  A character without a form becomes "?".
 QByteArray toCodePage(const QString &text, CodePage page);
 QString fromCodePage(const QByteArray &bytes, CodePage page);
+// The characters of text that have no form in the code page (so they would
+// come back as "?"), each once, in the order they first appear.
+QString missingCharacters(const QString &text, CodePage page);
 
 // The stored form of a text field and back.
 QString encipherText(const QString &text, CodePage page, const QByteArray &fieldKey);

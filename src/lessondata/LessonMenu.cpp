@@ -58,9 +58,33 @@ LessonMenuTree buildLessonMenuTree(ItemKind kind, const QString &menuFile, const
     return tree;
 }
 
+namespace {
+// Every module keeps word lessons but sentence reading (section "Sentence")
+// and the sentence halves ("j" keys) of voice repeat and the export.
+ItemKind kindOfLessonKeys(const QString &section, const QString &prefix)
+{
+    if (prefix.compare(QLatin1String("j"), Qt::CaseInsensitive) == 0
+        || section.compare(QLatin1String("Sentence"), Qt::CaseInsensitive) == 0)
+        return ItemKind::Sentence;
+    return ItemKind::Word;
+}
+
+const QString kLastLesson = QStringLiteral("LastLesson");
+
+QString lastLessonKey(ItemKind kind, const char *name)
+{
+    return (kind == ItemKind::Word ? QStringLiteral("Word") : QStringLiteral("Sentence")) + QLatin1String(name);
+}
+} // namespace
+
 void writeLessonKeys(IniFile &settings, const QString &section, const QString &prefix,
                      const LessonChoice &choice)
 {
+    // The last lesson chosen anywhere, for modules that have none of their own yet.
+    const ItemKind kind = kindOfLessonKeys(section, prefix);
+    settings.writeString(kLastLesson, lastLessonKey(kind, "BookName"), choice.bookName);
+    settings.writeString(kLastLesson, lastLessonKey(kind, "UnitName"), choice.unitName);
+    settings.writeString(kLastLesson, lastLessonKey(kind, "LessonName"), choice.lessonName);
     settings.writeInteger(section, prefix + QStringLiteral("BookIdx"), choice.bookIdx);
     settings.writeString(section, prefix + QStringLiteral("BookName"), choice.bookName);
     settings.writeInteger(section, prefix + QStringLiteral("UnitIdx"), choice.unitIdx);
@@ -71,6 +95,14 @@ void writeLessonKeys(IniFile &settings, const QString &section, const QString &p
 
 LessonNames readLessonNames(const IniFile &settings, const QString &section, const QString &prefix)
 {
+    if (!settings.hasKey(section, prefix + QStringLiteral("LessonName"))) {
+        const ItemKind kind = kindOfLessonKeys(section, prefix);
+        const QString lesson = settings.readString(kLastLesson, lastLessonKey(kind, "LessonName"), QString());
+        if (!lesson.isEmpty())
+            return {settings.readString(kLastLesson, lastLessonKey(kind, "BookName"), DataFiles::defaultBook()),
+                    settings.readString(kLastLesson, lastLessonKey(kind, "UnitName"), DataFiles::defaultUnit()),
+                    lesson};
+    }
     return {settings.readString(section, prefix + QStringLiteral("BookName"), DataFiles::defaultBook()),
             settings.readString(section, prefix + QStringLiteral("UnitName"), DataFiles::defaultUnit()),
             settings.readString(section, prefix + QStringLiteral("LessonName"), DataFiles::defaultLesson())};

@@ -51,12 +51,14 @@ struct LessonChoice
 };
 
 // Writes the six lesson keys of a module's section in the order index, name
-// for book, unit and lesson.  prefix is "", "c" or "j".
+// for book, unit and lesson.  prefix is "", "c" or "j".  The choice is also
+// remembered as the last lesson of its kind.
 void writeLessonKeys(IniFile &settings, const QString &section, const QString &prefix,
                      const LessonChoice &choice);
 
-// The book, unit and lesson names a module holds, read with the defaults of
-// the first lesson of the default book.
+// The book, unit and lesson names a module holds.  A module that has no
+// lesson of its own yet starts on the lesson of its kind chosen last in any
+// module (section LastLesson), else on the first lesson of the default book.
 struct LessonNames
 {
     QString book;

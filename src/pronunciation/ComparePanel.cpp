@@ -7,6 +7,7 @@
 #include "audio/SoundPlay.h"
 #include "audio/SoundRecorder.h"
 #include "audio/Waveform.h"
+#include "ui/PronunciationResultView.h"
 #include "ui/RecordingPanel.h"
 #include "ui/Skin.h"
 
@@ -107,16 +108,25 @@ ComparePanel::ComparePanel(QWidget *parent)
     strips->addWidget(learnerLabel, 2, 0);
     strips->addWidget(DrawPanel2, 2, 1);
 
-    m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(4, 4, 4, 4);
+    // The strips and the controls in one row, the score in a row of its own
+    // under them, so the strips keep their width.
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(2);
+    m_layout = new QHBoxLayout;
     m_layout->addLayout(strips);
     m_layout->addWidget(sBitBtn1, 0, Qt::AlignBottom);
     m_layout->addWidget(m_recording, 1);
+    rows->addLayout(m_layout);
+    m_resultView = new PronunciationResultView(this, Qt::Horizontal);
+    m_resultView->setPlayback(m_player, ModelChannel, LearnerChannel);
+    rows->addWidget(m_resultView);
 
     connect(sBitBtn1, &QPushButton::clicked, this, &ComparePanel::replayClicked);
     // The record/stop button of the recording controls does the panel's part first.
     connect(m_recording, &RecordingPanel::aboutToToggleRecording, this, [this] {
         DrawPanel2->clear();
+        m_resultView->clear();
         m_modelPicture = false;
         colourChannel(LearnerChannel);
     });
@@ -216,6 +226,8 @@ void ComparePanel::clearStrips()
 void ComparePanel::beginModel()
 {
     m_modelPicture = true;
+    m_modelSound.clear();
+    m_resultView->clear();
     if (m_player) {
         m_player->stopSound(ModelChannel);
         m_player->closeSound(ModelChannel);
@@ -229,6 +241,7 @@ bool ComparePanel::playModel(const QByteArray &sound)
         return false;
     if (loadStoredSound(*m_player, ModelChannel, sound, kScratchSound) == StoredSound::Nothing)
         return false;
+    m_modelSound = sound;
     // Letters and syllables always play at their recorded speed.
     m_player->setTempo(ModelChannel, 0);
     m_player->playSound(ModelChannel);
@@ -282,6 +295,8 @@ void ComparePanel::recordingFinalized(int result)
     m_player->loadRecordedSound(LearnerChannel, *m_recorder);
     m_player->setWaveformMode(LearnerChannel, Waveform::Absolute);
     m_player->analyzeWaveform(LearnerChannel, 1000, 1000);
+    if (!m_modelSound.isEmpty())
+        m_resultView->scoreRecording(m_modelSound, m_recorder->recordedPcm());
 }
 
 void ComparePanel::waveAnalysisStopped(int channel, int peaks)

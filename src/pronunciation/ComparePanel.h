@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace vezi {
 
+class PronunciationResultView;
 class RecordingPanel;
 class SoundPlay;
 class SoundRecorder;
@@ -100,6 +101,8 @@ public:
     int peakCount() const { return m_peaks; }
     const QImage &waveformPicture() const { return m_picture; }
     RecordingPanel *recording() const { return m_recording; }
+    // The score of the last recording against the model.
+    PronunciationResultView *resultView() const { return m_resultView; }
 
     WaveStrip *DrawPanel1 = nullptr;
     WaveStrip *DrawPanel2 = nullptr;
@@ -119,6 +122,9 @@ private:
     SoundPlay *m_player = nullptr;
     SoundRecorder *m_recorder = nullptr;
     RecordingPanel *m_recording = nullptr;
+    PronunciationResultView *m_resultView = nullptr;
+    // The model recording as stored, for scoring the learner against it.
+    QByteArray m_modelSound;
     QHBoxLayout *m_layout = nullptr;
     QString m_frameName;
     bool m_modelPicture = false;

@@ -1,11 +1,35 @@
 #include "LyricBuffer.h"
 
 #include "VoiceOutLogic.h"
-#include "lessondata/Cipher.h"
 
 #include <QSaveFile>
 
+#include <iconv.h>
+
 namespace vezi {
+
+namespace {
+// GB18030 holds every Unicode character, so nothing is lost; it is what
+// players set to a Chinese locale read as "ANSI".
+QByteArray toGb18030(const QString &text)
+{
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    if (cd == iconv_t(-1))
+        return text.toUtf8();
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 2 + 16, Qt::Uninitialized);
+    char *inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char *outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        return text.toUtf8();
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+} // namespace
 
 void LyricBuffer::start(const QString &lesson, const QString &book, const QString &makerName,
                         const QString &makerWeb)
@@ -15,8 +39,11 @@ void LyricBuffer::start(const QString &lesson, const QString &book, const QStrin
     m_lines.clear();
     m_lines << QStringLiteral("[ti:") + lesson + u']' << QStringLiteral("[ar:]")
             << QStringLiteral("[al:") + book + u']' << QStringLiteral("[by:vezi]")
-            << QStringLiteral("[by:") + makerName + u']' << QStringLiteral("[by:") + makerWeb + u']'
-            << QString();
+            << QStringLiteral("[by:") + makerName + u']';
+    // The web site line only when there is a site to name.
+    if (!makerWeb.isEmpty())
+        m_lines << QStringLiteral("[by:") + makerWeb + u']';
+    m_lines << QString();
 }
 
 void LyricBuffer::addLine(qint64 runningMs, const QString &text)
@@ -30,7 +57,8 @@ void LyricBuffer::finish(qint64 runningMs)
 {
     addLine(runningMs + 1000, QStringLiteral("vezi"));
     addLine(runningMs + 2000, m_makerName);
-    addLine(runningMs + 3000, m_makerWeb);
+    if (!m_makerWeb.isEmpty())
+        addLine(runningMs + 3000, m_makerWeb);
 }
 
 QByteArray LyricBuffer::encoded(Encoding encoding) const
@@ -39,7 +67,7 @@ QByteArray LyricBuffer::encoded(Encoding encoding) const
     for (const QString &line : m_lines)
         text += line + QStringLiteral("\r\n");
     if (encoding == Encoding::Ansi)
-        return Cipher::toCodePage(text, Cipher::CodePage::Korean);
+        return toGb18030(text);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

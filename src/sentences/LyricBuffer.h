@@ -12,7 +12,7 @@ namespace vezi {
 class LyricBuffer
 {
 public:
-    enum class Encoding { Utf8Bom = 0, Ansi = 1 }; // Ansi: code page 949
+    enum class Encoding { Utf8Bom = 0, Ansi = 1 }; // Ansi: GB18030 (Korean and Chinese alike)
 
     void clear() { m_lines.clear(); }
     // Header lines 1–7.

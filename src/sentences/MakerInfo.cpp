@@ -1,16 +1,13 @@
 #include "MakerInfo.h"
 
-#include "app/ShellText.h"
 #include "core/IniFile.h"
 
 namespace vezi::MakerInfo {
 
 namespace {
-QString setting(const char *key, const char *defaultValue)
+QString setting(const char *key)
 {
-    const QString value = IniFile::shared().readString(QStringLiteral("SystemSet"), QString::fromLatin1(key),
-                                                       QString::fromLatin1(defaultValue));
-    return value.trimmed().isEmpty() ? QString::fromLatin1(defaultValue) : value.trimmed();
+    return IniFile::shared().readString(QStringLiteral("SystemSet"), QString::fromLatin1(key), QString()).trimmed();
 }
 } // namespace
 
@@ -21,12 +18,12 @@ QString name()
 
 QString webSite()
 {
-    return setting("HomePage", Product::WebSite);
+    return setting("HomePage");
 }
 
 QString supportMail()
 {
-    return setting("SupportMail", Product::SupportMail);
+    return setting("SupportMail");
 }
 
 } // namespace vezi::MakerInfo

@@ -5,8 +5,9 @@
 namespace vezi {
 
 // The makers' name, web site and support mail.  The addresses are settings
-// (SystemSet/HomePage, SystemSet/SupportMail) with the program's defaults, so
-// a distributor can point them elsewhere.
+// (SystemSet/HomePage, SystemSet/SupportMail) with no default: a distributor
+// sets them, and where one is empty the program leaves out the link, the
+// button and the lyric lines that would name it.
 namespace MakerInfo {
 QString name();
 QString webSite();

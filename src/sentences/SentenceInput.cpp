@@ -1,5 +1,7 @@
 #include "SentenceInput.h"
 
+#include "core/AnswerDiff.h"
+
 #include <QList>
 #include <QStringView>
 
@@ -48,13 +50,35 @@ QString MaskSentenceText(const QString &sentence)
     return mask;
 }
 
+QString MaskSentenceText(const QString &sentence, const QString &typed)
+{
+    qsizetype start = 0;
+    while (start < typed.size() && typed.at(start).isSpace())
+        ++start;
+    if (start == typed.size())
+        return MaskSentenceText(sentence);
+    const QList<bool> right = AnswerDiff::typedRight(typed.mid(start), sentence);
+    const QString mask = MaskSentenceText(sentence);
+    // The mask has one UTF-16 unit per character; the sentence may have two.
+    QString shown;
+    qsizetype k = 0;
+    for (char32_t c : QStringView(sentence).toUcs4()) {
+        if (right.value(k))
+            shown += QString::fromUcs4(&c, 1);
+        else
+            shown += mask.at(k);
+        ++k;
+    }
+    return shown;
+}
+
 namespace SentenceInput {
 
-Display display(int mode, const QString &sentence)
+Display display(int mode, const QString &sentence, const QString &typed)
 {
     switch (mode) {
     case Align:
-        return {MaskSentenceText(sentence), true, true};
+        return {MaskSentenceText(sentence, typed), true, true};
     case Dictation:
         return {sentence, false, false};
     default:

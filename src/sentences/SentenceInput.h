@@ -10,6 +10,10 @@ namespace vezi {
 // character (each Hangul syllable among them) becomes "※".  A character
 // outside the Basic Multilingual Plane counts as one character.
 QString MaskSentenceText(const QString &sentence);
+// The mask of a sentence the learner is typing: the characters the answer
+// so far has right (aligned against the sentence's beginning, blanks before
+// the answer ignored) show as themselves, the others as in the mask.
+QString MaskSentenceText(const QString &sentence, const QString &typed);
 
 // The sentence module's input practice: what is shown while the learner
 // types, and how an answer is judged.
@@ -29,9 +33,10 @@ struct Display
     bool translationVisible = true;
 };
 
-// What the sentence label holds and which labels show in a mode.  A mode
-// outside 1 … 3 shows the sentence as mode 1 does.
-Display display(int mode, const QString &sentence);
+// What the sentence label holds and which labels show in a mode, with
+// `typed` what the answer box holds (it lifts the mask of mode 2 where it is
+// right).  A mode outside 1 … 3 shows the sentence as mode 1 does.
+Display display(int mode, const QString &sentence, const QString &typed = QString());
 
 // The answer as judged: leading and trailing blanks removed.  An empty
 // result is no answer at all.

@@ -3,6 +3,7 @@
 #include "SpeechSynth.h"
 #include "TOutDirForm.h"
 #include "VoiceOutLogic.h"
+#include "WordLookup.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/TAboutForm.h"
@@ -12,6 +13,8 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/db/Database.h"
 #include "ui/Fonts.h"
 #include "ui/UrlOpener.h"
 
@@ -108,6 +111,8 @@ void TReadTranFrame::buildUi()
     sSpeedButton1 = makeButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
     sSpeedButton4 = makeButton(this, "sSpeedButton4", QStringLiteral(" 翻  译"));
     TranslateBusy = makeBusy(this, "TranslateBusy");
+    dictionaryButton = makeButton(this, "DictionaryButton", QStringLiteral("词典"),
+                                  QStringLiteral("在词书和用户词库中查原文（或选中部分）的韩语单词，不需要联网"));
     sSpeedButton5 = makeButton(this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
     languageRow->addWidget(sComboBox1);
     languageRow->addWidget(sLabel1);
@@ -115,6 +120,7 @@ void TReadTranFrame::buildUi()
     languageRow->addWidget(sSpeedButton1);
     languageRow->addWidget(sSpeedButton4);
     languageRow->addWidget(TranslateBusy);
+    languageRow->addWidget(dictionaryButton);
     languageRow->addStretch();
     languageRow->addWidget(sSpeedButton5);
     root->addLayout(languageRow);
@@ -178,14 +184,12 @@ void TReadTranFrame::buildUi()
     sPanel11->setVisible(false);
     root->addWidget(sPanel11);
 
-    Timer1 = makeTimer(this, "Timer1", 1000);
     Timer2 = makeTimer(this, "Timer2", 100);
     ConvertTimer = makeTimer(this, "ConvertTimer", 100);
     m_convertStep = new QTimer(this); // one block per turn of the event loop
     m_convertStep->setInterval(0);
     m_speech = new SpeechJob(this);
 
-    connect(Timer1, &QTimer::timeout, this, &TReadTranFrame::testConnection);
     connect(Timer2, &QTimer::timeout, this, &TReadTranFrame::translateNow);
     connect(ConvertTimer, &QTimer::timeout, this, &TReadTranFrame::startConversion);
     connect(m_convertStep, &QTimer::timeout, this, &TReadTranFrame::convertBlock);
@@ -195,6 +199,7 @@ void TReadTranFrame::buildUi()
     connect(sSpeedButton1, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton1Click);
     connect(sSpeedButton4, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton4Click);
     connect(sSpeedButton5, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton5Click);
+    connect(dictionaryButton, &QToolButton::clicked, this, &TReadTranFrame::lookUpWords);
     connect(sSpeedButton6, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton6Click);
     connect(sSpeedButton7, &QToolButton::clicked, this, &TReadTranFrame::sSpeedButton7Click);
     connect(sSpeedButton2, &QToolButton::clicked, this, [this] {
@@ -224,9 +229,10 @@ void TReadTranFrame::start()
     QDir().mkpath(out);
     Edit_OutFile->setText(out);
 
+    // No connection test: the pane works without a network, and a
+    // translation that cannot reach its server says so itself.
     delete m_translator;
     m_translator = new TranslatorClient(TranslatorSettings::read(ini()), this);
-    connect(m_translator, &TranslatorClient::connectionTested, this, &TReadTranFrame::connectionTested);
     connect(m_translator, &TranslatorClient::translated, this, &TReadTranFrame::translated);
     connect(m_translator, &TranslatorClient::failed, this, &TReadTranFrame::translationFailed);
 
@@ -250,15 +256,13 @@ void TReadTranFrame::start()
         });
     }
 
-    Timer1->setInterval(1000);
-    Timer1->start();
     m_loading = false;
 }
 
 void TReadTranFrame::cleanUp()
 {
     stopReading();
-    for (QTimer *t : {Timer1, Timer2, ConvertTimer, m_convertStep})
+    for (QTimer *t : {Timer2, ConvertTimer, m_convertStep})
         t->stop();
     if (m_translator)
         m_translator->cancel();
@@ -335,22 +339,6 @@ void TReadTranFrame::sSpeedButton1Click()
     applyPaneFonts();
 }
 
-void TReadTranFrame::testConnection()
-{
-    Timer1->stop();
-    if (m_translator)
-        m_translator->testConnection();
-}
-
-void TReadTranFrame::connectionTested(bool online)
-{
-    m_online = online;
-    if (!online) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"),
-                                    Dialogs::Icon::Warning);
-    }
-}
-
 bool TReadTranFrame::isTranslating() const
 {
     return Timer2->isActive() || (m_translator && m_translator->isBusy());
@@ -358,8 +346,17 @@ bool TReadTranFrame::isTranslating() const
 
 void TReadTranFrame::sSpeedButton4Click()
 {
-    if (sMemo1->toPlainText().trimmed().isEmpty())
+    if (sMemo1->toPlainText().trimmed().isEmpty() || !m_translator)
         return;
+    // The server may have been set in 系统设置 since the pane opened.
+    m_translator->setSettings(TranslatorSettings::read(ini()));
+    if (!m_translator->settings().isSet()) {
+        m_translator->cancel();
+        Timer2->stop();
+        TranslateBusy->hide();
+        showHint(LibreTranslate::notSetMessage(), Dialogs::Icon::Information);
+        return;
+    }
     Timer2->start();
 }
 
@@ -368,10 +365,6 @@ void TReadTranFrame::translateNow()
     Timer2->stop();
     if (!m_translator)
         return;
-    if (!m_online) {
-        Timer1->setInterval(300);
-        Timer1->start();
-    }
     sMemo2->clear();
     const QString text = sMemo1->toPlainText();
     if (text.trimmed().isEmpty())
@@ -391,6 +384,40 @@ void TReadTranFrame::translationFailed(const QString &message)
     TranslateBusy->hide();
     sMemo2->clear();
     showHint(message, Dialogs::Icon::Error);
+}
+
+// --- the offline dictionary ----------------------------------------------
+
+void TReadTranFrame::lookUpWords()
+{
+    // The selected words of the source pane, else its whole text.
+    QString text = ReadTran::selectionText(sMemo1->textCursor().selectedText());
+    if (WordLookup::koreanWords(text).isEmpty())
+        text = sMemo1->toPlainText();
+    if (WordLookup::koreanWords(text).isEmpty()) {
+        showHint(QStringLiteral("原文中没有韩语单词。请在原文内容中输入或选中要查的韩语单词。"),
+                 Dialogs::Icon::Information);
+        return;
+    }
+    Database *menu = Database::byName(QString::fromLatin1(DataFiles::MenuData));
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!menu || !user) {
+        showHint(QStringLiteral("词典无法打开：词书没有载入。"), Dialogs::Icon::Error);
+        return;
+    }
+    QStringList problems;
+    const WordDictionary dictionary = WordDictionary::load(*menu, *user, &problems);
+    if (dictionary.isEmpty()) {
+        showHint(problems.isEmpty() ? QStringLiteral("词书和用户词库中还没有单词。")
+                                    : QStringLiteral("词典无法打开：") + problems.join(u'\n'),
+                 Dialogs::Icon::Error);
+        return;
+    }
+    if (m_translator)
+        m_translator->cancel(); // the meanings take the target pane
+    Timer2->stop();
+    TranslateBusy->hide();
+    sMemo2->setPlainText(WordLookup::format(dictionary.lookUp(text)));
 }
 
 // --- loading a text file -------------------------------------------------

@@ -22,8 +22,10 @@ namespace vezi {
 class SpeechJob;
 
 // "阅读翻译": a source and a target pane; the source text is translated by
-// the web translation service into the target pane (asynchronously, with a
-// busy indicator and a time limit), and either pane, or the text last
+// the learner's translation server (LibreTranslate, set in 系统设置) into the
+// target pane (asynchronously, with a busy indicator and a time limit), or,
+// without a server, "词典" looks its Korean words up in the word books and the
+// learner's word library and lists their meanings there.  Either pane, or the text last
 // selected with the mouse, is read aloud by the speech synthesiser on the
 // lesson player.  With "转换MP3" the spoken sound is then converted into an
 // MP3 in the shared output folder: the end of playback reaches the module
@@ -39,7 +41,6 @@ public:
     void cleanUp() override;
 
     TranslatorClient *translator() const { return m_translator; }
-    bool isOnline() const { return m_online; }
     bool isTranslating() const;
     // Speech being synthesised, played or converted.
     bool isReading() const;
@@ -76,8 +77,8 @@ public:
     QWidget *sPanel_Target = nullptr;  // target pane, 0.45 of the text area
     QProgressBar *TranslateBusy = nullptr;
     QProgressBar *SpeakBusy = nullptr;
+    QToolButton *dictionaryButton = nullptr; // "词典": look the Korean words up offline
 
-    QTimer *Timer1 = nullptr;      // connection test
     QTimer *Timer2 = nullptr;      // translation
     QTimer *ConvertTimer = nullptr;
 
@@ -86,6 +87,7 @@ public:
     void sSpeedButton5Click(); // load
     void sSpeedButton6Click(); // start reading
     void sSpeedButton7Click(); // stop reading
+    void lookUpWords();        // "词典"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,8 +98,6 @@ private:
     QPlainTextEdit *pane(int number) const { return number == 2 ? sMemo2 : sMemo1; }
     TranslateLanguage paneLanguage(int number) const;
 
-    void testConnection();
-    void connectionTested(bool online);
     void translateNow();
     void translated(const QString &text);
     void translationFailed(const QString &message);
@@ -113,7 +113,6 @@ private:
     void chooseOutFolder();
 
     bool m_loading = false;
-    bool m_online = false;
     QButtonGroup *m_paneChoice = nullptr;
     TranslatorClient *m_translator = nullptr;
     SpeechJob *m_speech = nullptr;

@@ -1,5 +1,6 @@
 #include "TTextFrame01.h"
 
+#include "ui/LessonPickerLabel.h"
 #include "LessonTextTable.h"
 #include "SentenceInput.h"
 #include "app/LessonMenus.h"
@@ -16,6 +17,7 @@
 #include "lessondata/SelectBook.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
+#include "ui/AnswerDiffView.h"
 #include "ui/NamedWidgets.h"
 #include "ui/BalloonHint.h"
 #include "ui/DrillGrid.h"
@@ -92,7 +94,7 @@ void TTextFrame01::buildUi()
 
     sPanel1 = named(new QFrame(this), "sPanel1");
     auto *side = new QVBoxLayout(sPanel1);
-    SelLessonLabel = named(new QLabel(sPanel1), "SelLessonLabel");
+    SelLessonLabel = named(new LessonPickerLabel(sPanel1), "SelLessonLabel");
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
     side->addWidget(SelLessonLabel);
@@ -215,6 +217,8 @@ QWidget *TTextFrame01::buildInputPage()
     answer->addWidget(Image2);
     answer->addWidget(sSpeedButton12);
     layout->addLayout(answer);
+    m_answerDiff = new AnswerDiffView(page);
+    layout->addWidget(m_answerDiff);
     auto *bottom = new QHBoxLayout;
     TXie_JSLabel = label(page, "TXie_JSLabel");
     TXie_RecCount_Label = label(page, "TXie_RecCount_Label");
@@ -222,6 +226,7 @@ QWidget *TTextFrame01::buildInputPage()
     bottom->addWidget(TXie_RecCount_Label);
     layout->addLayout(bottom);
     connect(sEdit1, &QLineEdit::returnPressed, this, &TTextFrame01::judgeAnswer);
+    connect(sEdit1, &QLineEdit::textChanged, this, &TTextFrame01::showTypedProgress);
     connect(sSpeedButton12, &QPushButton::clicked, this, [this] {
         playCurrent(0);
         sEdit1->setFocus();
@@ -244,7 +249,8 @@ void TTextFrame01::start()
     selectBook(ItemKind::Sentence, m_names.book);
 
     m_speak->showCounts(3, 0, 1);
-    m_speak->showChecks(true, true, true);
+    // A first start speaks: "关闭声音" starts unticked until the learner ticks it.
+    m_speak->showChecks(true, true, false);
     m_speak->showSpeed();
 
     openView(Browse);
@@ -289,6 +295,7 @@ void TTextFrame01::openView(int view)
         l->clear();
     Image2->setProperty("picture", QString());
     sEdit1->clear();
+    m_answerDiff->clearDiff();
     TXie_JSLabel->setText(QStringLiteral("完成:"));
     TXie_RecCount_Label->setText(QStringLiteral("总共:"));
     sPageControl1->setCurrentIndex(view - 1);
@@ -343,6 +350,7 @@ void TTextFrame01::Timer1Timer()
         ABSQuery_Temp->addLine(QStringLiteral("select * from TextTemp"));
         ABSQuery_Temp->open();
         ABSQuery_Temp->first();
+        m_grades.begin(DrillGrades::Drill::SentenceTyping, ItemKind::Sentence, m_names.book, m_names.lesson);
     } catch (const std::exception &e) {
         m_loading = false;
         showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
@@ -403,6 +411,7 @@ void TTextFrame01::showInputSentence()
     Image2->clear();
     Image2->setProperty("picture", QString());
     sEdit1->clear();
+    m_answerDiff->clearDiff();
     TXie_ChineseLabel->setText(ABSQuery_Temp->text(QStringLiteral("JuYi")));
     showProgress();
     applyDisplayMode();
@@ -411,10 +420,21 @@ void TTextFrame01::showInputSentence()
 
 void TTextFrame01::applyDisplayMode()
 {
-    const auto shown = SentenceInput::display(displayMode(), ABSQuery_Temp->text(QStringLiteral("JuZi")));
+    const auto shown =
+        SentenceInput::display(displayMode(), ABSQuery_Temp->text(QStringLiteral("JuZi")), sEdit1->text());
     TXie_DispLabel->setText(shown.sentence);
     TXie_DispLabel->setVisible(shown.sentenceVisible);
     TXie_ChineseLabel->setVisible(shown.translationVisible);
+}
+
+void TTextFrame01::showTypedProgress()
+{
+    // "对位练习": the mask gives way to the characters typed right so far.
+    if (displayMode() != SentenceInput::Align || currentView() != Input || !ABSQuery_Temp->isActive())
+        return;
+    TXie_DispLabel->setText(
+        SentenceInput::display(SentenceInput::Align, ABSQuery_Temp->text(QStringLiteral("JuZi")), sEdit1->text())
+            .sentence);
 }
 
 void TTextFrame01::showProgress()
@@ -576,12 +596,20 @@ void TTextFrame01::judgeAnswer()
         return;
     const bool right = SentenceInput::isRightAnswer(sEdit1->text(), q.text(QStringLiteral("JuZi")));
     m_verdict = right ? 1 : 0;
+    // Typing a sentence that stays in sight is weaker proof than from memory.
+    m_grades.setDrill(displayMode() == SentenceInput::Compare ? DrillGrades::Drill::SentenceCopying
+                                                              : DrillGrades::Drill::SentenceTyping);
+    m_grades.judged(q.text(QStringLiteral("JuZi")), q.text(QStringLiteral("JuYi")), right);
     Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
     DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"),
                              kEffectsChannel);
     TXie_DispLabel->show();
     TXie_ChineseLabel->show();
+    if (right)
+        m_answerDiff->clearDiff();
+    else
+        m_answerDiff->showDiff(SentenceInput::trimmedAnswer(sEdit1->text()), q.text(QStringLiteral("JuZi")));
     if (q.recordCount() < 2) {
         TXie_Timer->stop();
         TXie_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));

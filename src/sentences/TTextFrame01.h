@@ -3,6 +3,7 @@
 #include "app/LessonClient.h"
 #include "app/ModuleFrame.h"
 #include "audio/AutoSpeakCycle.h"
+#include "schedule/DrillGrades.h"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ class QTimer;
 
 namespace vezi {
 
+class AnswerDiffView;
 class DrillGrid;
 class LessonLoadTimer;
 class Query;
@@ -78,6 +80,7 @@ private:
     void showInputSentence();
     void applyDisplayMode();
     void showProgress();
+    void showTypedProgress();
     void setBrowseButtons();
     void playClicked();
     void stopClicked();
@@ -119,6 +122,7 @@ private:
     QPushButton *sSpeedButton12 = nullptr;
     QLabel *TXie_JSLabel = nullptr;
     QLabel *TXie_RecCount_Label = nullptr;
+    AnswerDiffView *m_answerDiff = nullptr; // where a wrong answer differs
 
     // Timers.
     LessonLoadTimer *Timer1 = nullptr;
@@ -136,6 +140,7 @@ private:
     int m_total = 0;
     int m_lastClickedRow = 0;
     int m_verdict = 0;
+    DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     bool m_loading = false;
     bool m_requeuing = false;
 };

@@ -1,5 +1,6 @@
 #include "TVoiceOutFrame.h"
 
+#include "ui/LessonPickerLabel.h"
 #include "LessonTextTable.h"
 #include "MakerInfo.h"
 #include "TOutDirForm.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -88,7 +90,7 @@ void TVoiceOutFrame::buildUi()
     auto *lessonRow = new QHBoxLayout;
     sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), this), "sRadioButton1");
     sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), this), "sRadioButton2");
-    SelLessonLabel = named(new QLabel(this), "SelLessonLabel");
+    SelLessonLabel = named(new LessonPickerLabel(this), "SelLessonLabel");
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
     lessonRow->addWidget(sRadioButton1);
@@ -171,6 +173,7 @@ void TVoiceOutFrame::buildUi()
     sSpeedButton3 = named(new QToolButton(this), "sSpeedButton3");
     sSpeedButton3->setText(QStringLiteral("设置"));
     buttons->addWidget(sSpeedButton1);
+    buildAnkiButton(buttons);
     buttons->addStretch();
     buttons->addWidget(sSpeedButton2);
     buttons->addWidget(sSpeedButton3);
@@ -597,7 +600,23 @@ void TVoiceOutFrame::stopExport(bool playDone)
             about->soundPlay()->loadSound(kEffectsChannel, ok);
             about->soundPlay()->playSound(kEffectsChannel);
         }
+        if (error.isEmpty())
+            tellWhereTheFilesAre();
     }
+}
+
+void TVoiceOutFrame::tellWhereTheFilesAre()
+{
+    QStringList files{QFileInfo(m_outputFile).fileName()};
+    if (sCheckBox3->isChecked() && QFileInfo(m_lyricFile).isFile())
+        files << QFileInfo(m_lyricFile).fileName();
+    const QString folder = QFileInfo(m_outputFile).absolutePath();
+    const QString text = QStringLiteral("MP3制作完成。\n\n文件：%1\n保存在：%2\n\n现在打开这个文件夹吗？")
+                             .arg(files.join(QStringLiteral("、")), QDir::toNativeSeparators(folder));
+    if (Dialogs::instance().question(QStringLiteral("提示"), text)
+        && !UrlOpener::open(QUrl::fromLocalFile(folder)))
+        showHint(QStringLiteral("无法打开文件夹 %1：系统中没有找到文件管理器。").arg(QDir::toNativeSeparators(folder)),
+                 Dialogs::Icon::Warning);
 }
 
 void TVoiceOutFrame::chooseOutFolder()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -73,6 +74,7 @@ public:
     QToolButton *sSpeedButton1 = nullptr;
     QToolButton *sSpeedButton2 = nullptr;
     QToolButton *sSpeedButton3 = nullptr;
+    QToolButton *AnkiExportButton = nullptr; // "导出Anki": lesson, unit or book as an .apkg
     QLineEdit *Edit_OutFile = nullptr;
     QSlider *sTrackBar1 = nullptr;
     QWidget *sPanel_Set = nullptr;   // counts, order, lyrics
@@ -106,12 +108,17 @@ private:
     void sSpeedButton1Click();
     void startExport();
     void stopExport(bool playDone = true);
+    // After a finished export: where the files are, and an offer to open the folder.
+    void tellWhereTheFilesAre();
     void speakStep(VoiceOut::Timer timer);
     void playbackDone();
     void render();
     void advance();
     void failed(const QString &message);
     void chooseOutFolder();
+    // Anki export (TVoiceOutFrameAnki.cpp).  scope: 0 lesson, 1 unit, 2 book.
+    void buildAnkiButton(QHBoxLayout *buttons);
+    void exportAnki(int scope);
     void sRadioButtonClick(int defLearn);
 
     bool m_loading = false;

@@ -1,5 +1,6 @@
 #include "TVoiceRepeatFrame.h"
 
+#include "ui/LessonPickerLabel.h"
 #include "LessonTextTable.h"
 #include "app/LessonMenus.h"
 #include "app/ModuleHost.h"
@@ -20,6 +21,8 @@
 #include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
 #include "ui/LessonPopupMenu.h"
+#include "audio/SoundRecorder.h"
+#include "ui/PronunciationResultView.h"
 #include "ui/RecordingPanel.h"
 #include "ui/Skin.h"
 #include "ui/SpeakSettingsPanel.h"
@@ -27,6 +30,7 @@
 #include "words/PlayWordSound.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -115,7 +119,22 @@ void TVoiceRepeatFrame::buildUi()
     TAboutForm *about = TAboutForm::instance();
     m_recording = new RecordingPanel(about ? about->soundRecorder() : nullptr, QStringLiteral("sSpeedButton1"),
                                      QStringLiteral("sSpeedButton2"), m_itemArea);
-    itemLayout->addWidget(m_recording, 1);
+    // The score sits beside the recording controls, so the text panels keep their share.
+    auto *recordRow = new QHBoxLayout;
+    recordRow->addWidget(m_recording, 1);
+    itemLayout->addLayout(recordRow, 1);
+    m_score = new PronunciationResultView(m_itemArea);
+    if (about) {
+        // "对比" plays the item's sound (lesson channel) and then the recording
+        // on the effects channel.
+        m_score->setPlayback(about->soundPlay(), kLessonChannel, 2, true);
+        connect(about->soundRecorder(), &SoundRecorder::recordingFinalizationDone, this, [this](int result) {
+            if (result == SoundRecorder::Finalised && !isHidden())
+                scoreRecording();
+        });
+    }
+    connect(m_recording, &RecordingPanel::aboutToToggleRecording, m_score, &PronunciationResultView::clear);
+    recordRow->addWidget(m_score, 0, Qt::AlignTop);
     root->addWidget(m_itemArea, 1);
 
     // The settings panel.
@@ -127,7 +146,7 @@ void TVoiceRepeatFrame::buildUi()
     kinds->addWidget(sRadioButton1);
     kinds->addWidget(sRadioButton2);
     sideLayout->addLayout(kinds);
-    SelLessonLabel = named(new QLabel(side), "SelLessonLabel");
+    SelLessonLabel = named(new LessonPickerLabel(side), "SelLessonLabel");
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
     sideLayout->addWidget(SelLessonLabel);
@@ -358,8 +377,29 @@ void TVoiceRepeatFrame::playModel()
     PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, m_speak->speed()->value());
 }
 
+void TVoiceRepeatFrame::scoreRecording()
+{
+    TAboutForm *about = TAboutForm::instance();
+    if (!about || !ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+        return;
+    QByteArray model = ABSQuery_Temp->blob(QStringLiteral("Sound_Qw"));
+    if (model.isEmpty()) {
+        // The learner's own items are spoken by the speech engine; its file
+        // is there once the item has been played.
+        QFile spoken(spokenFileFor(*ABSQuery_Temp, 0));
+        if (spoken.open(QIODevice::ReadOnly))
+            model = spoken.readAll();
+    }
+    if (model.isEmpty()) {
+        m_score->clear();
+        return;
+    }
+    m_score->scoreRecording(model, about->soundRecorder()->recordedPcm());
+}
+
 void TVoiceRepeatFrame::dropRecording()
 {
+    m_score->clear();
     // A recording still running belongs to the item left behind as well:
     // it is dropped and the button offers a new recording.
     m_recording->discard();

@@ -19,6 +19,8 @@ class SpeakSettingsPanel;
 // of one lesson; each item's Korean recording is played when it is shown and
 // on request, and the learner records and listens to their own voice.  A
 // held recording belongs to one item and is dropped on every move.
+class PronunciationResultView;
+
 class TVoiceRepeatFrame : public ModuleFrame, public LessonClient
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ public:
     ItemKind contentKind() const { return m_defLearn == 1 ? ItemKind::Sentence : ItemKind::Word; }
     Query *drill() const { return ABSQuery_Temp; }
     RecordingPanel *recordingPanel() const { return m_recording; }
+    PronunciationResultView *scoreView() const { return m_score; }
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
@@ -64,6 +67,7 @@ private:
     void moveBy(int step);
     void playModel();
     void dropRecording();
+    void scoreRecording();
     void stopLessonPlayer();
     void layoutItemArea();
 
@@ -83,6 +87,8 @@ private:
     QPushButton *sSpeedButton3 = nullptr;
     QPushButton *sSpeedButton4 = nullptr;
     RecordingPanel *m_recording = nullptr;
+    // The score of the last recording against the item's sound.
+    PronunciationResultView *m_score = nullptr;
 
     LessonLoadTimer *Timer1 = nullptr;
     QTimer *Timer_Hint = nullptr;

@@ -1,62 +1,86 @@
 #pragma once
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
-class QTimer;
+class QNetworkRequest;
 
 namespace vezi {
 
-class RawHttpGet;
-
 class IniFile;
 
-// The languages of the read-and-translate module and their service codes.
+// The languages of the read-and-translate module.
 enum class TranslateLanguage { Korean, ChineseSimplified, ChineseTraditional };
-QString languageCode(TranslateLanguage language); // "ko", "zh-CHS", "zh-CHT"
+// "韩语", "简体中文", "繁体中文": how messages name a language.
+QString languageName(TranslateLanguage language);
 
-// Where and how the translation service is reached.  Stored in section
-// "Translate": ServiceUrl, TestUrl, APPID, TimeoutMs.
+// Where the translation server (LibreTranslate) is and how long to wait for
+// it.  Stored in section "Translate": ServiceUrl, ApiKey, TimeoutMs.  There
+// is no default server: an empty address means none is set.
 struct TranslatorSettings
 {
     static constexpr const char *Section = "Translate";
-    static QString defaultServiceUrl();
-    static QString defaultTestUrl();
-    static QString defaultAppId(); // 40 hexadecimal digits
     static constexpr int DefaultTimeoutMs = 15000;
 
-    QUrl serviceUrl = QUrl(defaultServiceUrl()); // base address; the request path is appended
-    QUrl testUrl = QUrl(defaultTestUrl());       // connection test
-    QString appId = defaultAppId();
+    QString serviceUrl; // as the learner wrote it, e.g. "localhost:5000"
+    QString apiKey;     // a secret: sent to the server only, never shown or logged
     int timeoutMs = DefaultTimeoutMs;
 
+    bool isSet() const { return !serviceUrl.trimmed().isEmpty(); }
+    // The server's base address: "http://" is assumed when no scheme is
+    // written, and the path ends in "/".  Invalid unless it is an http or
+    // https address with a host.
+    QUrl baseUrl() const;
+
     static TranslatorSettings read(const IniFile &ini);
+    // Stores the address and the key; a value that did not change is not
+    // written again, so the file stays as it is when nothing changed.
+    static void store(IniFile &ini, const QString &serviceUrl, const QString &apiKey);
 };
 
-namespace TranslateRequest {
-inline constexpr const char *Path = "/V2/http.svc/Translate";
-// Every byte of the UTF-8 form as "%XX" with upper-case hex, letters and
-// digits included ("ab" -> "%61%62").
-QByteArray encodeEveryByte(const QString &text);
-// base + Path + "?appId=..&text=..&from=..&to=..", keys in that order.  The
-// id and the codes are sent percent-encoded where they need it.
-QByteArray buildUrl(const TranslatorSettings &settings, const QString &text, const QString &from,
-                    const QString &to);
-// The text of the answer's document element (with the text of its
-// descendants); nullopt and *error when the answer is not well-formed XML.
-std::optional<QString> parseAnswer(const QByteArray &body, QString *error);
-} // namespace TranslateRequest
+// The LibreTranslate HTTP interface: POST <base>/translate with a JSON body
+// {q, source, target, format "text", api_key} answers {translatedText};
+// GET <base>/languages lists [{code, name, targets}]; failures come as HTTP
+// 4xx/5xx with {error}.
+namespace LibreTranslate {
 
-// Sends translation requests and connection tests asynchronously over Qt
-// Network.  The translation request goes out byte for byte as built (QUrl
-// would turn "%61" back into "a"), over a plain or TLS socket.  One request at a time: a new translate() aborts the running one
-// (which then reports nothing).  Every request ends in exactly one signal;
-// a request the service does not answer within timeoutMs fails.
+// The codes of a languages list; nullopt when the body is no such list.
+std::optional<QStringList> parseLanguages(const QByteArray &body);
+// The code the server uses for a language.  offered: the codes of its
+// languages list, or empty when it did not give one (then the classic codes
+// "ko", "zh", "zt" are used).  Newer servers call the Chinese scripts
+// "zh-Hans" and "zh-Hant".  Empty when the server does not offer the language.
+QString codeFor(TranslateLanguage language, const QStringList &offered);
+QByteArray requestBody(const QString &text, const QString &source, const QString &target,
+                       const QString &apiKey);
+// The translation of an answer; nullopt when it holds none.
+std::optional<QString> parseTranslation(const QByteArray &body);
+// The "error" text of a JSON answer; empty when there is none.
+QString errorText(const QByteArray &body);
+
+// What the learner is told when a request fails, in the program's words:
+// the server cannot be reached, did not answer in time, refused the request
+// (its HTTP status and its own error text), or answered something that
+// cannot be read.  httpStatus is 0 when no HTTP answer came.
+QString failureMessage(QNetworkReply::NetworkError error, int httpStatus, const QByteArray &body,
+                       const QUrl &server, int timeoutMs);
+QString notSetMessage();
+QString unreadableMessage();
+
+} // namespace LibreTranslate
+
+// Translates texts with a LibreTranslate server over Qt Network.  The first
+// request to an address asks the server for its languages (to learn whether
+// it calls Chinese "zh" or "zh-Hans"); the answer is kept for that address.
+// One translation at a time: a new translate() ends the running one silently.
+// Every translate() ends in exactly one signal, never synchronously; a
+// request that receives nothing for timeoutMs fails.
 class TranslatorClient : public QObject
 {
     Q_OBJECT
@@ -65,30 +89,37 @@ public:
     ~TranslatorClient() override;
 
     const TranslatorSettings &settings() const { return m_settings; }
-    void setSettings(const TranslatorSettings &settings) { m_settings = settings; }
+    // The languages list already learned is kept while the address stays.
+    void setSettings(const TranslatorSettings &settings);
 
     void translate(const QString &text, TranslateLanguage from, TranslateLanguage to);
-    void translate(const QString &text, const QString &fromCode, const QString &toCode);
-    // Any HTTP answer of the test address counts as reachable.
-    void testConnection();
-    bool isBusy() const { return !m_get.isNull(); }
-    void cancel(); // aborts the running request silently
+    bool isBusy() const { return m_busy; }
+    void cancel(); // ends the running translation without a signal
 
 signals:
     void translated(const QString &text);
     void failed(const QString &message);
-    void connectionTested(bool online);
 
 private:
-    void finishTranslation(int status, const QByteArray &reason, const QByteArray &body,
-                           const QString &error);
-    void timedOut();
+    QNetworkRequest requestFor(const QString &endpoint) const;
+    QNetworkReply *take(QNetworkReply *reply);
+    void failLater(const QString &message);
+    void fail(const QString &message);
+    void askLanguages();
+    void languagesAnswered(QNetworkReply *reply);
+    void sendTranslation();
+    void translationAnswered(QNetworkReply *reply);
 
     TranslatorSettings m_settings;
     QNetworkAccessManager *m_network = nullptr;
-    QTimer *m_timeout = nullptr;
-    QPointer<RawHttpGet> m_get;
-    QPointer<QNetworkReply> m_test;
+    QPointer<QNetworkReply> m_reply;
+    bool m_busy = false;
+    quint64 m_generation = 0;
+    QString m_text;
+    TranslateLanguage m_from = TranslateLanguage::Korean;
+    TranslateLanguage m_to = TranslateLanguage::ChineseSimplified;
+    QUrl m_languagesOf;                   // the address m_languages came from
+    std::optional<QStringList> m_languages;
 };
 
 } // namespace vezi

@@ -12,7 +12,10 @@
 #include "ui/LessonPopupMenu.h"
 #include "ui/NamedWidgets.h"
 
+#include <QPainter>
+#include <QPixmap>
 #include <QCursor>
+#include <algorithm>
 #include <QFile>
 #include <QLabel>
 
@@ -86,6 +89,28 @@ bool nextOrLoop(Query &drill, const QString &settingsSection)
         return false;
     drill.first();
     return true;
+}
+
+QIcon modeIcon(int picture)
+{
+    const int i = std::clamp(picture, 0, 2);
+    const QColor fills[3] = {QColor(160, 168, 176), QColor(54, 133, 252), QColor(46, 160, 67)};
+    const QString marks[3] = {QStringLiteral("•"), QStringLiteral("▶"), QStringLiteral("✔")};
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+    p.setBrush(fills[i]);
+    p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, marks[i]);
+    p.end();
+    return QIcon(pm);
 }
 
 } // namespace vezi::DrillParts

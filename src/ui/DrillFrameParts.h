@@ -2,6 +2,7 @@
 
 #include "lessondata/LessonMenu.h"
 
+#include <QIcon>
 #include <QString>
 
 class QLabel;
@@ -48,6 +49,10 @@ void focusDisplay(QWidget *fallback);
 // last one the first again when the section's `LoopSpeak` is set.  False when
 // the lesson has ended and the cycle should stop.
 bool nextOrLoop(Query &drill, const QString &settingsSection);
+
+// The mode buttons' pictures of the word modules: 0 plain, 1 the current
+// mode, 2 done.
+QIcon modeIcon(int picture);
 
 } // namespace DrillParts
 } // namespace vezi

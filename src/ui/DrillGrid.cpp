@@ -4,6 +4,7 @@
 #include "lessondata/db/DatasetModel.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <cmath>
 
 namespace vezi {
@@ -50,6 +51,24 @@ void DrillGrid::clickRow(int recNo)
     if (m_model->dataset() && recNo >= 1 && recNo <= m_model->rowCount())
         m_model->setCurrentRow(recNo - 1);
     emit rowClicked(recNo);
+}
+
+void DrillGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    Dataset *drill = m_model->dataset();
+    if (!drill || !current.isValid() || !drill->isActive())
+        return;
+    if (drill->recNo() != current.row() + 1)
+        m_model->setCurrentRow(current.row());
+}
+
+QModelIndex DrillGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = m_model->rowCount();
+    if (rows > 0 && (action == MoveHome || action == MoveEnd))
+        return m_model->index(action == MoveHome ? 0 : rows - 1, std::max(0, currentIndex().column()));
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void DrillGrid::resizeEvent(QResizeEvent *event)

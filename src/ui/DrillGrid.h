@@ -30,6 +30,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The highlighted row and the drill's current row are one: moving the
+    // highlight by keyboard moves the drill (its display, meaning and speech follow).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // Home and End go to the first and last word (whole rows are the unit here).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void applyShares();

@@ -27,6 +27,13 @@ RecordingPanel::RecordingPanel(SoundRecorder *recorder, const QString &recordBut
     SliderVolume1 = new QSlider(Qt::Vertical, this);
     SliderVolume1->setObjectName(QStringLiteral("SliderVolume1"));
     SliderVolume1->setRange(0, 100);
+    // Position 0 (the loudest, volume = 100 - position) sits at the top; Qt
+    // puts a vertical slider's minimum at the bottom unless inverted.
+    SliderVolume1->setInvertedAppearance(true);
+    SliderVolume1->setInvertedControls(true);
+    SliderVolume1->setTickPosition(QSlider::TicksBothSides);
+    SliderVolume1->setTickInterval(10);
+    SliderVolume1->setPageStep(10);
     m_record = new QPushButton(recordCaption(), this);
     m_record->setObjectName(recordButtonName);
     m_listen = new QPushButton(QStringLiteral("试 听"), this);

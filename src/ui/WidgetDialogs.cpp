@@ -34,9 +34,13 @@ bool WidgetDialogs::question(const QString &title, const QString &text)
 
 bool WidgetDialogs::confirm(const QString &title, const QString &text)
 {
-    return QMessageBox::question(parentWidget(), title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel)
-        == QMessageBox::Ok;
+    // The "lesson done" choices: an information, OK and Cancel, above every
+    // window (the full-screen window stays on top too).
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parentWidget());
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Ok;
 }
 
 std::optional<QString> WidgetDialogs::input(const QString &title, const QString &label,
@@ -52,17 +56,29 @@ std::optional<QString> WidgetDialogs::input(const QString &title, const QString 
 
 QString WidgetDialogs::openFile(const QString &title, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWidget(), title, dir, filter);
+    const QString chosen = QFileDialog::getOpenFileName(parentWidget(), title,
+                                                        DialogFolders::startFolder(dir), filter);
+    DialogFolders::remember(chosen);
+    return chosen;
 }
 
 QString WidgetDialogs::saveFile(const QString &title, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parentWidget(), title, dir, filter);
+    // The caller asks about an existing file in its own words (and may write
+    // beside it instead), so the dialog does not ask as well.
+    const QString chosen = QFileDialog::getSaveFileName(parentWidget(), title,
+                                                        DialogFolders::startFolder(dir), filter, nullptr,
+                                                        QFileDialog::DontConfirmOverwrite);
+    DialogFolders::remember(chosen);
+    return chosen;
 }
 
 QString WidgetDialogs::chooseFolder(const QString &title, const QString &dir)
 {
-    return QFileDialog::getExistingDirectory(parentWidget(), title, dir);
+    const QString chosen = QFileDialog::getExistingDirectory(parentWidget(), title,
+                                                             DialogFolders::startFolder(dir));
+    DialogFolders::remember(chosen, true);
+    return chosen;
 }
 
 } // namespace vezi

@@ -4,10 +4,12 @@
 #include "app/ModuleRegistry.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/Paths.h"
 #include "lessondata/LessonData.h"
 #include "lessondata/db/Database.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -60,14 +62,32 @@ void restoreUserLibrary()
     const QString chosen = Dialogs::instance().openFile(QStringLiteral("vezi资料恢复"), LibraryBackup::backupFolder(), kFilter);
     if (chosen.isEmpty())
         return;
+    // A file that is no library is refused before anything is asked.
     try {
-        LibraryBackup::restore(*user, chosen);
+        LibraryBackup::verifyUserDatabase(chosen, user->password());
     } catch (const DbError &e) {
         Dialogs::instance().message(kTitle, e.message() + QStringLiteral("\n用户单词、句子资料没有改动。"),
                                     Dialogs::Icon::Warning);
         return;
     }
-    Dialogs::instance().message(kTitle, QStringLiteral("用户单词、句子资料已经恢复完"), Dialogs::Icon::Information);
+    // Restoring replaces the whole library: ask first, and keep a copy.
+    const QString ask = QStringLiteral("恢复将用备份文件“%1”替换当前全部的用户单词、句子资料。\n"
+                                       "当前的资料会先自动备份到 %2 文件夹。\n\n是否继续恢复？")
+                            .arg(QFileInfo(chosen).fileName(), QDir::toNativeSeparators(Paths::backupDir()));
+    if (!Dialogs::instance().question(kTitle, ask))
+        return;
+    QString copy;
+    try {
+        copy = LibraryBackup::restoreKeepingCopy(*user, chosen, QDateTime::currentDateTime());
+    } catch (const DbError &e) {
+        Dialogs::instance().message(kTitle, e.message() + QStringLiteral("\n用户单词、句子资料没有改动。"),
+                                    Dialogs::Icon::Warning);
+        return;
+    }
+    Dialogs::instance().message(kTitle,
+                                QStringLiteral("用户单词、句子资料已经恢复完\n恢复前的资料已保存为 ")
+                                    + QDir::toNativeSeparators(copy),
+                                Dialogs::Icon::Information);
 }
 
 namespace {

@@ -162,4 +162,31 @@ void restore(Database &user, const QString &source)
     replaceFile(part, current);
 }
 
+QString safetyCopyName(const QDateTime &when)
+{
+    return QStringLiteral("恢复前自动备份(") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(").dat");
+}
+
+QString restoreKeepingCopy(Database &user, const QString &source, const QDateTime &when)
+{
+    verifyUserDatabase(source, user.password());
+    const QString current = user.filePath();
+    if (current.isEmpty())
+        throw DbError(QStringLiteral("用户资料文件的位置未知。"));
+    if (!QDir().mkpath(Paths::backupDir()))
+        throw DbError(QStringLiteral("无法建立备份文件夹 ") + QDir::toNativeSeparators(Paths::backupDir()));
+    const QString copy = freeName(QDir(Paths::backupDir()).filePath(safetyCopyName(when)));
+    try {
+        backup(user, copy);
+    } catch (const DbError &) {
+        // A library that no longer opens is kept as the file it is.
+        user.disconnect();
+        if (QFileInfo(current).isFile() && !QFile::copy(current, copy))
+            throw DbError(QStringLiteral("当前的用户资料无法备份到 ") + QDir::toNativeSeparators(copy)
+                          + QStringLiteral("，没有进行恢复。"));
+    }
+    restore(user, source);
+    return copy;
+}
+
 } // namespace vezi::LibraryBackup

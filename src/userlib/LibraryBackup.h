@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace vezi {
@@ -34,6 +35,15 @@ void verifyUserDatabase(const QString &path, const QByteArray &password);
 // is disconnected for the swap and reconnects on next use.  Any failure
 // leaves the current library as it was.  Throws DbError.
 void restore(Database &user, const QString &source);
+
+// "恢复前自动备份(yyyyMMdd-HHmmss).dat"
+QString safetyCopyName(const QDateTime &when);
+// A restore that keeps what it replaces: once source is known to be a
+// library, the current library is copied to the user folder's Backup/
+// (through the online backup, else as the plain file when it no longer
+// opens), then source is restored.  Returns the copy's path.  Nothing is
+// replaced when the copy cannot be made.  Throws DbError.
+QString restoreKeepingCopy(Database &user, const QString &source, const QDateTime &when);
 
 } // namespace LibraryBackup
 } // namespace vezi

@@ -34,6 +34,22 @@ LibraryImporter::LibraryImporter(Database &db, ItemKind kind)
 {
 }
 
+QString importSummary(const std::vector<PlannedGroup> &groups, const QString &noun, int namedGroups)
+{
+    int total = 0;
+    for (const PlannedGroup &g : groups)
+        total += g.rowCount;
+    QStringList lines{QStringLiteral("共导入%1个%2，分在%3个组：").arg(total).arg(noun).arg(groups.size())};
+    for (int i = 0; i < int(groups.size()); ++i) {
+        if (i == namedGroups) {
+            lines << QStringLiteral("……以及其他%1个组").arg(int(groups.size()) - namedGroups);
+            break;
+        }
+        lines << QStringLiteral("  %1：%2个").arg(groups[size_t(i)].lesson).arg(groups[size_t(i)].rowCount);
+    }
+    return lines.join(u'\n');
+}
+
 ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &request)
 {
     const LibraryConfig &config = LibraryConfig::of(m_kind);
@@ -56,7 +72,9 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
     const QByteArray key = words ? Secrets::wordFieldKey() : Secrets::sentenceFieldKey();
     UserLibrary library(m_db, m_kind);
 
-    ImportResult result;
+    m_result = ImportResult{};
+    ImportResult &result = m_result; // kept up to date for progress() when this throws
+    QStringList pendingChanges;      // rows of the open batch
     std::optional<Transaction> tx;
     int inBatch = 0;
     int done = 0;
@@ -97,10 +115,13 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
         for (int row = group.firstRow; row < group.firstRow + group.rowCount; ++row) {
             if (!tx)
                 tx.emplace(m_db);
-            insert.setParam(QStringLiteral("Text"),
-                            Cipher::encipherText(sheet.cell(row, cols.text), Cipher::CodePage::Korean, key));
-            insert.setParam(QStringLiteral("Meaning"),
-                            Cipher::encipherText(sheet.cell(row, cols.meaning), Cipher::CodePage::Chinese, key));
+            const QString text = sheet.cell(row, cols.text);
+            const QString meaning = sheet.cell(row, cols.meaning);
+            const QString change = UserLibrary::storedChange(text, meaning);
+            if (!change.isEmpty())
+                pendingChanges << QStringLiteral("第%1行：").arg(row + 1) + change;
+            insert.setParam(QStringLiteral("Text"), Cipher::encipherText(text, Cipher::CodePage::Korean, key));
+            insert.setParam(QStringLiteral("Meaning"), Cipher::encipherText(meaning, Cipher::CodePage::Chinese, key));
             if (words)
                 insert.setParam(QStringLiteral("Pos"), cols.partOfSpeech >= 0
                                     ? sheet.cell(row, cols.partOfSpeech) : QString());
@@ -111,12 +132,15 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
                 tx->commit();
                 tx.reset();
                 result.written = done;
+                result.changedRows += pendingChanges;
+                pendingChanges.clear();
                 inBatch = 0;
             }
             if (m_progress && !m_progress(done, total)) {
                 if (tx)
                     tx->commit();
                 result.written = done;
+                result.changedRows += pendingChanges;
                 result.stopped = true;
                 return result;
             }
@@ -125,7 +149,20 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
     if (tx)
         tx->commit();
     result.written = done;
+    result.changedRows += pendingChanges;
     return result;
+}
+
+QString changedRowsNote(const QStringList &changedRows, int listed)
+{
+    if (changedRows.isEmpty())
+        return {};
+    QString note = QStringLiteral("以下%1行含有不能保存的字符，已改为“?”保存：").arg(changedRows.size());
+    for (int i = 0; i < changedRows.size() && i < listed; ++i)
+        note += QStringLiteral("\n") + changedRows.at(i);
+    if (changedRows.size() > listed)
+        note += QStringLiteral("\n……等共%1行").arg(changedRows.size());
+    return note;
 }
 
 } // namespace vezi

@@ -4,6 +4,7 @@
 #include "lessondata/LessonData.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -42,12 +43,24 @@ struct PlannedGroup
 // Splits the rows of a sheet into the groups they go to.
 std::vector<PlannedGroup> planImport(const ImportRequest &request, int sheetRows);
 
+// What a finished import tells the learner: how many entries (noun: "单词"
+// or "句子") went into which groups, the first groups by name and the rest
+// counted.
+QString importSummary(const std::vector<PlannedGroup> &groups, const QString &noun, int namedGroups = 8);
+
 struct ImportResult
 {
     int written = 0;       // entries written and committed
     int groupsCreated = 0;
     bool stopped = false;  // the progress callback asked to stop
+    // Rows whose texts hold characters the stored code pages cannot keep:
+    // "第n行：『사과(苹果)』→『사과(?果)』" (n the sheet's own row number).
+    QStringList changedRows;
 };
+
+// The import message's part about changedRows (empty when there are none);
+// the first `listed` rows by name, the rest counted.
+QString changedRowsNote(const QStringList &changedRows, int listed = 10);
 
 // Appends the rows of a sheet to the user library.  Rows are committed in
 // batches of batchSize, each batch one transaction (with the groups it
@@ -67,11 +80,14 @@ public:
     // Throws SpreadsheetError for an unusable request (a missing column) and
     // DbError when the database fails; batches finished before stay.
     ImportResult run(const SheetData &sheet, const ImportRequest &request);
+    // What the last run committed so far, kept when run throws.
+    const ImportResult &progress() const { return m_result; }
 
 private:
     Database &m_db;
     ItemKind m_kind;
     Progress m_progress;
+    ImportResult m_result;
 };
 
 } // namespace vezi

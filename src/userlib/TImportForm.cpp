@@ -1,5 +1,8 @@
 #include "TImportForm.h"
 
+#include "anki/AnkiCollection.h"
+#include "anki/AnkiPackage.h"
+
 #include "core/Dialogs.h"
 #include "lessondata/db/Database.h"
 #include "ui/BalloonHint.h"
@@ -163,6 +166,7 @@ void TImportForm::buildUi()
     }
     mapRow->addStretch(1);
     top->addLayout(mapRow);
+    buildAnkiPanel(top);
 
     sDBGrid1 = new QTableView(this);
     sDBGrid1->setObjectName(QStringLiteral("sDBGrid1"));
@@ -214,6 +218,11 @@ void TImportForm::resetMapping()
     }
 }
 
+void TImportForm::showSheetPreview()
+{
+    m_model->setSheet(&m_sheet);
+}
+
 void TImportForm::clearPreview()
 {
     m_model->setSheet(nullptr);
@@ -223,14 +232,18 @@ void TImportForm::clearPreview()
 
 void TImportForm::sBitBtn1Click()
 {
-    const QString path = Dialogs::instance().openFile(QStringLiteral("打开"), QFileInfo(m_path).absolutePath(),
-                                                      workbookFileFilter());
+    const QString path = Dialogs::instance().openFile(QStringLiteral("打开"), m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath(),
+                                                      QStringLiteral("Excel 工作簿、文本表格、Anki卡组 (*.xls *.xlsx *.XLS *.XLSX *.csv *.tsv *.CSV *.TSV *.apkg *.colpkg *.APKG *.COLPKG);;")
+                                                          + QStringLiteral("Anki卡组 (*.apkg *.colpkg *.APKG *.COLPKG);;") + workbookFileFilter());
     if (!path.isEmpty())
         chooseFile(path);
 }
 
 void TImportForm::chooseFile(const QString &path)
 {
+    if (chooseAnkiFile(path))
+        return;
+    leaveAnkiMode();
     m_path = path;
     sEdit1->setText(path);
     loadSheet(0);
@@ -238,6 +251,10 @@ void TImportForm::chooseFile(const QString &path)
 
 void TImportForm::sComboBox1Change(int index)
 {
+    if (ankiMode()) {
+        loadAnkiNoteType(index);
+        return;
+    }
     loadSheet(index);
 }
 
@@ -259,6 +276,10 @@ void TImportForm::loadSheet(int index)
         QApplication::restoreOverrideCursor();
         Dialogs::instance().message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
         clearPreview();
+        // Nothing of the previous file may stay on screen as if it were this one.
+        sComboBox1->clear();
+        sEdit1->clear();
+        m_path.clear();
         return;
     }
     if (m_sheet.columns == 0)
@@ -292,6 +313,10 @@ void TImportForm::sBitBtn2Click()
     if (sEdit1->text().trimmed().isEmpty()) {
         hintAt(sBitBtn1, words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"));
         sEdit1->setFocus();
+        return;
+    }
+    if (ankiMode()) {
+        importAnki();
         return;
     }
     if (m_sheet.rows == 0) {
@@ -342,23 +367,35 @@ void TImportForm::sBitBtn2Click()
     });
     QString failure;
     try {
-        m_written += importer.run(m_sheet, request).written;
+        importer.run(m_sheet, request);
     } catch (const SpreadsheetError &e) {
         failure = e.message();
     } catch (const DbError &e) {
         failure = e.message();
     }
+    // Batches committed before a failure are in the library: the library
+    // screen shows them as soon as this dialog closes.
+    m_written += importer.progress().written;
+    const QString changedNote = changedRowsNote(importer.progress().changedRows);
     m_running = false;
     sBitBtn2->setEnabled(true);
     sBitBtn3->setEnabled(true);
     sPanel6->hide();
     if (!failure.isEmpty()) {
-        Dialogs::instance().message(QStringLiteral("提示"), noun() + QStringLiteral("导入失败：") + failure,
-                                    Dialogs::Icon::Warning);
+        QString text = noun() + QStringLiteral("导入失败：") + failure;
+        if (importer.progress().written > 0)
+            text += QStringLiteral("\n已经导入的%1个").arg(importer.progress().written) + noun()
+                + QStringLiteral("已保存。");
+        if (!changedNote.isEmpty())
+            text += QStringLiteral("\n\n") + changedNote;
+        Dialogs::instance().message(QStringLiteral("提示"), text, Dialogs::Icon::Warning);
         return;
     }
-    Dialogs::instance().message(QStringLiteral("提示"), noun() + QStringLiteral("批量已导入完成!"),
-                                Dialogs::Icon::Information);
+    Dialogs::instance().message(QStringLiteral("提示"),
+                                noun() + QStringLiteral("批量已导入完成!") + QStringLiteral("\n\n")
+                                    + importSummary(planImport(request, m_sheet.rows), noun())
+                                    + (changedNote.isEmpty() ? QString() : QStringLiteral("\n\n") + changedNote),
+                                changedNote.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
     accept();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -12,8 +14,14 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QVBoxLayout;
 
 namespace vezi {
+
+namespace anki {
+class AnkiPackage;
+struct Collection;
+}
 
 class SheetModel;
 
@@ -57,6 +65,11 @@ public:
     QPushButton *sBitBtn3 = nullptr;
     QWidget *sPanel6 = nullptr;
     QProgressBar *sProgressBar1 = nullptr;
+    // Anki packages: the sound field and whether each deck becomes a unit.
+    QWidget *AnkiPanel = nullptr;
+    QComboBox *AnkiSoundBox = nullptr;
+    QCheckBox *AnkiDeckUnitBox = nullptr;
+    bool ankiMode() const { return m_anki != nullptr; }
 
 public slots:
     void reject() override;
@@ -71,6 +84,15 @@ private:
     QComboBox *meaningBox() const;
     void hintAt(QWidget *target, const QString &text);
     QString noun() const;
+    // The Anki side of the dialog (TImportFormAnki.cpp).
+    void buildAnkiPanel(QVBoxLayout *top);
+    bool chooseAnkiFile(const QString &path); // false: not a package
+    void loadAnkiNoteType(int index);
+    void importAnki();
+    void leaveAnkiMode();
+    void showSheetPreview(); // the grid over m_sheet
+    std::unique_ptr<anki::AnkiPackage> m_anki;
+    std::unique_ptr<anki::Collection> m_ankiCollection;
 
     ItemKind m_kind;
     QString m_unit;

@@ -1,5 +1,6 @@
 #include "TUserLibraryFrame.h"
 
+#include "ui/BalloonHint.h"
 #include "TImportForm.h"
 #include "app/ModuleRegistry.h"
 #include "app/TMainForm.h"
@@ -496,12 +497,19 @@ void TUserLibraryFrame::sBitBtn4Click()
         return;
     const QString text = fieldText(0).trimmed();
     const QString meaning = fieldText(int(m_fields.size()) - 1).trimmed();
+    // A refused save says why, at the box that needs filling.
+    const bool words = m_kind == ItemKind::Word;
     if (text.isEmpty()) {
         textBox()->setFocus();
+        BalloonHint::shared()->showFor(textBox(), QPoint(textBox()->width() / 3, 0),
+                                       words ? QStringLiteral("请输入韩语单词！") : QStringLiteral("请输入韩语句子！"));
         return;
     }
     if (meaning.isEmpty()) {
         meaningBox()->setFocus();
+        BalloonHint::shared()->showFor(meaningBox(), QPoint(meaningBox()->width() / 3, 0),
+                                       words ? QStringLiteral("请输入词意，没有词意的单词不能保存！")
+                                             : QStringLiteral("请输入句意，没有句意的句子不能保存！"));
         return;
     }
     const QString noun = config().entryNoun;
@@ -509,6 +517,16 @@ void TUserLibraryFrame::sBitBtn4Click()
     const QString group = currentGroup();
     try {
         UserLibrary &lib = library();
+        // Characters the stored code pages cannot hold would come back as
+        // "?": refuse and name them instead.
+        LibraryEntry typed;
+        typed.text = text;
+        typed.meaning = meaning;
+        const QString refused = lib.unstorableReason(typed);
+        if (!refused.isEmpty()) {
+            Dialogs::instance().message(kTitle, refused, Dialogs::Icon::Warning);
+            return;
+        }
         const bool checkDuplicate = m_mode == Mode::Adding || text != m_startText.trimmed();
         if (checkDuplicate && lib.hasEntry(group, text)) {
             const QString question = m_mode == Mode::Adding

@@ -1,5 +1,6 @@
 #include "UserLibrary.h"
 
+#include "lessondata/Cipher.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
 
@@ -318,6 +319,49 @@ void UserLibrary::removeEntry(qint64 id)
     q.addLine(QStringLiteral("delete from ") + m_config.entryTable + QStringLiteral(" where ID=:ID"));
     q.setParam(QStringLiteral("ID"), id);
     q.exec();
+}
+
+namespace {
+QString quotedEach(const QString &chars)
+{
+    QStringList out;
+    for (const uint c : chars.toUcs4())
+        out << QStringLiteral("“") + QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1) + QStringLiteral("”");
+    return out.join(QStringLiteral("、"));
+}
+} // namespace
+
+QString UserLibrary::unstorableReason(const LibraryEntry &entry) const
+{
+    const bool words = m_config.kind == ItemKind::Word;
+    const QString inText = Cipher::missingCharacters(entry.text.trimmed(), Cipher::CodePage::Korean);
+    const QString inMeaning = Cipher::missingCharacters(entry.meaning.trimmed(), Cipher::CodePage::Chinese);
+    QStringList lines;
+    if (!inText.isEmpty())
+        lines << m_config.entryNoun + QStringLiteral("中的 ") + quotedEach(inText)
+                + QStringLiteral(" 不能保存（") + m_config.entryNoun
+                + QStringLiteral("只能保存韩文、繁体汉字和常用符号）。");
+    if (!inMeaning.isEmpty())
+        lines << (words ? QStringLiteral("词意") : QStringLiteral("句意")) + QStringLiteral("中的 ")
+                + quotedEach(inMeaning)
+                + QStringLiteral(" 不能保存（只能保存简体中文和常用符号）。");
+    if (lines.isEmpty())
+        return {};
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n请修改后再保存。");
+}
+
+QString UserLibrary::storedChange(const QString &text, const QString &meaning)
+{
+    QStringList changes;
+    const std::pair<const QString *, Cipher::CodePage> fields[] = {{&text, Cipher::CodePage::Korean},
+                                                                    {&meaning, Cipher::CodePage::Chinese}};
+    for (const auto &[value, page] : fields) {
+        if (Cipher::missingCharacters(*value, page).isEmpty())
+            continue;
+        changes << QStringLiteral("『") + *value + QStringLiteral("』→『")
+                + Cipher::fromCodePage(Cipher::toCodePage(*value, page), page) + QStringLiteral("』");
+    }
+    return changes.join(QStringLiteral("，"));
 }
 
 QString UserLibrary::storedText(const QString &text) const

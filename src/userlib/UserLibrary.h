@@ -81,6 +81,14 @@ public:
     void updateEntry(qint64 id, const QString &unit, const QString &group, const LibraryEntry &entry);
     void removeEntry(qint64 id);
 
+    // Why the entry cannot be stored as typed: the characters its text or
+    // meaning holds that the stored code pages have no form for.  Empty when
+    // every character can be kept.
+    QString unstorableReason(const LibraryEntry &entry) const;
+    // The same for the two texts of a row of an import: how the row comes
+    // back ("『사과(苹果)』→『사과(?果)』"), empty when unchanged.
+    static QString storedChange(const QString &text, const QString &meaning);
+
     // The stored forms of the two enciphered fields.
     QString storedText(const QString &text) const;
     QString storedMeaning(const QString &text) const;

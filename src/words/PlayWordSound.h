@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace vezi {
 
 class Dataset;
@@ -9,8 +11,16 @@ class SoundPlay;
 // (channel 3): kind 0 the Korean recording (Sound_Qw), 1 the Chinese one
 // (Sound_Chi).  A sound still playing there is stopped first.  The data go
 // through Temp/Sound.mp3; when that file cannot be written or loaded they are
-// played from memory.  An empty field plays nothing.  Returns whether a
-// sound started.  The word and sentence modules share it.
+// played from memory.  An item without the recording (the learner's own
+// words and sentences) is spoken by the speech engine from its text
+// (DanCi/JuZi, CiYi/JuYi) through the speech cache, on the same channel with
+// the same volume, tempo and end event as a recording, so every automatic
+// cycle goes on.  Returns whether a sound started.  Every module that plays
+// lesson items shares it.
 bool PlayWordSound(SoundPlay &player, const Dataset &drill, int kind, bool mute, int speed);
+
+// The speech-cache file for the current row's text of that kind (empty when
+// the row has no text or the engine cannot speak it).
+QString spokenFileFor(const Dataset &drill, int kind);
 
 } // namespace vezi

@@ -1,5 +1,7 @@
 #include "TWordFrame01.h"
 
+#include "ui/AnswerDiffView.h"
+#include "ui/LessonPickerLabel.h"
 #include "PlayWordSound.h"
 #include "WordDrillStore.h"
 #include "app/MainDatabases.h"
@@ -23,6 +25,8 @@
 #include "ui/Fonts.h"
 #include "ui/LessonHint.h"
 #include "ui/LessonLoadTimer.h"
+#include "audio/SoundRecorder.h"
+#include "ui/PronunciationResultView.h"
 #include "ui/RecordingPanel.h"
 #include "ui/SpeakSettingsPanel.h"
 #include "ui/Skin.h"
@@ -33,6 +37,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QDateTime>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,6 +50,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -69,29 +75,6 @@ const QStringList kModeCaptions{QStringLiteral("浏览记忆"), QStringLiteral("
 IniFile &ini()
 {
     return IniFile::shared();
-}
-
-// The mode buttons' pictures: 0 plain, 1 the current mode, 2 done.
-QIcon modeIcon(int picture)
-{
-    const int i = std::clamp(picture, 0, 2);
-    const QColor fills[3] = {QColor(160, 168, 176), QColor(54, 133, 252), QColor(46, 160, 67)};
-    const QString marks[3] = {QStringLiteral("•"), QStringLiteral("▶"), QStringLiteral("✔")};
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
-    p.setBrush(fills[i]);
-    p.drawEllipse(QRectF(1.5, 1.5, 21, 21));
-    QFont f = p.font();
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, marks[i]);
-    p.end();
-    return QIcon(pm);
 }
 
 // The word panel and the meaning panel of the follow-read, word-by-word and
@@ -145,7 +128,7 @@ void TWordFrame01::buildUi()
     // Settings panel.
     sPanel1 = named(new QFrame(this), "sPanel1");
     auto *side = new QVBoxLayout(sPanel1);
-    SelLessonLabel = named(new QLabel(sPanel1), "SelLessonLabel");
+    SelLessonLabel = named(new LessonPickerLabel(sPanel1), "SelLessonLabel");
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
     LearnPositionLabel = named(new QLabel(sPanel1), "LearnPositionLabel");
@@ -276,13 +259,28 @@ QWidget *TWordFrame01::buildFollowPage()
     TAboutForm *about = TAboutForm::instance();
     m_recording = new RecordingPanel(about ? about->soundRecorder() : nullptr,
                                      QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
-    rest->addWidget(m_recording);
+    // The score of the last recording sits beside the recording controls.
+    auto *recordRow = new QHBoxLayout;
+    recordRow->addWidget(m_recording, 1);
+    m_score = new PronunciationResultView(page);
+    recordRow->addWidget(m_score, 0, Qt::AlignTop);
+    rest->addLayout(recordRow);
     layout->addLayout(rest, kRestShare);
+    if (about) {
+        // "对比" plays the word (lesson channel 3), then the recording on the
+        // effects channel.
+        m_score->setPlayback(about->soundPlay(), 3, 2, true);
+        connect(about->soundRecorder(), &SoundRecorder::recordingFinalizationDone, this, [this](int result) {
+            if (result == SoundRecorder::Finalised && m_recording->isVisibleTo(this))
+                scoreFollowRecording();
+        });
+    }
+    connect(m_recording, &RecordingPanel::aboutToToggleRecording, m_score, &PronunciationResultView::clear);
     connect(sSpeedButton15, &QPushButton::clicked, this, [this] { moveBy(-1); });
     connect(sSpeedButton16, &QPushButton::clicked, this, [this] { moveBy(1); });
     connect(sSpeedButton18, &QPushButton::clicked, this, [this] { playCurrent(0); });
     connect(sSpeedButton17, &QPushButton::clicked, this, [this] {
-        if (ABSQuery_Temp->isEmpty())
+        if (!hasWord())
             return;
         ABSQuery_Temp->edit();
         ABSQuery_Temp->setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
@@ -391,6 +389,8 @@ QWidget *TWordFrame01::buildSpellPage()
     answer->addWidget(Image2);
     answer->addWidget(sSpeedButton12);
     rest->addLayout(answer);
+    m_answerDiff = new AnswerDiffView(page);
+    rest->addWidget(m_answerDiff);
     auto *bottom = new QHBoxLayout;
     PX_JSLabel = label(page, "PX_JSLabel");
     PX_RecCount_Label = label(page, "PX_RecCount_Label");
@@ -425,7 +425,8 @@ void TWordFrame01::start()
     m_speak->showCounts(1, 1, 2);
     m_speak->showSpeed();
     m_speak->speakChinese()->setEnabled(true);
-    m_speak->showChecks(true, true, true);
+    // A first start speaks: "关闭声音" starts unticked until the learner ticks it.
+    m_speak->showChecks(true, true, false);
     SelLessonLabel->setText(m_names.lesson);
 
     const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
@@ -469,6 +470,7 @@ void TWordFrame01::cleanUp()
     setAutoPlay(false);
     m_neighbours.clear();
     m_recording->discard();
+    m_score->clear();
     if (TAboutForm *about = TAboutForm::instance()) {
         about->playbackHub()->unregisterModule(ModuleCode::WordFrame01);
         about->soundPlay()->stopSound(3);
@@ -491,6 +493,7 @@ void TWordFrame01::openMode(int mode)
         l->clear();
     ZC_JSTimer->stop();
     PX_Timer->stop();
+    m_answerDiff->clearDiff();
     sPageControl2->setCurrentIndex(0);
     ZC_JSLabel->setText(QStringLiteral("完成:"));
     PX_JSLabel->setText(QStringLiteral("完成:"));
@@ -508,17 +511,34 @@ void TWordFrame01::openMode(int mode)
         m_speak->setCountsEnabled(true);
         m_speak->randomOrder()->setEnabled(true);
         m_speak->thirdCheck()->setEnabled(true);
+        // The other modes only showed their fixed values; the learner's own
+        // choices come back with the browse mode.
+        {
+            const QSignalBlocker chinese(m_speak->speakChinese());
+            const QSignalBlocker mute(m_speak->thirdCheck());
+            m_speak->speakChinese()->setEnabled(true);
+            m_speak->speakChinese()->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
+            m_speak->thirdCheck()->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), false));
+        }
         LearnPositionLabel->setText(kModeCaptions[0]);
         ini().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
         DBGridEh1->setDataset(ABSQuery_Temp, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
                               {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
     } else {
-        for (QSpinBox *s : {m_speak->koreanCount(), m_speak->chineseCount(), m_speak->interval()})
+        // These modes speak each word once, in Korean, with sound: shown on
+        // the controls without overwriting the browse mode's settings.
+        for (QSpinBox *s : {m_speak->koreanCount(), m_speak->chineseCount(), m_speak->interval()}) {
+            const QSignalBlocker block(s);
             s->setValue(1);
+        }
         m_speak->setCountsEnabled(false);
-        m_speak->speakChinese()->setChecked(false);
+        {
+            const QSignalBlocker chinese(m_speak->speakChinese());
+            const QSignalBlocker mute(m_speak->thirdCheck());
+            m_speak->speakChinese()->setChecked(false);
+            m_speak->thirdCheck()->setChecked(false);
+        }
         m_speak->speakChinese()->setEnabled(false);
-        m_speak->thirdCheck()->setChecked(false);
         m_speak->thirdCheck()->setEnabled(false);
         m_speak->randomOrder()->setEnabled(true);
         DBGridEh1->setDataset(nullptr, {}, {});
@@ -576,6 +596,8 @@ void TWordFrame01::Timer1Timer()
                  Dialogs::Icon::Error);
         return;
     }
+    m_grades.begin(currentMode() == Spelling ? DrillGrades::Drill::Spelling : DrillGrades::Drill::WordJudging,
+                   ItemKind::Word, m_names.book, m_names.lesson);
     ABSQuery_Temp->first();
     if (restored && currentMode() == FollowRead && restoredRow > 1) {
         ABSQuery_Temp->first();
@@ -655,6 +677,7 @@ void TWordFrame01::afterScroll()
         for (QLabel *l : {GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel, GD_WeiXueLabel})
             l->clear();
         m_recording->discard();
+        m_score->clear();
         if (m_loading)
             return;
         showFollowWord();
@@ -675,6 +698,7 @@ void TWordFrame01::afterScroll()
         Image2->clear();
         Image2->setProperty("picture", QString());
         sEdit1->clear();
+        m_answerDiff->clearDiff();
         fillJudgeLabels(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, spellSubMode());
         updateProgress();
         Speak_Timer->start(10);
@@ -788,13 +812,19 @@ void TWordFrame01::showModePictures()
 void TWordFrame01::setModePicture(QPushButton *button, int picture)
 {
     button->setProperty("picture", picture);
-    button->setIcon(modeIcon(picture));
+    button->setIcon(DrillParts::modeIcon(picture));
 }
 
 void TWordFrame01::setAutoPlay(bool on)
 {
     if (ModuleHost *host = ModuleHost::instance())
         host->setAutoPlay(on);
+}
+
+bool TWordFrame01::hasWord() const
+{
+    // The drill stays closed when the lesson's book could not be opened.
+    return ABSQuery_Temp->isActive() && !ABSQuery_Temp->isEmpty();
 }
 
 void TWordFrame01::setBrowseButtons()
@@ -883,6 +913,8 @@ void TWordFrame01::AutoSpeakTimer03Timer()
 
 void TWordFrame01::moveBy(int step)
 {
+    if (!hasWord())
+        return;
     if (step < 0)
         ABSQuery_Temp->prior();
     else
@@ -943,6 +975,8 @@ void TWordFrame01::ZC_JSTimerTimer()
 
 void TWordFrame01::countdownTimeUp()
 {
+    if (currentMode() == WordByWord)
+        gradeCurrent(false);
     ZC_JSTimer->stop();
     sPageControl2->setCurrentIndex(2);
     setJudgePrompt(kStudy);
@@ -963,6 +997,7 @@ void TWordFrame01::rememberClicked()
 
 void TWordFrame01::forgetClicked()
 {
+    gradeCurrent(false);
     sPageControl2->setCurrentIndex(2);
     setJudgePrompt(kStudy);
     ZC_JSTimer->stop();
@@ -973,6 +1008,9 @@ void TWordFrame01::forgetClicked()
 
 void TWordFrame01::rightClicked()
 {
+    gradeCurrent(true);
+    if (!hasWord())
+        return;
     if (ABSQuery_Temp->recordCount() < 2) {
         judgeLessonDone();
         return;
@@ -984,9 +1022,17 @@ void TWordFrame01::rightClicked()
 
 void TWordFrame01::wrongClicked()
 {
+    gradeCurrent(false);
     sPageControl2->setCurrentIndex(2);
     setJudgePrompt(kStudy);
     playCurrent(0);
+}
+
+// The learner's verdict on the word shown is a review of it.
+void TWordFrame01::gradeCurrent(bool right)
+{
+    if (hasWord())
+        m_grades.judged(ABSQuery_Temp->text(QStringLiteral("DanCi")), WordDrill::meaningText(*ABSQuery_Temp), right);
 }
 
 void TWordFrame01::nextJudgeClicked()
@@ -995,7 +1041,7 @@ void TWordFrame01::nextJudgeClicked()
     setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
     m_countdownStart = m_tick();
     ZC_JSTimer->start();
-    if (!ABSQuery_Temp->isEmpty())
+    if (hasWord())
         WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
 }
 
@@ -1018,15 +1064,20 @@ void TWordFrame01::judgeLessonDone()
 void TWordFrame01::judgeAnswer()
 {
     const QString answer = sEdit1->text().trimmed();
-    if (answer.isEmpty())
+    if (answer.isEmpty() || !hasWord())
         return;
     const bool right = answer == ABSQuery_Temp->text(QStringLiteral("DanCi"));
     m_verdict = right ? 1 : 0;
+    gradeCurrent(right);
     Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
     DrillParts::playFeedback(QStringLiteral("SystemSet"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : {PX_DispLabel, PX_RomanLabel, PX_ChineseLabel})
         l->show();
+    if (right)
+        m_answerDiff->clearDiff();
+    else
+        m_answerDiff->showDiff(answer, ABSQuery_Temp->text(QStringLiteral("DanCi")));
     if (ABSQuery_Temp->recordCount() < 2) {
         PX_Timer->stop();
         PX_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
@@ -1046,7 +1097,7 @@ void TWordFrame01::judgeAnswer()
 void TWordFrame01::PX_TimerTimer()
 {
     PX_Timer->stop();
-    if (ABSQuery_Temp->isEmpty())
+    if (!hasWord())
         return;
     if (m_verdict == 1)
         WordDrill::removeCurrent(*ABSQuery_Temp);
@@ -1146,6 +1197,26 @@ void TWordFrame01::resizeEvent(QResizeEvent *event)
     // The lesson hint points at a spot that has just moved.
     BalloonHint::shared()->hideHint();
     ModuleFrame::resizeEvent(event);
+}
+
+void TWordFrame01::scoreFollowRecording()
+{
+    TAboutForm *about = TAboutForm::instance();
+    if (!about || !hasWord())
+        return;
+    QByteArray model = ABSQuery_Temp->blob(QStringLiteral("Sound_Qw"));
+    if (model.isEmpty()) {
+        // Words without a recording are spoken by the speech engine; its
+        // file is there once the word has been played.
+        QFile spoken(spokenFileFor(*ABSQuery_Temp, 0));
+        if (spoken.open(QIODevice::ReadOnly))
+            model = spoken.readAll();
+    }
+    if (model.isEmpty()) {
+        m_score->clear();
+        return;
+    }
+    m_score->scoreRecording(model, about->soundRecorder()->recordedPcm());
 }
 
 } // namespace vezi

@@ -3,6 +3,7 @@
 #include "app/LessonClient.h"
 #include "app/ModuleFrame.h"
 #include "audio/AutoSpeakCycle.h"
+#include "schedule/DrillGrades.h"
 
 #include <QStringList>
 #include <functional>
@@ -21,9 +22,11 @@ class QTimer;
 
 namespace vezi {
 
+class AnswerDiffView;
 class DrillGrid;
 class LessonLoadTimer;
 class Query;
+class PronunciationResultView;
 class RecordingPanel;
 class SpeakSettingsPanel;
 
@@ -60,6 +63,7 @@ public:
     Query *drill() const { return ABSQuery_Temp; }
     AutoSpeakCycle &cycle() { return *m_cycle; }
     RecordingPanel *recordingPanel() const { return m_recording; }
+    PronunciationResultView *scoreView() const { return m_score; }
     // The millisecond tick of the judging countdown (tests replace it).
     void setTickSource(std::function<qint64()> tick) { m_tick = std::move(tick); }
 
@@ -81,6 +85,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void scoreFollowRecording();
     void buildUi();
     QWidget *buildBrowsePage();
     QWidget *buildFollowPage();
@@ -97,6 +102,8 @@ private:
     int spellSubMode() const;
     void updateProgress();
     void setBrowseButtons();
+    // A lesson is loaded and has a current word.
+    bool hasWord() const;
     void playClicked();
     void stopClicked();
     void moveBy(int step);
@@ -108,6 +115,7 @@ private:
     void forgetClicked();
     void rightClicked();
     void wrongClicked();
+    void gradeCurrent(bool right);
     void nextJudgeClicked();
     void judgeLessonDone();
     void setJudgePrompt(const QString &prompt);
@@ -155,6 +163,7 @@ private:
     QPushButton *sSpeedButton17 = nullptr;
     QPushButton *sSpeedButton18 = nullptr;
     RecordingPanel *m_recording = nullptr;
+    PronunciationResultView *m_score = nullptr;
 
     // Word-by-word page.
     QRadioButton *ZC_sRadioButton[3] = {};
@@ -179,6 +188,7 @@ private:
     QLabel *PX_ChineseLabel = nullptr;
     QLineEdit *sEdit1 = nullptr;
     QLabel *Image2 = nullptr;
+    AnswerDiffView *m_answerDiff = nullptr; // where a wrong spelling differs
     QPushButton *sSpeedButton12 = nullptr;
     QLabel *PX_JSLabel = nullptr;
     QLabel *PX_RecCount_Label = nullptr;
@@ -205,6 +215,7 @@ private:
     bool m_started = false;
     bool m_cycling = false; // "播 放" pressed and not stopped since
     int m_verdict = 0;
+    DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     qint64 m_countdownStart = 0;
     QStringList m_neighbours;
 };

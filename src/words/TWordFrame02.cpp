@@ -1,7 +1,10 @@
 #include "TWordFrame02.h"
 
+#include "ui/AnswerDiffView.h"
+#include "ui/LessonPickerLabel.h"
 #include "PlayWordSound.h"
 #include "WordDrillStore.h"
+#include "ScheduleReviewDialog.h"
 #include "app/LessonMenus.h"
 #include "app/MainDatabases.h"
 #include "app/ModuleHost.h"
@@ -93,7 +96,7 @@ void TWordFrame02::buildUi()
 
     sPanel1 = named(new QFrame(this), QStringLiteral("sPanel1"));
     auto *side = new QVBoxLayout(sPanel1);
-    SelLessonLabel = named(new QLabel(sPanel1), QStringLiteral("SelLessonLabel"));
+    SelLessonLabel = named(new LessonPickerLabel(sPanel1), QStringLiteral("SelLessonLabel"));
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
     LearnPositionLabel = named(new QLabel(sPanel1), QStringLiteral("LearnPositionLabel"));
@@ -110,6 +113,8 @@ void TWordFrame02::buildUi()
         connect(b, &QPushButton::clicked, this, [this, mode] { openMode(mode); });
         ++mode;
     }
+    // Today's due and new cards of the schedule; opens the review session.
+    side->addWidget(new TodayReviewButton(sPanel1));
     side->addWidget(new QLabel(QStringLiteral("朗读速度"), sPanel1));
     sTrackBar1 = named(new QSlider(Qt::Horizontal, sPanel1), QStringLiteral("sTrackBar1"));
     sTrackBar1->setRange(-50, 50);
@@ -349,6 +354,8 @@ QWidget *TWordFrame02::buildDictationPage()
     answer->addWidget(Image2);
     answer->addWidget(sSpeedButton12);
     layout->addLayout(answer);
+    m_answerDiff = new AnswerDiffView(page);
+    layout->addWidget(m_answerDiff);
     layout->addStretch();
     auto *bottom = new QHBoxLayout;
     TXie_JSLabel = label(page, QStringLiteral("TXie_JSLabel"));
@@ -384,7 +391,7 @@ void TWordFrame02::start()
     sCheckBox1->setChecked(false);
     sCheckBox1->setEnabled(false);
     sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
-    sCheckBox4->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), true));
+    sCheckBox4->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), false));
     SelLessonLabel->setText(m_names.lesson);
 
     const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
@@ -446,6 +453,7 @@ void TWordFrame02::showModePictures()
         b->setChecked(current);
         const bool learned = ini().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0) != 0;
         b->setProperty("picture", current ? 1 : learned ? 2 : 0);
+        b->setIcon(DrillParts::modeIcon(current ? 1 : learned ? 2 : 0));
         ++mode;
     }
 }
@@ -470,6 +478,7 @@ void TWordFrame02::openMode(int mode)
         l->clear();
     Image2->setProperty("picture", QString());
     sEdit1->clear();
+    m_answerDiff->clearDiff();
     TXie_JSLabel->setText(kDone);
     TXie_RecCount_Label->setText(kTotal);
     sPageControl1->setCurrentIndex(mode - 1);
@@ -493,7 +502,9 @@ void TWordFrame02::openMode(int mode)
         if (mode == Listening) {
             layoutListening();
         } else {
-            TXie_sRadioButton[0]->setEnabled(false);
+            // "音标词意" stays choosable: greyed out, it could never be
+            // chosen again once the learner had left it.
+            TXie_sRadioButton[0]->setEnabled(true);
             const int sub = ini().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
             if (sub >= 1 && sub <= 3)
                 TXie_sRadioButton[size_t(sub - 1)]->setChecked(true);
@@ -573,6 +584,10 @@ void TWordFrame02::Timer1Timer()
                  Dialogs::Icon::Error);
         return;
     }
+    const auto drill = currentMode() == Recall      ? DrillGrades::Drill::Recall
+                       : currentMode() == Listening ? DrillGrades::Drill::ListeningChoice
+                                                    : DrillGrades::Drill::Dictation;
+    m_grades.begin(drill, ItemKind::Word, m_names.book, m_names.lesson);
     ABSQuery_Temp->first();
     presentCurrentPage();
     m_loading = false;
@@ -588,6 +603,9 @@ void TWordFrame02::presentCurrentPage()
             l->clear();
         updateRecallProgress();
         m_reveal = 0;
+        // A reload (also after "取消" on the lesson-done question) starts
+        // with nothing uncovered, so nothing to judge yet.
+        setRecallButtons(0, kRecallPrompt);
         Speak_Timer->start();
         break;
     case Listening:
@@ -631,6 +649,7 @@ void TWordFrame02::afterScroll()
         Image2->clear();
         Image2->setProperty("picture", QString());
         sEdit1->clear();
+        m_answerDiff->clearDiff();
         showDictationWord();
         updateDictationProgress();
         sEdit1->setFocus();
@@ -682,6 +701,7 @@ void TWordFrame02::setRecallButtons(int page, const QString &prompt)
 
 void TWordFrame02::rightClicked()
 {
+    gradeCurrent(true);
     if (ABSQuery_Temp->recordCount() < 2) {
         recallDone();
         return;
@@ -692,8 +712,17 @@ void TWordFrame02::rightClicked()
 
 void TWordFrame02::wrongClicked()
 {
+    gradeCurrent(false);
     setRecallButtons(2, kStudyPrompt);
     sSpeedButton11->click();
+}
+
+// The learner's verdict on the word shown is a review of it.
+void TWordFrame02::gradeCurrent(bool right)
+{
+    const Query &q = *ABSQuery_Temp;
+    if (q.isActive() && !q.isEmpty())
+        m_grades.judged(q.text(QStringLiteral("DanCi")), WordDrill::meaningText(q), right);
 }
 
 void TWordFrame02::nextClicked()
@@ -793,6 +822,7 @@ void TWordFrame02::answerOption(int option)
         return;
     clearPictures();
     const bool right = option == m_question.correctPos;
+    gradeCurrent(right); // the asked row is current
     if (right) {
         ++m_rightCount;
         sLabel_JS_ZQ->setText(QString::number(m_rightCount));
@@ -879,11 +909,16 @@ void TWordFrame02::judgeAnswer()
         return;
     const bool right = sEdit1->text().trimmed() == q.text(QStringLiteral("DanCi"));
     m_verdict = right ? 1 : 0;
+    gradeCurrent(right);
     Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
     DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : {TXie_DispLabel, TXie_RomanLabel, TXie_ChineseLabel})
         l->show();
+    if (right)
+        m_answerDiff->clearDiff();
+    else
+        m_answerDiff->showDiff(sEdit1->text().trimmed(), q.text(QStringLiteral("DanCi")));
     if (q.recordCount() < 2) {
         TXie_Timer->stop();
         TXie_JSLabel->setText(kDone + QString::number(m_total));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReviewDrill.h"
+#include "schedule/DrillGrades.h"
 #include "app/LessonClient.h"
 #include "app/ModuleFrame.h"
 
@@ -21,6 +22,7 @@ class QTimer;
 
 namespace vezi {
 
+class AnswerDiffView;
 class LessonLoadTimer;
 class Query;
 
@@ -89,6 +91,7 @@ private:
     void setRecallButtons(int page, const QString &prompt);
     void rightClicked();
     void wrongClicked();
+    void gradeCurrent(bool right);
     void nextClicked();
     void recallDone();
     void clearListening();
@@ -163,6 +166,7 @@ private:
     QLabel *TXie_ChineseLabel = nullptr;
     QLineEdit *sEdit1 = nullptr;
     QLabel *Image2 = nullptr;
+    AnswerDiffView *m_answerDiff = nullptr; // where a wrong dictation differs
     QPushButton *sSpeedButton12 = nullptr;
     QLabel *TXie_JSLabel = nullptr;
     QLabel *TXie_RecCount_Label = nullptr;
@@ -186,6 +190,7 @@ private:
     int m_total = 0;
     int m_reveal = 0;
     int m_verdict = 0;
+    DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     int m_rightCount = 0;
     int m_wrongCount = 0;
     bool m_answerOpen = false;

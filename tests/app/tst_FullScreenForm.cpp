@@ -12,7 +12,12 @@
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
+#include "userlib/LibraryBackup.h"
+#include "userlib/UserLibrary.h"
 #include "words/TWordFrame01.h"
+
+#include <QMenu>
+#include <QToolButton>
 
 #include <QLabel>
 #include <QPushButton>
@@ -104,6 +109,10 @@ private slots:
         QVERIFY(user);
         Query &q = *m_frame->drill();
         try {
+            UserLibrary lib(*user, ItemKind::Word);
+            lib.addUnit("U1");
+            lib.addGroup("U1", "G1");
+            lib.addGroup("U1", "G2");
             QVERIFY(saveWordToGroup(*user, q, "U1", "G1"));
         } catch (const std::exception &e) {
             QFAIL(e.what());
@@ -125,7 +134,78 @@ private slots:
         QCOMPARE(check.text("Book"), QStringLiteral("用户词库"));
     }
 
+    // The "保存单词到" tree shows the learner's groups as they are when a word
+    // module starts and after a restore; a click on a group that went away
+    // meanwhile saves nothing and says so.
+    void saveWordMenuFollowsTheLibrary()
+    {
+        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        QVERIFY(user);
+        UserLibrary lib(*user, ItemKind::Word);
+        const QString backup = m_home->path() + "/before.dat";
+        try {
+            lib.addUnit("生活");
+            LibraryBackup::backup(*user, backup);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        const QString group = UserLibrary::numberedGroup("生活", 1);
+
+        // Added after the menu was first built: there after the next start.
+        QVERIFY(!groupCaptions().contains(group));
+        m_frame = qobject_cast<TWordFrame01 *>(m_form->host().openModule(ModuleCode::WordFrame01));
+        QVERIFY(m_frame);
+        m_frame->Timer1Timer();
+        QVERIFY(groupCaptions().contains(group));
+
+        // Deleted in the library while the menu still shows it: the item
+        // saves nothing and says why.
+        lib.deleteUnit("生活");
+        QAction *stale = groupAction(group);
+        QVERIFY(stale);
+        stale->trigger();
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QVERIFY(m_dialogs->shown[0].text.contains(group));
+        Query rows(user);
+        rows.addLine("select count(*) as n from TB_Word where Lesson=:g");
+        rows.setParam("g", group);
+        rows.open();
+        QCOMPARE(rows.integer("n"), 0);
+        QTRY_VERIFY(!groupCaptions().contains(group));
+        QVERIFY(m_form->host().openModule(ModuleCode::WordFrame02));
+        QVERIFY(!groupCaptions().contains(group));
+
+        // A restore brings the group back into the menu at once.
+        m_dialogs->inputs = {backup};
+        m_dialogs->answers = {true}; // "是否继续恢复？"
+        m_form->findChild<QToolButton *>("Restore_SpeedButton")->click();
+        QVERIFY2(groupCaptions().contains(group), qPrintable(m_dialogs->texts().join('|')));
+    }
+
 private:
+    static QStringList groupCaptions()
+    {
+        QStringList out;
+        auto *menu = TFullScreenForm::userWordMenu()->findChild<QMenu *>("SaveWordTo");
+        if (!menu)
+            return out;
+        for (QAction *unit : menu->actions())
+            if (unit->menu())
+                for (QAction *g : unit->menu()->actions())
+                    out << g->toolTip();
+        return out;
+    }
+    static QAction *groupAction(const QString &group)
+    {
+        auto *menu = TFullScreenForm::userWordMenu()->findChild<QMenu *>("SaveWordTo");
+        for (QAction *unit : menu->actions())
+            if (unit->menu())
+                for (QAction *g : unit->menu()->actions())
+                    if (g->toolTip() == group)
+                        return g;
+        return nullptr;
+    }
+
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::unique_ptr<TAboutForm> m_about;

@@ -1,5 +1,7 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
+#include "app/HelpLinks.h"
+#include "app/HelpWindow.h"
 #include "app/BarFrames.h"
 #include "app/ModuleFrame.h"
 #include "app/ModuleHost.h"
@@ -234,7 +236,7 @@ void TestMainForm::closeQuestion()
     start.dialogs.answers.push_back(yes);
 
     QCOMPARE(form.close(), yes);
-    QCOMPARE(start.dialogs.shown.size(), 1);
+    QVERIFY2(start.dialogs.shown.size() == 1, qPrintable(start.dialogs.texts().join(u'|')));
     QCOMPARE(start.dialogs.shown[0].kind, QStringLiteral("question"));
     QCOMPARE(start.dialogs.shown[0].title, QStringLiteral("提示"));
     QCOMPARE(start.dialogs.shown[0].text, QStringLiteral("确认要退出『vezi』吗？"));
@@ -310,20 +312,27 @@ void TestMainForm::firstRunOpensHelpOnce()
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true);
     {
         TMainForm form;
-        QVERIFY(start.opened.isEmpty()); // not before the window shows
+        QVERIFY(!HelpLinks::helpWindow()); // not before the window shows
         form.show();
+        // The help shows in the program's own window, no browser needed.
+        HelpWindow *help = HelpLinks::helpWindow();
+        QCOMPARE(help != nullptr, helpPresent);
+        if (helpPresent) {
+            QVERIFY(help->isVisible());
+            QVERIFY(help->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
+            help->close();
+        }
         form.hide();
         form.show(); // showing again is no new start
+        if (helpPresent)
+            QVERIFY(!help->isVisible());
     }
-    QCOMPARE(start.opened.size(), helpPresent ? 1 : 0);
-    if (helpPresent) {
-        QVERIFY(start.opened[0].isLocalFile());
-        QVERIFY(start.opened[0].toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
-    }
+    QVERIFY(start.opened.isEmpty());
+    QVERIFY(!HelpLinks::helpWindow()); // it went with its main window
     QVERIFY(!IniFile::shared().readBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true));
     TMainForm second;
     second.show();
-    QCOMPARE(start.opened.size(), helpPresent ? 1 : 0);
+    QVERIFY(!HelpLinks::helpWindow());
 }
 
 void TestMainForm::firstPageTipShowsOnce()

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -133,6 +135,7 @@ private slots:
     void previewWithoutSampleOnlyStops();
     void shippedSamplesPlay();
     void commandShowsDialogOverWorkArea();
+    void translationServerIsStoredByOk();
 };
 
 void TestSystemSetForm::layoutAndCaptions()
@@ -140,7 +143,7 @@ void TestSystemSetForm::layoutAndCaptions()
     Fixture fx;
     TSystemSetForm form(&fx.player);
     QCOMPARE(form.windowTitle(), QStringLiteral("系统设置"));
-    QCOMPARE(form.size(), QSize(444, 491));
+    QCOMPARE(form.size(), QSize(444, TSystemSetForm::ClientHeight));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -151,7 +154,7 @@ void TestSystemSetForm::layoutAndCaptions()
     for (const char *name : {"sSpeedButton1", "sSpeedButton2"})
         QCOMPARE(child<QToolButton>(form, name)->text(), QStringLiteral("  发  音  试  听"));
     for (const char *name : {"sRadioButton1", "sRadioButton3"}) {
-        QCOMPARE(child<QRadioButton>(form, name)->text(), QStringLiteral("Active"));
+        QCOMPARE(child<QRadioButton>(form, name)->text(), QStringLiteral("预录语音"));
         QVERIFY(!child<QRadioButton>(form, name)->isEnabled());
     }
     // Each group's controls sit inside that group.
@@ -196,9 +199,9 @@ void TestSystemSetForm::showingStartsFromStoredSpeed()
         auto *korean = child<QComboBox>(form, "sComboBox1");
         auto *chinese = child<QComboBox>(form, "sComboBox2");
         QCOMPARE(korean->count(), 1);
-        QCOMPARE(korean->currentText(), QStringLiteral("Junwoo"));
+        QCOMPARE(korean->currentText(), QStringLiteral("espeak-ng 韩语 (ko)"));
         QCOMPARE(chinese->count(), 1);
-        QCOMPARE(chinese->currentText(), QStringLiteral("Mei Ling"));
+        QCOMPARE(chinese->currentText(), QStringLiteral("espeak-ng 普通话 (cmn)"));
         QCOMPARE(form.focusWidget(), child<QWidget>(form, "sBitBtn2"));
 
         // What the learner changes is gone at the next showing.
@@ -391,7 +394,7 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
             const QWidget *area = main.workArea();
             const QPoint origin = area->mapToGlobal(QPoint(0, 0));
             const QPoint expected(origin.x() + int(std::nearbyint((area->width() - 444) / 2.0)),
-                                  origin.y() + int(std::nearbyint((area->height() - 491) / 2.0)));
+                                  origin.y() + int(std::nearbyint((area->height() - TSystemSetForm::ClientHeight) / 2.0)));
             QCOMPARE(position, expected);
         }
         // One dialog, made once and shown again.
@@ -402,6 +405,42 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
     QVERIFY(!TSystemSetForm::shared());
     QVERIFY(ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
     UrlOpener::setHandler({});
+}
+
+void TestSystemSetForm::translationServerIsStoredByOk()
+{
+    Fixture fx;
+    IniFile &ini = IniFile::shared();
+    ini.writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QStringLiteral("http://old.test:5000"));
+    ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("old-key"));
+    TSystemSetForm form(&fx.player);
+    auto *group = child<QGroupBox>(form, "TranslateGroup");
+    auto *address = child<QLineEdit>(form, "TranslateServiceUrl");
+    auto *key = child<QLineEdit>(form, "TranslateApiKey");
+    QCOMPARE(group->title(), QStringLiteral("翻译服务"));
+    QVERIFY(group->isAncestorOf(address) && group->isAncestorOf(key));
+    QCOMPARE(key->echoMode(), QLineEdit::Password); // the key is never shown in clear
+
+    form.show();
+    // Everything fits the fixed size.
+    QVERIFY2(form.layout()->minimumSize().height() <= TSystemSetForm::ClientHeight,
+             qPrintable(QString::number(form.layout()->minimumSize().height())));
+    QCOMPARE(address->text(), QStringLiteral("http://old.test:5000"));
+    QCOMPARE(key->text(), QStringLiteral("old-key"));
+    // Cancel keeps what is stored; the next showing starts from it again.
+    address->setText(QStringLiteral("http://typo.test"));
+    child<QPushButton>(form, "sBitBtn2")->click();
+    QCOMPARE(ini.readString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QString()),
+             QStringLiteral("http://old.test:5000"));
+    form.show();
+    QCOMPARE(address->text(), QStringLiteral("http://old.test:5000"));
+    // OK stores both, trimmed; an empty key clears it.
+    address->setText(QStringLiteral("  localhost:5000 "));
+    key->clear();
+    child<QPushButton>(form, "sBitBtn1")->click();
+    QCOMPARE(ini.readString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QString()),
+             QStringLiteral("localhost:5000"));
+    QCOMPARE(ini.readString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("?")), QString());
 }
 
 QTEST_MAIN(TestSystemSetForm)

@@ -97,6 +97,10 @@ private Q_SLOTS:
         // No temporary file is left beside it.
         const QStringList left = QDir(home.path()).entryList(QDir::Files);
         QCOMPARE(left, QStringList{"Config.ini"});
+        // It may hold the translation service's key: nobody but its owner reads it.
+        const QFile::Permissions p = QFileInfo(Paths::configFile()).permissions();
+        QVERIFY(p & QFile::ReadOwner);
+        QVERIFY(!(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
     }
 
     void valuesKeepTheirText()

@@ -7,6 +7,7 @@
 #include "lessondata/Secrets.h"
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Statement.h"
+#include "schedule/ReviewStore.h"
 #include "userlib/LibraryImport.h"
 #include "userlib/UserLibrary.h"
 
@@ -37,7 +38,7 @@ const QString kFiller = QStringLiteral("Filler");
 
 const QList<Op> &allOps()
 {
-    static const QList<Op> ops{Op::Import, Op::Rename, Op::Backup, Op::Restore, Op::Setting, Op::Drill};
+    static const QList<Op> ops{Op::Import, Op::Rename, Op::Backup, Op::Restore, Op::Setting, Op::Drill, Op::Grade};
     return ops;
 }
 
@@ -50,6 +51,7 @@ QString opName(Op op)
     case Op::Restore: return QStringLiteral("restore");
     case Op::Setting: return QStringLiteral("setting");
     case Op::Drill: return QStringLiteral("drill");
+    case Op::Grade: return QStringLiteral("grade");
     }
     return {};
 }
@@ -527,6 +529,30 @@ QString drillToken(const IniFile &settings, Database &disk, const QString &home)
 {
     return drillToken(drillModuleToken(WordDrill::Module::FirstMemory, settings, disk, home),
                       drillModuleToken(WordDrill::Module::Review, settings, disk, home));
+}
+
+QString gradeItem(qint64 seq)
+{
+    return QStringLiteral("단어%1").arg(seq % 40);
+}
+
+int gradeRating(qint64 seq)
+{
+    return int(1 + (seq * 7) % 4);
+}
+
+qint64 gradeTime(qint64 seq)
+{
+    // 2026-01-01T00:00:00Z, then seven minutes a step.
+    return 1767225600000LL + seq * 7 * 60000;
+}
+
+QString gradeToken(Database &user)
+{
+    ReviewStore store(user);
+    if (const QString fault = store.consistencyFault(); !fault.isEmpty())
+        return QStringLiteral("bad:schedule:") + fault;
+    return QString::number(store.logCount());
 }
 
 } // namespace vezi::crash

@@ -29,7 +29,7 @@ class IniFile;
 // stands for the state the folder had before this run).
 namespace vezi::crash {
 
-enum class Op { Import, Rename, Backup, Restore, Setting, Drill };
+enum class Op { Import, Rename, Backup, Restore, Setting, Drill, Grade };
 
 const QList<Op> &allOps();
 QString opName(Op op);
@@ -127,5 +127,14 @@ QString drillModuleToken(WordDrill::Module module, const IniFile &settings, Data
                          const QString &home);
 QString drillToken(const QString &firstMemory, const QString &review);
 QString drillToken(const IniFile &settings, Database &disk, const QString &home);
+
+// Grading: step seq grades gradeItem(seq) with gradeRating(seq) at
+// gradeTime(seq), writing the memory state and the log row together.
+QString gradeItem(qint64 seq);
+int gradeRating(qint64 seq);
+qint64 gradeTime(qint64 seq);
+// The number of log rows, or "bad:..." when the states, the log and its sums
+// disagree.
+QString gradeToken(Database &user);
 
 } // namespace vezi::crash

@@ -16,6 +16,7 @@
 #include "userlib/LibraryImport.h"
 #include "userlib/UserLibrary.h"
 #include "words/WordDrillStore.h"
+#include "schedule/ReviewStore.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -241,6 +242,28 @@ void runSetting(qint64 base)
     }
 }
 
+// Each step grades one word: its memory state and its log row are written
+// in one transaction, so the log grows by exactly one row a step.
+void runGrade(const QString &home, qint64 base)
+{
+    auto user = openUser(userFile(home), QStringLiteral("User_Data"));
+    ReviewStore store(*user);
+    const QString now = gradeToken(*user);
+    if (now.startsWith(QStringLiteral("bad:")))
+        fault(QStringLiteral("the schedule is not whole at start: ") + now);
+    qint64 count = now.toLongLong();
+    FsrsParameters params;
+    params.fuzz = true;
+    const Fsrs fsrs(params);
+    report(base - 1, QString::number(count), QString::number(count + 1));
+    for (qint64 seq = base; seq < base + kMaxSteps; ++seq) {
+        const ItemKey key{ItemKind::Word, QStringLiteral("vivodu"), QStringLiteral("vivodu(一) 第1课"), gradeItem(seq)};
+        store.grade(key, QStringLiteral("词"), Rating(gradeRating(seq)), gradeTime(seq), 1500, fsrs);
+        ++count;
+        report(seq, QString::number(count), QString::number(count + 1));
+    }
+}
+
 void runDrill(const QString &home, qint64 base)
 {
     using WordDrill::Module;
@@ -347,6 +370,7 @@ int main(int argc, char **argv)
         case Op::Restore: runRestore(home, base); break;
         case Op::Setting: runSetting(base); break;
         case Op::Drill: runDrill(home, base); break;
+        case Op::Grade: runGrade(home, base); break;
         }
     } catch (const DbError &e) {
         fault(e.message());

@@ -85,6 +85,8 @@ public:
                 return libraryToken(*user);
             case Op::Setting:
                 return settingToken(settings);
+            case Op::Grade:
+                return gradeToken(*user);
             case Op::Backup:
                 return backupState(home, last);
             case Op::Drill: {

@@ -6,9 +6,12 @@
 #include "AutoDialogs.h"
 #include "LayoutCheck.h"
 #include "PulseProbe.h"
+#include "LocalHttpServer.h"
 #include "TestHome.h"
 #include "XServer.h"
 #include "XlsxFixture.h"
+#include "app/HelpLinks.h"
+#include "app/HelpWindow.h"
 #include "app/BarFrames.h"
 #include "app/LessonMenus.h"
 #include "app/ModuleHost.h"
@@ -21,7 +24,10 @@
 #include "audio/SoundPlay.h"
 #include "core/IniFile.h"
 #include "lessondata/db/Query.h"
+#include "sentences/TTextFrame01.h"
 #include "sentences/TVoiceOutFrame.h"
+#include "ui/AnswerDiffView.h"
+#include "AnswerMistakes.h"
 #include "ui/FrameBar.h"
 #include "ui/LessonPopupMenu.h"
 #include "ui/UrlOpener.h"
@@ -36,6 +42,8 @@
 #endif
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -176,8 +184,15 @@ private slots:
     void autoSpeakTwoWords();
     void spellingAnswer();
     void winLineGame();
+    // Pictures of a wrong sentence with its differences marked and of a
+    // game's result.
+    void answerFeedbackAndGameResult();
     void importWorkbook();
     void exportGroupToMp3();
+    // What a new learner meets: the own lesson speaks, the help window.
+    void ownLessonSpeaks();
+    void helpInItsOwnWindow();
+    void translationPane();
     void closeWithQuestion();
 
 private:
@@ -572,12 +587,10 @@ void TestEndToEnd::autoSpeakTwoWords()
     auto *play = frame->findChild<QPushButton *>(QStringLiteral("sBitBtn1"));
     auto *stop = frame->findChild<QPushButton *>(QStringLiteral("sBitBtn3"));
     QCOMPARE(position->text(), QStringLiteral("1/%1").arg(frame->lessonTotal()));
-    // "关闭声音" starts ticked: untick it to hear the words.
+    // A first start speaks: "关闭声音" starts unticked, nothing is touched here.
     auto *mute = frame->findChild<QWidget *>(QStringLiteral("sPanel1"))->findChild<QCheckBox *>(QStringLiteral("sCheckBox3"));
     QVERIFY(mute);
     QCOMPARE(mute->text(), QStringLiteral("关闭声音"));
-    if (mute->isChecked())
-        QTest::mouseClick(mute, Qt::LeftButton);
     QVERIFY(!mute->isChecked());
     QStringList seen{word->text()};
     QTest::mouseClick(play, Qt::LeftButton); // "播 放"
@@ -662,6 +675,62 @@ void TestEndToEnd::winLineGame()
 #endif
 }
 
+// ---- where an answer went wrong, how a game went ----------------------------------
+
+void TestEndToEnd::answerFeedbackAndGameResult()
+{
+    REQUIRE_PROGRAM();
+#ifdef VEZI_E2E_LINE_GAME
+    // The line game of the step before, played to the end of its lesson.
+    if (auto *game = qobject_cast<TGameFrame2 *>(host().activeFrame())) {
+        const WordGames::LineBoard &board = game->board();
+        auto *result = game->findChild<QLabel *>(QStringLiteral("GameResultPanel"));
+        QVERIFY(result);
+        auto lessonDone = [result] { return result->isVisible() && result->text().startsWith(QStringLiteral("过关！")); };
+        for (int boards = 0; boards < 30 && !lessonDone(); ++boards) {
+            if (!QTest::qWaitFor([&] { return lessonDone() || (board.pairs() > 0 && !board.cleared()); }, 6000))
+                break;
+            if (lessonDone())
+                break;
+            if (game->wordsLeft() == 0)
+                m_dialogs->pictureOfNext = shotFile(QStringLiteral("line-game-won-dialog"));
+            for (int pair = 1; pair <= board.pairs(); ++pair)
+                for (const int tile : {board.wordTile(pair), board.meaningTile(pair)})
+                    QTest::mouseClick(game->findChild<QLabel *>(WordGames::LineBoard::tileName(tile)), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(lessonDone(), 6000);
+        QVERIFY2(result->text().contains(QStringLiteral("本课最好成绩：")), qPrintable(result->text()));
+        shot(QStringLiteral("line-game-result"));
+    }
+#endif
+
+    // The sentence drill, "对位练习": half a sentence typed lifts its mask,
+    // and a wrong vowel is marked and explained.
+    auto *frame = qobject_cast<TTextFrame01 *>(openByNavigation(ModuleCode::TextFrame01));
+    QVERIFY(frame);
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton2")), Qt::LeftButton); // "输入练习"
+    QTRY_VERIFY(frame->currentView() == TTextFrame01::Input && frame->drill()->isActive()
+                && !frame->drill()->isEmpty());
+    waitUntilSettled();
+    // On the button's mark: a radio button takes clicks on its mark and text only.
+    auto *alignMode = frame->findChild<QRadioButton *>(QStringLiteral("TXie_sRadioButton2"));
+    QTest::mouseClick(alignMode, Qt::LeftButton, {}, QPoint(8, alignMode->height() / 2));
+    QCOMPARE(frame->displayMode(), 2);
+    const QString sentence = frame->drill()->text(QStringLiteral("JuZi"));
+    const QString wrong = test::withVowelChanged(sentence);
+    QVERIFY2(!wrong.isEmpty(), qPrintable(sentence));
+    auto *edit = frame->findChild<QLineEdit *>(QStringLiteral("sEdit1"));
+    test::typeText(edit, sentence.left(sentence.size() / 2));
+    shot(QStringLiteral("sentence-mask-lifted"));
+    edit->clear();
+    test::typeText(edit, wrong);
+    QTest::keyClick(edit, Qt::Key_Return);
+    auto *view = frame->findChild<AnswerDiffView *>(QStringLiteral("AnswerDiffView"));
+    QVERIFY(view && view->isVisible());
+    QVERIFY(!view->diff().explanations().isEmpty());
+    shot(QStringLiteral("sentence-wrong-marked"));
+}
+
 void TestEndToEnd::importWorkbook()
 {
     REQUIRE_PROGRAM();
@@ -686,6 +755,7 @@ void TestEndToEnd::importWorkbook()
     const int before = int(m_dialogs->shown.size());
     auto outcome = driveModal<TImportForm>([this, workbook](TImportForm *form) -> QString {
         m_dialogs->inputs = {workbook};
+        m_dialogs->pictureOfNext = shotFile(QStringLiteral("file-dialog"));
         QTest::mouseClick(form->sBitBtn1, Qt::LeftButton); // choose the file
         if (form->sComboBox2->count() < 4)
             return QStringLiteral("the workbook's columns were not offered: ") + form->sDBGrid1Footer->text();
@@ -701,8 +771,12 @@ void TestEndToEnd::importWorkbook()
     QVERIFY2(outcome->isEmpty(), qPrintable(*outcome));
     QStringList messages;
     for (qsizetype i = before; i < m_dialogs->shown.size(); ++i)
-        messages << m_dialogs->shown[i].text;
-    QVERIFY2(messages.contains(QStringLiteral("单词批量已导入完成!")), qPrintable(messages.join(u'|')));
+        if (m_dialogs->shown[i].kind == QStringLiteral("message"))
+            messages << m_dialogs->shown[i].text;
+    // The end of the import says how many words went into which group.
+    QVERIFY2(messages.size() == 1 && messages[0].startsWith(QStringLiteral("单词批量已导入完成!"))
+                 && messages[0].contains(QStringLiteral("生活第1组：3个")),
+             qPrintable(messages.join(u'|')));
 
     QTRY_COMPARE(listItems(frame->sListBox2), QStringList{QStringLiteral("生活第1组")});
     QTRY_COMPARE(frame->ABSQuery1->recordCount(), 3);
@@ -737,6 +811,7 @@ void TestEndToEnd::exportGroupToMp3()
     QTRY_VERIFY(!frame->DispLabel->text().isEmpty());
 
     const int before = int(m_dialogs->shown.size());
+    m_dialogs->pictureOfNext = shotFile(QStringLiteral("mp3-export-finished"));
     QTest::mouseClick(frame->sSpeedButton1, Qt::LeftButton); // "开 始"
     QVERIFY(frame->isExporting());
     settle(200);
@@ -745,18 +820,116 @@ void TestEndToEnd::exportGroupToMp3()
     QStringList messages;
     for (qsizetype i = before; i < m_dialogs->shown.size(); ++i)
         messages << m_dialogs->shown[i].text;
-    if (messages.size() == 1 && messages[0].endsWith(QStringLiteral("文件读取失败！")))
-        QEXPECT_FAIL("", "words imported from a workbook have no recordings, and the export stops at the first "
-                         "one (its scratch sound is empty) instead of speaking it", Abort);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
-
+    // The only word at the end says where the files are and offers the folder.
     const QString mp3 = frame->outputFile();
+    QVERIFY2(messages.size() == 1, qPrintable(messages.join(u'|')));
+    QCOMPARE(m_dialogs->shown.last().kind, QStringLiteral("question"));
+    QVERIFY2(messages[0].startsWith(QStringLiteral("MP3制作完成。"))
+                 && messages[0].contains(QDir::toNativeSeparators(QFileInfo(mp3).absolutePath())),
+             qPrintable(messages[0]));
+
     QVERIFY2(mp3.startsWith(m_files.filePath(QStringLiteral("mp3"))), qPrintable(mp3));
     QVERIFY2(mp3.endsWith(QStringLiteral("生活第1组.mp3")), qPrintable(mp3));
     AudioFileReader reader;
     QVERIFY2(reader.open(mp3), qPrintable(mp3));
     // Three words, each spoken and followed by its pause, behind the lead-in.
     QVERIFY(double(reader.frames()) / reader.sampleRate() > 3.0);
+}
+
+void TestEndToEnd::ownLessonSpeaks()
+{
+    REQUIRE_PROGRAM();
+    if (!m_imported)
+        QSKIP("the import step did not finish");
+    // The imported words have no recordings: the speech engine speaks them,
+    // and browse moves on from word to word as with recordings.
+    auto *frame = qobject_cast<TWordFrame01 *>(openByNavigation(ModuleCode::WordFrame01));
+    QVERIFY(frame);
+    waitUntilSettled();
+    // The module comes back in the mode it was left in (spelling): browse.
+    if (frame->currentMode() != TWordFrame01::Browse)
+        QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton1")), Qt::LeftButton);
+    QTRY_COMPARE(frame->currentMode(), int(TWordFrame01::Browse));
+    waitUntilSettled();
+    LessonMenus *menus = window().lessonMenus();
+    QTRY_VERIFY(menus->ready() && !menus->wordMenu()->actions().isEmpty());
+    auto *lesson = frame->findChild<QLabel *>(QStringLiteral("SelLessonLabel"));
+    QCursor::setPos(lesson->mapToGlobal(lesson->rect().center()));
+    QTest::mouseClick(lesson, Qt::LeftButton);
+    QString error;
+    QVERIFY2(chooseFromMenu(menus->wordMenu(), {QStringLiteral("用户词库"), QStringLiteral("生活"), QStringLiteral("生活第1组")},
+                            QString(), &error),
+             qPrintable(error));
+    QTRY_COMPARE(lesson->text(), QStringLiteral("生活第1组"));
+    QTRY_COMPARE(frame->lessonTotal(), 3);
+    waitUntilSettled();
+
+    const std::optional<int> stream = test::Pulse::sinkInputOf(QCoreApplication::applicationPid());
+    QVERIFY2(stream, "this process has no playback stream on the PulseAudio server");
+    test::StreamMonitor monitor(*stream);
+    QString why;
+    QVERIFY2(monitor.start(&why), qPrintable(why));
+    auto *position = frame->findChild<QLabel *>(QStringLiteral("LL_JSPanel"));
+    QCOMPARE(position->text(), QStringLiteral("1/3"));
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sBitBtn1")), Qt::LeftButton); // "播 放"
+    settle(300);
+    shot(QStringLiteral("own-lesson-speaking"));
+    const bool advanced = QTest::qWaitFor([&] { return position->text() == QStringLiteral("3/3"); }, 30000);
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sBitBtn3")), Qt::LeftButton); // "停 止"
+    monitor.stop();
+    QVERIFY2(advanced, qPrintable(QStringLiteral("still at %1").arg(position->text())));
+    QVERIFY2(monitor.peak() > 1000, qPrintable(QStringLiteral("peak %1 on the stream").arg(monitor.peak())));
+}
+
+void TestEndToEnd::helpInItsOwnWindow()
+{
+    REQUIRE_PROGRAM();
+    const qsizetype openedBefore = m_opened.size();
+    clickNavigation(5, 1); // "软件帮助"
+    HelpWindow *help = HelpLinks::helpWindow();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QVERIFY(help->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
+    // Nothing was handed to a browser.
+    QCOMPARE(m_opened.size(), openedBefore);
+    settle(300);
+    QVERIFY(test::saveScreenPicture(help, shotFile(QStringLiteral("help-window"))));
+    help->close();
+    QTRY_VERIFY(!help->isVisible());
+}
+
+void TestEndToEnd::translationPane()
+{
+    REQUIRE_PROGRAM();
+    const qsizetype shownBefore = m_dialogs->shown.size();
+    auto *frame = openByNavigation(ModuleCode::ReadTranFrame);
+    QVERIFY(frame);
+    waitUntilSettled();
+    // Opening the pane says nothing, even without a service.
+    QCOMPARE(m_dialogs->shown.size(), shownBefore);
+    auto *source = frame->findChild<QPlainTextEdit *>(QStringLiteral("sMemo1"));
+    auto *target = frame->findChild<QPlainTextEdit *>(QStringLiteral("sMemo2"));
+    QVERIFY(source && target);
+    source->setFocus();
+    // Typed as an input method would hand it over.
+    source->selectAll();
+    source->insertPlainText(QStringLiteral("저는 학교에 가요."));
+    QCOMPARE(source->toPlainText(), QStringLiteral("저는 학교에 가요."));
+
+    // Offline: the dictionary finds the words in the bundled books.
+    QTest::mouseClick(frame->findChild<QAbstractButton *>(QStringLiteral("DictionaryButton")), Qt::LeftButton);
+    QTRY_VERIFY(target->toPlainText().contains(QStringLiteral("学校")));
+    shot(QStringLiteral("translate-offline"));
+
+    // A local server speaking the LibreTranslate interface.
+    test::LocalHttpServer server;
+    server.speakLibreTranslate({QStringLiteral("ko"), QStringLiteral("zh-Hans")}, QStringLiteral("我去学校。"));
+    IniFile::shared().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), server.base());
+    QTest::mouseClick(frame->findChild<QAbstractButton *>(QStringLiteral("sSpeedButton4")), Qt::LeftButton); // "翻 译"
+    QTRY_COMPARE_WITH_TIMEOUT(target->toPlainText(), QStringLiteral("我去学校。"), 10000);
+    QCOMPARE(m_dialogs->shown.size(), shownBefore);
+    shot(QStringLiteral("translate-service"));
+    IniFile::shared().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QString());
 }
 
 void TestEndToEnd::closeWithQuestion()

@@ -156,6 +156,53 @@ private slots:
         }
     }
 
+    // A cleared board tells the time used, the wrong picks and the lesson's
+    // best; the win sound plays with it.  A new best is marked as such.
+    void clearedBoardShowsHowItWent()
+    {
+        Shell shell(15, [](IniFile &ini) { ini.writeBool(S, "SoundTS", false); });
+        qint64 now = 500;
+        shell.frame->setPlayClock([&now] { return now; });
+        QSignalSpy results(shell.frame, &TGameFrame1::resultShown);
+        auto *line = shell.w<QLabel>("GameResultPanel");
+        QVERIFY(line->isHidden());
+        auto play = [&](qint64 ms, int wrongPicks) {
+            shell.click(shell.tileOf("단어1"));
+            for (int i = 0; i < wrongPicks; ++i) {
+                shell.click(shell.tileOf("단어2")); // two words: a mismatch
+                shell.click(shell.tileOf("단어1"));
+            }
+            shell.click(shell.tileOf("词1"));
+            now += ms;
+            for (int i = 2; i <= 15; ++i) {
+                shell.click(shell.tileOf(QStringLiteral("단어%1").arg(i)));
+                shell.click(shell.tileOf(QStringLiteral("词%1").arg(i)));
+            }
+            now += 1000; // the pause before the win is not play time
+            shell.frame->Timer5Timer();
+            return results.last().at(0).value<GameResult>();
+        };
+        GameResult r = play(42000, 2);
+        QCOMPARE(shell.lastSound(), QStringLiteral("pass.wav"));
+        QCOMPARE(r.ms, qint64(42000));
+        QCOMPARE(r.wrongPicks, 2);
+        QVERIFY(r.newBest);
+        QVERIFY(!line->isHidden());
+        QCOMPARE(line->text(), QStringLiteral("过关！用时 42.0 秒，错选 2 次。★ 新纪录！本课最好成绩：42.0 秒"));
+
+        shell.frame->Timer1Timer();
+        shell.frame->Timer2Timer();
+        QVERIFY(!line->isHidden()); // until the new board's first click
+        r = play(50000, 0);
+        QVERIFY(!r.newBest);
+        QCOMPARE(line->text(), QStringLiteral("过关！用时 50.0 秒，错选 0 次。本课最好成绩：42.0 秒"));
+        shell.frame->Timer1Timer();
+        shell.frame->Timer2Timer();
+        r = play(30500, 1);
+        QVERIFY(r.newBest);
+        QCOMPARE(r.best, std::optional<qint64>(30500));
+    }
+
     void timeOutReloads()
     {
         Shell shell(15, [](IniFile &ini) { ini.writeInteger(S, "GameTime", 3); });

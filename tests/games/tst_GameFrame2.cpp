@@ -2,6 +2,7 @@
 #include "app/ModuleHost.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "games/GameBestTimes.h"
 #include "games/TGameFrame2.h"
 
 #include <QCheckBox>
@@ -87,6 +88,9 @@ private slots:
                 QVERIFY(shell.caption(k)->font().bold() && shell.caption(meaning)->font().bold());
                 QCOMPARE(shell.card(meaning)->property("state").toString(), QStringLiteral("matched"));
             }
+            // The clock rests during the pause after a cleared board: no
+            // time-out can come over the next words or the win.
+            QVERIFY(!shell.w<QTimer>("Timer4")->isActive());
             if (n + 1 < sizes.size()) {
                 QVERIFY(shell.timer("Timer3")->isActive());
                 QVERIFY(!shell.timer("Timer5")->isActive());
@@ -114,6 +118,89 @@ private slots:
         QVERIFY(!shell.lineDrawn(1, 8));
         shell.click(1);
         QVERIFY(!shell.w<QTimer>("Timer4")->isActive());
+    }
+
+    // How the game went: each board's time and wrong picks, the lesson's
+    // time and its best, kept per lesson; a time-out records no best.
+    void resultsAndBestTime()
+    {
+        Shell shell(9, [](IniFile &ini) { ini.writeBool(S, "SoundTS", false); });
+        qint64 now = 1000;
+        shell.frame->setPlayClock([&now] { return now; });
+        QSignalSpy results(shell.frame, &TGameFrame2::resultShown);
+        auto *line = shell.w<QLabel>("GameResultPanel");
+        QVERIFY(line->isHidden());
+        auto clearBoard = [&](qint64 ms, bool wrongPick) {
+            const int pairs = shell.frame->board().pairs();
+            shell.click(1);
+            if (wrongPick) {
+                shell.click(1); // the same tile again: a wrong pick
+                shell.click(1);
+            }
+            shell.click(shell.meaningOf(1));
+            now += ms;
+            for (int k = 2; k <= pairs; ++k) {
+                shell.click(k);
+                shell.click(shell.meaningOf(k));
+            }
+        };
+        auto lastResult = [&] { return results.last().at(0).value<GameResult>(); };
+
+        // First board of 7: cleared in 10 s with one wrong pick.
+        clearBoard(10000, true);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(lastResult().kind, GameResult::Kind::BoardCleared);
+        QCOMPARE(lastResult().ms, qint64(10000));
+        QCOMPARE(line->text(), QStringLiteral("本组过关！用时 10.0 秒，错选 1 次。"));
+        QVERIFY(!line->isHidden());
+        // The pause between boards does not count; the line stays until the
+        // next board's first click.
+        now += 5000;
+        shell.frame->Timer3Timer();
+        shell.frame->Timer2Timer();
+        QVERIFY(!line->isHidden());
+        clearBoard(4000, false);
+        QVERIFY(line->isHidden());
+        QVERIFY(shell.timer("Timer5")->isActive());
+        now += 1500;
+        shell.frame->Timer5Timer();
+        QCOMPARE(shell.soundNames().last(), QStringLiteral("Win.wav"));
+        QCOMPARE(lastResult().kind, GameResult::Kind::LessonCleared);
+        QCOMPARE(lastResult().ms, qint64(14000));
+        QCOMPARE(lastResult().wrongPicks, 1);
+        QVERIFY(lastResult().newBest);
+        QCOMPARE(line->text(), QStringLiteral("过关！用时 14.0 秒，错选 1 次。★ 新纪录！本课最好成绩：14.0 秒"));
+        // The result is on show when the congratulation comes.
+        QCOMPARE(shell.dialogs.texts(), QStringList{kWon});
+
+        // Slower: no new best, the best stays.
+        shell.frame->Timer1Timer();
+        shell.frame->Timer2Timer();
+        clearBoard(12000, false);
+        shell.frame->Timer3Timer();
+        shell.frame->Timer2Timer();
+        clearBoard(3000, false);
+        shell.frame->Timer5Timer();
+        QVERIFY(!lastResult().newBest);
+        QCOMPARE(lastResult().wrongPicks, 0);
+        QCOMPARE(line->text(), QStringLiteral("过关！用时 15.0 秒，错选 0 次。本课最好成绩：14.0 秒"));
+
+        // Time up: shown with the best so far, and no best recorded.
+        shell.frame->Timer1Timer();
+        shell.frame->Timer2Timer();
+        shell.click(1);
+        QVERIFY(line->isHidden());
+        now += 2000;
+        for (int i = 0; i <= 60; ++i)
+            shell.frame->Timer4Timer();
+        QCOMPARE(lastResult().kind, GameResult::Kind::TimeUp);
+        QCOMPARE(line->text(), QStringLiteral("到时间了！用时 2.0 秒，错选 0 次。本课最好成绩：14.0 秒"));
+        QVERIFY(!line->isHidden());
+        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        QVERIFY(user);
+        GameBestTimes store(*user);
+        QCOMPARE(store.best(S, shell.frame->currentLesson(ItemKind::Word).book, kLesson), std::optional<qint64>(14000));
+        QVERIFY(!store.best(QStringLiteral("Game01"), shell.frame->currentLesson(ItemKind::Word).book, kLesson));
     }
 
     void picksAndFeedback()

@@ -167,6 +167,34 @@ private Q_SLOTS:
         QCOMPARE(Cipher::decipherText(Cipher::encipherHex(bytes, key), Cipher::CodePage(page), key), text);
     }
 
+    // What a code page cannot hold is named, so nothing turns into "?" unseen.
+    void missingCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("simplified hanzi in a Korean field") << QString::fromUtf8("사과(苹果)") << 949 << QString::fromUtf8("苹");
+        QTest::newRow("Korean in a Chinese field") << QString::fromUtf8("苹果 사과") << 936 << QString::fromUtf8("사과");
+        QTest::newRow("each character once") << QString::fromUtf8("사사과") << 936 << QString::fromUtf8("사과");
+        QTest::newRow("all held") << QString::fromUtf8("再见（对留下的人说）…") << 936 << QString();
+        QTest::newRow("a question mark is no loss") << QStringLiteral("뭐?") << 949 << QString();
+        QTest::newRow("emoji outside the basic plane") << QString::fromUtf8("좋아😀") << 949 << QString::fromUtf8("😀");
+    }
+    void missingCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, page);
+        QFETCH(QString, missing);
+        const auto cp = Cipher::CodePage(page);
+        QCOMPARE(Cipher::missingCharacters(text, cp), missing);
+        // Exactly those come back as "?".
+        const QString back = Cipher::fromCodePage(Cipher::toCodePage(text, cp), cp);
+        QString expected = text;
+        for (const uint c : missing.toUcs4())
+            expected.replace(QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1), QStringLiteral("?"));
+        QCOMPARE(back, expected);
+    }
+
     void deterministic()
     {
         const QByteArray key = "key string";

@@ -105,6 +105,26 @@ private Q_SLOTS:
         QCOMPARE(readLessonNames(ini, "VoiceRepeat", "c").book, QString("vivodu"));
     }
 
+    void moduleWithoutALessonStartsOnTheLastChosen()
+    {
+        test::TestHome home;
+        IniFile &ini = IniFile::shared();
+        writeLessonKeys(ini, "WordSteno", "", {0, "B", 1, "U", 2, "L2"});
+        writeLessonKeys(ini, "Sentence", "", {0, "SB", 0, "SU", 4, "S5"});
+        // Word modules without a lesson of their own take the last word lesson…
+        QCOMPARE(readLessonNames(ini, "WordReview", "").lesson, QString("L2"));
+        QCOMPARE(readLessonNames(ini, "Game01", "").book, QString("B"));
+        QCOMPARE(readLessonNames(ini, "VoiceRepeat", "c").unit, QString("U"));
+        // …sentence modules the last sentence lesson.
+        QCOMPARE(readLessonNames(ini, "VoiceRepeat", "j").lesson, QString("S5"));
+        // A module that has its own keeps it, whatever was chosen later elsewhere.
+        writeLessonKeys(ini, "Game01", "", {0, "B", 0, "U", 0, "L1"});
+        writeLessonKeys(ini, "WordReview", "", {0, "B", 2, "U", 5, "L6"});
+        QCOMPARE(readLessonNames(ini, "Game01", "").lesson, QString("L1"));
+        QCOMPARE(readLessonNames(ini, "WordSteno", "").lesson, QString("L2"));
+        QCOMPARE(readLessonNames(ini, "MiniWord", "").lesson, QString("L6"));
+    }
+
     void serviceBuildsOffTheUiThread()
     {
         test::TestHome home;

@@ -317,6 +317,39 @@ private slots:
         QCOMPARE(shell.recorder().inputChannelVolume(0, 0), 0);
     }
 
+    // Where the handle is drawn, not only the value: the loudest input has
+    // the handle at the top, silence at the bottom; ticks every 10; the Up
+    // key makes the input louder.
+    void volumeHandleTopIsLoudest()
+    {
+        Shell shell(ModuleCode::VoiceFrame2);
+        auto *slider = shell.w<QSlider>("SliderVolume1");
+        slider->resize(slider->sizeHint().width(), 200);
+        auto handleY = [slider] {
+            struct Peek : QSlider
+            {
+                using QSlider::initStyleOption;
+            };
+            QStyleOptionSlider opt;
+            static_cast<Peek *>(slider)->initStyleOption(&opt);
+            return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center().y();
+        };
+        const struct { int volume; bool top; } cases[] = {{100, true}, {0, false}};
+        for (const auto &c : cases) {
+            shell.recorder().setInputChannelVolume(0, 0, c.volume);
+            slider->setValue(100 - c.volume);
+            const int y = handleY();
+            QVERIFY2(c.top ? y < slider->height() / 4 : y > slider->height() * 3 / 4,
+                     qPrintable(QStringLiteral("volume %1: handle at y=%2 of %3").arg(c.volume).arg(y).arg(slider->height())));
+        }
+        QCOMPARE(slider->tickInterval(), 10);
+        QVERIFY(slider->tickPosition() != QSlider::NoTicks);
+        slider->setValue(50);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Up);
+        QVERIFY(shell.recorder().inputChannelVolume(0, 0) > 50);
+    }
+
     // A duration report after the stop must not start a new recording.
     void lateDurationReportIsIgnored()
     {

@@ -48,7 +48,15 @@ private slots:
             QVERIFY(b);
             QCOMPARE(b->objectName(), QStringLiteral("sSpeedButton%1").arg(cell.button));
             QCOMPARE(b->text(), cell.caption);
-            QCOMPARE(b->geometry(), QRect(6 + 72 * cell.column, 6 + 34 * cell.row, 74, 33));
+            // Columns left to right, rows top to bottom, every cell the same
+            // size (to the pixel edges are rounded to).
+            const QToolButton *first = shell.frame->chartButton(1);
+            QVERIFY(qAbs(b->width() - first->width()) <= 1 && qAbs(b->height() - first->height()) <= 1);
+            if (cell.column > 0)
+                QVERIFY(shell.frame->chartButton(cell.button - 1)->geometry().left() < b->geometry().left());
+            if (cell.row > 0)
+                QVERIFY(shell.frame->chartButton(cell.button - PronunciationChart::SyllableColumns - 1)->geometry().top()
+                        < b->geometry().top());
             if (cell.code.isEmpty())
                 continue;
             ++captioned;
@@ -85,11 +93,14 @@ private slots:
                         < b->geometry().top());
         }
 
+        // A common 1024 x 768 window: nearly full size (the score row of the
+        // compare panel takes a little of the chart's height).
         shell.resizeWindow(QSize(1024, 768));
         for (const PronunciationChart::Cell &c : PronunciationChart::syllableChart()) {
             QToolButton *b = shell.frame->chartButton(c.button);
-            QCOMPARE(b->geometry(), QRect(6 + 72 * c.column, 6 + 34 * c.row, 74, 33));
-            QCOMPARE(b->font().pixelSize(), 24);
+            QVERIFY2(b->width() >= 66 && b->width() <= 74 && b->height() >= 29 && b->height() <= 33,
+                     qPrintable(QStringLiteral("%1x%2").arg(b->width()).arg(b->height())));
+            QVERIFY(b->font().pixelSize() >= 21);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "../userlib/LibraryFixture.h"
 #include "audio/AudioFileReader.h"
+#include "core/IniFile.h"
 #include "core/Paths.h"
 #include "sentences/ExportRenderer.h"
 #include "sentences/SpeechSynth.h"
@@ -124,6 +125,8 @@ private slots:
             f.db->disconnect();
         }
         const QString out = f.home.file(QStringLiteral("mp3"));
+        // A distributor's web site gives the lyric its closing line.
+        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
         const Run r = cli({"export", "--words", "用户词库", "生活第1组", "--out", out, "--interval", "1", "--order", order});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);

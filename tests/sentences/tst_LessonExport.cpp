@@ -1,4 +1,5 @@
 #include "TestHome.h"
+#include "core/IniFile.h"
 #include "audio/AudioFileReader.h"
 #include "core/Paths.h"
 #include "lessondata/Cipher.h"
@@ -14,8 +15,29 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <iconv.h>
 
 using namespace vezi;
+
+namespace {
+// Reads GB18030 bytes back (glibc's converter, independent of the code under test).
+QString fromGb18030(const QByteArray &bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    QByteArray in = bytes;
+    QByteArray out(bytes.size() * 4 + 16, Qt::Uninitialized);
+    char *inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char *outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        return QStringLiteral("<not GB18030>");
+    out.truncate(out.size() - qsizetype(outLeft));
+    return QString::fromUtf8(out);
+}
+} // namespace
 
 namespace {
 
@@ -135,6 +157,8 @@ private slots:
     {
         QString error;
         QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
+        // A distributor's web site gives the lyrics their site lines.
+        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
         m_menu = std::make_unique<Database>(QStringLiteral("TestMenu"), nullptr, Database::Registration::Private);
         m_menu->setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
         m_menu->setPassword(Secrets::databasePassword());
@@ -327,7 +351,10 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-        QVERIFY(bytes.contains(Cipher::toCodePage(sentences[0].text, Cipher::CodePage::Korean)));
+        // GB18030: the Korean text and the Chinese lesson name both survive.
+        const QString text = fromGb18030(bytes);
+        QVERIFY(text.contains(sentences[0].text));
+        QVERIFY(text.contains(QStringLiteral("[ti:") + DataFiles::defaultLesson() + QStringLiteral("]")));
     }
 
     void unwritableOutputIsReported()

@@ -1,9 +1,11 @@
 #include "TestHome.h"
 #include "app/HelpLinks.h"
-#include "app/ShellText.h"
+#include "FakeDialogs.h"
+#include "app/HelpWindow.h"
 #include "core/IniFile.h"
 #include "ui/UrlOpener.h"
 
+#include <QTextBrowser>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -30,18 +32,19 @@ private slots:
     void webSiteFollowsTheSetting()
     {
         test::TestHome home;
-        QVERIFY(HelpLinks::openWebSite());
+        // No address is built in: without the setting nothing opens.
+        QVERIFY(!HelpLinks::openWebSite());
         IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"),
                                       QStringLiteral("https://example.net/vezi/"));
         QVERIFY(HelpLinks::openWebSite());
-        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QString::fromLatin1(Product::WebSite)),
-                                        QUrl(QStringLiteral("https://example.net/vezi/"))}));
+        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/vezi/"))}));
     }
 
     void feedbackAddressFollowsTheSetting()
     {
         test::TestHome home;
-        QCOMPARE(HelpLinks::feedbackMailUrl(QDate(2015, 1, 18)).path(), QString::fromLatin1(Product::SupportMail));
+        QVERIFY(!HelpLinks::openFeedbackMail());
+        QVERIFY(m_opened.isEmpty());
         IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
                                       QStringLiteral("help@example.net"));
         QVERIFY(HelpLinks::openFeedbackMail());
@@ -60,14 +63,56 @@ private slots:
         QCOMPARE(url.path(), QStringLiteral("a@b.c?cc=x@y.z&"));
     }
 
-    void helpOpensTheShippedPage()
+    void helpShowsInTheProgramsWindow()
     {
         test::TestHome home;
+        test::FakeDialogs dialogs;
         QVERIFY(HelpLinks::openHelp());
-        QCOMPARE(m_opened.size(), 1);
-        QVERIFY(m_opened[0].isLocalFile());
-        QVERIFY(m_opened[0].toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
+        HelpWindow *window = HelpLinks::helpWindow();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        // Nothing went to the desktop: no browser is needed for help.
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
+        QVERIFY(window->browser()->toPlainText().contains(QStringLiteral("主窗口")));
         QVERIFY(!HelpLinks::openHelp(QStringLiteral("missing.htm")));
+
+        // A link between help pages stays in the window.
+        emit window->browser()->anchorClicked(QUrl(QStringLiteral("games.htm")));
+        QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/games.htm")));
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(dialogs.shown.isEmpty());
+
+        // A web link goes to the desktop; when nothing can open it, that is said.
+        emit window->browser()->anchorClicked(QUrl(QStringLiteral("https://example.net/page")));
+        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/page"))}));
+        QVERIFY(dialogs.shown.isEmpty());
+        UrlOpener::setHandler([](const QUrl &) { return false; });
+        emit window->browser()->anchorClicked(QUrl(QStringLiteral("https://example.net/other")));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY(dialogs.shown[0].text.contains(QStringLiteral("网页浏览器")));
+        // The page shown did not change.
+        QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/games.htm")));
+        window->close();
+    }
+
+    void linkTargets_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("target");
+        QTest::newRow("relative page") << "words.htm" << int(HelpWindow::LinkTarget::HelpPage);
+        QTest::newRow("anchor") << "#top" << int(HelpWindow::LinkTarget::HelpPage);
+        QTest::newRow("local file") << "file:///tmp/x.htm" << int(HelpWindow::LinkTarget::HelpPage);
+        QTest::newRow("web") << "http://example.net/" << int(HelpWindow::LinkTarget::Desktop);
+        QTest::newRow("secure web") << "HTTPS://example.net/" << int(HelpWindow::LinkTarget::Desktop);
+        QTest::newRow("mail") << "mailto:a@b.c" << int(HelpWindow::LinkTarget::Desktop);
+        QTest::newRow("script") << "javascript:alert(1)" << int(HelpWindow::LinkTarget::Nowhere);
+    }
+    void linkTargets()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, target);
+        QCOMPARE(int(HelpWindow::targetOf(QUrl(link))), target);
     }
 };
 

@@ -11,12 +11,15 @@
 #include "audio/WavImage.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "lessondata/LessonData.h"
 #include "lessondata/UserFolder.h"
+#include "lessondata/db/Database.h"
 #include "sentences/ReadTranLogic.h"
 #include "sentences/SpeechSynth.h"
 #include "sentences/TOutDirForm.h"
 #include "sentences/TReadTranFrame.h"
 #include "ui/Fonts.h"
+#include "userlib/UserLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,8 +40,8 @@ using test::LocalHttpServer;
 
 namespace {
 
-const QByteArray kXml = "<string xmlns=\"http://schemas.microsoft.com/2003/10/Serialization/\">"
-                        "\xe4\xbd\xa0\xe5\xa5\xbd</string>";
+const QStringList kServerLanguages{QStringLiteral("en"), QStringLiteral("ko"), QStringLiteral("zh-Hans"),
+                                   QStringLiteral("zh-Hant")};
 
 struct Shell
 {
@@ -46,13 +49,13 @@ struct Shell
     test::FakeDialogs dialogs;
     QTemporaryDir out;
     LocalHttpServer service;
-    LocalHttpServer ping;
     std::shared_ptr<VirtualAudioBackend> backend = std::make_shared<VirtualAudioBackend>();
     std::unique_ptr<TAboutForm> about;
     std::unique_ptr<TMainForm> main;
     TReadTranFrame *frame = nullptr;
 
-    explicit Shell(int timeoutMs = 5000, const QString &testUrl = {})
+    // serviceUrl: "@" is the local server; empty: no server set.
+    explicit Shell(int timeoutMs = 5000, const QString &serviceUrl = QStringLiteral("@"))
     {
         QString error;
         if (!UserFolder::prepare(&error))
@@ -61,11 +64,10 @@ struct Shell
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
         ini.writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), out.path());
-        ini.writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), service.base());
-        ini.writeString(QStringLiteral("Translate"), QStringLiteral("TestUrl"),
-                        testUrl.isEmpty() ? ping.base() + QStringLiteral("/ping") : testUrl);
+        ini.writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"),
+                        serviceUrl == u"@" ? service.base() : serviceUrl);
+        ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("key-1"));
         ini.writeInteger(QStringLiteral("Translate"), QStringLiteral("TimeoutMs"), timeoutMs);
-        ping.response = LocalHttpServer::http("404 Not Found", "text/plain", "");
         about = std::make_unique<TAboutForm>(backend);
         main = std::make_unique<TMainForm>();
         main->host().setFadeDuration(0);
@@ -322,11 +324,11 @@ private slots:
         QCOMPARE(f->sComboBox1->currentText(), QStringLiteral("汉语（简体）"));
         QCOMPARE(f->sComboBox2->currentText(), QStringLiteral("汉语（简体）"));
 
-        // The connection test finds the service: no warning.
-        QVERIFY(f->Timer1->isActive());
-        f->Timer1->start(1);
-        QTRY_VERIFY(f->isOnline());
-        QVERIFY(shell.dialogs.shown.isEmpty());
+        // Opening asks nothing of the network and says nothing.
+        QTest::qWait(300);
+        QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
+        QVERIFY(shell.service.requestLines.isEmpty());
+        QVERIFY(!f->findChild<QTimer *>(QStringLiteral("Timer1")));
 
         // The target pane's panel takes 0.45 of the text area.
         f->sPanel_Text->resize(780, 401);
@@ -340,11 +342,11 @@ private slots:
         QTest::addColumn<int>("source");
         QTest::addColumn<int>("target");
         QTest::addColumn<bool>("swap");
-        QTest::addColumn<QByteArray>("from");
-        QTest::addColumn<QByteArray>("to");
-        QTest::newRow("korean to simplified") << 0 << 0 << false << QByteArray("ko") << QByteArray("zh-CHS");
-        QTest::newRow("after a swap") << 0 << 0 << true << QByteArray("zh-CHS") << QByteArray("ko");
-        QTest::newRow("traditional to korean") << 2 << 2 << false << QByteArray("zh-CHT") << QByteArray("ko");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("korean to simplified") << 0 << 0 << false << "ko" << "zh-Hans";
+        QTest::newRow("after a swap") << 0 << 0 << true << "zh-Hans" << "ko";
+        QTest::newRow("traditional to korean") << 2 << 2 << false << "zh-Hant" << "ko";
     }
 
     void translatesWithTheChosenLanguages()
@@ -352,12 +354,12 @@ private slots:
         QFETCH(int, source);
         QFETCH(int, target);
         QFETCH(bool, swap);
-        QFETCH(QByteArray, from);
-        QFETCH(QByteArray, to);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
         Shell shell;
         TReadTranFrame *f = shell.frame;
         QVERIFY(f);
-        shell.service.response = LocalHttpServer::http("200 OK", "application/xml; charset=utf-8", kXml);
+        shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("你好"));
         shell.service.delayMs = 200;
         f->sComboBox1->setCurrentIndex(source);
         f->sComboBox2->setCurrentIndex(target);
@@ -371,11 +373,12 @@ private slots:
         QTRY_COMPARE(f->sMemo2->toPlainText(), QStringLiteral("你好"));
         QVERIFY(f->TranslateBusy->isHidden());
         QVERIFY(!f->isTranslating());
-        QCOMPARE(shell.service.requestLines.size(), 1);
-        QVERIFY(shell.service.requestLines.first().startsWith("GET /V2/http.svc/Translate?appId="));
-        QCOMPARE(shell.service.lastParam("text"), QByteArray("%61%62"));
-        QCOMPARE(shell.service.lastParam("from"), from);
-        QCOMPARE(shell.service.lastParam("to"), to);
+        QCOMPARE(shell.service.asked(), (QStringList{"GET /languages", "POST /translate"}));
+        const QJsonObject body = shell.service.lastJson("/translate");
+        QCOMPARE(body.value("q").toString(), QStringLiteral("ab"));
+        QCOMPARE(body.value("source").toString(), from);
+        QCOMPARE(body.value("target").toString(), to);
+        QCOMPARE(body.value("api_key").toString(), QStringLiteral("key-1"));
         QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
     }
 
@@ -383,7 +386,7 @@ private slots:
     {
         Shell shell;
         TReadTranFrame *f = shell.frame;
-        shell.service.response = LocalHttpServer::http("200 OK", "application/xml", kXml);
+        shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("你好"));
         f->sMemo1->setPlainText(QStringLiteral(" \n\t"));
         f->sMemo2->setPlainText(QStringLiteral("keep"));
         f->sSpeedButton4->click();
@@ -395,23 +398,29 @@ private slots:
 
     void failuresLeaveTheTargetEmpty_data()
     {
-        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QString>("address"); // "@": the local server
+        QTest::addColumn<QByteArray>("answer"); // of /translate
         QTest::addColumn<int>("delayMs");
-        QTest::addColumn<QString>("messagePart");
-        QTest::newRow("slow server") << LocalHttpServer::http("200 OK", "application/xml", kXml) << 3000
-                                     << QStringLiteral("没有应答");
-        QTest::newRow("not xml") << LocalHttpServer::http("200 OK", "text/html", "<html><body>busy") << 300
-                                 << QStringLiteral("无法读取");
+        QTest::addColumn<QString>("message");   // the start of the one message
+        const QByteArray list = LocalHttpServer::json("200 OK", R"([{"code":"ko"},{"code":"zh"}])");
+        QTest::newRow("slow server") << "@" << list << 3000 << "翻译服务器 127.0.0.1";
+        QTest::newRow("not json") << "@" << LocalHttpServer::http("200 OK", "text/html", "<html><body>busy") << 300
+                                  << "翻译服务器的应答无法读取";
+        QTest::newRow("refused") << "@" << LocalHttpServer::json("403 FORBIDDEN", R"({"error":"Invalid API key"})")
+                                 << 300 << "翻译服务器拒绝了请求（HTTP 403）：Invalid API key";
+        QTest::newRow("unreachable") << "http://127.0.0.1:1" << QByteArray() << 0 << "无法连接到翻译服务器 127.0.0.1:1";
     }
 
     void failuresLeaveTheTargetEmpty()
     {
-        QFETCH(QByteArray, response);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, answer);
         QFETCH(int, delayMs);
-        QFETCH(QString, messagePart);
-        Shell shell(600);
+        QFETCH(QString, message);
+        Shell shell(600, address);
         TReadTranFrame *f = shell.frame;
-        shell.service.response = response;
+        shell.service.routes["/languages"] = LocalHttpServer::json("200 OK", R"([{"code":"ko"},{"code":"zh"}])");
+        shell.service.routes["/translate"] = answer;
         shell.service.delayMs = delayMs;
         f->sMemo1->setPlainText(QStringLiteral("안녕하세요"));
         f->sMemo2->setPlainText(QStringLiteral("old"));
@@ -420,42 +429,86 @@ private slots:
         connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
         heartbeat.start(10);
         f->sSpeedButton4->click();
-        QTRY_VERIFY(!f->TranslateBusy->isHidden());
-        // While the service keeps us waiting the window goes on: timers fire
+        QTRY_VERIFY(f->isTranslating());
+        // While the server keeps us waiting the window goes on: timers fire
         // and the panes take input.
         const int before = ticks;
         QTest::keyClicks(f->sMemo1, QStringLiteral("abc"));
         QTRY_VERIFY(ticks > before + 5);
-        QVERIFY(f->isTranslating());
         QVERIFY(f->sMemo1->toPlainText().contains(QStringLiteral("abc")));
-        QTRY_VERIFY_WITH_TIMEOUT(f->TranslateBusy->isHidden(), 8000);
-        QVERIFY(!f->isTranslating());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isTranslating(), 8000);
+        QVERIFY(f->TranslateBusy->isHidden());
         QVERIFY(f->sMemo2->toPlainText().isEmpty());
+        // Exactly one message, in the program's words.
+        QTest::qWait(200);
         QCOMPARE(shell.dialogs.shown.size(), 1);
         QCOMPARE(shell.dialogs.shown[0].title, QStringLiteral("提示"));
         QCOMPARE(shell.dialogs.shown[0].icon, Dialogs::Icon::Error);
-        QVERIFY2(shell.dialogs.shown[0].text.contains(messagePart), qPrintable(shell.dialogs.shown[0].text));
+        QVERIFY2(shell.dialogs.shown[0].text.startsWith(message), qPrintable(shell.dialogs.shown[0].text));
+        for (const char *english : {"Connection", "refused", "timed out", "Host", "Error", "canceled"})
+            QVERIFY2(!shell.dialogs.shown[0].text.contains(QLatin1String(english)), english);
     }
 
-    void warnsWhenOffline()
+    void withoutAServerTranslateSaysWhereToSetIt()
     {
-        Shell shell(3000, QStringLiteral("http://127.0.0.1:1/"));
+        Shell shell(5000, QString());
         TReadTranFrame *f = shell.frame;
-        QVERIFY(f->Timer1->isActive());
-        f->Timer1->start(1);
-        QTRY_COMPARE(shell.dialogs.shown.size(), 1);
-        QVERIFY(!f->isOnline());
-        const auto warning = shell.dialogs.shown[0];
-        QCOMPARE(warning.title, QStringLiteral("提示"));
-        QCOMPARE(warning.text, QStringLiteral("无法连接至因特网，无法使用在线翻译功能！"));
-        QCOMPARE(warning.icon, Dialogs::Icon::Warning);
-        // Translating still sends the request, and tests the connection again.
-        shell.service.response = LocalHttpServer::http("200 OK", "application/xml", kXml);
-        f->sMemo1->setPlainText(QStringLiteral("x"));
+        QTest::qWait(300);
+        QVERIFY(shell.dialogs.shown.isEmpty()); // opening never nags
+        f->sMemo1->setPlainText(QStringLiteral("안녕하세요"));
+        f->sMemo2->setPlainText(QStringLiteral("keep"));
+        f->sSpeedButton4->click();
+        QTest::qWait(300);
+        QCOMPARE(shell.dialogs.shown.size(), 1);
+        const QString text = shell.dialogs.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("“系统设置 → 翻译服务”")), qPrintable(text));
+        QCOMPARE(shell.dialogs.shown[0].title, QStringLiteral("提示"));
+        QVERIFY(!f->isTranslating());
+        QVERIFY(f->TranslateBusy->isHidden());
+        QCOMPARE(f->sMemo2->toPlainText(), QStringLiteral("keep"));
+
+        // A server set meanwhile in the settings is used at the next press.
+        shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("你好"));
+        IniFile::shared().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), shell.service.base());
         f->sSpeedButton4->click();
         QTRY_COMPARE(f->sMemo2->toPlainText(), QStringLiteral("你好"));
-        QTRY_COMPARE(shell.dialogs.shown.size(), 2);
-        QCOMPARE(shell.dialogs.shown[1].text, warning.text);
+        QCOMPARE(shell.dialogs.shown.size(), 1);
+    }
+
+    void dictionaryLooksUpOffline()
+    {
+        Shell shell(5000, QString()); // no server, and none needed
+        TReadTranFrame *f = shell.frame;
+        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        QVERIFY(user);
+        UserLibrary library(*user, ItemKind::Word);
+        const QString unit = UserFolder::seedWordUnit();
+        for (const LibraryEntry &e : {LibraryEntry{0, QStringLiteral("저"), QStringLiteral("代"), QStringLiteral("我（谦称）")},
+                                      LibraryEntry{0, QStringLiteral("학교(學校)"), QStringLiteral("名"), QStringLiteral("学校")},
+                                      LibraryEntry{0, QStringLiteral("가다"), QStringLiteral("动"), QStringLiteral("去")}})
+            library.addEntry(unit, UserLibrary::numberedGroup(unit, 1), e);
+
+        QCOMPARE(f->dictionaryButton->objectName(), QStringLiteral("DictionaryButton"));
+        QCOMPARE(f->dictionaryButton->text(), QStringLiteral("词典"));
+        f->sMemo1->setPlainText(QStringLiteral("저는 학교에 가요. 뷁꿻"));
+        f->dictionaryButton->click();
+        const QStringList lines = f->sMemo2->toPlainText().split(u'\n');
+        QVERIFY2(lines.contains(QStringLiteral("저는 → 저 — [代] 我（谦称）")), qPrintable(lines.join(u'|')));
+        QVERIFY(lines.contains(QStringLiteral("학교에 → 학교(學校) — [名] 学校")));
+        QVERIFY2(lines.contains(QStringLiteral("가요 → 가다 — [动] 去")), qPrintable(lines.join(u"|")));
+        QCOMPARE(lines.last(), QStringLiteral("뷁꿻 — 词典中没有"));
+
+        // A selection is looked up alone.
+        selectIn(f->sMemo1, 3, 6);
+        f->dictionaryButton->click();
+        QCOMPARE(f->sMemo2->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
+
+        // Nothing Korean: a hint, and the pane stays.
+        f->sMemo1->setPlainText(QStringLiteral("我去学校。"));
+        f->dictionaryButton->click();
+        QCOMPARE(f->sMemo2->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
+        QCOMPARE(shell.dialogs.shown.size(), 1);
+        QVERIFY(shell.dialogs.shown[0].text.contains(QStringLiteral("韩语单词")));
     }
 
     void remembersTheMouseSelection()

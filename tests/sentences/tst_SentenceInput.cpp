@@ -34,6 +34,36 @@ private slots:
         QCOMPARE(MaskSentenceText(sentence), mask);
     }
 
+    // "对位练习" while typing: the mask gives way where the answer so far is
+    // right, and only there.
+    void maskLiftedByTyping_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        const QString s = QStringLiteral("저는 학생이에요.");
+        QTest::newRow("nothing typed") << s << QString() << QStringLiteral("※※ ※※※※※.");
+        QTest::newRow("blanks only") << s << QStringLiteral("  ") << QStringLiteral("※※ ※※※※※.");
+        QTest::newRow("first word right") << s << QStringLiteral("저는 ") << QStringLiteral("저는 ※※※※※.");
+        QTest::newRow("leading blanks ignored") << s << QStringLiteral("  저는") << QStringLiteral("저는 ※※※※※.");
+        QTest::newRow("wrong vowel stays masked")
+            << s << QStringLiteral("저는 학생이예요") << QStringLiteral("저는 학생이※요.");
+        QTest::newRow("a left-out syllable does not hide the rest")
+            << s << QStringLiteral("저 학생") << QStringLiteral("저※ 학생※※※.");
+        QTest::newRow("all typed") << s << s << s;
+        QTest::newRow("outside the BMP") << QStringLiteral("😀가") << QStringLiteral("😀") << QStringLiteral("😀※");
+    }
+    void maskLiftedByTyping()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(MaskSentenceText(sentence, typed), shown);
+        QCOMPARE(SentenceInput::display(SentenceInput::Align, sentence, typed).sentence, shown);
+        // The other modes never show a mask.
+        QCOMPARE(SentenceInput::display(SentenceInput::Compare, sentence, typed).sentence, sentence);
+    }
+
     void display_data()
     {
         QTest::addColumn<int>("mode");

@@ -15,6 +15,8 @@
 #include "lessondata/db/Query.h"
 #include "sentences/SentenceInput.h"
 #include "sentences/TTextFrame01.h"
+#include "AnswerMistakes.h"
+#include "ui/AnswerDiffView.h"
 #include "ui/BalloonHint.h"
 #include "ui/DrillGrid.h"
 
@@ -167,7 +169,8 @@ private slots:
         QCOMPARE(shell.w<QSpinBox>("sSpinEdit1")->value(), 3);
         QCOMPARE(shell.w<QSpinBox>("sSpinEdit2")->value(), 1);
         QCOMPARE(shell.w<QSpinBox>("sSpinEdit3")->value(), 1);
-        QVERIFY(shell.w<QCheckBox>("sCheckBox3")->isChecked());
+        // A first start speaks: "关闭声音" starts unticked.
+        QVERIFY(!shell.w<QCheckBox>("sCheckBox3")->isChecked());
 
         // Stored order without shuffling; the drill table is TextTemp.
         const QStringList stored = storedSentences();
@@ -344,6 +347,8 @@ private slots:
         IniFile &ini = IniFile::shared();
         shell.w<QSpinBox>("sSpinEdit1")->setValue(5);
         shell.w<QSpinBox>("sSpinEdit3")->setValue(3);
+        shell.w<QCheckBox>("sCheckBox3")->setChecked(true);
+        QVERIFY(ini.readBool(S, "Mute", false));
         shell.w<QCheckBox>("sCheckBox3")->setChecked(false);
         QCOMPARE(ini.readInteger(S, "QwSpeakCiShu", 0), 5);
         QCOMPARE(ini.readInteger(S, "JGTime", 0), 3);
@@ -370,7 +375,8 @@ private slots:
         f.Timer1Timer();
         IniFile &ini = IniFile::shared();
         QVERIFY(!ini.readBool(S, "SpeakChinese", true));
-        QVERIFY(!ini.readBool(S, "Mute", true));
+        QVERIFY(!ini.readBool(S, "Mute", false));
+        QVERIFY(!shell.w<QCheckBox>("sCheckBox3")->isChecked());
         QVERIFY(!shell.w<QCheckBox>("sCheckBox1")->isEnabled());
         QVERIFY(!shell.w<QCheckBox>("sCheckBox3")->isEnabled());
         QVERIFY(shell.w<QCheckBox>("sCheckBox2")->isEnabled());
@@ -420,6 +426,92 @@ private slots:
         f.judgeAnswer();
         QVERIFY(!shell.w("TXie_DispLabel")->isHidden());
         QVERIFY(!shell.w("TXie_ChineseLabel")->isHidden());
+    }
+
+    // After a wrong answer, in every display mode, the sentence and the
+    // answer are shown with their differences marked and explained; a right
+    // answer and the next sentence leave nothing of it.
+    void wrongAnswerShowsWhereItDiffers_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("对照练习") << 1;
+        QTest::newRow("对位练习") << 2;
+        QTest::newRow("听写练习") << 3;
+    }
+    void wrongAnswerShowsWhereItDiffers()
+    {
+        QFETCH(int, mode);
+        Shell shell([mode](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", mode); });
+        TTextFrame01 &f = *shell.frame;
+        shell.click("sSpeedButton2");
+        f.Timer1Timer();
+        auto *view = shell.w<AnswerDiffView>("AnswerDiffView");
+        auto *edit = shell.w<QLineEdit>("sEdit1");
+        QVERIFY(view && view->isHidden());
+        const QString sentence = f.drill()->text("JuZi");
+
+        const QString wrongAnswer = test::withVowelChanged(sentence);
+        QVERIFY2(!wrongAnswer.isEmpty(), "the lesson's first sentence has Hangul");
+        qsizetype at = 0;
+        while (sentence.at(at) == wrongAnswer.at(at))
+            ++at;
+        const QString marked = sentence.mid(at, 1);
+        const QString changed = wrongAnswer.mid(at, 1);
+
+        edit->setText(wrongAnswer);
+        f.judgeAnswer();
+        QCOMPARE(f.verdict(), 0);
+        QVERIFY(!view->isHidden());
+        QVERIFY(shell.text("AnswerDiffExpected").contains(QStringLiteral("\">") + marked + QStringLiteral("</span>")));
+        QVERIFY(shell.text("AnswerDiffAnswer").contains(QStringLiteral("\">") + changed + QStringLiteral("</span>")));
+        QVERIFY2(shell.text("AnswerDiffNotes").contains(QStringLiteral("：元音 ")), qPrintable(shell.text("AnswerDiffNotes")));
+
+        // A spacing mistake is named as such.
+        QString spaced = sentence;
+        spaced.insert(spaced.indexOf(marked) + 1, QLatin1Char(' '));
+        edit->setText(spaced);
+        f.judgeAnswer();
+        QVERIFY(view->diff().spacingOnly());
+        QVERIFY(shell.text("AnswerDiffNotes").startsWith(QStringLiteral("只有空格（分写）不对")));
+
+        // Right during the pause: nothing extra stays.
+        edit->setText(sentence);
+        f.judgeAnswer();
+        QCOMPARE(f.verdict(), 1);
+        QVERIFY(view->isHidden());
+        QVERIFY(shell.text("AnswerDiffExpected").isEmpty());
+
+        // Wrong again, then the next sentence comes: cleared.
+        edit->setText(wrongAnswer);
+        f.judgeAnswer();
+        QVERIFY(!view->isHidden());
+        f.TXie_TimerTimer();
+        QVERIFY(view->isHidden());
+        QVERIFY(shell.text("AnswerDiffNotes").isEmpty());
+    }
+
+    // "对位练习": the mask gives way to what has been typed right.
+    void typingLiftsTheMask()
+    {
+        Shell shell([](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", 2); });
+        TTextFrame01 &f = *shell.frame;
+        shell.click("sSpeedButton2");
+        f.Timer1Timer();
+        const QString sentence = f.drill()->text("JuZi");
+        QCOMPARE(shell.text("TXie_DispLabel"), MaskSentenceText(sentence));
+        const QString firstWord = sentence.left(1);
+        shell.w<QLineEdit>("sEdit1")->insert(firstWord);
+        QVERIFY(shell.text("TXie_DispLabel").startsWith(firstWord));
+        QCOMPARE(shell.text("TXie_DispLabel"), MaskSentenceText(sentence, firstWord));
+        QVERIFY(shell.text("TXie_DispLabel") != sentence);
+        // Another mode shows no mask; back in mode 2 the typed part stays lifted.
+        shell.w<QRadioButton>("TXie_sRadioButton1")->setChecked(true);
+        QCOMPARE(shell.text("TXie_DispLabel"), sentence);
+        shell.w<QRadioButton>("TXie_sRadioButton2")->setChecked(true);
+        QCOMPARE(shell.text("TXie_DispLabel"), MaskSentenceText(sentence, firstWord));
+        // The next sentence starts fully masked.
+        f.drill()->next();
+        QCOMPARE(shell.text("TXie_DispLabel"), MaskSentenceText(f.drill()->text("JuZi")));
     }
 
     void answersDrainTheQueue()

@@ -1,5 +1,6 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
+#include "ui/UrlOpener.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/TAboutForm.h"
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QFileInfo>
+#include <QUrl>
 #include <QtTest>
 
 using namespace vezi;
@@ -63,6 +66,7 @@ struct Shell
             qWarning("%s", qPrintable(error));
         IniFile &ini = IniFile::shared();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        ini.writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
         ini.writeString(kSection, QStringLiteral("OutPath"), out.path());
         ini.writeBool(kSection, QStringLiteral("RandomOrder"), false);
         ini.writeInteger(kSection, QStringLiteral("JGTime"), 1);
@@ -149,10 +153,17 @@ private slots:
         QCOMPARE(f->sSpeedButton1->text(), QStringLiteral("开 始"));
         QVERIFY(f->sPanel_Set->isEnabled());
         QVERIFY(!shell.main->host().autoPlay());
-        QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
-
         const QString mp3 = shell.out.filePath(QStringLiteral("vivodu-单词/vivodu(一) 第1课.mp3"));
         QCOMPARE(f->outputFile(), mp3);
+        // The end is said: the files, their folder, and an offer to open it
+        // (answered No here, so nothing is opened).
+        QCOMPARE(shell.dialogs.shown.size(), 1);
+        QCOMPARE(shell.dialogs.shown[0].kind, QStringLiteral("question"));
+        const QString said = shell.dialogs.shown[0].text;
+        QVERIFY2(said.startsWith(QStringLiteral("MP3制作完成。")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("vivodu(一) 第1课.mp3")) && said.contains(QStringLiteral("vivodu(一) 第1课.lrc"))
+                     && said.contains(QDir::toNativeSeparators(QFileInfo(mp3).absolutePath())),
+                 qPrintable(said));
         const double length = fileLengthMs(mp3);
         QVERIFY(qAbs(length - double(f->runningMs())) < 100);
         const QStringList lines = lyricLines(f->lyricFile());
@@ -161,6 +172,30 @@ private slots:
         QVERIFY(lines.last().startsWith(QStringLiteral("[") + VoiceOut::lrcTimestamp(f->runningMs() + 3000)));
         // "ok.wav" on the effects player at the end.
         QVERIFY(shell.about->soundPlay()->isLoaded(2));
+    }
+
+    void finishedExportOpensItsFolder()
+    {
+        Shell shell;
+        QList<QUrl> opened;
+        UrlOpener::setHandler([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        TVoiceOutFrame *f = shell.open();
+        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        shell.dialogs.answers = {true};
+        f->sSpeedButton1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
+        QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f->outputFile()).absolutePath())}));
+        // A desktop without a file manager: that is said too.
+        UrlOpener::setHandler([](const QUrl &) { return false; });
+        shell.dialogs.answers = {true};
+        f->sSpeedButton1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
+        QVERIFY2(shell.dialogs.texts().last().startsWith(QStringLiteral("无法打开文件夹")),
+                 qPrintable(shell.dialogs.texts().last()));
+        UrlOpener::setHandler({});
     }
 
     void stopDuringTheFirstItem()

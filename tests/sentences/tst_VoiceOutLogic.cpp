@@ -7,10 +7,29 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <iconv.h>
 
 using namespace vezi;
 
 namespace {
+// Reads GB18030 bytes back (glibc's converter, independent of the code under test).
+QString fromGb18030(const QByteArray &bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    QByteArray in = bytes;
+    QByteArray out(bytes.size() * 4 + 16, Qt::Uninitialized);
+    char *inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char *outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1))
+        return QStringLiteral("<not GB18030>");
+    out.truncate(out.size() - qsizetype(outLeft));
+    return QString::fromUtf8(out);
+}
+
 // The step kinds one item goes through, as the module's timers chain them.
 QList<int> itemSteps(VoiceOut::Order order, int korean, int chinese, bool speakChinese)
 {
@@ -155,6 +174,17 @@ private slots:
         QVERIFY(VoiceOut::safeFileName(longName).toUtf8().size() <= 240);
     }
 
+    void lyricWithoutAWebSite()
+    {
+        // No site set: neither the header nor the closing lines name one.
+        LyricBuffer lrc;
+        lrc.start(QStringLiteral("第1课"), QStringLiteral("vivodu"), QStringLiteral("maker"), QString());
+        lrc.addLine(0, QStringLiteral("안녕하세요"));
+        lrc.finish(1000);
+        QCOMPARE(lrc.lines(), (QStringList{"[ti:第1课]", "[ar:]", "[al:vivodu]", "[by:vezi]", "[by:maker]", "",
+                                           "[00:00]안녕하세요", "[00:02]vezi", "[00:03]maker"}));
+    }
+
     void outPathSetting()
     {
         test::TestHome home;
@@ -182,10 +212,10 @@ private slots:
         QVERIFY(utf8.endsWith("[61:08]https://m/\r\n"));
         QCOMPARE(utf8.count("\r\n"), expected.size());
 
-        // The ANSI choice keeps Korean (code page 949) rather than turning it into "?".
+        // The ANSI choice (GB18030) keeps Korean and Chinese alike.
         const QByteArray ansi = lrc.encoded(LyricBuffer::Encoding::Ansi);
-        const QString back = Cipher::fromCodePage(ansi, Cipher::CodePage::Korean);
-        QVERIFY(back.contains(QStringLiteral("\r\n[00:00]안녕하세요\r\n[61:05]감사합니다\r\n")));
+        QCOMPARE(fromGb18030(ansi), lrc.lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        QVERIFY(!ansi.startsWith("\xEF\xBB\xBF"));
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("x.lrc"));

@@ -12,6 +12,7 @@
 #include "lessondata/db/Query.h"
 #include "sentences/TVoiceRepeatFrame.h"
 #include "ui/BalloonHint.h"
+#include "ui/PronunciationResultView.h"
 #include "ui/RecordingPanel.h"
 
 #include <QCheckBox>
@@ -303,6 +304,25 @@ private slots:
         for (const char *name : {"sSpeedButton1", "sSpeedButton2"})
             QVERIFY2(spectrum.bottom() < shell.w(name)->geometry().top(), name);
         QVERIFY(recording->geometry().bottom() < item->height());
+    }
+
+    // After a recording its score against the item's sound appears; "对比"
+    // plays the item and then the recording; moving on takes the score away.
+    void recordingIsScored()
+    {
+        Shell shell(0);
+        PronunciationResultView *view = shell.frame->scoreView();
+        QVERIFY(view);
+        QVERIFY(shell.record(1200));
+        QVERIFY(shell.advanceUntil([&] { return view->isBusy() || view->hasResult(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasResult(), 5000);
+        QVERIFY(!view->VerdictLabel->text().isEmpty());
+        QVERIFY(view->CompareButton->isEnabled());
+        view->CompareButton->click();
+        QVERIFY(shell.advanceUntil([&] { return shell.modelPlaying(); }));
+        QVERIFY(shell.advanceUntil([&] { return shell.player().playerStatus(2) == SoundPlay::Playing; }));
+        shell.click("sSpeedButton4");
+        QVERIFY(!view->hasResult());
     }
 };
 

@@ -324,6 +324,58 @@ private Q_SLOTS:
         QVERIFY(pictures >= 3);
     }
 
+    // The bundled course: enough lessons and items for a beginner's first
+    // year, each item with both recordings, each word lesson fit for both
+    // games, each sentence lesson beside its word lesson.
+    void courseIsCompleteAndSpoken()
+    {
+        const QByteArray password = Secrets::databasePassword();
+        struct Book
+        {
+            QString words;
+            QString sentences;
+        };
+        const QList<Book> books{{QStringLiteral("vivodu_c.dat"), QStringLiteral("vivodu_j.dat")},
+                                {QStringLiteral("shuzi_c.dat"), QStringLiteral("shuzi_j.dat")}};
+        int wordLessons = 0, words = 0, sentenceLessons = 0, sentences = 0;
+        for (const Book &book : books) {
+            QSet<QString> lessonsWithWords;
+            {
+                auto db = open(book.words, password);
+                Query q(db.get());
+                q.addLine(QStringLiteral("select Lesson, count(*) as N, count(distinct CiYi) as Meanings,"
+                                         " sum(length(Sound_Qw) > 0 and length(Sound_Chi) > 0) as Spoken"
+                                         " from TB_Word group by Lesson"));
+                q.open();
+                for (q.first(); !q.eof(); q.next()) {
+                    const QString lesson = q.text(QStringLiteral("Lesson"));
+                    lessonsWithWords << lesson;
+                    ++wordLessons;
+                    words += int(q.integer(QStringLiteral("N")));
+                    QVERIFY2(q.integer(QStringLiteral("Meanings")) >= 15, qPrintable(lesson));
+                    QVERIFY2(q.integer(QStringLiteral("Spoken")) == q.integer(QStringLiteral("N")), qPrintable(lesson));
+                }
+            }
+            auto db = open(book.sentences, password);
+            Query q(db.get());
+            q.addLine(QStringLiteral("select Lesson, count(*) as N,"
+                                     " sum(length(Sound_Qw) > 0 and length(Sound_Chi) > 0) as Spoken"
+                                     " from TB_Sentence group by Lesson"));
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                const QString lesson = q.text(QStringLiteral("Lesson"));
+                ++sentenceLessons;
+                sentences += int(q.integer(QStringLiteral("N")));
+                QVERIFY2(lessonsWithWords.contains(lesson), qPrintable(lesson));
+                QVERIFY2(q.integer(QStringLiteral("Spoken")) == q.integer(QStringLiteral("N")), qPrintable(lesson));
+            }
+        }
+        QVERIFY2(wordLessons >= 60, qPrintable(QString::number(wordLessons)));
+        QVERIFY2(words >= 1500, qPrintable(QString::number(words)));
+        QCOMPARE(sentenceLessons, wordLessons);
+        QVERIFY2(sentences >= 700, qPrintable(QString::number(sentences)));
+    }
+
     void translationSettingsUseTheirOwnPassword()
     {
         auto db = open(QStringLiteral("RuDiDuz.Dat"), Secrets::cuTablePassword());

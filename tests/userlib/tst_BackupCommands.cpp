@@ -5,6 +5,7 @@
 #include "userlib/BackupCommands.h"
 #include "userlib/UserLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -17,6 +18,7 @@ private slots:
     void backupThenRestoreThroughTheCommands();
     void existingBackupKeptOnNo();
     void wrongFileLeavesTheLibraryAndSaysSo();
+    void restoreAsksAndKeepsACopy();
 };
 
 void TestBackupCommands::backupThenRestoreThroughTheCommands()
@@ -36,9 +38,10 @@ void TestBackupCommands::backupThenRestoreThroughTheCommands()
 
     lib.deleteUnit(QStringLiteral("旅行"));
     dialogs.inputs = {target};
+    dialogs.answers = {true};
     QVERIFY(ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand)));
-    QCOMPARE(dialogs.shown[dialogs.shown.size() - 2].title, QStringLiteral("vezi资料恢复"));
-    QCOMPARE(dialogs.texts().last(), QStringLiteral("用户单词、句子资料已经恢复完"));
+    QCOMPARE(dialogs.shown[dialogs.shown.size() - 3].title, QStringLiteral("vezi资料恢复"));
+    QVERIFY(dialogs.texts().last().startsWith(QStringLiteral("用户单词、句子资料已经恢复完")));
     QVERIFY(lib.unitExists(QStringLiteral("旅行")));
 }
 
@@ -90,6 +93,48 @@ void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
     QFile after(f.path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+}
+
+void TestBackupCommands::restoreAsksAndKeepsACopy()
+{
+    test::LibraryFixture f(Database::Registration::Registered);
+    test::FakeDialogs dialogs;
+    UserLibrary lib(*f.db, ItemKind::Word);
+    lib.addUnit(QStringLiteral("旅行"));
+    const QString saved = f.home.file(QStringLiteral("saved.dat"));
+    dialogs.inputs = {saved};
+    backupUserLibrary();
+    QVERIFY(QFileInfo(saved).size() > 0);
+    lib.deleteUnit(QStringLiteral("旅行"));
+    lib.addUnit(QStringLiteral("今天的"));
+    const QString backupDir = f.home.file(QStringLiteral("Backup"));
+
+    // No: nothing replaced, nothing copied.
+    dialogs.inputs = {saved};
+    dialogs.answers = {false};
+    restoreUserLibrary();
+    QCOMPARE(dialogs.shown.last().kind, QStringLiteral("question"));
+    QVERIFY(dialogs.texts().last().contains(QStringLiteral("saved.dat")));
+    QVERIFY(lib.unitExists(QStringLiteral("今天的")));
+    QVERIFY(!lib.unitExists(QStringLiteral("旅行")));
+    QVERIFY(QDir(backupDir).entryList({QStringLiteral("恢复前自动备份*")}, QDir::Files).isEmpty());
+
+    // Yes: the library before the restore is kept in Backup/, and the message names it.
+    dialogs.inputs = {saved};
+    dialogs.answers = {true};
+    restoreUserLibrary();
+    QVERIFY(lib.unitExists(QStringLiteral("旅行")));
+    QVERIFY(!lib.unitExists(QStringLiteral("今天的")));
+    const QStringList copies = QDir(backupDir).entryList({QStringLiteral("恢复前自动备份*")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(dialogs.texts().last().contains(copies.first()));
+
+    // The copy is the library as it was: restoring it brings "今天的" back.
+    dialogs.inputs = {QDir(backupDir).filePath(copies.first())};
+    dialogs.answers = {true};
+    restoreUserLibrary();
+    QVERIFY(lib.unitExists(QStringLiteral("今天的")));
+    QVERIFY(!lib.unitExists(QStringLiteral("旅行")));
 }
 
 QTEST_MAIN(TestBackupCommands)

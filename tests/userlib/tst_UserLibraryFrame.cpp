@@ -99,6 +99,11 @@ private slots:
     void unitImportThroughTheDialog();
     void importDialogHints();
     void importOneRowWithHeader();
+    void editorRefusesCharactersItCannotKeep_data();
+    void editorRefusesCharactersItCannotKeep();
+    void importReportsChangedRows();
+    void partlyFailedImportRefreshesTheLibrary();
+    void brokenWorkbookClearsTheFile();
 };
 
 void TestUserLibraryFrame::registeredModules()
@@ -212,10 +217,16 @@ void TestUserLibraryFrame::addWordAndDuplicateQuestion()
     QVERIFY(!s.frame->sListBox1->isEnabled());
     s.type("sEdit1", QStringLiteral(" 사과 "));
     s.type("sEdit2", QStringLiteral("名"));
-    // No meaning yet: the save is refused without a word.
+    // No meaning yet: the save is refused, and the hint at the meaning box says why.
     s.frame->sBitBtn4->click();
     QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
     QVERIFY(s.dialogs.shown.isEmpty());
+    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请输入词意，没有词意的单词不能保存！"));
+    s.type("sEdit1", QString());
+    s.frame->sBitBtn4->click();
+    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请输入韩语单词！"));
+    BalloonHint::shared()->hideHint();
+    s.type("sEdit1", QStringLiteral(" 사과 "));
     s.type("sMemo1", QStringLiteral("苹果"));
     s.frame->sBitBtn4->click();
     QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Browse);
@@ -373,7 +384,11 @@ void TestUserLibraryFrame::unitImportThroughTheDialog()
     s.frame->sSpeedButton12->click();
     QVERIFY(seen);
     QCOMPARE(footer, QStringLiteral("记录数:100"));
-    QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词批量已导入完成!"));
+    // The end says how many words went into which groups.
+    const QString said = s.dialogs.texts().last();
+    QVERIFY2(said.startsWith(QStringLiteral("单词批量已导入完成!\n\n共导入100个单词，分在7个组：\n  生活第1组：15个")),
+             qPrintable(said));
+    QVERIFY2(said.endsWith(QStringLiteral("  生活第7组：10个")), qPrintable(said));
     QStringList groups;
     for (int g = 1; g <= 7; ++g)
         groups << QStringLiteral("生活第%1组").arg(g);
@@ -411,7 +426,7 @@ void TestUserLibraryFrame::importDialogHints()
     QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择要导入句意的字段!"));
     form.sComboBox3->setCurrentIndex(2);
     form.sBitBtn2->click();
-    QCOMPARE(dialogs.texts().last(), QStringLiteral("句子批量已导入完成!"));
+    QVERIFY(dialogs.texts().last().startsWith(QStringLiteral("句子批量已导入完成!")));
     QCOMPARE(UserLibrary(*data.db, ItemKind::Sentence).entries(QStringLiteral("我的句子第1组")).front().meaning,
              QStringLiteral("你好"));
 
@@ -443,6 +458,110 @@ void TestUserLibraryFrame::importOneRowWithHeader()
     q.addLine(QStringLiteral("select count(*) as n from TB_Word"));
     q.open();
     QCOMPARE(q.integer("n"), 0);
+}
+
+// The stored code pages cannot hold every character; the editor names the
+// ones it cannot keep instead of saving "?" in their place.
+void TestUserLibraryFrame::editorRefusesCharactersItCannotKeep_data()
+{
+    QTest::addColumn<bool>("words");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("meaning");
+    QTest::addColumn<QString>("named"); // empty: saved as typed
+    QTest::newRow("simplified hanzi in a word") << true << QString::fromUtf8("사과(苹果)") << QString::fromUtf8("苹果")
+                                               << QString::fromUtf8("“苹”");
+    QTest::newRow("Korean in a meaning") << true << QString::fromUtf8("사과") << QString::fromUtf8("苹果，사과")
+                                         << QString::fromUtf8("“사”、“과”");
+    QTest::newRow("emoji in a sentence") << false << QString::fromUtf8("좋아요😀") << QString::fromUtf8("好")
+                                         << QString::fromUtf8("“😀”");
+    QTest::newRow("all kept") << true << QString::fromUtf8("사과(沙果)") << QString::fromUtf8("苹果（水果）") << QString();
+}
+
+void TestUserLibraryFrame::editorRefusesCharactersItCannotKeep()
+{
+    QFETCH(bool, words);
+    QFETCH(QString, text);
+    QFETCH(QString, meaning);
+    QFETCH(QString, named);
+    Screen s(words ? ItemKind::Word : ItemKind::Sentence);
+    s.frame->sBitBtn1->click();
+    s.type(words ? "sEdit1" : "sMemo1", text);
+    s.type(words ? "sMemo1" : "sMemo2", meaning);
+    s.frame->sBitBtn4->click();
+    const QString group = s.library().groups(s.library().units().front()).front();
+    if (named.isEmpty()) {
+        QVERIFY(s.dialogs.shown.isEmpty());
+        QCOMPARE(s.library().entries(group).front().text, text);
+        QCOMPARE(s.library().entries(group).front().meaning, meaning);
+        return;
+    }
+    QCOMPARE(s.dialogs.shown.size(), 1);
+    QVERIFY2(s.dialogs.shown[0].text.contains(named), qPrintable(s.dialogs.shown[0].text));
+    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding); // still typing, nothing lost
+    QCOMPARE(s.text(words ? "sEdit1" : "sMemo1"), text);
+    QVERIFY(s.library().entries(group).empty());
+}
+
+void TestUserLibraryFrame::importReportsChangedRows()
+{
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    TWordImportForm2 form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.csv"));
+    QVERIFY(test::writeFile(path, QString::fromUtf8("배,n.,梨\n사과(苹果),n.,苹果\n포도,n.,葡萄 포도\n").toUtf8()));
+    form.chooseFile(path);
+    form.sComboBox2->setCurrentIndex(1);
+    form.sComboBox4->setCurrentIndex(3);
+    form.sBitBtn2->click();
+    const QString told = dialogs.texts().last();
+    QVERIFY2(told.contains(QString::fromUtf8("第2行：『사과(苹果)』→『사과(?果)』")), qPrintable(told));
+    QVERIFY2(told.contains(QString::fromUtf8("第3行：『葡萄 포도』→『葡萄 ??』")), qPrintable(told));
+    QVERIFY(!told.contains(QString::fromUtf8("第1行")));
+    QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
+}
+
+// Batches committed before a failure are shown by the library screen, and
+// the learner is told how many were kept.
+void TestUserLibraryFrame::partlyFailedImportRefreshesTheLibrary()
+{
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    data.db->execute(QStringLiteral("create trigger no_600 before insert on TB_Word "
+                                    "when (select count(*) from TB_Word) >= 599 "
+                                    "begin select raise(abort, 'disk full'); end"));
+    TWordImportForm2 form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.csv"));
+    QByteArray rows;
+    for (int i = 1; i <= 700; ++i)
+        rows += QStringLiteral("단어%1,n.,词%1\n").arg(i).toUtf8();
+    QVERIFY(test::writeFile(path, rows));
+    form.chooseFile(path);
+    form.sComboBox2->setCurrentIndex(1);
+    form.sComboBox4->setCurrentIndex(3);
+    form.sBitBtn2->click();
+    QVERIFY2(dialogs.texts().last().contains(QStringLiteral("已经导入的500个单词已保存")), qPrintable(dialogs.texts().last()));
+    QVERIFY(form.imported());
+}
+
+void TestUserLibraryFrame::brokenWorkbookClearsTheFile()
+{
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    TWordImportForm1 form(QStringLiteral("我的单词"));
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.xlsx"));
+    QVERIFY(test::writeFile(good, test::makeXlsx({test::wordSheet(3), test::wordSheet(2)})));
+    form.chooseFile(good);
+    QCOMPARE(form.sComboBox1->count(), 2);
+    const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
+    QVERIFY(test::writeFile(broken, QByteArray("not a workbook")));
+    form.chooseFile(broken);
+    QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
+    QCOMPARE(form.sComboBox1->count(), 0);
+    QCOMPARE(form.sEdit1->text(), QString());
+    QCOMPARE(form.preview().rows, 0);
 }
 
 QTEST_MAIN(TestUserLibraryFrame)

@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(shell.armed(), shell.timer("AutoSpeakTimer02"));
     }
 
-    void wordWithoutRecordingIsPassed()
+    void wordWithoutRecordingIsSpoken()
     {
         Shell shell([](IniFile &ini) { ini.writeInteger(S, "JGTime", 1); });
         shell.openMini();
@@ -383,8 +383,10 @@ private slots:
         q.edit();
         q.setBlob("Sound_Qw", QByteArray());
         q.post();
+        // The speech engine speaks the word; its end moves the loop on.
         m.AutoSpeakTimer01Timer();
-        QVERIFY(!shell.playing());
+        QVERIFY(shell.playing());
+        shell.finishSound();
         QCOMPARE(shell.armed(), shell.timer("AutoSpeakTimer02"));
         QCOMPARE(shell.armed()->interval(), 1000);
     }

@@ -12,16 +12,22 @@
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Query.h"
 #include "ui/BalloonHint.h"
+#include "ui/PronunciationResultView.h"
 #include "ui/RecordingPanel.h"
 #include "ui/SpectrumView.h"
 #include "words/TWordFrame01.h"
+#include "ui/AnswerDiffView.h"
+#include "AnswerMistakes.h"
 
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -334,6 +340,41 @@ private slots:
         QCOMPARE(panel.deviceIndex(), 0);
     }
 
+    // After a follow-read recording its score against the word appears;
+    // "对比" plays the word and then the recording.
+    void followReadScoresRecording()
+    {
+        Shell shell;
+        TWordFrame01 &f = *shell.frame;
+        shell.click("sSpeedButton2");
+        f.Timer1Timer();
+        shell.finishSound();
+        PronunciationResultView *view = f.scoreView();
+        QVERIFY(view);
+        shell.w<QPushButton>("sSpeedButton13")->click();
+        shell.backend().advanceMs(1200);
+        shell.w<QPushButton>("sSpeedButton13")->click();
+        for (int i = 0; i < 300 && !view->isBusy() && !view->hasResult(); ++i) {
+            shell.backend().advanceMs(20);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasResult(), 5000);
+        QVERIFY(!view->VerdictLabel->text().isEmpty());
+        QVERIFY(view->CompareButton->isEnabled());
+        view->CompareButton->click();
+        SoundPlay &player = *shell.about->soundPlay();
+        bool wordFirst = false, thenRecording = false;
+        for (int i = 0; i < 300 && !thenRecording; ++i) {
+            shell.backend().advanceMs(20);
+            QCoreApplication::processEvents();
+            wordFirst = wordFirst || player.playerStatus(3) == SoundPlay::Playing;
+            thenRecording = wordFirst && player.playerStatus(2) == SoundPlay::Playing;
+        }
+        QVERIFY(thenRecording);
+        f.drill()->next();
+        QVERIFY(!view->hasResult());
+    }
+
     void lessonHintHidesOnResize()
     {
         Shell shell;
@@ -355,8 +396,9 @@ private slots:
         TWordFrame01 &f = *shell.frame;
         shell.click("sSpeedButton2");
         f.Timer1Timer();
-        QCOMPARE(IniFile::shared().readString(S, "QwSpeakCiShu", ""), QStringLiteral("1"));
-        QVERIFY(!IniFile::shared().readBool(S, "SpeakChinese", true));
+        // The fixed values of this mode do not overwrite the browse settings.
+        QCOMPARE(IniFile::shared().readString(S, "QwSpeakCiShu", ""), QString());
+        QVERIFY(IniFile::shared().readBool(S, "SpeakChinese", true));
         Query &q = *f.drill();
         QCOMPARE(shell.text("GD_YiXueLabel"), QString());
         q.next();
@@ -443,6 +485,157 @@ private slots:
         f.PX_TimerTimer();
         QCOMPARE(f.drill()->recordCount(), total - 1);
         QCOMPARE(shell.text("PX_JSLabel"), QStringLiteral("完成:1"));
+    }
+
+    // A wrong spelling shows the word and the answer with their differences
+    // marked and explained; a right one and the next word leave nothing.
+    void spellingShowsWhereTheAnswerDiffers()
+    {
+        Shell shell;
+        TWordFrame01 &f = *shell.frame;
+        shell.click("sSpeedButton4");
+        f.Timer1Timer();
+        auto *view = shell.w<AnswerDiffView>("AnswerDiffView");
+        auto *edit = shell.w<QLineEdit>("sEdit1");
+        QVERIFY(view && view->isHidden());
+        const QString word = f.drill()->text("DanCi");
+        const QString wrongVowel = test::withVowelChanged(word);
+        QVERIFY(!wrongVowel.isEmpty());
+
+        edit->setText(word + QStringLiteral("요"));
+        f.judgeAnswer();
+        QVERIFY(!view->isHidden());
+        QVERIFY(shell.text("AnswerDiffAnswer").endsWith(QStringLiteral("\">요</span>")));
+        QVERIFY(shell.text("AnswerDiffNotes").endsWith(QStringLiteral("多了“요”")));
+        QCOMPARE(view->diff().expected().size(), word.toUcs4().size());
+
+        edit->setText(wrongVowel);
+        f.judgeAnswer();
+        QVERIFY2(shell.text("AnswerDiffNotes").contains(QStringLiteral("：元音 ")), qPrintable(shell.text("AnswerDiffNotes")));
+
+        edit->setText(word);
+        f.judgeAnswer();
+        QVERIFY(view->isHidden());
+        QVERIFY(shell.text("AnswerDiffExpected").isEmpty());
+
+        edit->setText(wrongVowel);
+        f.judgeAnswer();
+        QVERIFY(!view->isHidden());
+        f.PX_TimerTimer();
+        QVERIFY(view->isHidden());
+        QVERIFY(shell.text("AnswerDiffNotes").isEmpty());
+    }
+
+    // The browse grid's highlight and the drill are one cursor: keys that
+    // move the highlight move the word shown and the next "下一个".
+    void browseGridKeysMoveTheDrill_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expectedRow"); // 0: the last row
+        QTest::newRow("Down") << int(Qt::Key_Down) << 2;
+        QTest::newRow("End") << int(Qt::Key_End) << 0;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << -1; // somewhere below
+    }
+    void browseGridKeysMoveTheDrill()
+    {
+        QFETCH(int, key);
+        QFETCH(int, expectedRow);
+        Shell shell;
+        TWordFrame01 &f = *shell.frame;
+        shell.form->resize(1010, 600);
+        shell.form->show();
+        auto *grid = shell.w<QTableView>("DBGridEh1");
+        Query &q = *f.drill();
+        QCOMPARE(q.recNo(), 1);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key(key));
+        const int row = q.recNo();
+        if (expectedRow > 0)
+            QCOMPARE(row, expectedRow);
+        else if (expectedRow == 0)
+            QCOMPARE(row, q.recordCount());
+        else
+            QVERIFY(row > 1);
+        QCOMPARE(grid->currentIndex().row() + 1, row);
+        QCOMPARE(shell.text("LL_DispLabel"), q.text("DanCi"));
+        if (row < q.recordCount()) {
+            shell.click("sBitBtn5");
+            QCOMPARE(q.recNo(), row + 1);
+            QCOMPARE(grid->currentIndex().row() + 1, row + 1);
+        }
+    }
+
+    // The drilling modes show fixed values on the speaking settings; back in
+    // browse the learner's own settings are there again, unchanged on disk.
+    void browseSettingsSurviveOtherModes_data()
+    {
+        QTest::addColumn<QString>("modeButton");
+        QTest::newRow("follow-read") << "sSpeedButton2";
+        QTest::newRow("word by word") << "sSpeedButton3";
+        QTest::newRow("spelling") << "sSpeedButton4";
+    }
+    void browseSettingsSurviveOtherModes()
+    {
+        QFETCH(QString, modeButton);
+        Shell shell([](IniFile &ini) {
+            ini.writeInteger(S, "QwSpeakCiShu", 3);
+            ini.writeInteger(S, "ChiSpeakCiShu", 2);
+            ini.writeBool(S, "SpeakChinese", true);
+        });
+        auto *korean = shell.frame->findChildren<QSpinBox *>(QStringLiteral("sSpinEdit1")).value(0);
+        auto *chinese = shell.frame->findChildren<QCheckBox *>(QStringLiteral("sCheckBox1")).value(0);
+        QVERIFY(korean && chinese);
+        QCOMPARE(korean->value(), 3);
+        QVERIFY(chinese->isChecked() && chinese->isEnabled());
+        shell.click(modeButton.toLatin1().constData());
+        QCOMPARE(korean->value(), 1);
+        QVERIFY(!chinese->isChecked() && !chinese->isEnabled());
+        shell.click("sSpeedButton1");
+        QCOMPARE(korean->value(), 3);
+        QVERIFY(chinese->isChecked());
+        QVERIFY(chinese->isEnabled());
+        QCOMPARE(IniFile::shared().readInteger(S, "QwSpeakCiShu", 0), 3);
+        QCOMPARE(IniFile::shared().readInteger(S, "ChiSpeakCiShu", 0), 2);
+        QVERIFY(IniFile::shared().readBool(S, "SpeakChinese", false));
+    }
+
+    // The lesson's book could not be opened, so the drill never opened:
+    // every button and key of every mode does nothing instead of failing.
+    void answersWithoutALesson_data()
+    {
+        QTest::addColumn<QString>("modeButton");
+        QTest::newRow("browse") << "sSpeedButton1";
+        QTest::newRow("follow-read") << "sSpeedButton2";
+        QTest::newRow("word by word") << "sSpeedButton3";
+        QTest::newRow("spelling") << "sSpeedButton4";
+    }
+    void answersWithoutALesson()
+    {
+        QFETCH(QString, modeButton);
+        Shell shell([](IniFile &ini) {
+            ini.writeString(S, "BookName", QStringLiteral("没有这本书"));
+            ini.writeString(S, "UnitName", QStringLiteral("没有这本书(一)"));
+            ini.writeString(S, "LessonName", QStringLiteral("没有这本书(一) 第1课"));
+        });
+        TWordFrame01 &f = *shell.frame;
+        shell.click(modeButton.toLatin1().constData());
+        f.Timer1Timer();
+        QVERIFY(!f.drill()->isActive() || f.drill()->isEmpty());
+        try {
+            for (const char *b : {"sBitBtn4", "sBitBtn5", "sSpeedButton15", "sSpeedButton16", "sSpeedButton17",
+                                  "sSpeedButton18", "sSpeedButton6", "sSpeedButton7", "sSpeedButton8",
+                                  "sSpeedButton9", "sSpeedButton10", "sSpeedButton11", "sSpeedButton12"})
+                shell.click(b);
+            shell.w<QLineEdit>("sEdit1")->setText(QStringLiteral("사과"));
+            QTest::keyClick(shell.w<QLineEdit>("sEdit1"), Qt::Key_Return);
+            f.judgeAnswer();
+            f.PX_TimerTimer();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        // No "finished" question about a lesson that never loaded.
+        for (const auto &d : shell.dialogs.shown)
+            QVERIFY2(d.kind != QStringLiteral("confirm"), qPrintable(d.text));
     }
 
     void panelsShareThePageHeight_data()

@@ -12,7 +12,10 @@
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Query.h"
 #include "ui/BalloonHint.h"
+#include "ui/DrillFrameParts.h"
 #include "words/TWordFrame02.h"
+#include "ui/AnswerDiffView.h"
+#include "AnswerMistakes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -114,10 +117,17 @@ private slots:
     {
         Shell shell;
         QCOMPARE(shell.frame->currentMode(), int(TWordFrame02::Recall));
+        auto image = [](const QIcon &icon) { return icon.pixmap(24, 24).toImage(); };
         for (int mode : {2, 3, 1}) {
             shell.click(QStringLiteral("sSpeedButton%1").arg(mode));
             QCOMPARE(shell.form->host().activeModuleCode(), mode);
             QCOMPARE(shell.frame->currentMode(), mode);
+            // The mode pictures are drawn, the current mode's differing.
+            for (int b = 1; b <= 3; ++b) {
+                const QIcon icon = shell.w<QPushButton>(QStringLiteral("sSpeedButton%1").arg(b))->icon();
+                QVERIFY(!icon.isNull());
+                QCOMPARE(image(icon) == image(DrillParts::modeIcon(1)), b == mode);
+            }
         }
         QVERIFY(!shell.w(QStringLiteral("sCheckBox1"))->isEnabled());
     }
@@ -179,11 +189,21 @@ private slots:
         TWordFrame02 &f = *shell.frame;
         while (f.drill()->recordCount() > 1)
             f.drill()->remove();
+        // The learner uncovered the last word and judged it right.
+        QTest::mouseClick(shell.w<QLabel>(QStringLiteral("HX_DispLabel")), Qt::LeftButton);
+        QTest::mouseClick(shell.w<QLabel>(QStringLiteral("HX_ChineseLabel")), Qt::LeftButton);
         shell.dialogs.answers = {ok};
         shell.click(QStringLiteral("sSpeedButton8"));
         QVERIFY(shell.dialogs.texts().last().contains(QStringLiteral("在回想记忆中已经学习完")));
         QCOMPARE(f.currentMode(), ok ? 2 : 1);
         QVERIFY(shell.w<QTimer>(QStringLiteral("Timer1"))->isActive());
+        if (!ok) {
+            // The reload starts covered: no "正 确"/"错 误" over nothing.
+            f.Timer1Timer();
+            QCOMPARE(shell.w<QStackedWidget>(QStringLiteral("sPageControl2"))->currentIndex(), 0);
+            QVERIFY(shell.text("HX_DispLabel").isEmpty());
+            QCOMPARE(f.revealCount(), 0);
+        }
     }
 
     void listeningWrongAnswerTiming()
@@ -293,13 +313,19 @@ private slots:
         f.Timer1Timer();
         const int total = f.lessonTotal();
         QVERIFY(shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton2"))->isChecked());
-        QVERIFY(!shell.w(QStringLiteral("TXie_sRadioButton1"))->isEnabled());
         QVERIFY(shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
         QVERIFY(shell.w(QStringLiteral("TXie_RomanLabel"))->isHidden());
         QVERIFY(!shell.w(QStringLiteral("TXie_ChineseLabel"))->isHidden());
         shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton3"))->setChecked(true);
         QCOMPARE(IniFile::shared().readInteger(S, "TXie_Learn_Mode", 0), 3);
         QVERIFY(shell.w(QStringLiteral("TXie_ChineseLabel"))->isHidden());
+        // "音标词意" can be chosen again after leaving it, by a click.
+        auto *first1 = shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton1"));
+        QVERIFY(first1->isEnabled());
+        QTest::mouseClick(first1, Qt::LeftButton, {}, QPoint(5, first1->height() / 2));
+        QVERIFY(first1->isChecked());
+        QCOMPARE(IniFile::shared().readInteger(S, "TXie_Learn_Mode", 0), 1);
+        shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton3"))->setChecked(true);
         auto *edit = shell.w<QLineEdit>(QStringLiteral("sEdit1"));
         auto *pause = shell.w<QTimer>(QStringLiteral("TXie_Timer"));
         // An empty answer is a wrong one; the word then goes to the end.
@@ -330,6 +356,47 @@ private slots:
         f.Timer1Timer();
         QCOMPARE(f.currentMode(), 3);
         QCOMPARE(f.drill()->recordCount(), total);
+    }
+
+    // A wrong dictation shows the word and the answer with their
+    // differences marked and explained; a right one and the next word leave
+    // nothing.
+    void dictationShowsWhereTheAnswerDiffers()
+    {
+        Shell shell([](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", 3); });
+        TWordFrame02 &f = *shell.frame;
+        shell.click(QStringLiteral("sSpeedButton3"));
+        f.Timer1Timer();
+        auto *view = shell.w<AnswerDiffView>(QStringLiteral("AnswerDiffView"));
+        auto *edit = shell.w<QLineEdit>(QStringLiteral("sEdit1"));
+        QVERIFY(view && view->isHidden());
+        const QString word = f.drill()->text("DanCi");
+        const QString wrongVowel = test::withVowelChanged(word);
+        QVERIFY(!wrongVowel.isEmpty());
+
+        // An empty answer is wrong here: the whole word is marked missing.
+        edit->clear();
+        f.judgeAnswer();
+        QVERIFY(!view->isHidden());
+        QCOMPARE(shell.text(QStringLiteral("AnswerDiffNotes")), QStringLiteral("没有输入答案"));
+        for (const AnswerDiff::Char &c : view->diff().expected())
+            QCOMPARE(c.mark, AnswerDiff::Mark::Missing);
+
+        edit->setText(wrongVowel);
+        f.judgeAnswer();
+        QVERIFY(shell.text(QStringLiteral("AnswerDiffNotes")).contains(QStringLiteral("：元音 ")));
+        QVERIFY(shell.text(QStringLiteral("AnswerDiffExpected")).contains(QStringLiteral("</span>")));
+
+        edit->setText(word);
+        f.judgeAnswer();
+        QVERIFY(view->isHidden());
+        QVERIFY(shell.text(QStringLiteral("AnswerDiffAnswer")).isEmpty());
+
+        edit->setText(wrongVowel);
+        f.judgeAnswer();
+        QVERIFY(!view->isHidden());
+        f.TXie_TimerTimer();
+        QVERIFY(view->isHidden());
     }
 
     void resumeListeningChoice()

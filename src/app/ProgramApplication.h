@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QApplication>
+
+namespace vezi {
+
+// The program's application object.  An exception that leaves an event
+// handler or a slot (a database that failed to open, a file that went away)
+// would otherwise end the program with the learner's work unsaved; here it
+// is logged, the learner is told that the action was not done, and the
+// program goes on.
+class ProgramApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    ProgramApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // What the learner is told about an exception with this text.
+    static QString messageFor(const QString &what);
+
+private:
+    void reportFailure(const QString &what);
+    bool m_telling = false; // one message at a time; the rest are only logged
+};
+
+} // namespace vezi

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vezi {
+
+class Database;
+
+// One word of a word book or of the learner's word library.
+struct DictionaryEntry
+{
+    QString word;         // as stored, hints included: "학교(學校)"
+    QString partOfSpeech; // "名", "动", … or empty
+    QString meaning;
+
+    bool operator==(const DictionaryEntry &) const = default;
+};
+
+// A word (or set phrase) of a text and what the dictionary knows of it.
+struct WordMatch
+{
+    QString form;           // as it stands in the text: "학교에", "안녕히 가세요"
+    QStringList headwords;  // the dictionary forms found, best first: "학교"; "가요", "가다"
+    QList<DictionaryEntry> entries; // theirs, in that order
+
+    bool found() const { return !entries.isEmpty(); }
+};
+
+// The Korean rules of the offline dictionary, without any data.
+namespace WordLookup {
+
+// A stored word as it is looked up: the hints in brackets removed and the
+// blanks evened ("학교(學校)" -> "학교", "숙제(를) 하다" -> "숙제 하다").
+QString headwordOf(const QString &stored);
+
+// The Korean words of a text, in order (runs of Hangul; everything else,
+// punctuation, digits, Latin and Chinese, separates them).
+QStringList koreanWords(const QString &text);
+
+// The forms under which a word of a text may stand in a dictionary, best
+// first: the word itself; the noun with its particles (은/는, 이/가, 을/를, 에,
+// 에서, 의, 도, 와/과, 하고, (으)로, 까지, 부터, 만, …) or the copula (이에요,
+// 예요, 입니다 …) taken off; and for verbs and adjectives the dictionary form
+// in -다 from the usual endings (-아요/-어요/-해요, past -았어요/-었어요/-했어요,
+// -습니다/-ㅂ니다, -고, -지만, -세요, -(으)면, …), contractions and the common
+// irregular stems included (가요 -> 가다, 봐요 -> 보다, 마셔요 -> 마시다,
+// 추워요 -> 춥다, 몰라요 -> 모르다, 써요 -> 쓰다, 사세요 -> 살다).  Some forms
+// are guesses; only those the dictionary holds count.
+QStringList baseForms(const QString &word);
+// Only the forms with the particles or the copula taken off (the word first).
+QStringList nounForms(const QString &word);
+
+// The matches as the target pane shows them, one meaning a line:
+// "저 — [代] 我（谦称）", "가요 → 가다 — [动] 去", and for a word the
+// dictionary does not hold "은행 — 词典中没有".
+QString format(const QList<WordMatch> &matches);
+
+} // namespace WordLookup
+
+// The words of the bundled word books and of the learner's own word library,
+// looked up by their dictionary form.
+class WordDictionary
+{
+public:
+    void add(const DictionaryEntry &entry);
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+
+    // Every word book of the catalogue (book files through the catalogue,
+    // the learner's library from its own database), fields deciphered.  A
+    // book that cannot be read is left out and named in *problems.
+    static WordDictionary load(Database &menu, Database &user, QStringList *problems = nullptr);
+
+    // The entries whose headword (or headword without blanks) is key.
+    QList<DictionaryEntry> find(const QString &key) const;
+
+    // Looks up each Korean word of a text in order; set phrases of the
+    // dictionary ("안녕히 가세요", "숙제(를) 하다") are matched across words.
+    // A word is looked up as written and under every dictionary form it may
+    // come from (가요: the noun 가요 and the verb 가다).  A word or phrase
+    // that comes again is listed once.
+    QList<WordMatch> lookUp(const QString &text) const;
+
+private:
+    WordMatch matchWord(const QString &word) const;
+
+    QHash<QString, QList<DictionaryEntry>> m_entries;
+    int m_longestPhrase = 1; // in words
+    int m_size = 0;
+};
+
+} // namespace vezi

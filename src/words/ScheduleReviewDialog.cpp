@@ -1,0 +1,266 @@
+#include "ScheduleReviewDialog.h"
+
+#include "PlayWordSound.h"
+#include "app/TAboutForm.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/Query.h"
+#include "stats/StatisticsPage.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+namespace {
+
+const char *const kGradeCaptions[4] = {"重来", "困难", "良好", "简单"};
+const char *const kGradeNames[4] = {"GradeAgainButton", "GradeHardButton", "GradeGoodButton", "GradeEasyButton"};
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+int localOffset()
+{
+    return QDateTime::currentDateTime().offsetFromUtc();
+}
+
+} // namespace
+
+ScheduleReviewDialog::ScheduleReviewDialog(Database &user, QWidget *parent)
+    : QDialog(parent)
+    , m_store(std::make_unique<ReviewStore>(user))
+{
+    setObjectName(QStringLiteral("ScheduleReviewForm"));
+    setWindowTitle(QStringLiteral("今日复习"));
+    resize(560, 360);
+    auto *layout = new QVBoxLayout(this);
+    m_progress = new QLabel(this);
+    m_progress->setObjectName(QStringLiteral("ReviewProgressLabel"));
+    layout->addWidget(m_progress);
+    m_word = new QLabel(this);
+    m_word->setObjectName(QStringLiteral("ReviewWordLabel"));
+    m_word->setAlignment(Qt::AlignCenter);
+    m_word->setWordWrap(true);
+    QFont big = m_word->font();
+    big.setPixelSize(34);
+    m_word->setFont(big);
+    layout->addWidget(m_word, 1);
+    m_meaning = new QLabel(this);
+    m_meaning->setObjectName(QStringLiteral("ReviewMeaningLabel"));
+    m_meaning->setAlignment(Qt::AlignCenter);
+    m_meaning->setWordWrap(true);
+    QFont mid = m_meaning->font();
+    mid.setPixelSize(20);
+    m_meaning->setFont(mid);
+    layout->addWidget(m_meaning, 1);
+    m_source = new QLabel(this);
+    m_source->setObjectName(QStringLiteral("ReviewSourceLabel"));
+    m_source->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_source);
+
+    auto *row = new QHBoxLayout;
+    m_speak = new QPushButton(QStringLiteral("发 音"), this);
+    m_speak->setObjectName(QStringLiteral("ReviewSpeakButton"));
+    m_reveal = new QPushButton(QStringLiteral("显示答案"), this);
+    m_reveal->setObjectName(QStringLiteral("ShowAnswerButton"));
+    row->addWidget(m_speak);
+    row->addWidget(m_reveal, 1);
+    layout->addLayout(row);
+    auto *grades = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(kGradeNames[i]));
+        b->setMinimumHeight(48);
+        connect(b, &QPushButton::clicked, this, [this, i] { gradeClicked(i + 1); });
+        grades->addWidget(b);
+        m_grades[size_t(i)] = b;
+    }
+    layout->addLayout(grades);
+    connect(m_reveal, &QPushButton::clicked, this, &ScheduleReviewDialog::revealAnswer);
+    connect(m_speak, &QPushButton::clicked, this, &ScheduleReviewDialog::speakCurrent);
+}
+
+ScheduleReviewDialog::~ScheduleReviewDialog() = default;
+
+bool ScheduleReviewDialog::start()
+{
+    try {
+        const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
+        m_session = std::make_unique<ReviewSession>(*m_store, settings, nowMs, localOffset());
+        if (m_session->start() == 0) {
+            Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("今天没有需要复习的内容。"),
+                                        Dialogs::Icon::Information);
+            return false;
+        }
+    } catch (const DbError &e) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("复习记录无法读取：") + e.message(),
+                                    Dialogs::Icon::Warning);
+        return false;
+    }
+    showCurrent();
+    return true;
+}
+
+void ScheduleReviewDialog::showCurrent()
+{
+    if (!m_session || m_session->atEnd()) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("今日复习已完成！"),
+                                    Dialogs::Icon::Information);
+        accept();
+        return;
+    }
+    const StoredCard &card = m_session->current();
+    m_progress->setText(QStringLiteral("已复习：%1　剩余：%2").arg(m_session->done()).arg(m_session->remaining()));
+    m_word->setText(card.key.text);
+    m_meaning->setText(card.meaning);
+    m_meaning->hide();
+    m_source->setText(card.key.book + QStringLiteral("　") + card.key.lesson);
+    const auto labels = m_session->intervalLabels();
+    for (size_t i = 0; i < 4; ++i) {
+        m_grades[i]->setText(QString::fromUtf8(kGradeCaptions[i]) + u'\n' + labels[i]);
+        m_grades[i]->setEnabled(false);
+    }
+    m_reveal->setEnabled(true);
+    m_shownFor.restart();
+    speakCurrent();
+}
+
+void ScheduleReviewDialog::revealAnswer()
+{
+    m_meaning->show();
+    m_reveal->setEnabled(false);
+    for (QPushButton *b : m_grades)
+        b->setEnabled(true);
+}
+
+void ScheduleReviewDialog::gradeClicked(int rating)
+{
+    if (!m_session || m_session->atEnd() || rating < 1 || rating > 4)
+        return;
+    try {
+        m_session->grade(Rating(rating), int(qMin<qint64>(m_shownFor.elapsed(), 60000)));
+    } catch (const DbError &e) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("复习记录无法保存：") + e.message(),
+                                    Dialogs::Icon::Warning);
+        return;
+    }
+    showCurrent();
+}
+
+void ScheduleReviewDialog::speakCurrent()
+{
+    TAboutForm *about = TAboutForm::instance();
+    if (!about || !about->soundPlay() || !m_session || m_session->atEnd())
+        return;
+    // The card as a one-row data set the word player understands; without a
+    // recording it is spoken by the speech engine.
+    const StoredCard &card = m_session->current();
+    const bool word = card.key.kind == ItemKind::Word;
+    m_speech = std::make_unique<Query>(Database::memory());
+    m_speech->addLine(QStringLiteral("select :Text as %1, :Meaning as %2, null as Sound_Qw, null as Sound_Chi")
+                          .arg(word ? QStringLiteral("DanCi") : QStringLiteral("JuZi"),
+                               word ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
+    m_speech->setParam(QStringLiteral("Text"), card.key.text);
+    m_speech->setParam(QStringLiteral("Meaning"), card.meaning);
+    try {
+        m_speech->open();
+        PlayWordSound(*about->soundPlay(), *m_speech, 0, false, 0);
+    } catch (const DbError &) {
+        // Nothing to speak; the card is still shown.
+    }
+}
+
+TodayReviewButton::TodayReviewButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("TodayReviewButton"));
+    setText(QStringLiteral("今日复习"));
+    connect(this, &QPushButton::clicked, this, &TodayReviewButton::openSession);
+}
+
+void TodayReviewButton::refresh()
+{
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!user)
+        return;
+    try {
+        ReviewStore store(*user);
+        const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
+        const DailySession c =
+            DailyQueue::counts(store, StudyDay(nowMs(), localOffset()), settings);
+        setText(QStringLiteral("今日复习\n到期 %1　新 %2")
+                    .arg(qMin(c.dueTotal, c.reviewsLeft))
+                    .arg(qMin(c.newLeft, c.newAvailable)));
+        setToolTip(QString());
+    } catch (const DbError &e) {
+        setText(QStringLiteral("今日复习"));
+        setToolTip(QStringLiteral("复习记录无法读取：") + e.message());
+    }
+}
+
+void TodayReviewButton::openSession()
+{
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!user)
+        return;
+    ScheduleReviewDialog dialog(*user, window());
+    if (dialog.start())
+        dialog.exec();
+    refresh();
+}
+
+void TodayReviewButton::showEvent(QShowEvent *event)
+{
+    QPushButton::showEvent(event);
+    refresh();
+}
+
+QWidget *makeTodayReviewRow(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("TodayReviewRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new TodayReviewButton(row));
+    auto *stats = new QPushButton(QStringLiteral("学习统计"), row);
+    stats->setObjectName(QStringLiteral("StatisticsButton"));
+    QObject::connect(stats, &QPushButton::clicked, row, [row] { showStatistics(row->window()); });
+    layout->addWidget(stats);
+    return row;
+}
+
+void showStatistics(QWidget *parent)
+{
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!user)
+        return;
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("StatisticsForm"));
+    dialog.setWindowTitle(QStringLiteral("学习统计"));
+    dialog.resize(900, 580);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *page = new StatisticsPage(&dialog);
+    layout->addWidget(page);
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(close);
+    try {
+        ReviewStore store(*user);
+        page->load(store, StudyDay(nowMs(), localOffset()), localOffset());
+    } catch (const DbError &e) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("复习记录无法读取：") + e.message(),
+                                    Dialogs::Icon::Warning);
+        return;
+    }
+    dialog.exec();
+}
+
+} // namespace vezi

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "schedule/ReviewSession.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+
+namespace vezi {
+
+class Database;
+class Query;
+
+// "今日复习": the day's due and new words and sentences on the recall screen.
+// The word is shown (and spoken); "显示答案" reveals the meaning, and one of
+// the four grade buttons, each with the interval it would give, moves on.
+class ScheduleReviewDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ScheduleReviewDialog(Database &user, QWidget *parent = nullptr);
+    ~ScheduleReviewDialog() override;
+
+    // Loads today's cards; false (with a message shown) when none are due or
+    // the schedule cannot be read.
+    bool start();
+    ReviewSession *session() const { return m_session.get(); }
+
+    void revealAnswer();
+    void gradeClicked(int rating); // 1 again … 4 easy
+    void speakCurrent();
+
+private:
+    void showCurrent();
+
+    std::unique_ptr<ReviewStore> m_store;
+    std::unique_ptr<ReviewSession> m_session;
+    std::unique_ptr<Query> m_speech;
+    QLabel *m_progress = nullptr;
+    QLabel *m_word = nullptr;
+    QLabel *m_meaning = nullptr;
+    QLabel *m_source = nullptr;
+    QPushButton *m_reveal = nullptr;
+    QPushButton *m_speak = nullptr;
+    std::array<QPushButton *, 4> m_grades{};
+    QElapsedTimer m_shownFor;
+};
+
+// The home page's "今日复习" button: shows how many cards are due and how
+// many new ones are allowed today, refreshed whenever it comes into view,
+// and opens the review session.
+class TodayReviewButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit TodayReviewButton(QWidget *parent = nullptr);
+    void refresh();
+    void openSession();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// The home page's row: "今日复习" and "学习统计".
+QWidget *makeTodayReviewRow(QWidget *parent);
+// Opens the statistics page over parent (a message when it cannot be read).
+void showStatistics(QWidget *parent);
+
+} // namespace vezi

@@ -1,0 +1,130 @@
+// The word review drills feed the schedule: every first verdict on a word
+// becomes a review with the drill's rating, keyed by book, lesson and text.
+#include "../words/WordFixture.h"
+#include "FakeDialogs.h"
+#include "TestHome.h"
+
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/IniFile.h"
+#include "lessondata/LessonMenu.h"
+#include "lessondata/UserFolder.h"
+#include "lessondata/db/Query.h"
+#include "schedule/ReviewStore.h"
+#include "ui/BalloonHint.h"
+#include "words/TWordFrame02.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vezi;
+
+namespace {
+
+struct Shell
+{
+    test::TestHome home;
+    test::FakeDialogs dialogs;
+    std::unique_ptr<TAboutForm> about;
+    std::unique_ptr<TMainForm> form;
+    TWordFrame02 *frame = nullptr;
+
+    Shell()
+    {
+        UserFolder::prepare();
+        IniFile &ini = IniFile::shared();
+        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
+        ini.writeBool(QStringLiteral("WordReview"), QStringLiteral("RandomOrder"), false);
+        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<TMainForm>();
+        form->host().setFadeDuration(0);
+        frame = qobject_cast<TWordFrame02 *>(form->host().openModule(ModuleCode::WordFrame02));
+        frame->setRandomGenerator(QRandomGenerator(42));
+        // A lesson of our own: book "B", lesson "tiny", words 단어1 … 단어4.
+        Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        words->setFileName(home.path() + QStringLiteral("/tiny.dat"));
+        words->setPassword({});
+        words->setCreateIfMissing(true);
+        test::addWords(*words, QStringLiteral("tiny"), 4);
+        LessonChoice choice;
+        choice.bookName = QStringLiteral("B");
+        choice.unitName = QStringLiteral("U");
+        choice.lessonName = QStringLiteral("tiny");
+        frame->showChosenLesson(ItemKind::Word, choice);
+        frame->Timer1Timer();
+    }
+    ~Shell()
+    {
+        form.reset();
+        about.reset();
+        BalloonHint::shared()->hideHint();
+    }
+    template<typename T = QWidget>
+    T *w(const QString &name) const { return frame->findChild<T *>(name); }
+    void click(const QString &name) const { w<QPushButton>(name)->click(); }
+    // word text -> ratings logged, in order
+    QMap<QString, QList<int>> logged() const
+    {
+        ReviewStore store(*Database::byName(QString::fromLatin1(DataFiles::UserData)));
+        QMap<qint64, QString> names;
+        store.forEachCard([&](const StoredCard &c) {
+            names.insert(c.id, c.key.text);
+            if (c.key.book != u"B" || c.key.lesson != u"tiny" || c.key.kind != ItemKind::Word)
+                qWarning("unexpected key %s / %s", qPrintable(c.key.book), qPrintable(c.key.lesson));
+        });
+        QMap<QString, QList<int>> out;
+        store.forEachLog([&](const ReviewLogEntry &e) { out[names.value(e.cardId)] << int(e.rating); });
+        return out;
+    }
+};
+
+} // namespace
+
+class TestDrillSchedule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recallAndListeningGrade();
+};
+
+void TestDrillSchedule::recallAndListeningGrade()
+{
+    Shell shell;
+    TWordFrame02 &f = *shell.frame;
+    auto reveal = [&] {
+        QTest::mouseClick(shell.w<QLabel>(QStringLiteral("HX_DispLabel")), Qt::LeftButton);
+        QTest::mouseClick(shell.w<QLabel>(QStringLiteral("HX_ChineseLabel")), Qt::LeftButton);
+    };
+    // Recall: "正 确" is good, "错 误" again.
+    const QString first = f.drill()->text("DanCi");
+    reveal();
+    shell.click(QStringLiteral("sSpeedButton8"));
+    const QString second = f.drill()->text("DanCi");
+    reveal();
+    shell.click(QStringLiteral("sSpeedButton9"));
+    shell.click(QStringLiteral("sSpeedButton10")); // the word goes to the end of the round
+    QMap<QString, QList<int>> log = shell.logged();
+    QCOMPARE(log.value(first), QList<int>{3});
+    QCOMPARE(log.value(second), QList<int>{1});
+    QCOMPARE(log.size(), 2);
+
+    // Listening choice: a wrong first answer is again; the same word asked
+    // again later is not graded twice.
+    shell.click(QStringLiteral("sSpeedButton2"));
+    f.Timer1Timer();
+    f.Timer_ABCDTimer();
+    const QString asked = f.drill()->text("DanCi");
+    shell.click(QStringLiteral("sSpeedButton_") + QStringLiteral("ABCD").mid((f.question().correctPos + 1) % 4, 1));
+    log = shell.logged();
+    QCOMPARE(log.value(asked).last(), 1);
+    const int rows = [&] { int n = 0; for (const auto &l : log) n += l.size(); return n; }();
+    QCOMPARE(rows, 3);
+}
+
+QTEST_MAIN(TestDrillSchedule)
+#include "tst_DrillSchedule.moc"
