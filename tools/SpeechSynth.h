@@ -66,6 +66,11 @@ public:
     // The finished recording (trimmed, normalised, mono MP3 at 64 kbit/s):
     // from what prepare() made, else from the cache, else spoken now.
     QByteArray speakMp3(const QString &text, const QString &voice, int rate = 150, int pitch = 50);
+    // Spoken in this process, neither from nor into the cache.
+    QByteArray speakMp3Here(const QString &text, const QString &voice, int rate = 150, int pitch = 50)
+    {
+        return makeMp3(SpeechRequest{text, voice, rate, pitch});
+    }
 
     // Makes the recordings of all requests so that speakMp3() returns them at
     // once: those in the cache are read, the others spoken (by the workers

@@ -150,21 +150,10 @@ bool VoiceDbBuilder::build(const QString &pronunciationDir, const QString &outFi
     const Voice female = femaleVoice();
     const Voice male = maleVoice();
     const Voice plain = exampleVoice();
-    std::vector<SpeechRequest> toSpeak;
-    for (const Entry &e : entries) {
-        toSpeak.push_back({e.speak, female.name, female.rate, female.pitch});
-        toSpeak.push_back({e.speak, male.name, male.rate, male.pitch});
-    }
-    for (const Example &e : examples)
-        toSpeak.push_back({e.word, plain.name, plain.rate, plain.pitch});
-    if (!m_synth.prepare(toSpeak)) {
-        *error = m_synth.error();
-        return false;
-    }
-    m_log(QStringLiteral("  %1 recordings spoken, %2 from the cache")
-              .arg(m_synth.spokenCount()).arg(m_synth.cachedCount()));
+    // The few hundred chart recordings are spoken here, in this process: the
+    // worker processes lose the female and male voices' difference in pitch.
     auto speak = [this](const QString &text, const Voice &v, const QString &what) {
-        QByteArray mp3 = m_synth.speakMp3(text, v.name, v.rate, v.pitch);
+        QByteArray mp3 = m_synth.speakMp3Here(text, v.name, v.rate, v.pitch);
         if (mp3.isEmpty())
             throw DbError(QStringLiteral("no recording of %1 could be made: %2").arg(what, m_synth.error()));
         return mp3;

@@ -224,10 +224,17 @@ Collection readCollection(const QByteArray &sqliteFile)
     if (db.hasTable("cards")) {
         // The newest review of every card, for the memory state's age.
         QHash<qint64, qint64> lastReview;
-        if (db.hasTable("revlog"))
+        QHash<qint64, std::vector<std::pair<qint64, int>>> answers;
+        if (db.hasTable("revlog")) {
             db.query("select cid, max(id) from revlog group by cid", [&](sqlite3_stmt *s) {
                 lastReview.insert(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1) / 1000);
             });
+            db.query("select cid, id, ease from revlog where ease between 1 and 4 order by cid, id",
+                     [&](sqlite3_stmt *s) {
+                         answers[sqlite3_column_int64(s, 0)].emplace_back(sqlite3_column_int64(s, 1),
+                                                                          sqlite3_column_int(s, 2));
+                     });
+        }
         // Cards in template order, so a note's first card is its first row.
         db.query("select id, nid, did, odid, type, queue, due, ivl, factor, reps, lapses, data "
                  "from cards order by nid, ord",
@@ -249,6 +256,7 @@ Collection readCollection(const QByteArray &sqliteFile)
                      sched.reps = sqlite3_column_int(s, 9);
                      sched.lapses = sqlite3_column_int(s, 10);
                      sched.lastReview = lastReview.value(sqlite3_column_int64(s, 0));
+                     sched.reviews = answers.value(sqlite3_column_int64(s, 0));
                      const QString data = text(s, 11);
                      if (data.startsWith(u'{')) {
                          const QJsonObject o = QJsonDocument::fromJson(data.toUtf8()).object();

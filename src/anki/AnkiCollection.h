@@ -34,6 +34,10 @@ struct CardSchedule
     std::optional<double> stability;
     std::optional<double> difficulty;
     qint64 lastReview = 0; // seconds since 1970 of the newest review in the log, 0 if none
+    // The card's answers in the review log, oldest first: milliseconds since
+    // 1970 and the button pressed (1 again … 4 easy).  Manual reschedules
+    // (no button) are left out.
+    std::vector<std::pair<qint64, int>> reviews;
 
     bool isNew() const { return type == 0; }
 };

@@ -8,6 +8,8 @@
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
+#include "schedule/Fsrs.h"
+#include "schedule/ReviewStore.h"
 #include "userlib/LibraryImport.h"
 #include "userlib/UserLibrary.h"
 
@@ -269,6 +271,11 @@ void AnkiImporter::write(Database &db, ItemKind kind, const std::vector<ImportIt
     if (!request.group.isEmpty() && units.size() > 1)
         throw AnkiError(QStringLiteral("卡组中的笔记来自多个单元，不能导入到同一个组。"));
 
+    // An item Anki has reviewed starts in our schedule from its answers: they
+    // are replayed through our scheduler, so its state and our review log agree.
+    ReviewStore schedule(db);
+    const Fsrs scheduler;
+
     Query insert(&db);
     {
         QString columns = QStringLiteral("Book, Unit, Lesson, ") + config.textField + QStringLiteral(", ")
@@ -324,6 +331,12 @@ void AnkiImporter::write(Database &db, ItemKind kind, const std::vector<ImportIt
                 if (words)
                     insert.setParam(QStringLiteral("Pos"), item.partOfSpeech);
                 insert.exec();
+                if (item.schedule && !item.schedule->reviews.empty()) {
+                    const ItemKey key{kind, config.book, group.lesson, item.text};
+                    for (const auto &[whenMs, button] : item.schedule->reviews)
+                        schedule.grade(key, item.meaning, Rating(button), whenMs, 0, scheduler);
+                    ++report->historiesReplayed;
+                }
                 ++done;
                 if (++inBatch >= batchSize) {
                     tx->commit();

@@ -72,6 +72,7 @@ struct AnkiImportReport
     int skippedEmpty = 0;     // no Korean text
     int withImages = 0;       // notes whose pictures were left out
     int scheduled = 0;        // notes that carry a review state
+    int historiesReplayed = 0; // of those written, the ones whose answers now feed our schedule
     bool stopped = false;
 };
 

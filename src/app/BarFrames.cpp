@@ -1,6 +1,7 @@
 #include "BarFrames.h"
 
 #include "ui/Fonts.h"
+#include "ui/Skin.h"
 
 #include <QButtonGroup>
 #include <QPainter>
@@ -13,6 +14,17 @@ namespace {
 constexpr int kButtonWidth = 172;
 constexpr int kButtonHeight = 77;
 
+// The icon's colours follow the skin: the base blue recoloured like every
+// other colour of the variant.
+QColor skinned(const QColor &base)
+{
+    const SkinManager *skin = SkinManager::instance();
+    if (!skin)
+        return base;
+    const SkinVariant &v = SkinManager::variants()[size_t(skin->variant())];
+    return SkinManager::recolour(base, v.saturation, v.hueOffset);
+}
+
 QIcon glyphIcon(const QString &glyph)
 {
     QPixmap pm(40, 40);
@@ -21,8 +33,8 @@ QIcon glyphIcon(const QString &glyph)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
     QLinearGradient g(0, 0, 0, 40);
-    g.setColorAt(0, QColor(92, 148, 196));
-    g.setColorAt(1, QColor(40, 92, 140));
+    g.setColorAt(0, skinned(QColor(92, 148, 196)));
+    g.setColorAt(1, skinned(QColor(40, 92, 140)));
     p.setBrush(g);
     p.drawEllipse(QRectF(2, 2, 36, 36));
     QFont f = Fonts::koreanFont();
@@ -62,6 +74,7 @@ BarFrame::BarFrame(const QString &name, const QList<ButtonInfo> &buttons,
         b->setProperty("barButton", true);
         b->setText(entry.caption);
         b->setIcon(glyphIcon(entry.glyph));
+        b->setProperty("glyph", entry.glyph);
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFixedSize(kButtonWidth, kButtonHeight);
@@ -78,6 +91,14 @@ BarFrame::BarFrame(const QString &name, const QList<ButtonInfo> &buttons,
     }
     layout->addStretch(1);
     setWidget(box);
+    if (SkinManager *skin = SkinManager::instance())
+        connect(skin, &SkinManager::changed, this, &BarFrame::repaintIcons);
+}
+
+void BarFrame::repaintIcons()
+{
+    for (QToolButton *b : std::as_const(m_buttons))
+        b->setIcon(glyphIcon(b->property("glyph").toString()));
 }
 
 BarFrame::~BarFrame() = default;

@@ -38,6 +38,8 @@ public:
     void press(int number);
     // Releases the first `count` buttons so none is down; latching stays.
     void release(int count);
+    // Draws the icons again in the current skin's colours.
+    void repaintIcons();
 
 signals:
     void buttonClicked(int number);

@@ -435,7 +435,7 @@ void TMainForm::restyle()
         "#sStatusBar1::item { border: none; }")
         .arg(rgb(c.panel), rgb(c.border), gradient.arg(rgb(c.titleTop), rgb(c.titleBottom)),
              gradient.arg(rgb(c.titleBottom), rgb(c.titleTop)), rgb(c.buttonText),
-             rgb(c.highlightedText), rgb(c.alternateBase), rgb(c.window), rgb(c.base));
+             rgb(c.titleText()), rgb(c.alternateBase), rgb(c.window), rgb(c.base));
     setStyleSheet(sheet);
 
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(TitleLab->graphicsEffect()))

@@ -203,7 +203,8 @@ int importPackage(QStringList args, QTextStream &out)
         << "unreadable: " << report.soundsUnreadable << "; missing: " << report.soundsMissing
         << " (the speech engine reads those)\n";
     out << "skipped: " << report.skippedCloze << " cloze, " << report.skippedEmpty << " without Korean; "
-        << "pictures left out: " << report.withImages << "; with a review state: " << report.scheduled << '\n';
+        << "pictures left out: " << report.withImages << "; with a review state: " << report.scheduled
+        << " (history taken into the schedule: " << report.historiesReplayed << ")\n";
     return 0;
 }
 

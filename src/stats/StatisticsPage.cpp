@@ -1,5 +1,7 @@
 #include "StatisticsPage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -70,6 +72,20 @@ private:
 };
 
 namespace {
+
+// An axis of counts from 0 whose ticks fall on whole numbers (1, 2, 5, 10 …
+// apart), so no label repeats a rounded value.
+void wholeNumberAxis(QValueAxis *axis, double most)
+{
+    const double top = std::max(1.0, std::ceil(most));
+    double step = 1;
+    while (top / step > 6)
+        step *= (QString::number(step).startsWith(u'2') ? 2.5 : 2);
+    const double end = std::ceil(top / step) * step;
+    axis->setRange(0, end);
+    axis->setTickCount(int(std::lround(end / step)) + 1);
+    axis->setLabelFormat(QStringLiteral("%d"));
+}
 
 QChartView *makeView(QWidget *parent, const QString &name)
 {
@@ -189,7 +205,7 @@ void StatisticsPage::display(const ScheduleStats &stats, const StudyDay &today)
         x->append(days);
         x->setLabelsAngle(-90);
         auto *y = new QValueAxis;
-        y->setLabelFormat(QStringLiteral("%d"));
+        wholeNumberAxis(y, stats.forecast.isEmpty() ? 1 : *std::max_element(stats.forecast.begin(), stats.forecast.end()));
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
@@ -280,11 +296,9 @@ void StatisticsPage::redrawDaily()
     x->setLabelsAngle(-90);
     x->setLabelsVisible(span <= 31); // a date a bar only while they fit
     auto *y = new QValueAxis;
-    y->setRange(0, most);
-    y->setLabelFormat(QStringLiteral("%d"));
+    wholeNumberAxis(y, most);
     auto *y2 = new QValueAxis;
-    y2->setRange(0, mostMinutes);
-    y2->setLabelFormat(QStringLiteral("%.0f"));
+    wholeNumberAxis(y2, mostMinutes);
     auto *xLine = new QValueAxis;
     xLine->setRange(-0.5, span - 0.5);
     xLine->setVisible(false);

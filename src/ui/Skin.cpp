@@ -127,4 +127,26 @@ void SkinManager::applyToApplication() const
         QApplication::setPalette(paletteFor(m_colors));
 }
 
+namespace {
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor SkinColors::titleText() const
+{
+    // Judged against the pale end of the gradient, where the text is hardest to read.
+    const QColor pale = luminance(titleTop) > luminance(titleBottom) ? titleTop : titleBottom;
+    const QColor dark = windowText;
+    return contrastRatio(highlightedText, pale) >= contrastRatio(dark, pale) ? highlightedText : dark;
+}
+
 } // namespace vezi

@@ -36,7 +36,14 @@ struct SkinColors
     QColor titleTop;      // navigation titles and pressed buttons, gradient top
     QColor titleBottom;   //   ... and bottom
     QColor panel;         // navigation bar and status bar background
+
+    // Text on the navigation titles' gradient: dark on a pale variant, light
+    // on a deep one, whichever reads better.
+    QColor titleText() const;
 };
+
+// WCAG contrast ratio of two colours (1 … 21).
+double contrastRatio(const QColor &a, const QColor &b);
 
 // The skin of the program: one base palette recoloured in HSV by the variant's
 // saturation and hue offset.  The splash window owns the one instance.

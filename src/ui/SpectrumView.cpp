@@ -39,8 +39,13 @@ void SpectrumView::showSpectrum(bool on)
 
 void SpectrumView::refreshSpectrum()
 {
-    if (m_on && m_recorder)
+    // Bars only while the learner's voice comes in or plays back: after that
+    // the last bars would stand still over whatever the lesson plays.
+    const int status = m_recorder ? m_recorder->status() : SoundRecorder::Idle;
+    if (m_on && (status == SoundRecorder::Recording || status == SoundRecorder::PlayingRecording))
         m_bands = m_recorder->spectrum(Bands);
+    else
+        m_bands.clear();
     update();
 }
 

@@ -6,6 +6,7 @@
 #include "anki/Zstd.h"
 #include "audio/AudioFileReader.h"
 #include "lessondata/db/Query.h"
+#include "schedule/ReviewStore.h"
 #include "userlib/UserLibrary.h"
 
 #include <QCryptographicHash>
@@ -193,7 +194,29 @@ void TestAnkiImport::importsIntoLibrary()
     QCOMPARE(report.soundsMissing, 1);
     QCOMPARE(report.soundsUnreadable, 1);
     QCOMPARE(report.scheduled, 2);
+    QCOMPARE(report.historiesReplayed, 2);
     QCOMPARE(report.unitsCreated, 2);
+
+    // The two reviewed notes start in our schedule from their Anki answers
+    // (one "good" each, twenty days after the collection was made); the
+    // others are not in it.  State and log agree.
+    {
+        ReviewStore store(*f.db);
+        const qint64 reviewed = (1700000000LL + 86400 * 20) * 1000;
+        const auto apple = store.find(ItemKey{ItemKind::Word, QStringLiteral("用户词库"), QStringLiteral("第1课第1组"),
+                                              QStringLiteral("사과")});
+        QVERIFY(apple);
+        QCOMPARE(apple->card.reps, 1);
+        QCOMPARE(apple->card.lastReview, reviewed + 1);
+        QVERIFY(apple->card.state != CardState::New);
+        const auto friendCard = store.find(ItemKey{ItemKind::Word, QStringLiteral("用户词库"),
+                                                   QStringLiteral("第2课第1组"), QStringLiteral("친구 <chingu>")});
+        QVERIFY(friendCard);
+        QCOMPARE(friendCard->card.lastReview, reviewed + 6);
+        QVERIFY(!store.find(ItemKey{ItemKind::Word, QStringLiteral("用户词库"), QStringLiteral("第1课第2组"),
+                                    QStringLiteral("책")}));
+        QCOMPARE(store.consistencyFault(), QString());
+    }
 
     UserLibrary lib(*f.db, ItemKind::Word);
     QVERIFY(lib.units().contains(QStringLiteral("第1课")));

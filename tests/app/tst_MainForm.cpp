@@ -142,6 +142,7 @@ private slots:
     void unregisteredButtonDoesNothing();
     void settingsGroupClosesModule();
     void skinButtonsSwitchLive();
+    void barIconsFollowTheSkin();
     void keysReachTheModuleFirst();
     void studyClockRuns();
     void lowWindowGroupScrollsWithoutCuttingButtons();
@@ -294,6 +295,27 @@ void TestMainForm::hintCounterAtStart()
         QCOMPARE(form.host().showsHints(), expected > 0);
     }
     QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 9), 0);
+}
+
+void TestMainForm::barIconsFollowTheSkin()
+{
+    Start start;
+    SkinManager skin;
+    QVERIFY(skin.setVariant(0));
+    std::unique_ptr<BarFrame> frame(makeBarFrame(1, nullptr));
+    auto iconColour = [&frame] {
+        const QImage image = frame->button(1)->icon().pixmap(40, 40).toImage();
+        return image.pixelColor(20, 8); // inside the disc, above the glyph
+    };
+    const QColor blue = iconColour();
+    QVERIFY(blue.blue() > blue.red());
+    // Another skin recolours the icons already on screen, like the rest.
+    QVERIFY(skin.setVariant(3));
+    const QColor other = iconColour();
+    QVERIFY2(qAbs(other.hsvHue() - blue.hsvHue()) > 20,
+             qPrintable(QStringLiteral("%1 -> %2").arg(blue.name(), other.name())));
+    QVERIFY(skin.setVariant(0));
+    QCOMPARE(iconColour(), blue);
 }
 
 void TestMainForm::firstRunOpensHelpOnce_data()

@@ -24,6 +24,7 @@ private slots:
     void recolour_data();
     void recolour();
     void greysStayGrey();
+    void titlesReadableInEveryVariant();
     void setVariantRepaints();
     void outOfRangeChangesNothing_data();
     void outOfRangeChangesNothing();
@@ -100,6 +101,23 @@ void TestSkin::greysStayGrey()
         QCOMPARE(c.base, QColor(255, 255, 255));
         QCOMPARE(c.highlightedText, QColor(255, 255, 255));
     }
+}
+
+void TestSkin::titlesReadableInEveryVariant()
+{
+    // The open navigation title: text against the pale end of its gradient,
+    // at least the 3 : 1 large bold text needs, in every skin.
+    int whiteWouldFail = 0;
+    for (int v = 0; v < SkinManager::variantCount; ++v) {
+        const SkinColors c = SkinManager::colorsFor(v);
+        const QColor pale = c.titleTop.lightnessF() > c.titleBottom.lightnessF() ? c.titleTop : c.titleBottom;
+        const double ratio = contrastRatio(c.titleText(), pale);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("variant %1: %2").arg(v).arg(ratio)));
+        if (contrastRatio(QColor(Qt::white), pale) < 3.0)
+            ++whiteWouldFail;
+    }
+    // White alone, as before, was unreadable on the pale variants.
+    QVERIFY(whiteWouldFail > 0);
 }
 
 void TestSkin::setVariantRepaints()

@@ -325,6 +325,11 @@ private slots:
         QVERIFY(played);
         QCOMPARE(done.size(), 1);
         QVERIFY(qAbs(recorder.recordedDurationMs() - 1200) <= 50);
+        // Played back: the last bars do not stay while the lesson speaks on.
+        f.Speak_TimerTimer(); // the word spoken again
+        shell.backend().advanceMs(200);
+        QCoreApplication::processEvents();
+        QCOMPARE(loudest(), 0.0f);
 
         f.drill()->next();
         QCOMPARE(recorder.recordedFrames(), 0);
