@@ -30,7 +30,6 @@
 #include "words/PlayWordSound.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -382,14 +381,7 @@ void TVoiceRepeatFrame::scoreRecording()
     TAboutForm *about = TAboutForm::instance();
     if (!about || !ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
         return;
-    QByteArray model = ABSQuery_Temp->blob(QStringLiteral("Sound_Qw"));
-    if (model.isEmpty()) {
-        // The learner's own items are spoken by the speech engine; its file
-        // is there once the item has been played.
-        QFile spoken(spokenFileFor(*ABSQuery_Temp, 0));
-        if (spoken.open(QIODevice::ReadOnly))
-            model = spoken.readAll();
-    }
+    const QByteArray model = itemSound(*ABSQuery_Temp, 0);
     if (model.isEmpty()) {
         m_score->clear();
         return;

@@ -29,6 +29,17 @@ QString spokenFileFor(const Dataset &drill, int kind)
     return SpeechCache::soundFile(text, language);
 }
 
+QByteArray itemSound(const Dataset &drill, int kind)
+{
+    if (!drill.isActive() || drill.isEmpty())
+        return {};
+    const QByteArray recording = drill.blob(kind == 1 ? QStringLiteral("Sound_Chi") : QStringLiteral("Sound_Qw"));
+    if (!recording.isEmpty())
+        return recording;
+    QFile spoken(spokenFileFor(drill, kind));
+    return spoken.open(QIODevice::ReadOnly) ? spoken.readAll() : QByteArray();
+}
+
 bool PlayWordSound(SoundPlay &player, const Dataset &drill, int kind, bool mute, int speed)
 {
     constexpr int lessonPlayer = 3;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vezi {
@@ -22,5 +23,9 @@ bool PlayWordSound(SoundPlay &player, const Dataset &drill, int kind, bool mute,
 // The speech-cache file for the current row's text of that kind (empty when
 // the row has no text or the engine cannot speak it).
 QString spokenFileFor(const Dataset &drill, int kind);
+
+// The sound the current row plays for that kind, as bytes: its recording,
+// else the speech engine's file for its text.  Empty when there is neither.
+QByteArray itemSound(const Dataset &drill, int kind);
 
 } // namespace vezi

@@ -37,7 +37,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QDateTime>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1204,14 +1203,7 @@ void TWordFrame01::scoreFollowRecording()
     TAboutForm *about = TAboutForm::instance();
     if (!about || !hasWord())
         return;
-    QByteArray model = ABSQuery_Temp->blob(QStringLiteral("Sound_Qw"));
-    if (model.isEmpty()) {
-        // Words without a recording are spoken by the speech engine; its
-        // file is there once the word has been played.
-        QFile spoken(spokenFileFor(*ABSQuery_Temp, 0));
-        if (spoken.open(QIODevice::ReadOnly))
-            model = spoken.readAll();
-    }
+    const QByteArray model = itemSound(*ABSQuery_Temp, 0);
     if (model.isEmpty()) {
         m_score->clear();
         return;
