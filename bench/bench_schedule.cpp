@@ -1,5 +1,6 @@
 // The schedule's costs on a large encrypted learner's database:
 //   choosing today's session from 100,000 cards with states (target < 20 ms),
+//   with the learner's own library of 5,000 words taken in as new cards,
 //   grading one card including the write (target < 1 ms),
 //   gathering the statistics page's figures from 1,000,000 log rows (< 200 ms).
 // Usage: bench_schedule [FOLDER]  (the database goes there; default: a
@@ -129,6 +130,32 @@ int main(int argc, char **argv)
     ReviewStore::rebuildSummary(db);
     std::printf("database: %s\n", qPrintable(path));
     std::printf("setup: %d cards, %d log rows in %.1f s\n", kCards, kLogRows, setup.elapsed() / 1000.0);
+
+    // The learner's own library: 5,000 words the schedule takes in as new.
+    constexpr int kOwnWords = 5000;
+    {
+        Transaction tx(db);
+        Statement own(db.handle(), QStringLiteral("INSERT INTO TB_Word (Book, Unit, Lesson, DanCi, CiYi)"
+                                                  " VALUES (?1, ?2, ?3, ?4, ?5)"));
+        const QString unit = UserFolder::seedWordUnit();
+        for (int i = 0; i < kOwnWords; ++i) {
+            own.bind(1, QString::fromUtf8(DataFiles::UserWordBook));
+            own.bind(2, unit);
+            own.bind(3, unit + QStringLiteral("第%1组").arg(1 + i / 100));
+            own.bind(4, encipherItemText(ItemKind::Word, QStringLiteral("내단어%1").arg(i)));
+            own.bind(5, encipherItemMeaning(ItemKind::Word, QStringLiteral("我的词%1").arg(i)));
+            own.run();
+            sqlite3_reset(own.get());
+        }
+        tx.commit();
+    }
+    int enrolled = 0;
+    // Once after a big import; every later look finds nothing new.
+    print("own library of 5,000 words taken in as new (once)", measure(1, [&](int) {
+              enrolled = store.enrolOwnLibrary();
+          }), 1000);
+    print("own library of 5,000 words, nothing new", measure(30, [&](int) { store.enrolOwnLibrary(); }), 20);
+    std::printf("    %d own words enrolled\n", enrolled);
 
     const StudyDay today(now, QDateTime::currentDateTime().offsetFromUtc());
     ScheduleSettings settings;

@@ -12,7 +12,6 @@
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "lessondata/db/Table.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -274,7 +273,7 @@ bool DataBuilder::buildCuTable(QString *error)
 bool DataBuilder::writeCuTable(const QString &path, const QString &appId, QString *error)
 {
     return writeDatabaseFile(path, Secrets::cuTablePassword(), [&appId](Database &db) {
-        Table(&db, QStringLiteral("CuTable")).create({QStringLiteral("APPID WideString(100)")});
+        Schema::createCuTable(db);
         Query q(&db);
         q.addLine(QStringLiteral("insert into CuTable (APPID) values (:AppId)"));
         q.setParam(QStringLiteral("AppId"), appId);

@@ -1,13 +1,13 @@
 #include "DocumentBuilder.h"
 
 #include "DataFile.h"
+#include "SvgPicture.h"
 #include "lessondata/DatabaseFile.h"
-#include "DrawingScript.h"
 #include "TsvTable.h"
+#include "lessondata/Schema.h"
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "lessondata/db/Table.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,16 +50,16 @@ bool DocumentBuilder::embedPictures(QString *html, const QString &picturesDir,
             return false;
         }
         if (!urls.contains(name)) {
-            const QString path = picturesDir + u'/' + name + QStringLiteral(".txt");
+            const QString path = picturesDir + u'/' + name + QStringLiteral(".svg");
             if (!QFile::exists(path)) {
-                *error = QStringLiteral("%1: no drawing script for the picture %2").arg(documentName, name);
+                *error = QStringLiteral("%1: no picture %2.svg").arg(documentName, name);
                 return false;
             }
-            DrawingScript script;
+            SvgPicture picture;
             QImage image;
-            if (!script.load(path, error) || !script.render(&image, error))
+            if (!picture.load(path, error) || !picture.render(&image, error))
                 return false;
-            const QByteArray png = DrawingScript::encodePng(image);
+            const QByteArray png = SvgPicture::encodePng(image);
             if (png.isEmpty()) {
                 *error = QStringLiteral("%1: the picture %2 could not be encoded").arg(documentName, name);
                 return false;
@@ -132,12 +132,7 @@ bool DocumentBuilder::build(const QString &contentDir, const QString &outFile, Q
     m_log(QStringLiteral("  %1 documents").arg(nodes.size()));
 
     return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
-        Table(&db, QStringLiteral("Introduction_TV"))
-            .create({QStringLiteral("Key Integer"), QStringLiteral("Parent Integer"),
-                     QStringLiteral("List WideString(100)")});
-        Table(&db, QStringLiteral("Introduction_Data"))
-            .create({QStringLiteral("ID AUTOINC"), QStringLiteral("Title WideString(100)"),
-                     QStringLiteral("Data BLOB")});
+        Schema::createDocumentTables(db);
         for (const Node &n : nodes) {
             Query tv(&db);
             tv.addLine(QStringLiteral("insert into Introduction_TV (Key, Parent, List) values (:Key, :Parent, :List)"));

@@ -9,8 +9,8 @@ namespace vezi::tools {
 // content/documents: the table of contents Introduction_TV (Key, Parent,
 // List) and the documents Introduction_Data (Title, Data).  A document is an
 // HTML fragment for Qt's rich-text engine; each <img src="pic:NAME"> is drawn
-// from pictures/NAME.txt and embedded as a data: URL, so the stored document
-// is self-contained.
+// from pictures/NAME.svg and embedded as a PNG data: URL, so the stored
+// document is self-contained.
 class DocumentBuilder
 {
 public:
@@ -22,7 +22,7 @@ public:
     // to it); the tree and pictures live in contentDir/documents.
     bool build(const QString &contentDir, const QString &outFile, QString *error);
 
-    // Replaces every pic: source of html by the PNG of its drawing script in
+    // Replaces every pic: source of html by the PNG of its SVG picture in
     // picturesDir; *error names the document and the picture on failure.
     static bool embedPictures(QString *html, const QString &picturesDir, const QString &documentName,
                               QString *error);

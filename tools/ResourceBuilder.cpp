@@ -1,12 +1,12 @@
 #include "ResourceBuilder.h"
 
 #include "DataFile.h"
+#include "SvgPicture.h"
 #include "lessondata/DatabaseFile.h"
-#include "DrawingScript.h"
+#include "lessondata/Schema.h"
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "lessondata/db/Table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +27,9 @@ ResourceBuilder::ResourceBuilder(Log log)
 {
 }
 
-QStringList ResourceBuilder::scripts(const QString &dir)
+QStringList ResourceBuilder::pictureFiles(const QString &dir)
 {
-    QStringList files = QDir(dir).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    QStringList files = QDir(dir).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
     for (QString &f : files)
         f = QDir(dir).filePath(f);
     return files;
@@ -39,10 +39,10 @@ bool ResourceBuilder::build(const QString &resourcesDir, const QString &outFile,
 {
     auto draw = [error](const QStringList &files, bool icons, std::vector<Drawn> *out) {
         for (const QString &file : files) {
-            DrawingScript script;
-            if (!script.load(file, error))
+            SvgPicture picture;
+            if (!picture.load(file, error))
                 return false;
-            const QSize size = script.size();
+            const QSize size = picture.size();
             const QString name = QFileInfo(file).completeBaseName();
             if (icons && (size.width() > MaxIconSide || size.height() > MaxIconSide)) {
                 *error = QStringLiteral("%1: an icon is at most %2 pixels each way")
@@ -55,10 +55,9 @@ bool ResourceBuilder::build(const QString &resourcesDir, const QString &outFile,
                 return false;
             }
             QImage image;
-            if (!script.render(&image, error))
+            if (!picture.render(&image, error))
                 return false;
-            const QByteArray bytes = icons ? DrawingScript::encodePng(image)
-                                           : DrawingScript::encodeJpeg(image);
+            const QByteArray bytes = icons ? SvgPicture::encodePng(image) : SvgPicture::encodeJpeg(image);
             if (bytes.isEmpty()) {
                 *error = QStringLiteral("%1: the image could not be encoded").arg(QFileInfo(file).fileName());
                 return false;
@@ -68,28 +67,27 @@ bool ResourceBuilder::build(const QString &resourcesDir, const QString &outFile,
         return true;
     };
 
-    const QStringList iconFiles = scripts(resourcesDir + QStringLiteral("/icons"));
-    const QStringList pictureFiles = scripts(resourcesDir + QStringLiteral("/pictures"));
+    const QStringList iconFiles = pictureFiles(resourcesDir + QStringLiteral("/icons"));
+    const QStringList sceneFiles = pictureFiles(resourcesDir + QStringLiteral("/pictures"));
     if (iconFiles.size() < MinIcons) {
-        *error = QStringLiteral("%1/icons: %2 icon scripts, the games need %3")
+        *error = QStringLiteral("%1/icons: %2 icons, the games need %3")
                      .arg(resourcesDir).arg(iconFiles.size()).arg(MinIcons);
         return false;
     }
-    if (pictureFiles.size() < MinPictures) {
-        *error = QStringLiteral("%1/pictures: %2 picture scripts, the games need %3")
-                     .arg(resourcesDir).arg(pictureFiles.size()).arg(MinPictures);
+    if (sceneFiles.size() < MinPictures) {
+        *error = QStringLiteral("%1/pictures: %2 pictures, the games need %3")
+                     .arg(resourcesDir).arg(sceneFiles.size()).arg(MinPictures);
         return false;
     }
     std::vector<Drawn> icons;
     std::vector<Drawn> pictures;
-    if (!draw(iconFiles, true, &icons) || !draw(pictureFiles, false, &pictures))
+    if (!draw(iconFiles, true, &icons) || !draw(sceneFiles, false, &pictures))
         return false;
     m_log(QStringLiteral("  %1 icons, %2 pictures").arg(icons.size()).arg(pictures.size()));
 
     return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
+        Schema::createPictureTables(db);
         for (const QString &table : {QStringLiteral("ICO"), QStringLiteral("PIC")}) {
-            Table(&db, table).create({QStringLiteral("ID AUTOINC"), QStringLiteral("Name WideString(50)"),
-                                      table + QStringLiteral(" BLOB")});
             for (const Drawn &d : table == u"ICO" ? icons : pictures) {
                 Query q(&db);
                 q.addLine(QStringLiteral("insert into %1 (Name, %1) values (:Name, :Data)").arg(table));

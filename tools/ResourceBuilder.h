@@ -7,10 +7,10 @@
 namespace vezi::tools {
 
 // Builds the game resources Resource.dat (opened as Resource_Data) from the
-// drawing scripts under content/resources: table ICO (one PNG icon a row,
-// column ICO) from icons/*.txt and table PIC (one JPEG picture a row, column
-// PIC) from pictures/*.txt, each in file-name order, since the games use the
-// rows by position.
+// SVG pictures under content/resources: table ICO (one PNG icon a row,
+// column ICO) from icons/*.svg and table PIC (one JPEG picture a row, column
+// PIC) from pictures/*.svg, each drawn at the size its file gives and stored
+// in file-name order, since the games use the rows by position.
 class ResourceBuilder
 {
 public:
@@ -26,8 +26,8 @@ public:
 
     bool build(const QString &resourcesDir, const QString &outFile, QString *error);
 
-    // The *.txt files of a folder, sorted by name.
-    static QStringList scripts(const QString &dir);
+    // The *.svg files of a folder, sorted by name.
+    static QStringList pictureFiles(const QString &dir);
 
 private:
     Log m_log;

@@ -5,10 +5,10 @@
 #include "Hangul.h"
 #include "SpeechSynth.h"
 #include "TsvTable.h"
+#include "lessondata/Schema.h"
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "lessondata/db/Table.h"
 
 #include <QFile>
 #include <QHash>
@@ -160,14 +160,7 @@ bool VoiceDbBuilder::build(const QString &pronunciationDir, const QString &outFi
     };
 
     return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
-        Table(&db, QStringLiteral("Korean_Letter"))
-            .create({QStringLiteral("ID AUTOINC"), QStringLiteral("ChaXunBZ WideString(10)"),
-                     QStringLiteral("SoundData_W BLOB"), QStringLiteral("SoundData_M BLOB"),
-                     QStringLiteral("FaYinGuiZhe BLOB")});
-        Table(&db, QStringLiteral("Exemple"))
-            .create({QStringLiteral("ID AUTOINC"), QStringLiteral("ChaXunBZ WideString(10)"),
-                     QStringLiteral("Word WideString(50)"), QStringLiteral("Word_Chinese WideString(100)"),
-                     QStringLiteral("Sound BLOB")});
+        Schema::createVoiceTables(db);
         int done = 0;
         for (const Entry &e : entries) {
             Query q(&db);

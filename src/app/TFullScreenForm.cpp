@@ -17,19 +17,103 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QGridLayout>
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "audio/SoundPlay.h"
 #include "words/PlayWordSound.h"
 #include "TAboutForm.h"
 
 namespace vezi {
 
 namespace {
+const QString kPlaySymbol = QStringLiteral("\u25B6");  // ▶
+const QString kPauseSymbol = QStringLiteral("\u23F8"); // ⏸
+constexpr int kLessonPlayer = 3;
+
 QPointer<TFullScreenForm> g_form;
+
+// The interface's sans-serif Chinese face at `pointSize`.
+QFont sansChinese(int pointSize)
+{
+    QFont f;
+    if (const QString family = Fonts::interfaceFamily(); !family.isEmpty())
+        f.setFamilies({family});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(pointSize);
+    return f;
+}
+
+// A button of the control strip: its caption ("<", ">", "▶", "⏸") drawn as a
+// white shape centred in the button, so the three buttons share one centre
+// line whatever fonts the machine has for these symbols.
+class SymbolButton : public QPushButton
+{
+public:
+    SymbolButton(const QString &symbol, QWidget *parent)
+        : QPushButton(symbol, parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(72, 56);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isDown() || underMouse()) {
+            p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+            p.setBrush(isDown() ? QColor(255, 255, 255, 60) : QColor(255, 255, 255, 25));
+            p.drawRoundedRect(area, 8, 8);
+        }
+        const QColor ink = isEnabled() ? Qt::white : QColor(120, 120, 120);
+        // The shape fills a square of half the button's height round the centre.
+        const qreal side = std::min(width(), height()) * 0.5;
+        const QPointF c = QRectF(rect()).center();
+        const QRectF box(c.x() - side / 2, c.y() - side / 2, side, side);
+        const QString symbol = text();
+        if (symbol == QLatin1String("<") || symbol == QLatin1String(">")) {
+            const bool left = symbol == QLatin1String("<");
+            const qreal tip = left ? box.left() + side * 0.2 : box.right() - side * 0.2;
+            const qreal back = left ? box.right() - side * 0.2 : box.left() + side * 0.2;
+            QPainterPath chevron;
+            chevron.moveTo(back, box.top());
+            chevron.lineTo(tip, c.y());
+            chevron.lineTo(back, box.bottom());
+            p.setPen(QPen(ink, side * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(chevron);
+        } else if (symbol == kPauseSymbol) {
+            const qreal bar = side * 0.3;
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(box.left() + side * 0.08, box.top(), bar, side), 2, 2);
+            p.drawRoundedRect(QRectF(box.right() - side * 0.08 - bar, box.top(), bar, side), 2, 2);
+        } else {
+            // ▶: its centre of area on the button's centre.
+            const qreal w = side * 0.9;
+            const qreal left = c.x() - w / 3;
+            QPainterPath triangle;
+            triangle.moveTo(left, box.top());
+            triangle.lineTo(left + w, c.y());
+            triangle.lineTo(left, box.bottom());
+            triangle.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPath(triangle);
+        }
+    }
+};
 QPointer<UserWordMenu> g_userWordMenu;
 
 bool servesModule()
@@ -98,28 +182,30 @@ TFullScreenForm::TFullScreenForm()
     LL_JLabel = new QLabel(this);
     LL_JLabel->setObjectName(QStringLiteral("LL_JLabel"));
     LL_JLabel->setAlignment(Qt::AlignCenter);
-    sSpeedButton1 = new QPushButton(QStringLiteral("▶"), this);
+    LessonLabel->setFont(sansChinese(14));
+    LL_JLabel->setFont(sansChinese(14));
+    sSpeedButton1 = new SymbolButton(kPlaySymbol, this);
     sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
-    sSpeedButton2 = new QPushButton(QStringLiteral("<"), this);
+    sSpeedButton2 = new SymbolButton(QStringLiteral("<"), this);
     sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
-    sSpeedButton3 = new QPushButton(QStringLiteral(">"), this);
+    sSpeedButton3 = new SymbolButton(QStringLiteral(">"), this);
     sSpeedButton3->setObjectName(QStringLiteral("sSpeedButton3"));
-    for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3})
-        b->setFocusPolicy(Qt::NoFocus);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LessonLabel);
     layout->addWidget(LL_DispLabel, 1);
     layout->addWidget(LL_ChineseLabel, 1);
-    auto *strip = new QHBoxLayout;
-    strip->addStretch();
-    strip->addWidget(sSpeedButton2);
-    auto *middle = new QVBoxLayout;
-    middle->addWidget(sSpeedButton1);
-    middle->addWidget(LL_JLabel);
-    strip->addLayout(middle);
-    strip->addWidget(sSpeedButton3);
-    strip->addStretch();
+    // "<", the play button and ">" on one line, centred; the position below
+    // the play button.
+    auto *strip = new QGridLayout;
+    strip->setHorizontalSpacing(24);
+    strip->setVerticalSpacing(4);
+    strip->setColumnStretch(0, 1);
+    strip->setColumnStretch(4, 1);
+    strip->addWidget(sSpeedButton2, 0, 1, Qt::AlignCenter);
+    strip->addWidget(sSpeedButton1, 0, 2, Qt::AlignCenter);
+    strip->addWidget(sSpeedButton3, 0, 3, Qt::AlignCenter);
+    strip->addWidget(LL_JLabel, 1, 1, 1, 3, Qt::AlignHCenter | Qt::AlignTop);
     layout->addLayout(strip);
 
     PopupMenu_FullScreen = new QMenu(this);
@@ -189,7 +275,9 @@ void TFullScreenForm::showFullScreen()
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
     LL_DispLabel->setFont(Fonts::koreanFont(48));
-    LL_ChineseLabel->setFont(Fonts::chineseFont(32));
+    // The meaning in the same sans-serif face as the Korean above it (a
+    // serif "宋体" looks thin and out of place next to it on black).
+    LL_ChineseLabel->setFont(sansChinese(32));
     if (QWidget *frame = moduleFrame()) {
         auto text = [frame](const char *name) {
             auto *l = frame->findChild<QLabel *>(QString::fromLatin1(name));
@@ -223,19 +311,60 @@ void TFullScreenForm::setPlayingMenus(bool playing)
 {
     FullScreen_Menu_AutoPlay->setEnabled(!playing);
     FullScreen_Menu_Stop->setEnabled(playing);
+    m_cyclePlaying = playing;
+    showPlayState();
+}
+
+bool TFullScreenForm::isPlaying() const
+{
+    return m_cyclePlaying || m_wordPlaying;
+}
+
+void TFullScreenForm::showPlayState()
+{
+    sSpeedButton1->setText(isPlaying() ? kPauseSymbol : kPlaySymbol);
+    sSpeedButton1->setToolTip(isPlaying() ? QStringLiteral("停止") : QStringLiteral("播放"));
+    sSpeedButton1->update();
 }
 
 void TFullScreenForm::playClicked()
 {
-    QWidget *frame = moduleFrame();
     TAboutForm *about = TAboutForm::instance();
+    // "⏸" stops what plays: the module's cycle, or the word it spoke.
+    if (m_cyclePlaying) {
+        stopPlaying();
+        return;
+    }
+    if (m_wordPlaying) {
+        m_wordPlaying = false;
+        if (about)
+            about->soundPlay()->stopSound(kLessonPlayer);
+        showPlayState();
+        return;
+    }
+    QWidget *frame = moduleFrame();
     if (!frame || !about)
         return;
     auto *drill = frame->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp"));
     auto *mute = frame->findChild<QCheckBox *>(QStringLiteral("sCheckBox3"));
     auto *speed = frame->findChild<QSlider *>(QStringLiteral("sTrackBar1"));
-    if (drill)
-        PlayWordSound(*about->soundPlay(), *drill, 0, mute && mute->isChecked(), speed ? speed->value() : 0);
+    if (!drill)
+        return;
+    SoundPlay *player = about->soundPlay();
+    PlayWordSound(*player, *drill, 0, mute && mute->isChecked(), speed ? speed->value() : 0);
+    if (player->playerStatus(kLessonPlayer) == SoundPlay::Playing) {
+        m_wordPlaying = true;
+        connect(player, &SoundPlay::playbackDone, this, &TFullScreenForm::lessonPlayerDone, Qt::UniqueConnection);
+    }
+    showPlayState();
+}
+
+void TFullScreenForm::lessonPlayerDone(int channel)
+{
+    if (channel != kLessonPlayer || !m_wordPlaying)
+        return;
+    m_wordPlaying = false;
+    showPlayState();
 }
 
 void TFullScreenForm::previousClicked()

@@ -32,13 +32,17 @@ public:
     void showFullScreen();
     void setTexts(const QString &lesson, const QString &word, const QString &meaning);
     void setPosition(const QString &text);
-    // "自动播放" off and "停止播放" on while playing, else the reverse.
+    // "自动播放" off and "停止播放" on while the module's cycle plays, else
+    // the reverse; the play button shows "⏸" while it plays.
     void setPlayingMenus(bool playing);
+    // Whether the module's cycle or a word started by the play button plays
+    // (the play button then shows "⏸" and stops it).
+    bool isPlaying() const;
 
     QMenu *popupMenu() const { return PopupMenu_FullScreen; }
 
 public Q_SLOTS:
-    void playClicked();     // sSpeedButton1
+    void playClicked();     // sSpeedButton1: "▶" plays the word, "⏸" stops
     void previousClicked(); // "<"
     void nextClicked();     // ">"
     void autoPlay();        // FullScreen_Menu_AutoPlay
@@ -55,6 +59,8 @@ private:
     QWidget *moduleFrame() const;
     void pressModuleButton(const char *name) const;
     void insertLessonMenu();
+    void showPlayState();
+    void lessonPlayerDone(int channel);
 
     QLabel *LessonLabel;
     QLabel *LL_DispLabel;
@@ -68,6 +74,8 @@ private:
     QAction *FullScreen_Menu_Stop;
     QAction *FullScreen_Menu_ESC;
     QAction *m_selectLesson = nullptr;
+    bool m_cyclePlaying = false; // the module's cycle runs
+    bool m_wordPlaying = false;  // the play button's word sounds
 };
 
 } // namespace vezi

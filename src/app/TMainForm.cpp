@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -125,6 +126,24 @@ QIcon homeIcon(const QString &glyph)
 QString rgb(const QColor &c)
 {
     return c.name(QColor::HexRgb);
+}
+
+// "今日复习" and "学习统计" from the arrow of the bar's "单词复习": its group
+// already fills the bar's height with four buttons.
+void addScheduleMenu(QToolButton *review, QWidget *window)
+{
+    if (!review || review->menu())
+        return;
+    auto *menu = new QMenu(review);
+    menu->setObjectName(QStringLiteral("ScheduleMenu"));
+    QAction *today = menu->addAction(QStringLiteral("今日复习"));
+    today->setObjectName(QStringLiteral("TodayReviewAction"));
+    QAction *stats = menu->addAction(QStringLiteral("学习统计"));
+    stats->setObjectName(QStringLiteral("StatisticsAction"));
+    QObject::connect(today, &QAction::triggered, window, [window] { openTodayReview(window); });
+    QObject::connect(stats, &QAction::triggered, window, [window] { showStatistics(window); });
+    review->setMenu(menu);
+    review->setPopupMode(QToolButton::MenuButtonPopup);
 }
 } // namespace
 
@@ -645,6 +664,8 @@ void TMainForm::groupOpened(int group, QWidget *widget)
         frame->button(3)->setVisible(!MakerInfo::webSite().isEmpty());
         frame->button(4)->setVisible(!MakerInfo::supportMail().isEmpty());
     }
+    if (group == 1 && frame)
+        addScheduleMenu(frame->button(2), this);
     if (group == 0 && frame) {
         frame->button(1)->setText(QStringLiteral("韩语语音"));
         frame->button(2)->setText(QStringLiteral("韩语字母"));

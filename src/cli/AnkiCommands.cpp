@@ -1,5 +1,4 @@
 #include "AnkiCommands.h"
-#include "CliOptions.h"
 
 #include "anki/AnkiCollection.h"
 #include "anki/AnkiExport.h"
@@ -14,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace vezi::cli {
@@ -21,24 +21,6 @@ namespace vezi::cli {
 namespace {
 
 using namespace vezi::anki;
-
-using Usage = UsageError;
-
-ItemKind kindOf(QStringList &args)
-{
-    const bool words = takeFlag(args, QStringLiteral("--words"));
-    const bool sentences = takeFlag(args, QStringLiteral("--sentences"));
-    if (words == sentences)
-        throw Usage{QStringLiteral("give exactly one of --words and --sentences")};
-    return words ? ItemKind::Word : ItemKind::Sentence;
-}
-
-void noUnknownOptions(const QStringList &args)
-{
-    for (const QString &a : args)
-        if (a.startsWith(QStringLiteral("--")))
-            throw Usage{QStringLiteral("unknown option: ") + a};
-}
 
 bool isPackage(const QString &path)
 {
@@ -61,7 +43,7 @@ int fieldIndex(const NoteType &type, const QString &given, const QString &what)
     const int n = given.toInt(&ok);
     if (ok && n >= 1 && n <= type.fields.size())
         return n - 1;
-    throw Usage{what + QStringLiteral(": no field ") + given + QStringLiteral(" in note type ") + type.name};
+    throw UsageError{what + QStringLiteral(": no field ") + given + QStringLiteral(" in note type ") + type.name};
 }
 
 const NoteType &chooseNoteType(const Collection &col, const std::optional<QString> &given)
@@ -74,7 +56,7 @@ const NoteType &chooseNoteType(const Collection &col, const std::optional<QStrin
         const int n = given->toInt(&ok);
         if (ok && n >= 1 && n <= int(col.noteTypes.size()))
             return col.noteTypes[size_t(n - 1)];
-        throw Usage{QStringLiteral("--note-type: no note type ") + *given};
+        throw UsageError{QStringLiteral("--note-type: no note type ") + *given};
     }
     // The note type with the most notes that is not a cloze type.
     const NoteType *best = nullptr;
@@ -100,12 +82,10 @@ Opened openPackage(const QString &path)
     return o;
 }
 
-int fields(QStringList args, QTextStream &out)
+int fields(const CommandLine &line, QTextStream &out)
 {
-    noUnknownOptions(args);
-    if (args.size() != 1)
-        throw Usage{QStringLiteral("anki-fields needs exactly one FILE")};
-    const Opened o = openPackage(args[0]);
+    line.expectArguments(1, QStringLiteral("anki-fields needs exactly one FILE"));
+    const Opened o = openPackage(line.argument(0));
     out << o.package->collectionName() << '\t' << o.collection.notes.size() << " notes\n";
     int number = 0;
     for (const NoteType &t : o.collection.noteTypes) {
@@ -124,39 +104,30 @@ struct UserData
     {
         QString error;
         if (!UserFolder::prepare(&error))
-            throw DbError(error);
+            throw CommandFailed{error};
         db.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
         db.setPassword(Secrets::databasePassword());
     }
 };
 
-int importPackage(QStringList args, QTextStream &out)
+int importPackage(const CommandLine &line, QTextStream &out)
 {
-    const ItemKind kind = kindOf(args);
-    const auto unit = takeOption(args, QStringLiteral("--unit"));
-    const auto group = takeOption(args, QStringLiteral("--group"));
-    const auto noteType = takeOption(args, QStringLiteral("--note-type"));
-    const auto korean = takeOption(args, QStringLiteral("--korean"));
-    const auto meaning = takeOption(args, QStringLiteral("--meaning"));
-    const auto pos = takeOption(args, QStringLiteral("--pos"));
-    const auto sound = takeOption(args, QStringLiteral("--sound"));
-    const auto size = takeOption(args, QStringLiteral("--group-size"));
-    noUnknownOptions(args);
-    if (args.size() != 1)
-        throw Usage{QStringLiteral("import needs exactly one FILE")};
+    const ItemKind kind = line.kind();
+    line.expectArguments(1, QStringLiteral("import needs exactly one FILE"));
+    const auto unit = line.value(QStringLiteral("unit"));
+    const auto group = line.value(QStringLiteral("group"));
+    const auto noteType = line.value(QStringLiteral("note-type"));
+    const auto korean = line.value(QStringLiteral("korean"));
+    const auto meaning = line.value(QStringLiteral("meaning"));
+    const auto pos = line.value(QStringLiteral("pos"));
+    const auto sound = line.value(QStringLiteral("sound"));
     if (pos && kind != ItemKind::Word)
-        throw Usage{QStringLiteral("--pos is for --words only")};
+        throw UsageError{QStringLiteral("--pos is for --words only")};
     if (group && (!unit || unit->trimmed().isEmpty()))
-        throw Usage{QStringLiteral("--group needs --unit")};
-    int groupSize = 15;
-    if (size) {
-        bool ok = false;
-        groupSize = size->toInt(&ok);
-        if (!ok || groupSize < 1)
-            throw Usage{QStringLiteral("--group-size must be a whole number of at least 1")};
-    }
+        throw UsageError{QStringLiteral("--group needs --unit")};
+    const int groupSize = line.number(QStringLiteral("group-size"), 15, 1);
 
-    Opened o = openPackage(args[0]);
+    Opened o = openPackage(line.argument(0));
     const NoteType &type = chooseNoteType(o.collection, noteType);
     AnkiImportRequest request;
     request.noteType = type.id;
@@ -188,7 +159,7 @@ int importPackage(QStringList args, QTextStream &out)
         else if (library.unitOfGroup(request.unit + name) == request.unit)
             request.group = request.unit + name;
         else
-            throw DbError(QStringLiteral("no group ") + name + QStringLiteral(" in unit ") + request.unit);
+            throw CommandFailed{QStringLiteral("no group ") + name + QStringLiteral(" in unit ") + request.unit};
     }
     importer.write(user.db, kind, items, request, &report);
 
@@ -208,24 +179,23 @@ int importPackage(QStringList args, QTextStream &out)
     return 0;
 }
 
-int exportPackage(QStringList args, QTextStream &out)
+int exportPackage(const CommandLine &line, QTextStream &out)
 {
-    const ItemKind kind = kindOf(args);
-    const auto outFile = takeOption(args, QStringLiteral("--out"));
-    const auto unit = takeOption(args, QStringLiteral("--unit"));
-    const bool all = takeFlag(args, QStringLiteral("--all-lessons"));
-    noUnknownOptions(args);
-    if (!outFile)
-        throw Usage{QStringLiteral("export-anki needs --out FILE.apkg")};
-    if (int(all) + int(bool(unit)) > 1)
-        throw Usage{QStringLiteral("give at most one of --all-lessons and --unit")};
-    if (args.size() != ((all || unit) ? 1 : 2))
-        throw Usage{(all || unit) ? QStringLiteral("export-anki needs BOOK") : QStringLiteral("export-anki needs BOOK and LESSON")};
-    const QString bookName = args[0];
+    const ItemKind kind = line.kind();
+    const QString outFile = line.requiredValue(QStringLiteral("out"), QStringLiteral("export-anki needs --out FILE.apkg"));
+    const auto unit = line.value(QStringLiteral("unit"));
+    const bool all = line.flag(QStringLiteral("all-lessons"));
+    if (all && unit)
+        throw UsageError{QStringLiteral("give at most one of --all-lessons and --unit")};
+    if (all || unit)
+        line.expectArguments(1, QStringLiteral("export-anki needs BOOK"));
+    else
+        line.expectArguments(2, QStringLiteral("export-anki needs BOOK and LESSON"));
+    const QString &bookName = line.argument(0);
 
     QString error;
     if (!UserFolder::prepare(&error))
-        throw DbError(error);
+        throw CommandFailed{error};
     Database menu(QStringLiteral("CliAnkiMenu"), nullptr, Database::Registration::Private);
     menu.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
     menu.setPassword(Secrets::databasePassword());
@@ -235,25 +205,25 @@ int exportPackage(QStringList args, QTextStream &out)
     LessonCatalog catalog(menu, user);
     const QString fileName = catalog.fileNameOf(kind, bookName);
     if (fileName.isEmpty())
-        throw DbError(QStringLiteral("no such book: ") + bookName);
+        throw CommandFailed{QStringLiteral("no such book: ") + bookName};
     const QString path = isUserBook(kind, bookName) ? user.filePath() : Paths::resolve(QStringLiteral("data/") + fileName);
     if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("book file missing: ") + path);
+        throw CommandFailed{QStringLiteral("book file missing: ") + path};
     Database book(QStringLiteral("CliAnkiBook"), nullptr, Database::Registration::Private);
     book.setFileName(path);
     book.setPassword(Secrets::databasePassword());
 
     std::vector<ExportLesson> lessons;
     for (const LessonEntry &l : catalog.lessons(kind, bookName)) {
-        if ((unit && l.unit != *unit) || (!all && !unit && l.lesson != args[1]))
+        if ((unit && l.unit != *unit) || (!all && !unit && l.lesson != line.argument(1)))
             continue;
         lessons.push_back({l.unit, l.lesson, readLessonItems(book, kind, l.lesson)});
     }
     if (lessons.empty())
-        throw DbError(unit ? QStringLiteral("no such unit: ") + *unit
-                           : all ? QStringLiteral("no lessons in book: ") + bookName
-                                 : QStringLiteral("no such lesson: ") + args[1]);
-    const QString target = QFileInfo(*outFile).absoluteFilePath();
+        throw CommandFailed{unit  ? QStringLiteral("no such unit: ") + *unit
+                            : all ? QStringLiteral("no lessons in book: ") + bookName
+                                  : QStringLiteral("no such lesson: ") + line.argument(1)};
+    const QString target = QFileInfo(outFile).absoluteFilePath();
     const AnkiExportResult r = writeApkg(target, kind, bookName, lessons);
     out << "exported " << r.notes << " notes, " << r.cards << " cards, " << r.mediaFiles << " recordings from "
         << lessons.size() << " lessons to " << QDir::toNativeSeparators(target) << '\n';
@@ -262,47 +232,51 @@ int exportPackage(QStringList args, QTextStream &out)
 
 } // namespace
 
-bool isAnkiCommand(const QString &command, const QStringList &args)
+QList<Command> ankiCommands()
 {
-    if (command == u"anki-fields" || command == u"export-anki")
-        return true;
-    if (command != u"import")
-        return false;
-    for (const QString &a : args)
-        if (!a.startsWith(QStringLiteral("--")) && isPackage(a))
-            return true;
-    return false;
-}
-
-QString ankiUsage()
-{
-    return QStringLiteral(
-        "  anki-fields FILE.apkg|FILE.colpkg\n"
-        "  import --words|--sentences FILE.apkg|FILE.colpkg [--note-type NAME|N] [--unit UNIT [--group GROUP]]\n"
-        "         [--korean FIELD] [--meaning FIELD] [--pos FIELD] [--sound FIELD|none] [--group-size N]\n"
-        "         (FIELD: a field name or its number from 1; unmapped fields are guessed;\n"
-        "          without --unit each note goes to the unit named after the last part of its deck)\n"
-        "  export-anki --words|--sentences BOOK (LESSON | --unit UNIT | --all-lessons) --out FILE.apkg\n");
-}
-
-int runAnkiCommand(const QString &command, QStringList args, QTextStream &out, QTextStream &err)
-{
-    try {
-        if (command == u"anki-fields")
-            return fields(args, out);
-        if (command == u"export-anki")
-            return exportPackage(args, out);
-        return importPackage(args, out);
-    } catch (const Usage &e) {
-        err << "vezi-cli: " << e.text << '\n' << ankiUsage();
-        return 2;
-    } catch (const AnkiError &e) {
-        err << "vezi-cli: " << e.message() << '\n';
-        return 1;
-    } catch (const DbError &e) {
-        err << "vezi-cli: " << e.message() << '\n';
-        return 1;
-    }
+    const QString fieldHelp = QStringLiteral(" (a field name or its number from 1; guessed when not given)");
+    return {
+        {.name = QStringLiteral("anki-fields"),
+         .synopsis = QStringLiteral("anki-fields FILE.apkg|FILE.colpkg"),
+         .summary = QStringLiteral("Lists the note types of an Anki package with their fields and note counts."),
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return fields(line, out); }},
+        {.name = QStringLiteral("import"),
+         .synopsis = QStringLiteral(
+             "import --words|--sentences FILE.apkg|FILE.colpkg [--note-type NAME|N] [--unit UNIT [--group GROUP]]\n"
+             "[--korean FIELD] [--meaning FIELD] [--pos FIELD] [--sound FIELD|none] [--group-size N]\n"
+             "(FIELD: a field name or its number from 1; unmapped fields are guessed;\n"
+             " without --unit each note goes to the unit named after the last part of its deck)"),
+         .summary = QStringLiteral("Imports the notes of an Anki package, with their recordings and review "
+                                   "history, into the learner's library."),
+         .options = kindOptions()
+             + QList<QCommandLineOption>{
+                 valueOption(QStringLiteral("note-type"), QStringLiteral("NAME|N"),
+                             QStringLiteral("the note type (default the one with the most notes)")),
+                 valueOption(QStringLiteral("unit"), QStringLiteral("UNIT"),
+                             QStringLiteral("the unit every note goes to (made when missing)")),
+                 valueOption(QStringLiteral("group"), QStringLiteral("GROUP"),
+                             QStringLiteral("an existing group of UNIT to fill first")),
+                 valueOption(QStringLiteral("korean"), QStringLiteral("FIELD"), QStringLiteral("the Korean field") + fieldHelp),
+                 valueOption(QStringLiteral("meaning"), QStringLiteral("FIELD"), QStringLiteral("the meaning field")),
+                 valueOption(QStringLiteral("pos"), QStringLiteral("FIELD"),
+                             QStringLiteral("the part-of-speech field (words only)")),
+                 valueOption(QStringLiteral("sound"), QStringLiteral("FIELD|none"),
+                             QStringLiteral("the recording field, or none for no recordings")),
+                 valueOption(QStringLiteral("group-size"), QStringLiteral("N"),
+                             QStringLiteral("items per new group (default 15)"))},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return importPackage(line, out); },
+         .claims = [](const QStringList &arguments) { return std::any_of(arguments.begin(), arguments.end(), isPackage); }},
+        {.name = QStringLiteral("export-anki"),
+         .synopsis = QStringLiteral(
+             "export-anki --words|--sentences BOOK (LESSON | --unit UNIT | --all-lessons) --out FILE.apkg"),
+         .summary = QStringLiteral("Writes a lesson, a unit or a whole book as an Anki package, recordings included."),
+         .options = kindOptions()
+             + QList<QCommandLineOption>{
+                 valueOption(QStringLiteral("unit"), QStringLiteral("UNIT"), QStringLiteral("every lesson of one unit")),
+                 QCommandLineOption(QStringLiteral("all-lessons"), QStringLiteral("every lesson of BOOK")),
+                 valueOption(QStringLiteral("out"), QStringLiteral("FILE.apkg"), QStringLiteral("the package to write"))},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return exportPackage(line, out); }},
+    };
 }
 
 } // namespace vezi::cli

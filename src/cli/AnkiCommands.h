@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
+#include "CommandLine.h"
 
 namespace vezi::cli {
 
 // "anki-fields", "export-anki", and "import" of an .apkg / .colpkg package.
-bool isAnkiCommand(const QString &command, const QStringList &args);
-int runAnkiCommand(const QString &command, QStringList args, QTextStream &out, QTextStream &err);
-QString ankiUsage();
+QList<Command> ankiCommands();
 
 } // namespace vezi::cli

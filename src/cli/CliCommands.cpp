@@ -1,315 +1,234 @@
 #include "CliCommands.h"
-#include "CliOptions.h"
-#include "ExportCommands.h"
 #include "AnkiCommands.h"
+#include "CommandLine.h"
+#include "DataCommands.h"
+#include "ExportCommands.h"
 #include "LibraryCommands.h"
-#include "SrsCommands.h"
 #include "ScoreCommands.h"
+#include "SrsCommands.h"
 #include "TranslateCommands.h"
 
-#include "core/Paths.h"
-#include "lessondata/Cipher.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "BookInstaller.h"
-#include "ContentLinter.h"
-#include "DataBuilder.h"
-#include "SpeechSynth.h"
+#include "anki/AnkiPackage.h"
+#include "lessondata/db/DbError.h"
+#include "userlib/Spreadsheet.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <optional>
+#include <exception>
 
 namespace vezi::cli {
 
 namespace {
 
-ItemKind takeKind(QStringList &args)
+// Every command, in the order the usage lists them.
+const QList<Command> &allCommands()
 {
-    const bool words = takeFlag(args, QStringLiteral("--words"));
-    const bool sentences = takeFlag(args, QStringLiteral("--sentences"));
-    if (words == sentences)
-        throw UsageError{QStringLiteral("give exactly one of --words and --sentences")};
-    return words ? ItemKind::Word : ItemKind::Sentence;
+    static const QList<Command> commands = dataCommands() + exportCommands() + libraryCommands() + srsCommands()
+        + ankiCommands() + scoreCommands() + translateCommands();
+    return commands;
 }
 
-void expectArgs(const QStringList &args, int count)
+using CommandList = QList<const Command *>;
+
+QString firstWord(const QString &name)
 {
-    if (args.size() != count)
-        throw UsageError{QStringLiteral("wrong number of arguments: ") + args.join(u' ')};
+    return name.section(u' ', 0, 0);
 }
 
-// The catalogue and the user library, as the program opens them.
-struct OpenData
+// The commands called by this first word: one command, several that share
+// the name ("import"), or a group ("srs replay", "srs due").
+CommandList commandsNamed(const QString &word)
 {
-    Database menu{QString::fromLatin1(DataFiles::MenuData)};
-    Database user{QString::fromLatin1(DataFiles::UserData)};
+    CommandList found;
+    for (const Command &c : allCommands())
+        if (firstWord(c.name) == word)
+            found << &c;
+    return found;
+}
 
-    OpenData()
-    {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            throw DbError(error);
-        menu.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
-        menu.setPassword(Secrets::databasePassword());
-        user.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-        user.setPassword(Secrets::databasePassword());
+bool isGroup(const CommandList &commands)
+{
+    return !commands.isEmpty() && commands.first()->name.contains(u' ');
+}
+
+// Synopsis lines, each command's first line after two spaces, the rest of it
+// under its words.
+QString synopses(const CommandList &commands)
+{
+    QString text;
+    for (const Command *c : commands) {
+        const QStringList lines = c->synopsis.split(u'\n');
+        text += QStringLiteral("  ") + lines.first() + u'\n';
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            text += QStringLiteral("         ") + lines[i] + u'\n';
     }
-};
-
-QString sanitize(QString field)
-{
-    field.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-    return field;
+    return text;
 }
 
-int books(QStringList args, QTextStream &out)
+QString commandUsage(const CommandList &commands)
 {
-    const ItemKind kind = takeKind(args);
-    expectArgs(args, 0);
-    OpenData data;
-    LessonCatalog catalog(data.menu, data.user);
-    for (const BookEntry &b : catalog.books(kind))
-        out << sanitize(b.book) << '\t' << sanitize(b.fileName) << '\n';
-    return 0;
+    return QStringLiteral("usage:\n") + synopses(commands);
 }
 
-int lessons(QStringList args, QTextStream &out)
+QString optionName(const QCommandLineOption &option)
 {
-    const ItemKind kind = takeKind(args);
-    expectArgs(args, 1);
-    OpenData data;
-    LessonCatalog catalog(data.menu, data.user);
-    if (catalog.fileNameOf(kind, args[0]).isEmpty())
-        throw DbError(QStringLiteral("no such book: ") + args[0]);
-    for (const LessonEntry &l : catalog.lessons(kind, args[0]))
-        out << sanitize(l.unit) << '\t' << sanitize(l.lesson) << '\n';
-    return 0;
+    QStringList names;
+    for (const QString &n : option.names())
+        names << optionText(n);
+    QString text = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        text += u' ' + option.valueName();
+    return text;
 }
 
-int items(QStringList args, QTextStream &out)
+// The usage, what each command does and its options.
+QString commandHelp(const CommandList &commands)
 {
-    const ItemKind kind = takeKind(args);
-    expectArgs(args, 2);
-    OpenData data;
-    LessonCatalog catalog(data.menu, data.user);
-    const QString fileName = catalog.fileNameOf(kind, args[0]);
-    if (fileName.isEmpty())
-        throw DbError(QStringLiteral("no such book: ") + args[0]);
-    const QString path = Paths::resolve(QStringLiteral("data/") + fileName);
-    if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("book file missing: ") + path);
-    Database book(QStringLiteral("CliBook"), nullptr, Database::Registration::Private);
-    book.setFileName(path);
-    book.setPassword(Secrets::databasePassword());
-    const auto list = readLessonItems(book, kind, args[1]);
-    if (list.empty())
-        throw DbError(QStringLiteral("no items in lesson: ") + args[1]);
-    for (const LessonItem &item : list) {
-        out << sanitize(item.text) << '\t';
-        if (kind == ItemKind::Word)
-            out << sanitize(item.romanisation) << '\t' << sanitize(item.partOfSpeech) << '\t';
-        out << sanitize(item.meaning) << '\t' << item.soundKorean.size() << '\t'
-            << item.soundChinese.size() << '\n';
+    QString text = commandUsage(commands);
+    for (const Command *c : commands) {
+        text += u'\n';
+        if (commands.size() > 1)
+            text += c->name + QStringLiteral(": ");
+        text += c->summary + u'\n';
+        QList<QCommandLineOption> options = c->options;
+        options << QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("this help"));
+        qsizetype width = 0;
+        for (const QCommandLineOption &o : options)
+            width = qMax(width, optionName(o).size());
+        text += QStringLiteral("options:\n");
+        for (const QCommandLineOption &o : options)
+            text += QStringLiteral("  ") + optionName(o).leftJustified(width + 2) + o.description() + u'\n';
     }
-    return 0;
+    return text;
 }
 
-int cipher(QStringList args, QTextStream &out)
+CommandList visibleCommands()
 {
-    if (args.isEmpty())
-        throw UsageError{QStringLiteral("cipher needs encode or decode")};
-    const QString direction = args.takeFirst();
-    const auto page = takeOption(args, QStringLiteral("--code-page"));
-    const auto key = takeOption(args, QStringLiteral("--key"));
-    const auto keyString = takeOption(args, QStringLiteral("--key-string"));
-    expectArgs(args, 1);
-    if (!page || (*page != u"949" && *page != u"936"))
-        throw UsageError{QStringLiteral("--code-page must be 949 or 936")};
-    if (bool(key) == bool(keyString))
-        throw UsageError{QStringLiteral("give exactly one of --key and --key-string")};
-    QByteArray fieldKey;
-    if (keyString) {
-        fieldKey = keyString->toUtf8();
-    } else if (*key == u"word") {
-        fieldKey = Secrets::wordFieldKey();
-    } else if (*key == u"sentence") {
-        fieldKey = Secrets::sentenceFieldKey();
-    } else {
-        throw UsageError{QStringLiteral("--key must be word or sentence")};
-    }
-    const auto cp = *page == u"949" ? Cipher::CodePage::Korean : Cipher::CodePage::Chinese;
-    if (direction == u"encode")
-        out << Cipher::encipherText(args[0], cp, fieldKey) << '\n';
-    else if (direction == u"decode")
-        out << Cipher::decipherText(args[0], cp, fieldKey) << '\n';
-    else
-        throw UsageError{QStringLiteral("cipher needs encode or decode")};
-    return 0;
+    CommandList visible;
+    for (const Command &c : allCommands())
+        if (!c.hidden)
+            visible << &c;
+    return visible;
 }
 
-int buildData(QStringList args, QTextStream &out, QTextStream &err)
+// Which of the commands that share a name these arguments are for.
+const Command *chooseCommand(const CommandList &candidates, const QStringList &arguments)
 {
-    const auto content = takeOption(args, QStringLiteral("--content"));
-    const auto outDir = takeOption(args, QStringLiteral("--out"));
-    const auto cache = takeOption(args, QStringLiteral("--cache"));
-    const auto jobs = takeOption(args, QStringLiteral("--jobs"));
-    expectArgs(args, 0);
-    if (!content || !outDir)
-        throw UsageError{QStringLiteral("build-data needs --content DIR --out DIR")};
-    int workers = 0;
-    if (jobs) {
-        bool ok = false;
-        workers = jobs->toInt(&ok);
-        if (!ok || workers < 1)
-            throw UsageError{QStringLiteral("--jobs needs a number from 1 up")};
+    const Command *fallback = nullptr;
+    for (const Command *c : candidates) {
+        if (!c->claims) {
+            if (!fallback)
+                fallback = c;
+            continue;
+        }
+        const CommandLine probe(*c, arguments);
+        if (c->claims(probe.arguments()))
+            return c;
     }
-    tools::DataBuilder builder(*content, *outDir);
-    builder.setLog([&out](const QString &line) { out << line << '\n'; out.flush(); });
-    if (cache)
-        builder.setSpeechCache(*cache);
-    // Recordings are spoken by worker copies of this program, one per core.
-    builder.setSpeechWorkers(QCoreApplication::applicationFilePath(), workers);
-    QString error;
-    if (!builder.buildAll(&error)) {
-        err << "build-data: " << error << '\n';
-        return 1;
-    }
-    return 0;
-}
-
-int buildBook(QStringList args, QTextStream &out, QTextStream &err)
-{
-    tools::BookInstaller::Request request;
-    request.kind = takeKind(args);
-    const auto audio = takeOption(args, QStringLiteral("--audio"));
-    const auto outDir = takeOption(args, QStringLiteral("--out"));
-    const auto file = takeOption(args, QStringLiteral("--file"));
-    expectArgs(args, 1);
-    if (!outDir)
-        throw UsageError{QStringLiteral("build-book needs --out DIR")};
-    request.tsvPath = args[0];
-    request.audioDir = audio.value_or(QString());
-    request.outDir = *outDir;
-    request.fileName = file.value_or(QString());
-    tools::SpeechSynth synth;
-    synth.setWorkerProgram(QCoreApplication::applicationFilePath());
-    tools::BookInstaller installer(synth, [&out](const QString &line) { out << line << '\n'; out.flush(); });
-    QString error;
-    if (!installer.install(request, &error)) {
-        err << "build-book: " << error << '\n';
-        return 1;
-    }
-    return 0;
-}
-
-int lintContent(QStringList args, QTextStream &out, QTextStream &err)
-{
-    expectArgs(args, 1);
-    if (!QFileInfo(args[0] + QStringLiteral("/books.tsv")).isFile())
-        throw UsageError{QStringLiteral("lint-content needs the folder that holds books.tsv: ") + args[0]};
-    tools::ContentLinter linter(args[0]);
-    const auto problems = linter.run();
-    for (const auto &p : problems)
-        out << p.text() << '\n';
-    if (!problems.empty()) {
-        err << "lint-content: " << problems.size() << " problem(s)\n";
-        return 1;
-    }
-    return 0;
-}
-
-// A worker of build-data: speaks the recordings listed in a job file.
-int speakBatch(QStringList args, QTextStream &err)
-{
-    expectArgs(args, 2);
-    QString error;
-    if (!tools::SpeechSynth::runWorker(args[0], args[1], &error)) {
-        err << "speak-batch: " << error << '\n';
-        return 1;
-    }
-    return 0;
+    return fallback ? fallback : candidates.first();
 }
 
 } // namespace
 
 bool needsGui(const QStringList &args)
 {
-    return !args.isEmpty() && (args[0] == u"build-data" || args[0] == u"build-book");
+    if (args.isEmpty())
+        return false;
+    for (const Command *c : commandsNamed(args.first()))
+        if (c->drawsPictures)
+            return true;
+    return false;
 }
 
 QString usage()
 {
-    return QStringLiteral(
-        "usage: vezi-cli COMMAND ...\n"
-        "       vezi-cli --help | --version\n"
-        "  books --words|--sentences\n"
-        "  lessons --words|--sentences BOOK\n"
-        "  items --words|--sentences BOOK LESSON\n"
-        "  cipher encode|decode --code-page 949|936 (--key word|sentence | --key-string S) TEXT\n"
-        "  build-data --content DIR --out DIR [--cache DIR] [--jobs N]\n"
-        "  build-book --words|--sentences TSV [--audio DIR] [--file NAME] --out DIR\n"
-        "  lint-content DIR\n")
-        + exportUsage() + libraryUsage() + srsUsage() + ankiUsage() + scoreUsage() + translateUsage();
+    return QStringLiteral("usage: vezi-cli COMMAND ...\n"
+                          "       vezi-cli COMMAND --help\n"
+                          "       vezi-cli --help | --version\n")
+        + synopses(visibleCommands());
 }
 
-int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QStringList args = argsIn;
-    if (args.isEmpty()) {
-        err << usage();
-        return 2;
-    }
-    // "vezi-cli help", "vezi-cli --help" and "vezi-cli COMMAND --help" all
-    // print the usage on standard output and succeed.
-    if (args[0] == u"help" || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        out << usage();
-        return 0;
-    }
-    if (args[0] == u"--version" || args[0] == u"-V") {
-        out << "vezi-cli " << VEZI_VERSION << '\n';
-        return 0;
-    }
-    const QString command = args.takeFirst();
+    // The usage shown with a mistake: every command until the command is
+    // known, then its own.
+    CommandList scope;
     try {
-        if (command == u"books")
-            return books(args, out);
-        if (command == u"lessons")
-            return lessons(args, out);
-        if (command == u"items")
-            return items(args, out);
-        if (command == u"cipher")
-            return cipher(args, out);
-        if (command == u"build-data")
-            return buildData(args, out, err);
-        if (command == u"build-book")
-            return buildBook(args, out, err);
-        if (command == u"lint-content")
-            return lintContent(args, out, err);
-        if (command == u"speak-batch")
-            return speakBatch(args, err);
-        if (command == u"translate")
-            return translateCommand(args, out, err);
-        if (command == u"export")
-            return exportCommand(args, out, err);
-        if (isAnkiCommand(command, args))
-            return runAnkiCommand(command, args, out, err);
-        if (isLibraryCommand(command))
-            return runLibraryCommand(command, args, out, err);
-        if (isSrsCommand(command))
-            return runSrsCommand(command, args, out, err);
-        if (isScoreCommand(command))
-            return runScoreCommand(args, out, err);
-        throw UsageError{QStringLiteral("unknown command: ") + command};
+        QCommandLineParser top;
+        top.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        // Options after the command's name are the command's.
+        top.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+        const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+        const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
+        top.addOptions({help, version});
+        const bool parsed = top.parse(QStringList{QStringLiteral("vezi-cli")} + args);
+        if (top.isSet(help)) {
+            out << usage();
+            return 0;
+        }
+        if (top.isSet(version)) {
+            out << "vezi-cli " << VEZI_VERSION << '\n';
+            return 0;
+        }
+        if (!parsed) {
+            const QStringList unknown = top.unknownOptionNames();
+            throw UsageError{unknown.isEmpty() ? top.errorText()
+                                               : QStringLiteral("unknown option: ") + optionText(unknown.first())};
+        }
+        QStringList rest = top.positionalArguments();
+        if (rest.isEmpty())
+            throw UsageError{};
+        const QString name = rest.takeFirst();
+        if (name == u"help") {
+            // "vezi-cli help COMMAND" describes one command.
+            const CommandList asked = rest.isEmpty() ? CommandList() : commandsNamed(rest.first());
+            out << (asked.isEmpty() ? usage() : commandHelp(asked));
+            return 0;
+        }
+        CommandList candidates = commandsNamed(name);
+        if (candidates.isEmpty())
+            throw UsageError{QStringLiteral("unknown command: ") + name};
+        scope = candidates;
+        if (isGroup(candidates)) {
+            QStringList subcommands;
+            for (const Command *c : candidates)
+                subcommands << c->name.section(u' ', 1);
+            if (rest.isEmpty())
+                throw UsageError{name + QStringLiteral(" needs ") + subcommands.join(QStringLiteral(" or "))};
+            if (rest.first() == u"-h" || rest.first() == u"--help") {
+                out << commandHelp(candidates);
+                return 0;
+            }
+            const QString sub = rest.takeFirst();
+            const qsizetype i = subcommands.indexOf(sub);
+            if (i < 0)
+                throw UsageError{QStringLiteral("unknown ") + name + QStringLiteral(" command: ") + sub};
+            candidates = {candidates[i]};
+        }
+        const Command &command = *chooseCommand(candidates, rest);
+        const CommandLine line(command, rest);
+        if (line.helpWanted()) {
+            out << commandHelp(candidates);
+            return 0;
+        }
+        scope = {&command};
+        line.throwIfMalformed();
+        return command.run(line, out, err);
     } catch (const UsageError &e) {
-        err << "vezi-cli: " << e.text << '\n' << usage();
+        if (!e.text.isEmpty())
+            err << "vezi-cli: " << e.text << '\n';
+        err << (scope.isEmpty() ? usage() : commandUsage(scope));
         return 2;
+    } catch (const CommandFailed &e) {
+        err << "vezi-cli: " << e.text << '\n';
     } catch (const DbError &e) {
         err << "vezi-cli: " << e.message() << '\n';
-        return 1;
+    } catch (const SpreadsheetError &e) {
+        err << "vezi-cli: " << e.message() << '\n';
+    } catch (const anki::AnkiError &e) {
+        err << "vezi-cli: " << e.message() << '\n';
+    } catch (const std::exception &e) {
+        err << "vezi-cli: " << QString::fromUtf8(e.what()) << '\n';
     }
+    return 1;
 }
 
 } // namespace vezi::cli

@@ -1,5 +1,4 @@
 #include "LibraryCommands.h"
-#include "CliOptions.h"
 
 #include "core/Paths.h"
 #include "lessondata/LessonData.h"
@@ -10,22 +9,9 @@
 #include "userlib/LibraryImport.h"
 #include "userlib/UserLibrary.h"
 
-#include <optional>
-
 namespace vezi::cli {
 
 namespace {
-
-using Usage = UsageError;
-
-int number(const QString &text, const QString &what, int minimum)
-{
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < minimum)
-        throw Usage{what + QStringLiteral(" must be a whole number of at least ") + QString::number(minimum)};
-    return n;
-}
 
 // A sheet column: its number from 1, its letters ("B"), or its preview name ("A2").
 int column(const QString &text, const QString &what)
@@ -41,7 +27,7 @@ int column(const QString &text, const QString &what)
     }
     const int letters = columnFromLetters(text);
     if (letters < 0)
-        throw Usage{what + QStringLiteral(": not a column: ") + text};
+        throw UsageError{what + QStringLiteral(": not a column: ") + text};
     return letters;
 }
 
@@ -53,51 +39,43 @@ struct UserData
     {
         QString error;
         if (!UserFolder::prepare(&error))
-            throw DbError(error);
+            throw CommandFailed{error};
         db.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
         db.setPassword(Secrets::databasePassword());
     }
 };
 
-int import(QStringList args, QTextStream &out)
+int importSheet(const CommandLine &line, QTextStream &out)
 {
-    const bool words = takeFlag(args, QStringLiteral("--words"));
-    const bool sentences = takeFlag(args, QStringLiteral("--sentences"));
-    if (words == sentences)
-        throw Usage{QStringLiteral("give exactly one of --words and --sentences")};
-    const ItemKind kind = words ? ItemKind::Word : ItemKind::Sentence;
-    const auto unit = takeOption(args, QStringLiteral("--unit"));
-    const auto group = takeOption(args, QStringLiteral("--group"));
-    const auto sheet = takeOption(args, QStringLiteral("--sheet"));
-    const auto korean = takeOption(args, QStringLiteral("--korean"));
-    const auto meaning = takeOption(args, QStringLiteral("--meaning"));
-    const auto pos = takeOption(args, QStringLiteral("--pos"));
-    const auto size = takeOption(args, QStringLiteral("--group-size"));
-    const bool skipHeader = takeFlag(args, QStringLiteral("--skip-header"));
-    if (args.size() != 1)
-        throw Usage{QStringLiteral("import needs exactly one FILE")};
+    const ItemKind kind = line.kind();
+    line.expectArguments(1, QStringLiteral("import needs exactly one FILE"));
+    const QString &file = line.argument(0);
+    const auto unit = line.value(QStringLiteral("unit"));
+    const auto korean = line.value(QStringLiteral("korean"));
+    const auto meaning = line.value(QStringLiteral("meaning"));
     if (!unit || unit->trimmed().isEmpty() || !korean || !meaning)
-        throw Usage{QStringLiteral("import needs --unit, --korean and --meaning")};
-    if (pos && !words)
-        throw Usage{QStringLiteral("--pos is for --words only")};
+        throw UsageError{QStringLiteral("import needs --unit, --korean and --meaning")};
+    const auto pos = line.value(QStringLiteral("pos"));
+    if (pos && kind != ItemKind::Word)
+        throw UsageError{QStringLiteral("--pos is for --words only")};
 
     ImportRequest request;
     request.unit = unit->trimmed();
-    request.skipHeader = skipHeader;
-    request.groupSize = size ? number(*size, QStringLiteral("--group-size"), 1) : 15;
+    request.skipHeader = line.flag(QStringLiteral("skip-header"));
+    request.groupSize = line.number(QStringLiteral("group-size"), 15, 1);
     request.columns.text = column(*korean, QStringLiteral("--korean"));
     request.columns.meaning = column(*meaning, QStringLiteral("--meaning"));
     if (pos)
         request.columns.partOfSpeech = column(*pos, QStringLiteral("--pos"));
 
-    auto book = openWorkbook(args[0]);
+    auto book = openWorkbook(file);
     int sheetIndex = 0;
-    if (sheet) {
+    if (const auto sheet = line.value(QStringLiteral("sheet"))) {
         sheetIndex = book->sheetNames().indexOf(*sheet);
         if (sheetIndex < 0)
-            sheetIndex = number(*sheet, QStringLiteral("--sheet"), 1) - 1;
+            sheetIndex = line.number(QStringLiteral("sheet"), 1, 1) - 1;
         if (sheetIndex >= book->sheetNames().size())
-            throw SpreadsheetError(QStringLiteral("no sheet ") + *sheet + QStringLiteral(" in ") + args[0]);
+            throw SpreadsheetError(QStringLiteral("no sheet ") + *sheet + QStringLiteral(" in ") + file);
     }
     const SheetData data = book->sheet(sheetIndex);
 
@@ -105,80 +83,76 @@ int import(QStringList args, QTextStream &out)
     UserLibrary library(user.db, kind);
     if (!library.unitExists(request.unit))
         library.addUnit(request.unit);
-    if (group) {
+    if (const auto group = line.value(QStringLiteral("group"))) {
         const QString name = group->trimmed();
         if (library.unitOfGroup(name) == request.unit)
             request.group = name;
         else if (library.unitOfGroup(request.unit + name) == request.unit)
             request.group = request.unit + name;
         else
-            throw DbError(QStringLiteral("no group ") + name + QStringLiteral(" in unit ") + request.unit);
+            throw CommandFailed{QStringLiteral("no group ") + name + QStringLiteral(" in unit ") + request.unit};
     }
     const ImportResult result = LibraryImporter(user.db, kind).run(data, request);
-    out << "imported " << result.written << (words ? " words" : " sentences") << " into " << request.unit
-        << " (" << result.groupsCreated << " new groups)\n";
+    out << "imported " << result.written << (kind == ItemKind::Word ? " words" : " sentences") << " into "
+        << request.unit << " (" << result.groupsCreated << " new groups)\n";
     return 0;
 }
 
-int backup(QStringList args, QTextStream &out)
+int backup(const CommandLine &line, QTextStream &out)
 {
-    if (args.size() != 1)
-        throw Usage{QStringLiteral("backup needs exactly one FILE")};
+    line.expectArguments(1, QStringLiteral("backup needs exactly one FILE"));
     UserData user;
-    LibraryBackup::backup(user.db, args[0]);
-    out << "backed up " << user.db.filePath() << " to " << args[0] << '\n';
+    LibraryBackup::backup(user.db, line.argument(0));
+    out << "backed up " << user.db.filePath() << " to " << line.argument(0) << '\n';
     return 0;
 }
 
-int restore(QStringList args, QTextStream &out)
+int restore(const CommandLine &line, QTextStream &out)
 {
-    if (args.size() != 1)
-        throw Usage{QStringLiteral("restore needs exactly one FILE")};
+    line.expectArguments(1, QStringLiteral("restore needs exactly one FILE"));
     UserData user;
-    LibraryBackup::restore(user.db, args[0]);
-    out << "restored " << user.db.filePath() << " from " << args[0] << '\n';
+    LibraryBackup::restore(user.db, line.argument(0));
+    out << "restored " << user.db.filePath() << " from " << line.argument(0) << '\n';
     return 0;
 }
 
 } // namespace
 
-bool isLibraryCommand(const QString &command)
+QList<Command> libraryCommands()
 {
-    return command == u"import" || command == u"backup" || command == u"restore";
-}
-
-QString libraryUsage()
-{
-    return QStringLiteral(
-        "  import --words|--sentences FILE --unit UNIT [--group GROUP] [--sheet N|NAME]\n"
-        "         --korean COL --meaning COL [--pos COL] [--skip-header] [--group-size N]\n"
-        "         (FILE: .xlsx, .xls, .csv or .tsv; COL: number from 1, letters, or A1, A2, ...)\n"
-        "  backup FILE\n"
-        "  restore FILE\n");
-}
-
-int runLibraryCommand(const QString &command, QStringList args, QTextStream &out, QTextStream &err)
-{
-    try {
-        if (args.contains(QStringLiteral("--help"))) {
-            out << libraryUsage();
-            return 0;
-        }
-        if (command == u"import")
-            return import(args, out);
-        if (command == u"backup")
-            return backup(args, out);
-        return restore(args, out);
-    } catch (const Usage &e) {
-        err << "vezi-cli: " << e.text << '\n' << libraryUsage();
-        return 2;
-    } catch (const SpreadsheetError &e) {
-        err << "vezi-cli: " << e.message() << '\n';
-        return 1;
-    } catch (const DbError &e) {
-        err << "vezi-cli: " << e.message() << '\n';
-        return 1;
-    }
+    const QString columnHelp = QStringLiteral(" (number from 1, letters, or A1, A2, ...)");
+    return {
+        {.name = QStringLiteral("import"),
+         .synopsis = QStringLiteral(
+             "import --words|--sentences FILE --unit UNIT [--group GROUP] [--sheet N|NAME]\n"
+             "--korean COL --meaning COL [--pos COL] [--skip-header] [--group-size N]\n"
+             "(FILE: .xlsx, .xls, .csv or .tsv; COL: number from 1, letters, or A1, A2, ...)"),
+         .summary = QStringLiteral("Imports a word or sentence list from a workbook into the learner's library."),
+         .options = kindOptions()
+             + QList<QCommandLineOption>{
+                 valueOption(QStringLiteral("unit"), QStringLiteral("UNIT"),
+                             QStringLiteral("the unit the items go to (made when missing)")),
+                 valueOption(QStringLiteral("group"), QStringLiteral("GROUP"),
+                             QStringLiteral("an existing group of UNIT to fill first")),
+                 valueOption(QStringLiteral("sheet"), QStringLiteral("N|NAME"),
+                             QStringLiteral("the sheet by name or number from 1 (default the first)")),
+                 valueOption(QStringLiteral("korean"), QStringLiteral("COL"), QStringLiteral("the Korean column") + columnHelp),
+                 valueOption(QStringLiteral("meaning"), QStringLiteral("COL"), QStringLiteral("the meaning column")),
+                 valueOption(QStringLiteral("pos"), QStringLiteral("COL"),
+                             QStringLiteral("the part-of-speech column (words only)")),
+                 QCommandLineOption(QStringLiteral("skip-header"), QStringLiteral("the first row is a header")),
+                 valueOption(QStringLiteral("group-size"), QStringLiteral("N"),
+                             QStringLiteral("items per new group (default 15)"))},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return importSheet(line, out); }},
+        {.name = QStringLiteral("backup"),
+         .synopsis = QStringLiteral("backup FILE"),
+         .summary = QStringLiteral("Copies the learner's library, with its schedule, to FILE."),
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return backup(line, out); }},
+        {.name = QStringLiteral("restore"),
+         .synopsis = QStringLiteral("restore FILE"),
+         .summary = QStringLiteral("Replaces the learner's library with a backup FILE."),
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return restore(line, out); }},
+    };
 }
 
 } // namespace vezi::cli

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
+#include "CommandLine.h"
 
 namespace vezi::cli {
 
-// "import", "backup" and "restore": the learner's library from the command line.
-bool isLibraryCommand(const QString &command);
-int runLibraryCommand(const QString &command, QStringList args, QTextStream &out, QTextStream &err);
-QString libraryUsage();
+// "import" of a workbook, "backup" and "restore": the learner's library from
+// the command line.
+QList<Command> libraryCommands();
 
 } // namespace vezi::cli

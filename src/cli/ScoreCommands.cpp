@@ -25,34 +25,17 @@ QString ms(double value)
     return QString::number(value, 'f', 0);
 }
 
-} // namespace
-
-bool isScoreCommand(const QString &command)
+int score(const CommandLine &line, QTextStream &out)
 {
-    return command == u"score";
-}
-
-QString scoreUsage()
-{
-    return QStringLiteral("  score MODEL RECORDING   (WAV or MP3; prints score, cost, speech spans, worst stretch)\n");
-}
-
-int runScoreCommand(QStringList args, QTextStream &out, QTextStream &err)
-{
-    if (args.size() != 2) {
-        err << "vezi-cli: score needs MODEL and RECORDING\n" << scoreUsage();
-        return 2;
-    }
+    line.expectArguments(2, QStringLiteral("score needs MODEL and RECORDING"));
+    const QString &modelFile = line.argument(0);
+    const QString &recordingFile = line.argument(1);
     SpeechFeatures model, recording;
     QString error;
-    if (!PronunciationScorer::analyseFile(args[0], &model, &error)) {
-        err << "vezi-cli: " << args[0] << ": " << error << '\n';
-        return 1;
-    }
-    if (!PronunciationScorer::analyseFile(args[1], &recording, &error)) {
-        err << "vezi-cli: " << args[1] << ": " << error << '\n';
-        return 1;
-    }
+    if (!PronunciationScorer::analyseFile(modelFile, &model, &error))
+        throw CommandFailed{modelFile + QStringLiteral(": ") + error};
+    if (!PronunciationScorer::analyseFile(recordingFile, &recording, &error))
+        throw CommandFailed{recordingFile + QStringLiteral(": ") + error};
     const PronunciationScore s = PronunciationScorer::compare(model, recording);
     // One "name<TAB>values" line each; times in ms of each file.
     out << "score\t" << s.score << '\n';
@@ -72,6 +55,19 @@ int runScoreCommand(QStringList args, QTextStream &out, QTextStream &err)
         out << "slope\t" << (s.slopeConstrained ? "constrained" : "free") << '\n';
     }
     return 0;
+}
+
+} // namespace
+
+QList<Command> scoreCommands()
+{
+    return {
+        {.name = QStringLiteral("score"),
+         .synopsis = QStringLiteral("score MODEL RECORDING   (WAV or MP3; prints score, cost, speech spans, worst stretch)"),
+         .summary = QStringLiteral("Scores how close RECORDING comes to the model recording MODEL, 0 to 100; one "
+                                   "name <TAB> values line each, times in ms of each file."),
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return score(line, out); }},
+    };
 }
 
 } // namespace vezi::cli

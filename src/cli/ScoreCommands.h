@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
+#include "CommandLine.h"
 
 namespace vezi::cli {
 
 // "score MODEL RECORDING": how close a recording comes to a model recording.
-bool isScoreCommand(const QString &command);
-int runScoreCommand(QStringList args, QTextStream &out, QTextStream &err);
-QString scoreUsage();
+QList<Command> scoreCommands();
 
 } // namespace vezi::cli

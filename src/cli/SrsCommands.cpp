@@ -1,5 +1,4 @@
 #include "SrsCommands.h"
-#include "CliOptions.h"
 
 #include "core/IniFile.h"
 #include "core/Paths.h"
@@ -23,8 +22,6 @@
 namespace vezi::cli {
 
 namespace {
-
-using Usage = UsageError;
 
 QString formatTime(qint64 ms)
 {
@@ -57,33 +54,29 @@ struct UserData
     {
         QString error;
         if (!UserFolder::prepare(&error))
-            throw DbError(error);
+            throw CommandFailed{error};
         db.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
         db.setPassword(Secrets::databasePassword());
     }
 };
 
-int replay(QStringList args, QTextStream &out, QTextStream &err)
+int replay(const CommandLine &line, QTextStream &out)
 {
     double retention = 0.9;
-    if (const auto r = takeOption(args, QStringLiteral("--retention"))) {
+    if (const auto r = line.value(QStringLiteral("retention"))) {
         bool ok = false;
         retention = r->toDouble(&ok);
         if (!ok || !(retention > 0 && retention <= 1))
-            throw Usage{QStringLiteral("--retention must be a number above 0 and at most 1")};
+            throw UsageError{QStringLiteral("--retention must be a number above 0 and at most 1")};
     }
-    if (args.size() != 1)
-        throw Usage{QStringLiteral("srs replay needs exactly one FILE")};
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "vezi-cli: cannot read " << args[0] << ": " << file.errorString() << '\n';
-        return 1;
-    }
+    line.expectArguments(1, QStringLiteral("srs replay needs exactly one FILE"));
+    const QString &fileName = line.argument(0);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CommandFailed{QStringLiteral("cannot read ") + fileName + QStringLiteral(": ") + file.errorString()};
     QString error;
-    if (!replayHistories(QString::fromUtf8(file.readAll()), retention, out, &error)) {
-        err << "vezi-cli: " << args[0] << ": " << error << '\n';
-        return 1;
-    }
+    if (!replayHistories(QString::fromUtf8(file.readAll()), retention, out, &error))
+        throw CommandFailed{fileName + QStringLiteral(": ") + error};
     return 0;
 }
 
@@ -92,24 +85,23 @@ QString kindName(ItemKind kind)
     return kind == ItemKind::Sentence ? QStringLiteral("sentence") : QStringLiteral("word");
 }
 
-StudyDay dayOf(QStringList &args)
+StudyDay dayOf(const CommandLine &line)
 {
-    const auto date = takeOption(args, QStringLiteral("--date"));
+    const auto date = line.value(QStringLiteral("date"));
     if (!date)
         return StudyDay::current();
     const QDate d = QDate::fromString(*date, Qt::ISODate);
     if (!d.isValid())
-        throw Usage{QStringLiteral("--date must be a date such as 2026-01-02")};
+        throw UsageError{QStringLiteral("--date must be a date such as 2026-01-02")};
     // Noon of that local date lies inside its study day.
     const QDateTime noon(d, QTime(12, 0));
     return StudyDay(noon.toMSecsSinceEpoch(), noon.offsetFromUtc());
 }
 
-int due(QStringList args, QTextStream &out)
+int due(const CommandLine &line, QTextStream &out)
 {
-    const StudyDay day = dayOf(args);
-    if (!args.isEmpty())
-        throw Usage{QStringLiteral("srs due takes no argument but --date")};
+    const StudyDay day = dayOf(line);
+    line.expectArguments(0, QStringLiteral("srs due takes no argument but --date"));
     UserData user;
     ReviewStore store(user.db);
     const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
@@ -124,11 +116,10 @@ int due(QStringList args, QTextStream &out)
     return 0;
 }
 
-int stats(QStringList args, QTextStream &out)
+int stats(const CommandLine &line, QTextStream &out)
 {
-    const StudyDay day = dayOf(args);
-    if (!args.isEmpty())
-        throw Usage{QStringLiteral("stats takes no argument but --date")};
+    const StudyDay day = dayOf(line);
+    line.expectArguments(0, QStringLiteral("stats takes no argument but --date"));
     UserData user;
     ReviewStore store(user.db);
     const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
@@ -216,39 +207,32 @@ bool replayHistories(const QString &text, double retention, QTextStream &out, QS
     return true;
 }
 
-bool isSrsCommand(const QString &command)
+QList<Command> srsCommands()
 {
-    return command == u"srs" || command == u"stats";
-}
-
-QString srsUsage()
-{
-    return QStringLiteral(
-        "  srs replay FILE [--retention R]   (FILE: ITEM<TAB>TIME<TAB>RATING lines)\n"
-        "  srs due [--date YYYY-MM-DD]\n"
-        "  stats [--date YYYY-MM-DD]\n");
-}
-
-int runSrsCommand(const QString &command, QStringList args, QTextStream &out, QTextStream &err)
-{
-    try {
-        if (command == u"stats")
-            return stats(args, out);
-        if (args.isEmpty())
-            throw Usage{QStringLiteral("srs needs replay or due")};
-        const QString sub = args.takeFirst();
-        if (sub == u"replay")
-            return replay(args, out, err);
-        if (sub == u"due")
-            return due(args, out);
-        throw Usage{QStringLiteral("unknown srs command: ") + sub};
-    } catch (const Usage &e) {
-        err << "vezi-cli: " << e.text << '\n' << srsUsage();
-        return 2;
-    } catch (const DbError &e) {
-        err << "vezi-cli: " << e.message() << '\n';
-        return 1;
-    }
+    const QCommandLineOption date = valueOption(QStringLiteral("date"), QStringLiteral("YYYY-MM-DD"),
+                                                QStringLiteral("the study day of this local date (default today)"));
+    return {
+        {.name = QStringLiteral("srs replay"),
+         .synopsis = QStringLiteral("srs replay FILE [--retention R]   (FILE: ITEM<TAB>TIME<TAB>RATING lines)"),
+         .summary = QStringLiteral("Replays review histories with interval fuzz off and prints, for every item in order "
+                                   "of first appearance, ITEM <TAB> DUE <TAB> STABILITY <TAB> DIFFICULTY <TAB> STATE "
+                                   "after its last review.  TIME like 2026-01-02T03:04:05Z, RATING 1 to 4."),
+         .options = {valueOption(QStringLiteral("retention"), QStringLiteral("R"),
+                                 QStringLiteral("the desired retention, above 0 and at most 1 (default 0.9)"))},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return replay(line, out); }},
+        {.name = QStringLiteral("srs due"),
+         .synopsis = QStringLiteral("srs due [--date YYYY-MM-DD]"),
+         .summary = QStringLiteral("Prints the day's review queue: review|new <TAB> word|sentence <TAB> book <TAB> "
+                                   "lesson <TAB> Korean <TAB> due <TAB> state."),
+         .options = {date},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return due(line, out); }},
+        {.name = QStringLiteral("stats"),
+         .synopsis = QStringLiteral("stats [--date YYYY-MM-DD]"),
+         .summary = QStringLiteral("Prints the review statistics: items by state, reviews and time, retention per "
+                                   "month, the due forecast."),
+         .options = {date},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return stats(line, out); }},
+    };
 }
 
 } // namespace vezi::cli

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
+#include "CommandLine.h"
 
 namespace vezi::cli {
 
 // "srs replay", "srs due" and "stats": the learner's schedule from the
 // command line.
-bool isSrsCommand(const QString &command);
-int runSrsCommand(const QString &command, QStringList args, QTextStream &out, QTextStream &err);
-QString srsUsage();
+QList<Command> srsCommands();
 
 // Replays review histories (lines ITEM<TAB>TIME<TAB>RATING) with fuzz off and
 // writes ITEM<TAB>DUE<TAB>STABILITY<TAB>DIFFICULTY<TAB>STATE for every item

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QStringList>
-#include <QTextStream>
+#include "CommandLine.h"
 
 namespace vezi::cli {
 
 // "translate --from ko|zh --to zh|ko [--service URL] [--key KEY] TEXT": the
 // text translated by the LibreTranslate server of the settings file (or the
 // one given), through the client the read-and-translate module uses.
-int translateCommand(QStringList args, QTextStream &out, QTextStream &err);
-QString translateUsage();
+QList<Command> translateCommands();
 
 } // namespace vezi::cli

@@ -19,13 +19,13 @@ void GameBestTimes::ensureTable()
     if (!m_db.tableExists(QString::fromLatin1(TableName))) {
         Transaction t(m_db);
         m_db.execute(QStringLiteral("Create table GameBestTime(\n"
-                                    "  ID AUTOINC,\n"
-                                    "  Game STRING(20),\n"
-                                    "  Book WideString(50),\n"
-                                    "  Lesson WideString(50),\n"
+                                    "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                    "  Game TEXT,\n"
+                                    "  Book TEXT,\n"
+                                    "  Lesson TEXT,\n"
                                     "  BestMs INTEGER,\n"
                                     "  WrongPicks INTEGER,\n"
-                                    "  ClearedAt STRING(20)\n"
+                                    "  ClearedAt TEXT\n"
                                     "  );\n"
                                     "Create unique index GameBestTime_Lesson on GameBestTime(Game, Book, Lesson);"));
         t.commit();

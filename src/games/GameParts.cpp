@@ -84,18 +84,41 @@ GameCaption::GameCaption(QWidget *parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
+void GameCaption::setLargestPixelSize(int px)
+{
+    m_largest = px;
+    fit();
+}
+
+void GameCaption::fit()
+{
+    if (m_largest > 0)
+        fitCaptionFont(this, m_largest);
+}
+
+void GameCaption::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
 void fitCaptionFont(QLabel *caption, int largest, int smallest)
 {
     QFont f = caption->font();
-    const QRect room = caption->contentsRect();
+    QFont bold = f;
+    bold.setBold(true);
+    const QRect room = caption->contentsRect().adjusted(caption->margin(), caption->margin(), -caption->margin(),
+                                                        -caption->margin());
     const QRect bounds(0, 0, std::max(room.width(), 1), 100000);
     int px = std::max(largest, smallest);
     for (; px > smallest; --px) {
-        f.setPixelSize(px);
-        const QRect need = QFontMetrics(f).boundingRect(bounds, Qt::TextWordWrap | Qt::AlignCenter, caption->text());
+        bold.setPixelSize(px);
+        const QRect need = QFontMetrics(bold).boundingRect(bounds, Qt::TextWordWrap | Qt::AlignCenter, caption->text());
         if (need.height() <= room.height() && need.width() <= room.width())
             break;
     }
+    if (f.pixelSize() == px)
+        return;
     f.setPixelSize(px);
     caption->setFont(f);
 }

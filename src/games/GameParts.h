@@ -46,7 +46,8 @@ void popUpWordLessonMenu();
 
 // A tile caption: word-wrapped and centred, but it never asks its tile for
 // room, so every row of a board keeps the same height whatever it says; the
-// font is fitted to the tile instead (fitCaptionFont).
+// font is fitted to the room instead, again whenever that room changes (a
+// resized board, icons shown or hidden), so no caption is ever cut.
 class GameCaption : public QLabel
 {
 public:
@@ -54,11 +55,25 @@ public:
     bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override { return {1, 1}; }
     QSize minimumSizeHint() const override { return {1, 1}; }
+
+    // The largest pixel size the caption may take (the board's size sets
+    // it); the caption is fitted at once.
+    void setLargestPixelSize(int px);
+    // Fits the font to the text and the room (after a new text).
+    void fit();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int m_largest = 0; // 0 until the board sets it
 };
 
 // Gives a word-wrapped caption the largest pixel size from `largest` down to
-// `smallest` at which its text fits the label.
-void fitCaptionFont(QLabel *caption, int largest, int smallest = 12);
+// `smallest` at which its text fits the label, measured in bold so that a
+// picked (bold) caption fits as well.  Long texts in small tiles go below
+// the usual 12 pixels rather than lose characters.
+void fitCaptionFont(QLabel *caption, int largest, int smallest = 9);
 
 // The clock of a board: counts the seconds left down on the gauge once the
 // board's first click started it ("Timer4", every second).  It stops itself

@@ -221,8 +221,9 @@ void TGameFrame1::Timer2Timer()
         const int icon = WordGames::iconRecord(m_board.icon(k), int(m_icons.size()));
         m_images[k - 1]->setPixmap(icon ? m_icons[icon - 1] : QPixmap());
     }
-    fitCaptions();
+    // The icons take their room before the captions are fitted.
     showIcons(m_iconHints);
+    fitCaptions();
     loadBackground();
 }
 
@@ -319,8 +320,8 @@ void TGameFrame1::fitCaptions()
     for (QFrame *panel : m_panels)
         panel->layout()->activate();
     const int px = std::clamp(std::min(tile.height() / 4, tile.width() / 7), 12, 40);
-    for (QLabel *caption : m_captions)
-        fitCaptionFont(caption, px);
+    for (GameCaption *caption : m_captions)
+        caption->setLargestPixelSize(px);
 }
 
 void TGameFrame1::resizeEvent(QResizeEvent *event)

@@ -12,6 +12,8 @@ class QTimer;
 
 namespace vezi {
 
+class GameCaption;
+
 // "单词拆图": fifteen words and their meanings on thirty tiles over a
 // picture; a matched pair leaves the board and uncovers part of the picture.
 class TGameFrame1 : public WordGameFrame
@@ -50,7 +52,7 @@ private:
     QWidget *m_grid = nullptr;
     QList<QFrame *> m_panels;   // sPanel01 … sPanel30
     QList<QLabel *> m_images;   // Image_01 … Image_30
-    QList<QLabel *> m_captions; // LabText_01 … LabText_30
+    QList<GameCaption *> m_captions; // LabText_01 … LabText_30
 
     QTimer *Timer2 = nullptr;
     QTimer *Timer5 = nullptr;

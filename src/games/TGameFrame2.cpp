@@ -408,8 +408,8 @@ void TGameFrame2::fitCaptions()
     for (QFrame *card : m_cards)
         card->layout()->activate();
     const int base = std::clamp(rowHeight * 2 / 5, 12, 30);
-    for (QLabel *caption : m_captions)
-        fitCaptionFont(caption, base);
+    for (GameCaption *caption : m_captions)
+        caption->setLargestPixelSize(base);
 }
 
 bool TGameFrame2::eventFilter(QObject *watched, QEvent *event)

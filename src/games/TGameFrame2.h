@@ -11,6 +11,8 @@ class QTimer;
 
 namespace vezi {
 
+class GameCaption;
+
 // "单词连线": the words of a lesson in boards of up to seven pairs, words on
 // the left, their meanings shuffled on the right; a word and its meaning
 // picked one after the other are joined by a line.  Cleared boards are
@@ -60,7 +62,7 @@ private:
     QLabel *Image1 = nullptr;
     QList<QFrame *> m_cards;    // the tile cards, 1 … 14
     QList<QLabel *> m_images;   // Image_01 … Image_14
-    QList<QLabel *> m_captions; // LabText_01 … LabText_14
+    QList<GameCaption *> m_captions; // LabText_01 … LabText_14
 
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;

@@ -1,6 +1,9 @@
 #include "DatabaseFile.h"
 
 #include "lessondata/db/Database.h"
+#include "lessondata/db/Statement.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +53,35 @@ bool writeDatabaseFile(const QString &path, const QByteArray &password,
         return false;
     }
     return replaceFile(partial, path, error);
+}
+
+bool useWriteAheadLog(Database &db)
+{
+    if (db.isMemory())
+        return false;
+    sqlite3 *h = db.handle();
+    if (!sqlite3_get_autocommit(h))
+        return false;
+    auto journalMode = [h](const char *sql) {
+        Statement st(h, QString::fromLatin1(sql));
+        return st.step() ? st.column(0).toString().toLower() : QString();
+    };
+    QString mode = journalMode("PRAGMA journal_mode");
+    if (mode != u"wal") {
+        try {
+            mode = journalMode("PRAGMA journal_mode = WAL");
+        } catch (const DbError &e) {
+            // Another connection is reading or writing the file just now.
+            if (e.engineCode() != SQLITE_BUSY && e.engineCode() != SQLITE_LOCKED)
+                throw;
+            return false;
+        }
+    }
+    if (mode != u"wal")
+        return false;
+    Statement sync(h, QStringLiteral("PRAGMA synchronous = NORMAL"));
+    sync.run();
+    return true;
 }
 
 } // namespace vezi

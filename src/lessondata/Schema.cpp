@@ -5,33 +5,36 @@
 
 namespace vezi::Schema {
 
+namespace {
+
+// The row id, never reused after a delete.
+const QString kId = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
+
+} // namespace
+
 QStringList bookColumns()
 {
-    return {QStringLiteral("Book WideString(100)"), QStringLiteral("DBFileName STRING(255)")};
+    return {QStringLiteral("Book TEXT"), QStringLiteral("DBFileName TEXT")};
 }
 
 QStringList unitColumns()
 {
-    return {QStringLiteral("ID AUTOINC"), QStringLiteral("Book WideString(100)"),
-            QStringLiteral("Unit WideString(100)")};
+    return {kId, QStringLiteral("Book TEXT"), QStringLiteral("Unit TEXT")};
 }
 
 QStringList lessonColumns()
 {
-    return {QStringLiteral("ID AUTOINC"), QStringLiteral("Book WideString(100)"),
-            QStringLiteral("Unit WideString(100)"), QStringLiteral("Lesson WideString(100)")};
+    return {kId, QStringLiteral("Book TEXT"), QStringLiteral("Unit TEXT"), QStringLiteral("Lesson TEXT")};
 }
 
 QStringList itemColumns(ItemKind kind)
 {
-    QStringList c{QStringLiteral("ID AUTOINC"), QStringLiteral("Book WideString(100)"),
-                  QStringLiteral("Unit WideString(100)"), QStringLiteral("Lesson WideString(100)")};
-    if (kind == ItemKind::Word) {
-        c << QStringLiteral("DanCi STRING(255)") << QStringLiteral("YinBiao WideString(100)")
-          << QStringLiteral("CiXing WideString(20)") << QStringLiteral("CiYi STRING(255)");
-    } else {
-        c << QStringLiteral("JuZi STRING(1024)") << QStringLiteral("JuYi STRING(1024)");
-    }
+    QStringList c{kId, QStringLiteral("Book TEXT"), QStringLiteral("Unit TEXT"), QStringLiteral("Lesson TEXT")};
+    if (kind == ItemKind::Word)
+        c << QStringLiteral("DanCi TEXT") << QStringLiteral("YinBiao TEXT") << QStringLiteral("CiXing TEXT")
+          << QStringLiteral("CiYi TEXT");
+    else
+        c << QStringLiteral("JuZi TEXT") << QStringLiteral("JuYi TEXT");
     c << QStringLiteral("Sound_Qw BLOB") << QStringLiteral("Sound_Chi BLOB");
     return c;
 }
@@ -52,6 +55,36 @@ void createCatalogue(Database &db, bool withBooks)
 void createItems(Database &db, ItemKind kind)
 {
     Table(&db, itemTable(kind)).create(itemColumns(kind));
+}
+
+void createVoiceTables(Database &db)
+{
+    Table(&db, QStringLiteral("Korean_Letter"))
+        .create({kId, QStringLiteral("ChaXunBZ TEXT"), QStringLiteral("SoundData_W BLOB"),
+                 QStringLiteral("SoundData_M BLOB"), QStringLiteral("FaYinGuiZhe BLOB")});
+    Table(&db, QStringLiteral("Exemple"))
+        .create({kId, QStringLiteral("ChaXunBZ TEXT"), QStringLiteral("Word TEXT"), QStringLiteral("Word_Chinese TEXT"),
+                 QStringLiteral("Sound BLOB")});
+}
+
+void createPictureTables(Database &db)
+{
+    for (const QString &table : {QStringLiteral("ICO"), QStringLiteral("PIC")})
+        Table(&db, table).create({kId, QStringLiteral("Name TEXT"), table + QStringLiteral(" BLOB")});
+}
+
+void createDocumentTables(Database &db)
+{
+    // Key and Parent were always declared "Integer", in that spelling.
+    Table(&db, QStringLiteral("Introduction_TV"))
+        .create({QStringLiteral("Key Integer"), QStringLiteral("Parent Integer"), QStringLiteral("List TEXT")});
+    Table(&db, QStringLiteral("Introduction_Data"))
+        .create({kId, QStringLiteral("Title TEXT"), QStringLiteral("Data BLOB")});
+}
+
+void createCuTable(Database &db)
+{
+    Table(&db, QStringLiteral("CuTable")).create({QStringLiteral("APPID TEXT")});
 }
 
 void addBook(Database &db, ItemKind kind, const QString &book, const QString &fileName)

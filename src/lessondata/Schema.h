@@ -8,8 +8,10 @@ namespace vezi {
 
 class Database;
 
-// Column definitions of the shared tables, in the engine dialect that
-// Table::create and the drill-table scripts use.
+// The stored tables, as SQLite column definitions for Table::create.  Names
+// and declared types are what learners' files and shipped books hold: text
+// columns are TEXT, sounds and pictures BLOB, and ID is the row id that is
+// never reused (INTEGER PRIMARY KEY AUTOINCREMENT).
 namespace Schema {
 
 QStringList bookColumns();   // TB_cBook / TB_jBook
@@ -21,6 +23,12 @@ QStringList itemColumns(ItemKind kind); // TB_Word / TB_Sentence
 void createCatalogue(Database &db, bool withBooks);
 // Creates TB_Word or TB_Sentence.
 void createItems(Database &db, ItemKind kind);
+
+// The tables of the shipped files the data build writes.
+void createVoiceTables(Database &db);    // Korean_Letter, Exemple (VoiceDB.dat)
+void createPictureTables(Database &db);  // ICO, PIC (Resource.dat)
+void createDocumentTables(Database &db); // Introduction_TV, Introduction_Data (GData.dat)
+void createCuTable(Database &db);        // CuTable (RuDiDuz.Dat)
 
 // Appends one catalogue row (book, unit or lesson) of a kind.
 void addBook(Database &db, ItemKind kind, const QString &book, const QString &fileName);

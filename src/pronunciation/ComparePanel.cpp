@@ -3,6 +3,7 @@
 #include "PronunciationChart.h"
 #include "app/TAboutForm.h"
 #include "app/TMainForm.h"
+#include "audio/MixDecoder.h"
 #include "audio/PlaybackHub.h"
 #include "audio/SoundPlay.h"
 #include "audio/SoundRecorder.h"
@@ -20,6 +21,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vezi {
 
 namespace {
@@ -28,39 +32,101 @@ const QString kScratchSound = QStringLiteral("Temp/Sound.wav");
 
 // ---- WaveStrip ------------------------------------------------------------
 
-WaveStrip::WaveStrip(const QSize &size, QWidget *parent)
+WaveStrip::WaveStrip(const QSize &minimum, QWidget *parent)
     : QWidget(parent)
+    , m_minimum(minimum)
 {
-    setFixedSize(size);
+    setMinimumSize(minimum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void WaveStrip::drawPicture(const QImage &picture, int left)
+QSize WaveStrip::sizeHint() const
 {
-    m_picture = picture;
-    m_left = left;
+    return m_minimum;
+}
+
+void WaveStrip::setWave(const QVector<float> &peaks, int mode)
+{
+    m_peaks = peaks;
+    m_mode = mode;
     update();
 }
 
 void WaveStrip::clear()
 {
-    m_picture = QImage();
-    m_left = 0;
+    m_peaks.clear();
     update();
 }
 
-void WaveStrip::setBlankColor(const QColor &color)
+void WaveStrip::setSpan(int peaks)
 {
-    m_blank = color;
+    m_span = std::max(1, peaks);
     update();
+}
+
+void WaveStrip::setColors(const QColor &back, const QColor &line)
+{
+    m_back = back;
+    m_line = line;
+    update();
+}
+
+int WaveStrip::drawnWidth() const
+{
+    if (m_peaks.isEmpty())
+        return 0;
+    const qint64 columns = (qint64(m_peaks.size()) * width() + m_span / 2) / m_span;
+    return int(std::clamp<qint64>(columns, 1, std::max(1, width())));
+}
+
+int WaveStrip::pictureLeft() const
+{
+    return m_peaks.isEmpty() ? 0 : PronunciationChart::pictureLeft(width(), drawnWidth());
+}
+
+QVector<float> WaveStrip::resample(const QVector<float> &peaks, int columns)
+{
+    QVector<float> out;
+    if (peaks.isEmpty() || columns <= 0)
+        return out;
+    out.resize(columns);
+    const qsizetype n = peaks.size();
+    const double step = double(n) / columns;
+    for (int x = 0; x < columns; ++x) {
+        const double from = x * step;
+        const double to = (x + 1) * step;
+        if (step >= 1) {
+            // Each column covers one peak or more: keep the loudest.
+            const qsizetype first = std::min(n - 1, qsizetype(std::ceil(from - 1e-9)));
+            const qsizetype last = std::clamp(qsizetype(std::ceil(to - 1e-9)), first + 1, n); // exclusive
+            out[x] = *std::max_element(peaks.begin() + first, peaks.begin() + last);
+        } else {
+            // Narrower than one peak: blend the two peaks around the middle.
+            const double at = std::clamp((from + to) / 2 - 0.5, 0.0, double(n - 1));
+            const qsizetype lo = qsizetype(std::floor(at));
+            const qsizetype hi = std::min(n - 1, lo + 1);
+            const float t = float(at - double(lo));
+            out[x] = peaks[lo] * (1 - t) + peaks[hi] * t;
+        }
+    }
+    return out;
+}
+
+QImage WaveStrip::picture() const
+{
+    const int columns = drawnWidth();
+    if (columns <= 0 || height() <= 0)
+        return {};
+    return Waveform::render(resample(m_peaks, columns), m_mode, columns, height(), m_back, m_line);
 }
 
 void WaveStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_blank);
-    if (!m_picture.isNull())
-        p.drawImage(m_left, 0, m_picture);
+    p.fillRect(rect(), m_back);
+    if (!m_peaks.isEmpty())
+        p.drawImage(pictureLeft(), 0, picture());
 }
 
 // ---- ComparePanel ---------------------------------------------------------
@@ -70,10 +136,15 @@ ComparePanel::ComparePanel(QWidget *parent)
 {
     setObjectName(QStringLiteral("ComparePanel"));
     setFrameShape(QFrame::StyledPanel);
+    // As high as the controls and the score row need; the strips fill the
+    // width left of the controls.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     TAboutForm *about = TAboutForm::instance();
     m_player = about ? about->soundPlay() : nullptr;
     m_recorder = about ? about->soundRecorder() : nullptr;
 
+    // The strips are at least as large as the classic 320 x 40 and take the
+    // room the panel has left of the controls.
     DrawPanel1 = new WaveStrip(QSize(320, 40), this);
     DrawPanel1->setObjectName(QStringLiteral("DrawPanel1"));
     DrawPanel2 = new WaveStrip(QSize(320, 39), this);
@@ -83,7 +154,8 @@ ComparePanel::ComparePanel(QWidget *parent)
     sGauge1->setRange(0, MaxRecordingMs);
     sGauge1->setValue(0);
     sGauge1->setTextVisible(false);
-    sGauge1->setFixedSize(347, 4);
+    sGauge1->setFixedHeight(4);
+    sGauge1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sGauge1->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: transparent; }"
                                           "QProgressBar::chunk { background: black; }"));
     sBitBtn1 = new QPushButton(QStringLiteral("朗 读"), this);
@@ -93,7 +165,11 @@ ComparePanel::ComparePanel(QWidget *parent)
     m_recording->setSpectrumShown(false);
     m_recording->setFrameShape(QFrame::NoFrame);
     m_recording->layout()->setContentsMargins(0, 0, 0, 0);
+    // The volume runs down beside the lists and buttons, as high as they are.
+    m_recording->volume()->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     m_recording->volume()->setMinimumHeight(44);
+    // "朗 读" leads the row of "录 音" and "试 听".
+    m_recording->insertButton(0, sBitBtn1);
 
     auto *strips = new QGridLayout;
     strips->setHorizontalSpacing(4);
@@ -104,20 +180,20 @@ ComparePanel::ComparePanel(QWidget *parent)
         l->setAlignment(Qt::AlignCenter);
     strips->addWidget(modelLabel, 0, 0);
     strips->addWidget(DrawPanel1, 0, 1);
-    strips->addWidget(sGauge1, 1, 0, 1, 2, Qt::AlignRight);
+    strips->addWidget(sGauge1, 1, 1);
     strips->addWidget(learnerLabel, 2, 0);
     strips->addWidget(DrawPanel2, 2, 1);
+    strips->setColumnStretch(1, 1);
 
     // The strips and the controls in one row, the score in a row of its own
-    // under them, so the strips keep their width.
+    // under them.
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, 4, 4, 4);
     rows->setSpacing(2);
     m_layout = new QHBoxLayout;
-    m_layout->addLayout(strips);
-    m_layout->addWidget(sBitBtn1, 0, Qt::AlignBottom);
-    m_layout->addWidget(m_recording, 1);
-    rows->addLayout(m_layout);
+    m_layout->addLayout(strips, 1);
+    m_layout->addWidget(m_recording, 0);
+    rows->addLayout(m_layout, 1);
     m_resultView = new PronunciationResultView(this, Qt::Horizontal);
     m_resultView->setPlayback(m_player, ModelChannel, LearnerChannel);
     rows->addWidget(m_resultView);
@@ -126,6 +202,7 @@ ComparePanel::ComparePanel(QWidget *parent)
     // The record/stop button of the recording controls does the panel's part first.
     connect(m_recording, &RecordingPanel::aboutToToggleRecording, this, [this] {
         DrawPanel2->clear();
+        updateSpan();
         m_resultView->clear();
         m_modelPicture = false;
         colourChannel(LearnerChannel);
@@ -213,14 +290,16 @@ void ComparePanel::applyColors()
 {
     colourChannel(ModelChannel);
     colourChannel(LearnerChannel);
-    DrawPanel1->setBlankColor(backColor());
-    DrawPanel2->setBlankColor(backColor());
+    // The strips keep their peaks, so what they show takes the new colours too.
+    for (WaveStrip *strip : {DrawPanel1, DrawPanel2})
+        strip->setColors(backColor(), lineColor());
 }
 
 void ComparePanel::clearStrips()
 {
     DrawPanel1->clear();
     DrawPanel2->clear();
+    updateSpan();
 }
 
 void ComparePanel::beginModel()
@@ -252,14 +331,24 @@ bool ComparePanel::playModel(const QByteArray &sound)
 
 void ComparePanel::drawModelPicture()
 {
-    drawPicture(DrawPanel1, m_modelImage, m_modelPeaks);
+    drawPicture(DrawPanel1, m_modelWave, Waveform::Normalised);
 }
 
-void ComparePanel::drawPicture(WaveStrip *strip, const QImage &picture, int peaks)
+void ComparePanel::drawPicture(WaveStrip *strip, const QVector<float> &peaks, int mode)
 {
-    if (peaks <= 0 || picture.isNull())
+    if (peaks.isEmpty())
         return;
-    strip->drawPicture(picture, PronunciationChart::pictureLeft(strip->width(), peaks));
+    strip->setWave(peaks, mode);
+    updateSpan();
+}
+
+void ComparePanel::updateSpan()
+{
+    int span = ShortestSpanPeaks;
+    for (const WaveStrip *strip : {DrawPanel1, DrawPanel2})
+        span = std::max(span, int(strip->peaks().size()));
+    DrawPanel1->setSpan(span);
+    DrawPanel2->setSpan(span);
 }
 
 bool ComparePanel::isRecording() const
@@ -304,22 +393,28 @@ void ComparePanel::waveAnalysisStopped(int channel, int peaks)
     if (channel != ModelChannel && channel != LearnerChannel)
         return;
     m_peaks = peaks;
-    m_picture = QImage();
     if (!m_player)
         return;
     // The strip follows the flag, not the channel that reported.  When the
     // other channel's analysis arrives late (a recording finalised after a
-    // new letter was chosen), the picture is centred by its own width.
-    WaveStrip *strip = m_modelPicture ? DrawPanel1 : DrawPanel2;
-    const int source = m_modelPicture ? ModelChannel : LearnerChannel;
+    // new letter was chosen), the picture is the flagged channel's own.
+    const bool model = m_modelPicture;
+    const int source = model ? ModelChannel : LearnerChannel;
     if (channel != source)
         m_peaks = m_player->waveformPeakCount(source);
-    m_picture = m_player->renderWaveformImage(source, strip->width(), strip->height());
-    if (m_modelPicture) {
-        m_modelImage = m_picture;
-        m_modelPeaks = m_peaks;
+    SharedPcm sound;
+    if (model) {
+        if (!m_modelSound.isEmpty())
+            sound = MixDecoder::decodeMemory(m_modelSound);
+    } else if (m_recorder) {
+        sound = m_recorder->recordedPcm();
     }
-    drawPicture(strip, m_picture, m_peaks);
+    const QVector<float> wave = sound ? Waveform::peaks(*sound) : QVector<float>();
+    if (model)
+        m_modelWave = wave;
+    if (m_peaks <= 0)
+        return;
+    drawPicture(model ? DrawPanel1 : DrawPanel2, wave, model ? Waveform::Normalised : Waveform::Absolute);
 }
 
 } // namespace vezi

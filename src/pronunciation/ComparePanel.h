@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QVector>
 
 class QHBoxLayout;
 class QProgressBar;
@@ -16,31 +17,54 @@ class RecordingPanel;
 class SoundPlay;
 class SoundRecorder;
 
-// A waveform strip of the record-and-compare panel.  It holds the picture
-// last drawn onto it (with its left edge) and paints it again on every
-// repaint; clear() blanks it.
+// A waveform strip of the record-and-compare panel.  It keeps the peaks of
+// the sound drawn onto it (not a finished picture), so it can paint them
+// again at any size and in the colours of the current skin; clear() blanks
+// it.  The picture is centred; its width follows the time scale the panel
+// sets (span: how many peaks the whole strip width stands for), so the
+// model and the learner's strips show the same time at the same width.
 class WaveStrip : public QWidget
 {
     Q_OBJECT
 public:
-    WaveStrip(const QSize &size, QWidget *parent = nullptr);
+    WaveStrip(const QSize &minimum, QWidget *parent = nullptr);
 
-    // Draws the picture with its left edge at x = left, top 0.
-    void drawPicture(const QImage &picture, int left);
+    // Shows the peaks (0…1, one per Waveform::PeakDurationMs) in the given
+    // Waveform mode.
+    void setWave(const QVector<float> &peaks, int mode);
     void clear();
-    bool hasPicture() const { return !m_picture.isNull(); }
-    const QImage &picture() const { return m_picture; }
-    int pictureLeft() const { return m_left; }
-    // The colour of the blank strip.
-    void setBlankColor(const QColor &color);
+    bool hasPicture() const { return !m_peaks.isEmpty(); }
+    const QVector<float> &peaks() const { return m_peaks; }
+    // The number of peaks the strip's width stands for (at least 1).
+    void setSpan(int peaks);
+    int span() const { return m_span; }
+    // The width and left edge of the picture as painted now; 0 when blank.
+    int drawnWidth() const;
+    int pictureLeft() const;
+    // The picture as painted now (drawnWidth() x height()); null when blank.
+    QImage picture() const;
+    void setColors(const QColor &back, const QColor &line);
+    QColor backColor() const { return m_back; }
+    QColor lineColor() const { return m_line; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return m_minimum; }
+
+    // The peaks resampled onto `columns` columns: the loudest peak of the
+    // stretch a column covers, or the linear blend of its two neighbours
+    // when the column is narrower than one peak.
+    static QVector<float> resample(const QVector<float> &peaks, int columns);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_picture;
-    int m_left = 0;
-    QColor m_blank = Qt::white;
+    QSize m_minimum;
+    QVector<float> m_peaks;
+    int m_mode = 2;
+    int m_span = 1;
+    QColor m_back = Qt::white;
+    QColor m_line = Qt::black;
 };
 
 // The record-and-compare panel along the bottom of the letter and phonetic
@@ -60,6 +84,9 @@ public:
     static constexpr int ModelChannel = 1;
     static constexpr int LearnerChannel = 2;
     static constexpr int MaxRecordingMs = 3500;
+    // The shortest time the strip width stands for, in peaks (about 0.5 s):
+    // a very short sound is not blown up to the whole width.
+    static constexpr int ShortestSpanPeaks = 42;
 
     explicit ComparePanel(QWidget *parent = nullptr);
     ~ComparePanel() override;
@@ -99,7 +126,6 @@ public:
 
     bool modelPictureFlag() const { return m_modelPicture; }
     int peakCount() const { return m_peaks; }
-    const QImage &waveformPicture() const { return m_picture; }
     RecordingPanel *recording() const { return m_recording; }
     // The score of the last recording against the model.
     PronunciationResultView *resultView() const { return m_resultView; }
@@ -115,7 +141,10 @@ signals:
 
 private:
     void colourChannel(int channel);
-    void drawPicture(WaveStrip *strip, const QImage &picture, int peaks);
+    void drawPicture(WaveStrip *strip, const QVector<float> &peaks, int mode);
+    // One time scale for both strips: the longer of the two pictures spans
+    // the strip width (a short sound no less than ShortestSpanPeaks).
+    void updateSpan();
     QColor backColor() const;
     QColor lineColor() const;
 
@@ -129,10 +158,8 @@ private:
     QString m_frameName;
     bool m_modelPicture = false;
     int m_peaks = 0;
-    QImage m_picture;
-    // The model's own last picture, for "朗 读".
-    int m_modelPeaks = 0;
-    QImage m_modelImage;
+    // The peaks of the model as last analysed, for "朗 读".
+    QVector<float> m_modelWave;
 };
 
 } // namespace vezi

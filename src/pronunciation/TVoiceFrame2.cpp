@@ -141,7 +141,6 @@ TVoiceFrame2::TVoiceFrame2(QWidget *parent)
     side->addLayout(voices);
 
     m_compare = new ComparePanel(this);
-    m_compare->setFixedHeight(150); // strips and controls, the score row under them
 
     auto *top = new QHBoxLayout;
     top->addWidget(chart, 0, Qt::AlignTop);

@@ -132,7 +132,6 @@ TVoiceFrame3::TVoiceFrame3(QWidget *parent)
     sPanel1->setFont(large);
 
     m_compare = new ComparePanel(this);
-    m_compare->setFixedHeight(152); // strips and controls, the score row under them
     m_compare->addLeading(sPanel1);
 
     auto *root = new QVBoxLayout(this);

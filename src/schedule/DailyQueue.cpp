@@ -62,6 +62,8 @@ StudyDay StudyDay::current()
 DailySession DailyQueue::counts(ReviewStore &store, const StudyDay &day, const ScheduleSettings &s)
 {
     DailySession out;
+    // The learner's own words and sentences wait as new cards.
+    store.enrolOwnLibrary();
     const auto done = store.countsSince(day.start());
     out.dueTotal = store.dueCount(day.end());
     out.reviewsLeft = qMax(0, s.reviewsPerDay - done.reviewed);

@@ -64,7 +64,10 @@ struct DailySession
 class DailyQueue
 {
 public:
-    // Counts only (home page, review module).
+    // Counts only (home page, review module).  Both first enrol the entries
+    // of the learner's own library the schedule does not know yet as new
+    // cards (ReviewStore::enrolOwnLibrary), so they share the new-card limit
+    // with every other new card.
     static DailySession counts(ReviewStore &store, const StudyDay &day, const ScheduleSettings &s);
     // The cards of the session.
     static DailySession session(ReviewStore &store, const StudyDay &day, const ScheduleSettings &s);

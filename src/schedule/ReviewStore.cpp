@@ -1,8 +1,14 @@
 #include "ReviewStore.h"
 
+#include "lessondata/DatabaseFile.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Statement.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+
+#include <optional>
 #include <sqlite3.h>
 
 namespace vezi {
@@ -158,11 +164,18 @@ sqlite3 *ReviewStore::handle()
     // A reconnect (a restored library, another file) may bring a file
     // without the tables.  A temporary table marks a connection that has
     // been through the migration; it goes away with the connection.
-    if (h != m_migrated || !connectionReady(h)) {
+    if (!connectionReady(h)) {
+        // Grading writes a little and often: the learner's library keeps a
+        // write-ahead log, so a grade costs an append, not a flush.  Only
+        // outside a transaction; a store opens its transactions after this.
+        if (!m_db.isMemory() && sqlite3_get_autocommit(h))
+            useWriteAheadLog(m_db);
         migrate(m_db);
+        Statement own(h, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS VeziOwnEnrolled"
+                                        " (Kind TEXT PRIMARY KEY, Print BLOB)"));
+        own.run();
         Statement mark(h, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS VeziScheduleReady (x)"));
         mark.run();
-        m_migrated = h;
     }
     return h;
 }
@@ -206,6 +219,7 @@ qint64 ReviewStore::insertCard(const ItemKey &key, const QString &meaning)
 
 qint64 ReviewStore::addNew(const ItemKey &key, const QString &meaning)
 {
+    handle();
     Transaction tx(m_db);
     qint64 id;
     if (const auto known = find(key)) {
@@ -221,6 +235,132 @@ qint64 ReviewStore::addNew(const ItemKey &key, const QString &meaning)
     }
     tx.commit();
     return id;
+}
+
+int ReviewStore::enrolOwnLibrary()
+{
+    sqlite3 *h = handle();
+    std::optional<Transaction> tx;
+    std::vector<ItemKind> changed;
+    int added = 0;
+    for (ItemKind kind : {ItemKind::Word, ItemKind::Sentence}) {
+        const QString table = itemTable(kind);
+        if (!m_db.tableExists(table))
+            continue;
+        const bool words = kind == ItemKind::Word;
+        const QString book = QString::fromUtf8(words ? DataFiles::UserWordBook : DataFiles::UserSentenceBook);
+        // Deciphering every entry is the cost; a print of the stored entries
+        // and of the own cards, kept with the connection, tells when nothing
+        // changed since the last time.
+        const QByteArray print = ownLibraryPrint(kind, book);
+        if (enrolledPrint(kind) == print)
+            continue;
+        using Key = std::pair<QString, QString>; // group, Korean text
+        QHash<Key, std::pair<qint64, bool>> cards; // id, never reviewed
+        {
+            Statement known(h, QStringLiteral("SELECT Id, Lesson, Korean, State FROM TB_Memory"
+                                              " WHERE Kind = ? AND Book = ?"));
+            known.bind(1, kindCode(kind));
+            known.bind(2, book);
+            while (known.step())
+                cards.insert({text(known.get(), 1), text(known.get(), 2)},
+                             {sqlite3_column_int64(known.get(), 0), sqlite3_column_int(known.get(), 3) == 0});
+        }
+        struct Missing
+        {
+            QString lesson;
+            QString korean;
+            QString storedMeaning;
+        };
+        std::vector<Missing> missing;
+        QSet<Key> present;
+        {
+            Statement entries(h, QStringLiteral("SELECT Lesson, %1, %2 FROM %3 WHERE Book = ? ORDER BY ID")
+                                     .arg(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi"),
+                                          words ? QStringLiteral("CiYi") : QStringLiteral("JuYi"), table));
+            entries.bind(1, book);
+            while (entries.step()) {
+                const QString korean = decipherItemText(kind, text(entries.get(), 1)).trimmed();
+                if (korean.isEmpty())
+                    continue;
+                Key key{text(entries.get(), 0), korean};
+                if (present.contains(key))
+                    continue;
+                present.insert(key);
+                if (!cards.contains(key))
+                    missing.push_back({key.first, key.second, text(entries.get(), 2)});
+            }
+        }
+        std::vector<qint64> gone;
+        for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+            if (it->second && !present.contains(it.key()))
+                gone.push_back(it->first);
+        if (missing.empty() && gone.empty()) {
+            setEnrolledPrint(kind, print);
+            continue;
+        }
+        if (!tx)
+            tx.emplace(m_db);
+        changed.push_back(kind);
+        for (const Missing &m : missing)
+            insertCard({kind, book, m.lesson, m.korean}, decipherItemMeaning(kind, m.storedMeaning));
+        added += int(missing.size());
+        Statement forget(h, QStringLiteral("DELETE FROM TB_Memory WHERE Id = ? AND State = 0"));
+        for (qint64 id : gone) {
+            forget.bind(1, id);
+            forget.run();
+            sqlite3_reset(forget.get());
+        }
+    }
+    if (tx) {
+        tx->commit();
+        for (ItemKind kind : changed)
+            setEnrolledPrint(kind, ownLibraryPrint(kind, QString::fromUtf8(kind == ItemKind::Word
+                                                                                ? DataFiles::UserWordBook
+                                                                                : DataFiles::UserSentenceBook)));
+    }
+    return added;
+}
+
+QByteArray ReviewStore::ownLibraryPrint(ItemKind kind, const QString &book)
+{
+    sqlite3 *h = handle();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    auto add = [&hash](sqlite3_stmt *st, int column) {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(st, column));
+        const int size = sqlite3_column_bytes(st, column);
+        hash.addData(QByteArrayView(data, size));
+        hash.addData(QByteArrayView("\x1f", 1));
+    };
+    Statement entries(h, QStringLiteral("SELECT ID, Lesson, %1 FROM %2 WHERE Book = ? ORDER BY ID")
+                             .arg(kind == ItemKind::Word ? QStringLiteral("DanCi") : QStringLiteral("JuZi"),
+                                  itemTable(kind)));
+    entries.bind(1, book);
+    while (entries.step())
+        for (int c = 0; c < 3; ++c)
+            add(entries.get(), c);
+    Statement cards(h, QStringLiteral("SELECT count(*), max(Id) FROM TB_Memory WHERE Kind = ? AND Book = ?"));
+    cards.bind(1, kindCode(kind));
+    cards.bind(2, book);
+    cards.step();
+    add(cards.get(), 0);
+    add(cards.get(), 1);
+    return hash.result();
+}
+
+QByteArray ReviewStore::enrolledPrint(ItemKind kind)
+{
+    Statement st(handle(), QStringLiteral("SELECT Print FROM temp.VeziOwnEnrolled WHERE Kind = ?"));
+    st.bind(1, kindCode(kind));
+    return st.step() ? st.column(0).toByteArray() : QByteArray();
+}
+
+void ReviewStore::setEnrolledPrint(ItemKind kind, const QByteArray &print)
+{
+    Statement st(handle(), QStringLiteral("INSERT OR REPLACE INTO temp.VeziOwnEnrolled (Kind, Print) VALUES (?, ?)"));
+    st.bind(1, kindCode(kind));
+    st.bind(2, print);
+    st.run();
 }
 
 void ReviewStore::writeOutcome(qint64 cardId, const Card &before, const ReviewOutcome &outcome,
@@ -276,6 +416,7 @@ void ReviewStore::writeOutcome(qint64 cardId, const Card &before, const ReviewOu
 ReviewOutcome ReviewStore::grade(const ItemKey &key, const QString &meaning, Rating rating,
                                  qint64 now, int durationMs, const Fsrs &fsrs)
 {
+    handle();
     Transaction tx(m_db);
     StoredCard stored;
     if (const auto known = find(key)) {
@@ -293,6 +434,7 @@ ReviewOutcome ReviewStore::grade(const ItemKey &key, const QString &meaning, Rat
 ReviewOutcome ReviewStore::gradeCard(qint64 cardId, Rating rating, qint64 now, int durationMs,
                                      const Fsrs &fsrs)
 {
+    handle();
     Transaction tx(m_db);
     const auto stored = card(cardId);
     if (!stored)

@@ -52,6 +52,10 @@ struct ReviewLogEntry
 // grade writes the new state and its log row in one transaction, so the
 // state and the log always agree.
 //
+// The first use of a connection turns on the learner's library's
+// write-ahead log (see useWriteAheadLog), so a grade costs an append to the
+// log rather than a flush of the disk.
+//
 // Throws DbError on engine errors.
 class ReviewStore
 {
@@ -76,6 +80,14 @@ public:
     // Makes an unseen item known as a new card (no review yet); returns its id.
     // An item already known keeps its state; its meaning is refreshed.
     qint64 addNew(const ItemKey &key, const QString &meaning);
+
+    // Makes every entry of the learner's own library (the user word and
+    // sentence books of this database) that the schedule does not know yet
+    // a new card, in the library's order, and forgets the new (never
+    // reviewed) cards of own entries that are gone, renamed or moved.  Cards
+    // with reviews stay.  Writes, in one transaction, only when something
+    // changed.  Returns how many cards were added.
+    int enrolOwnLibrary();
 
     // Grades an item: an item never seen becomes a card first.  Writes the
     // new state and the log row together.  Returns the outcome.
@@ -114,9 +126,11 @@ private:
     void writeOutcome(qint64 cardId, const Card &before, const ReviewOutcome &outcome,
                       qint64 now, int durationMs);
     qint64 insertCard(const ItemKey &key, const QString &meaning);
+    QByteArray ownLibraryPrint(ItemKind kind, const QString &book);
+    QByteArray enrolledPrint(ItemKind kind);
+    void setEnrolledPrint(ItemKind kind, const QByteArray &print);
 
     Database &m_db;
-    sqlite3 *m_migrated = nullptr;
 };
 
 } // namespace vezi

@@ -14,18 +14,16 @@ QStringList createScript(ItemKind kind, Target target)
 {
     const QString table = tableName(target);
     QStringList lines;
-    lines << QStringLiteral("Drop table %1;").arg(table) << QStringLiteral("Create table %1(").arg(table)
-          << QStringLiteral("  ID AUTOINC,");
+    lines << QStringLiteral("Drop table if exists %1;").arg(table) << QStringLiteral("Create table %1(").arg(table)
+          << QStringLiteral("  ID INTEGER PRIMARY KEY AUTOINCREMENT,");
     if (kind == ItemKind::Word) {
-        lines << QStringLiteral("  DanCi WideString(200),") << QStringLiteral("  YinBiao WideString(200),")
-              << QStringLiteral("  CiXing WideString(10),") << QStringLiteral("  CiYi WideString(200),");
+        lines << QStringLiteral("  DanCi TEXT,") << QStringLiteral("  YinBiao TEXT,")
+              << QStringLiteral("  CiXing TEXT,") << QStringLiteral("  CiYi TEXT,");
     } else {
-        lines << QStringLiteral("  JuZi WideString(800),") << QStringLiteral("  JuYi WideString(800),");
+        lines << QStringLiteral("  JuZi TEXT,") << QStringLiteral("  JuYi TEXT,");
     }
     lines << QStringLiteral("  Sound_Qw BLOB,") << QStringLiteral("  Sound_Chi BLOB,")
-          << (target == Target::SentenceReading ? QStringLiteral("  Lesson WideString(50),")
-                                                : QStringLiteral("  Lesson STRING(50),"))
-          << QStringLiteral("  SoundCode STRING(50)") << QStringLiteral("  );")
+          << QStringLiteral("  Lesson TEXT,") << QStringLiteral("  SoundCode TEXT") << QStringLiteral("  );")
           << QStringLiteral("select * from %1;").arg(table);
     return lines;
 }

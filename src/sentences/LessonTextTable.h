@@ -20,8 +20,7 @@ namespace LessonTextTable {
 inline constexpr const char *TableName = "WordTextTemp";
 
 // The table a lesson is copied into: WordTextTemp of the voice modules, or
-// TextTemp, the drill table of the sentence reading module (same columns,
-// its Lesson column holds wide text).
+// TextTemp, the drill table of the sentence reading module (same columns).
 enum class Target { VoiceModules, SentenceReading };
 QString tableName(Target target);
 

@@ -4,16 +4,46 @@
 #include "lessondata/db/DatasetModel.h"
 
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <algorithm>
 #include <cmath>
 
 namespace vezi {
 
+// The drill table as the grid shows it: the same rows and columns, each
+// column's cells in that column's font.
+class ColumnFontModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    void setFonts(const QList<QFont> &fonts)
+    {
+        m_fonts = fonts;
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::FontRole && index.isValid() && index.column() < m_fonts.size())
+            return m_fonts[index.column()];
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    QList<QFont> m_fonts;
+};
+
 DrillGrid::DrillGrid(QWidget *parent)
     : QTableView(parent)
     , m_model(new DatasetModel(nullptr, this))
+    , m_view(new ColumnFontModel(this))
 {
-    setModel(m_model);
+    m_view->setSourceModel(m_model);
+    setModel(m_view);
+    // The header runs to the right edge however wide the row numbers are.
+    horizontalHeader()->setStretchLastSection(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,6 +76,11 @@ void DrillGrid::setColumnShares(const QList<double> &shares, int reserve)
     applyShares();
 }
 
+void DrillGrid::setColumnFonts(const QList<QFont> &fonts)
+{
+    m_view->setFonts(fonts);
+}
+
 void DrillGrid::clickRow(int recNo)
 {
     if (m_model->dataset() && recNo >= 1 && recNo <= m_model->rowCount())
@@ -67,7 +102,7 @@ QModelIndex DrillGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
 {
     const int rows = m_model->rowCount();
     if (rows > 0 && (action == MoveHome || action == MoveEnd))
-        return m_model->index(action == MoveHome ? 0 : rows - 1, std::max(0, currentIndex().column()));
+        return m_view->index(action == MoveHome ? 0 : rows - 1, std::max(0, currentIndex().column()));
     return QTableView::moveCursor(action, modifiers);
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QFont>
 #include <QTableView>
 
 namespace vezi {
 
 class Dataset;
 class DatasetModel;
+class ColumnFontModel;
 
 // A read-only grid over a drill table with row numbers: it follows the
 // table's cursor, moves the cursor when a row is clicked and reports the
-// click with the 1-based row number.  Columns get shares of the width.
+// click with the 1-based row number.  Columns get shares of the width; the
+// last one reaches the right edge.  Each column may draw in its own font.
 class DrillGrid : public QTableView
 {
     Q_OBJECT
@@ -22,6 +25,9 @@ public:
     DatasetModel *datasetModel() const { return m_model; }
     // Width shares of the columns (sum ≤ 1) of (width − reserve) pixels.
     void setColumnShares(const QList<double> &shares, int reserve);
+    // The font of each column's cells, in column order (Korean text and
+    // Chinese text use different families).
+    void setColumnFonts(const QList<QFont> &fonts);
     // Clicks a row as the learner would (1-based).
     void clickRow(int recNo);
 
@@ -40,6 +46,7 @@ private:
     void applyShares();
 
     DatasetModel *m_model;
+    ColumnFontModel *m_view;
     QList<double> m_shares;
     int m_reserve = 0;
 };

@@ -4,15 +4,74 @@
 #include "audio/SoundRecorder.h"
 #include "core/Dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vezi {
+
+namespace {
+// A list of device or channel names: as wide as its longest name, and when
+// the layout cannot give it that much, the shown name ends in "…" rather
+// than being cut off; the whole name is the tooltip.
+class NameComboBox : public QComboBox
+{
+public:
+    explicit NameComboBox(QWidget *parent)
+        : QComboBox(parent)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        setMinimumContentsLength(8);
+        connect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
+    }
+
+    // After the items changed: tooltips, and an opened list wide enough
+    // for every name.
+    void namesChanged()
+    {
+        int widest = 0;
+        for (int i = 0; i < count(); ++i) {
+            setItemData(i, itemText(i), Qt::ToolTipRole);
+            widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+        }
+        view()->setMinimumWidth(widest + 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        setToolTip(currentText());
+        updateGeometry();
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        // Room for a few characters; the rest of the width is asked for by
+        // sizeHint() and given when the layout has it.
+        QSize hint = QComboBox::minimumSizeHint();
+        hint.setWidth(std::min(hint.width(), fontMetrics().averageCharWidth() * 10 + 40));
+        return hint;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - 2);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+};
+} // namespace
 
 RecordingPanel::RecordingPanel(SoundRecorder *recorder, const QString &recordButtonName,
                                const QString &listenButtonName, QWidget *parent)
@@ -20,9 +79,9 @@ RecordingPanel::RecordingPanel(SoundRecorder *recorder, const QString &recordBut
     , m_recorder(recorder)
 {
     setObjectName(QStringLiteral("RecordingPanel"));
-    ComboInputDevices = new QComboBox(this);
+    ComboInputDevices = new NameComboBox(this);
     ComboInputDevices->setObjectName(QStringLiteral("ComboInputDevices"));
-    ComboInputChannels = new QComboBox(this);
+    ComboInputChannels = new NameComboBox(this);
     ComboInputChannels->setObjectName(QStringLiteral("ComboInputChannels"));
     SliderVolume1 = new QSlider(Qt::Vertical, this);
     SliderVolume1->setObjectName(QStringLiteral("SliderVolume1"));
@@ -46,16 +105,23 @@ RecordingPanel::RecordingPanel(SoundRecorder *recorder, const QString &recordBut
     spectrumLayout->setContentsMargins(0, 0, 0, 0);
     spectrumLayout->addWidget(m_spectrum);
 
+    // Devices and channels over the spectrum and the buttons; the volume,
+    // labelled above, runs down the right edge beside all of them.
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("录音设备:"), this), 0, 0);
     grid->addWidget(ComboInputDevices, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("音源选择:"), this), 1, 0);
     grid->addWidget(ComboInputChannels, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("音 量"), this), 0, 2);
-    grid->addWidget(SliderVolume1, 1, 2, 2, 1);
+    auto *volumeLabel = new QLabel(QStringLiteral("音 量"), this);
+    volumeLabel->setAlignment(Qt::AlignCenter);
+    grid->addWidget(volumeLabel, 0, 2);
+    grid->addWidget(SliderVolume1, 1, 2, 3, 1, Qt::AlignHCenter);
     grid->addWidget(sPanel_SpectrumDisp, 2, 0, 1, 2);
-    grid->addWidget(m_record, 3, 0);
-    grid->addWidget(m_listen, 3, 1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_record);
+    m_buttons->addWidget(m_listen);
+    grid->addLayout(m_buttons, 3, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
 
     connect(ComboInputDevices, &QComboBox::currentIndexChanged, this, &RecordingPanel::deviceChosen);
     connect(ComboInputChannels, &QComboBox::currentIndexChanged, this, &RecordingPanel::channelChosen);
@@ -79,6 +145,7 @@ void RecordingPanel::prepare()
         for (int i = 0; i < m_recorder->inputDeviceCount(); ++i)
             ComboInputDevices->addItem(m_recorder->inputDeviceName(i));
         ComboInputDevices->setCurrentIndex(ComboInputDevices->count() ? 0 : -1);
+        static_cast<NameComboBox *>(ComboInputDevices)->namesChanged();
     }
     m_deviceIndex = 0;
     m_filling = false;
@@ -96,6 +163,7 @@ void RecordingPanel::fillChannels()
         for (int i = 0; i < m_recorder->inputChannelCount(m_deviceIndex); ++i)
             ComboInputChannels->addItem(m_recorder->inputChannelName(m_deviceIndex, i));
         ComboInputChannels->setCurrentIndex(m_recorder->selectedInputChannel(m_deviceIndex));
+        static_cast<NameComboBox *>(ComboInputChannels)->namesChanged();
     }
     m_filling = false;
     channelChosen(ComboInputChannels->currentIndex());
@@ -111,6 +179,7 @@ void RecordingPanel::deviceChosen(int index)
                                     Dialogs::Icon::Error);
         const QSignalBlocker block(ComboInputDevices);
         ComboInputDevices->setCurrentIndex(m_deviceIndex);
+        ComboInputDevices->setToolTip(ComboInputDevices->currentText());
         return;
     }
     m_deviceIndex = index;
@@ -189,6 +258,12 @@ void RecordingPanel::showSpectrum()
         return;
     m_spectrum->showSpectrum(true);
     m_spectrum->refreshSpectrum();
+}
+
+void RecordingPanel::insertButton(int index, QPushButton *button)
+{
+    button->setParent(this);
+    m_buttons->insertWidget(index, button);
 }
 
 void RecordingPanel::discard()

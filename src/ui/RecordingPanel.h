@@ -4,6 +4,7 @@
 #include <QString>
 
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 class QSlider;
 
@@ -17,6 +18,9 @@ class SpectrumView;
 // ("ComboInputChannels") choice, input volume ("SliderVolume1", position =
 // 100 − volume), the record/stop button, the listen button and the spectrum
 // display in "sPanel_SpectrumDisp".  The module names the two buttons.
+// The device and channel lists are as wide as their longest name; only when
+// the panel has no room for that is the name shortened with "…" (the whole
+// name is in the tooltip and in the opened list).
 class RecordingPanel : public QFrame
 {
     Q_OBJECT
@@ -40,6 +44,9 @@ public:
     // Panels without a spectrum display (the record-and-compare strip) hide
     // it; it then stays switched off.
     void setSpectrumShown(bool shown);
+    // Puts a button of the module into the row of the record and listen
+    // buttons, at position index (0: first).
+    void insertButton(int index, QPushButton *button);
 
     QComboBox *devices() const { return ComboInputDevices; }
     QComboBox *channels() const { return ComboInputChannels; }
@@ -71,6 +78,7 @@ private:
     QPushButton *m_listen;
     QFrame *sPanel_SpectrumDisp;
     SpectrumView *m_spectrum;
+    QHBoxLayout *m_buttons;
     int m_deviceIndex = 0;
     bool m_filling = false;
     bool m_spectrumShown = true;

@@ -2,10 +2,48 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace vezi {
+
+namespace {
+// Our own file dialog in the detail view, large enough that long lesson and
+// backup file names are shown whole: the name column takes the width the
+// size, type and date columns leave.  Returns the chosen path, empty when
+// cancelled.
+QString runFileDialog(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setViewMode(QFileDialog::Detail);
+    QSize size(860, 540);
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(size);
+    // The places list on the left needs little room; the type column only
+    // repeats what the name's ending says.
+    if (auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter")); splitter && splitter->count() == 2)
+        splitter->setSizes({140, std::max(200, size.width() - 140)});
+    if (auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        if (header->count() > 2)
+            header->setSectionHidden(2, true);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+} // namespace
 
 QWidget *WidgetDialogs::parentWidget()
 {
@@ -56,27 +94,33 @@ std::optional<QString> WidgetDialogs::input(const QString &title, const QString 
 
 QString WidgetDialogs::openFile(const QString &title, const QString &dir, const QString &filter)
 {
-    const QString chosen = QFileDialog::getOpenFileName(parentWidget(), title,
-                                                        DialogFolders::startFolder(dir), filter);
+    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(dir), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString chosen = runFileDialog(dialog);
     DialogFolders::remember(chosen);
     return chosen;
 }
 
 QString WidgetDialogs::saveFile(const QString &title, const QString &dir, const QString &filter)
 {
+    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(dir), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     // The caller asks about an existing file in its own words (and may write
     // beside it instead), so the dialog does not ask as well.
-    const QString chosen = QFileDialog::getSaveFileName(parentWidget(), title,
-                                                        DialogFolders::startFolder(dir), filter, nullptr,
-                                                        QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString chosen = runFileDialog(dialog);
     DialogFolders::remember(chosen);
     return chosen;
 }
 
 QString WidgetDialogs::chooseFolder(const QString &title, const QString &dir)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(parentWidget(), title,
-                                                             DialogFolders::startFolder(dir));
+    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(dir));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    const QString chosen = runFileDialog(dialog);
     DialogFolders::remember(chosen, true);
     return chosen;
 }

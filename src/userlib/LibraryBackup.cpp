@@ -44,6 +44,9 @@ void writeCopy(sqlite3 *source, const QString &path, const QByteArray &password)
     target.setCreateIfMissing(true);
     try {
         copyPages(source, target.handle());
+        // The pages carry the library's journal mode; a copy is one file of
+        // its own, without a log beside it.
+        target.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
         target.disconnect();
     } catch (...) {
         target.disconnect();
@@ -138,27 +141,43 @@ void restore(Database &user, const QString &source)
         throw DbError(QStringLiteral("用户资料文件的位置未知。"));
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(current).canonicalFilePath())
         return;
-    const QString part = partName(current);
-    {
-        Database from(QStringLiteral("LibrarySource"), nullptr, Database::Registration::Private);
-        from.setFileName(QFileInfo(source).absoluteFilePath());
-        from.setPassword(user.password());
-        writeCopy(from.handle(), part, user.password());
-        from.disconnect();
-    }
-    // A crash in the middle of a change leaves the library's rollback journal
-    // behind.  It belongs to the old file: played back onto the restored one
-    // at the next open it would corrupt it.  Opening the library rolls the
-    // journal back; a library that no longer opens loses its journal with it.
-    bool settled = true;
-    try {
-        user.connect();
-    } catch (const DbError &) {
-        settled = false;
-    }
+    Database from(QStringLiteral("LibrarySource"), nullptr, Database::Registration::Private);
+    from.setFileName(QFileInfo(source).absoluteFilePath());
+    from.setPassword(user.password());
+    sqlite3 *sourceHandle = from.handle();
+    // The data sets of the library close; it reconnects on next use.
     user.disconnect();
-    if (!settled)
-        QFile::remove(current + QStringLiteral("-journal"));
+    sqlite3 *target = nullptr;
+    try {
+        target = user.handle();
+    } catch (const DbError &) {
+        // It no longer opens: replaced as a file below.
+    }
+    if (target) {
+        // The engine writes the source's pages into the open library as one
+        // transaction: through its write-ahead log or rollback journal, so a
+        // crash leaves the old library or the restored one, and no log of the
+        // old file can ever be played onto the new one.
+        try {
+            copyPages(sourceHandle, target);
+            user.disconnect();
+            return;
+        } catch (const DbError &e) {
+            // The copy was undone.  Another program writing the library
+            // keeps it; a damaged library is replaced as a file.
+            user.disconnect();
+            if (e.engineCode() == SQLITE_BUSY || e.engineCode() == SQLITE_LOCKED)
+                throw;
+        }
+    }
+    // A library that no longer opens (or is damaged) is replaced as a file.
+    // Its journal and log belong to the old file: played back onto the
+    // restored one at the next open they would corrupt it.
+    const QString part = partName(current);
+    writeCopy(sourceHandle, part, user.password());
+    from.disconnect();
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(current + QString::fromLatin1(suffix));
     replaceFile(part, current);
 }
 
@@ -181,7 +200,11 @@ QString restoreKeepingCopy(Database &user, const QString &source, const QDateTim
     } catch (const DbError &) {
         // A library that no longer opens is kept as the file it is.
         user.disconnect();
-        if (QFileInfo(current).isFile() && !QFile::copy(current, copy))
+        const bool copied = QFileInfo(current).isFile() && QFile::copy(current, copy);
+        // Its log, if any, goes with it.
+        if (copied && QFileInfo(current + QStringLiteral("-wal")).isFile())
+            QFile::copy(current + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
+        if (!copied)
             throw DbError(QStringLiteral("当前的用户资料无法备份到 ") + QDir::toNativeSeparators(copy)
                           + QStringLiteral("，没有进行恢复。"));
     }

@@ -20,8 +20,10 @@ QString backupFolder();
 QString freeName(const QString &path);
 
 // Writes a consistent copy of the open user database to target through the
-// engine's online backup (the database may be in use meanwhile).  The copy
-// is written beside the target first and renamed over it at the end.
+// engine's online backup (the database may be in use meanwhile; what is
+// committed in its write-ahead log is copied too).  The copy is one file in
+// rollback-journal mode, written beside the target first and renamed over it
+// at the end.
 // Throws DbError.
 void backup(Database &user, const QString &target);
 
@@ -30,10 +32,14 @@ void backup(Database &user, const QString &target);
 // are present.
 void verifyUserDatabase(const QString &path, const QByteArray &password);
 
-// Checks source with verifyUserDatabase, copies it beside the user
-// database's file and replaces that file in one rename; the user database
-// is disconnected for the swap and reconnects on next use.  Any failure
-// leaves the current library as it was.  Throws DbError.
+// Checks source with verifyUserDatabase and writes its pages into the user
+// database through the engine's online backup, in one transaction, so a
+// crash leaves the old library or the restored one.  A library that no
+// longer opens, or is too damaged to take the pages, is instead replaced as a
+// file (copied beside it, then renamed over it, its journal and log
+// removed); one that another program is writing is left as it is.  The user database is disconnected
+// (its data sets close) and reconnects on next use.  Any failure leaves the
+// current library as it was.  Throws DbError.
 void restore(Database &user, const QString &source);
 
 // "恢复前自动备份(yyyyMMdd-HHmmss).dat"

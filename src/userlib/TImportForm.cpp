@@ -176,10 +176,11 @@ void TImportForm::buildUi()
     sDBGrid1->horizontalHeader()->setFont(Fonts::chineseFont());
     sDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sDBGrid1->horizontalHeader()->setStretchLastSection(true);
     top->addWidget(sDBGrid1, 1);
+    // The row count is a caption of this dialog like the others, in its font.
     sDBGrid1Footer = new QLabel(this);
     sDBGrid1Footer->setObjectName(QStringLiteral("sDBGrid1Footer"));
-    sDBGrid1Footer->setFont(Fonts::chineseFont());
     top->addWidget(sDBGrid1Footer);
 
     sPanel6 = new QWidget(this);

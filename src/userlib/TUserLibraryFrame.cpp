@@ -130,6 +130,8 @@ void TUserLibraryFrame::buildUi()
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The header runs to the right edge however wide the row numbers are.
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     m_model = new EntryGridModel(m_kind, ABSQuery1, this);
     if (words)
         m_model->setColumns({c.textField, c.posField, c.meaningField}, {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});

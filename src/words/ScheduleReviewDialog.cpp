@@ -36,6 +36,7 @@ int localOffset()
 
 ScheduleReviewDialog::ScheduleReviewDialog(Database &user, QWidget *parent)
     : QDialog(parent)
+    , m_user(user)
     , m_store(std::make_unique<ReviewStore>(user))
 {
     setObjectName(QStringLiteral("ScheduleReviewForm"));
@@ -160,16 +161,22 @@ void ScheduleReviewDialog::speakCurrent()
     TAboutForm *about = TAboutForm::instance();
     if (!about || !about->soundPlay() || !m_session || m_session->atEnd())
         return;
-    // The card as a one-row data set the word player understands; without a
-    // recording it is spoken by the speech engine.
+    // The card as a one-row data set the word player understands: with the
+    // item's recording when it has one (every bundled item), else the speech
+    // engine speaks its text.
     const StoredCard &card = m_session->current();
     const bool word = card.key.kind == ItemKind::Word;
+    if (!m_recordings)
+        m_recordings = std::make_unique<ItemRecordings>(Database::byName(QString::fromLatin1(DataFiles::MenuData)),
+                                                        m_user);
+    const QByteArray recording = m_recordings->korean(card.key);
     m_speech = std::make_unique<Query>(Database::memory());
-    m_speech->addLine(QStringLiteral("select :Text as %1, :Meaning as %2, null as Sound_Qw, null as Sound_Chi")
+    m_speech->addLine(QStringLiteral("select :Text as %1, :Meaning as %2, :Sound as Sound_Qw, null as Sound_Chi")
                           .arg(word ? QStringLiteral("DanCi") : QStringLiteral("JuZi"),
                                word ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
     m_speech->setParam(QStringLiteral("Text"), card.key.text);
     m_speech->setParam(QStringLiteral("Meaning"), card.meaning);
+    m_speech->setParam(QStringLiteral("Sound"), recording.isEmpty() ? QVariant() : QVariant(recording));
     try {
         m_speech->open();
         PlayWordSound(*about->soundPlay(), *m_speech, 0, false, 0);
@@ -208,13 +215,18 @@ void TodayReviewButton::refresh()
 
 void TodayReviewButton::openSession()
 {
+    openTodayReview(window());
+    refresh();
+}
+
+void openTodayReview(QWidget *parent)
+{
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user)
         return;
-    ScheduleReviewDialog dialog(*user, window());
+    ScheduleReviewDialog dialog(*user, parent);
     if (dialog.start())
         dialog.exec();
-    refresh();
 }
 
 void TodayReviewButton::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schedule/ItemRecordings.h"
 #include "schedule/ReviewSession.h"
 
 #include <QDialog>
@@ -38,8 +39,10 @@ public:
 private:
     void showCurrent();
 
+    Database &m_user;
     std::unique_ptr<ReviewStore> m_store;
     std::unique_ptr<ReviewSession> m_session;
+    std::unique_ptr<ItemRecordings> m_recordings;
     std::unique_ptr<Query> m_speech;
     QLabel *m_progress = nullptr;
     QLabel *m_word = nullptr;
@@ -66,6 +69,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
+// Opens today's review session over parent (a message when nothing is due
+// or the schedule cannot be read).
+void openTodayReview(QWidget *parent);
 // The home page's row: "今日复习" and "学习统计".
 QWidget *makeTodayReviewRow(QWidget *parent);
 // Opens the statistics page over parent (a message when it cannot be read).

@@ -186,6 +186,8 @@ QWidget *TWordFrame01::buildBrowsePage()
     auto *layout = new QVBoxLayout(page);
     DBGridEh1 = named(new DrillGrid(page), "DBGridEh1");
     DBGridEh1->setColumnShares({0.35, 0.15, 0.50}, 57);
+    // The word in the Korean display font; part of speech and meaning in "宋体".
+    DBGridEh1->setColumnFonts({Fonts::koreanFont(), Fonts::chineseFont(), Fonts::chineseFont()});
     connect(DBGridEh1, &DrillGrid::rowClicked, this, &TWordFrame01::gridClicked);
     layout->addWidget(DBGridEh1, 1);
     LL_DispLabel = label(page, "LL_DispLabel", Fonts::koreanFont(28));
@@ -235,6 +237,17 @@ QWidget *TWordFrame01::buildFollowPage()
     Image1 = label(page, "Image1");
     Image1->setText(QStringLiteral("✔"));
     Image1->hide();
+    // The place in the lesson and the "followed" mark keep their width
+    // whatever they show, so the buttons beside them never move under the
+    // learner's pointer.
+    GD_JSLabel->setWordWrap(false);
+    GD_JSLabel->setFixedWidth(GD_JSLabel->fontMetrics().horizontalAdvance(QStringLiteral("00000/00000")) + 8);
+    Image1->setFixedWidth(Image1->fontMetrics().horizontalAdvance(QStringLiteral("✔")) + 8);
+    {
+        QSizePolicy keepPlace = Image1->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        Image1->setSizePolicy(keepPlace);
+    }
     auto *neighbours = new QHBoxLayout;
     neighbours->addWidget(GD_YiXueLabel);
     neighbours->addWidget(GD_DispLabel, 1);

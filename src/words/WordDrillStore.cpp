@@ -57,20 +57,19 @@ QString tableName(Variant variant)
 QStringList tableScript(Variant variant)
 {
     const QString name = tableName(variant);
-    const QString text = variant == Variant::Review ? QStringLiteral("STRING") : QStringLiteral("WideString");
-    return {QStringLiteral("Drop table %1;").arg(name),
+    return {QStringLiteral("Drop table if exists %1;").arg(name),
             QStringLiteral("Create table %1(").arg(name),
-            QStringLiteral("  ID AUTOINC,"),
-            QStringLiteral("  DanCi WideString(200),"),
-            QStringLiteral("  YinBiao WideString(200),"),
-            QStringLiteral("  CiXing %1(10),").arg(text),
-            QStringLiteral("  CiYi %1(200),").arg(text),
+            QStringLiteral("  ID INTEGER PRIMARY KEY AUTOINCREMENT,"),
+            QStringLiteral("  DanCi TEXT,"),
+            QStringLiteral("  YinBiao TEXT,"),
+            QStringLiteral("  CiXing TEXT,"),
+            QStringLiteral("  CiYi TEXT,"),
             QStringLiteral("  Sound_Qw BLOB,"),
             QStringLiteral("  Sound_Chi BLOB,"),
-            QStringLiteral("  Lesson %1(50),").arg(text),
-            QStringLiteral("  Unit %1(50),").arg(text),
-            QStringLiteral("  Book %1(50),").arg(text),
-            QStringLiteral("  GD_Flag CHAR(1)"),
+            QStringLiteral("  Lesson TEXT,"),
+            QStringLiteral("  Unit TEXT,"),
+            QStringLiteral("  Book TEXT,"),
+            QStringLiteral("  GD_Flag TEXT"),
             QStringLiteral("  );"),
             QStringLiteral("select * from %1;").arg(name)};
 }

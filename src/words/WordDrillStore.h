@@ -21,8 +21,8 @@ class Query;
 namespace WordDrill {
 
 enum class Variant {
-    FirstMemory, // WordTemp, wide text columns
-    Review,      // WordTemp, single-byte text columns
+    FirstMemory, // WordTemp
+    Review,      // WordTemp
     Mini,        // WordMiniTemp
     Sound,       // SoundTemp (second table of the line game)
 };

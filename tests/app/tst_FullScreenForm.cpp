@@ -14,6 +14,8 @@
 #include "lessondata/db/Query.h"
 #include "userlib/LibraryBackup.h"
 #include "userlib/UserLibrary.h"
+#include "audio/SoundPlay.h"
+#include "ui/Fonts.h"
 #include "words/TWordFrame01.h"
 
 #include <QMenu>
@@ -38,7 +40,8 @@ private slots:
         IniFile::shared().writeBool("SystemSet", "FirstRun", false);
         IniFile::shared().writeInteger("SystemSet", "Hint_TS", 0);
         IniFile::shared().writeBool("WordSteno", "RandomOrder", false);
-        m_about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+        m_backend = std::make_shared<VirtualAudioBackend>();
+        m_about = std::make_unique<TAboutForm>(m_backend);
         m_form = std::make_unique<TMainForm>();
         m_form->host().setFadeDuration(0);
         m_frame = qobject_cast<TWordFrame01 *>(m_form->host().openModule(ModuleCode::WordFrame01));
@@ -75,6 +78,121 @@ private slots:
         QVERIFY(m_form->host().autoPlay());
         fs->stopPlaying();
         QVERIFY(!m_form->host().autoPlay());
+    }
+
+    // The play button shows "⏸" while something plays and stops it when
+    // pressed; "▶" again once it stopped, however it stopped.
+    void playButtonShowsWhatPlays_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("menu cycle, pause button") << "menu" << "pause button";
+        QTest::newRow("menu cycle, menu stop") << "menu" << "menu";
+        QTest::newRow("module's play, module's stop") << "module" << "module";
+        QTest::newRow("word, pause button") << "word" << "pause button";
+        QTest::newRow("word, sound ends") << "word" << "sound ends";
+    }
+    void playButtonShowsWhatPlays()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        const QString play = QStringLiteral("\u25B6"), pause = QStringLiteral("\u23F8");
+        TFullScreenForm *fs = TFullScreenForm::instance();
+        fs->showFullScreen();
+        auto *button = fs->findChild<QPushButton *>("sSpeedButton1");
+        QCOMPARE(button->text(), play);
+        SoundPlay *player = m_about->soundPlay();
+        if (start == "menu")
+            fs->autoPlay();
+        else if (start == "module")
+            m_frame->findChild<QPushButton *>("sBitBtn1")->click();
+        else
+            button->click();
+        QCoreApplication::processEvents(); // the cycle's first word
+        QCOMPARE(button->text(), pause);
+        QVERIFY(fs->isPlaying());
+        QCOMPARE(m_form->host().autoPlay(), start != "word");
+        if (start == "word")
+            QCOMPARE(player->playerStatus(3), int(SoundPlay::Playing));
+
+        if (stop == "pause button")
+            button->click();
+        else if (stop == "menu")
+            fs->stopPlaying();
+        else if (stop == "module")
+            m_frame->findChild<QPushButton *>("sBitBtn3")->click();
+        else
+            QTRY_VERIFY_WITH_TIMEOUT((m_backend->advanceMs(200), player->playerStatus(3) == SoundPlay::Idle), 3000);
+        QCoreApplication::processEvents();
+        QCOMPARE(button->text(), play);
+        QVERIFY(!fs->isPlaying());
+        QVERIFY(!m_form->host().autoPlay());
+        QCOMPARE(player->playerStatus(3), int(SoundPlay::Idle));
+        QVERIFY(fs->findChild<QAction *>("FullScreen_Menu_AutoPlay")->isEnabled());
+    }
+
+    // "<", the play button and ">" sit on one line: their boxes and the
+    // symbols drawn in them share one vertical centre; the position is below.
+    void stripButtonsShareOneCentreLine_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("▶") << false;
+        QTest::newRow("⏸") << true;
+    }
+    void stripButtonsShareOneCentreLine()
+    {
+        QFETCH(bool, playing);
+        TFullScreenForm *fs = TFullScreenForm::instance();
+        fs->showFullScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(fs));
+        fs->setPlayingMenus(playing);
+        const QImage picture = fs->grab().toImage();
+        const QStringList names{"sSpeedButton2", "sSpeedButton1", "sSpeedButton3"};
+        QList<double> boxCentres, inkCentres;
+        for (const QString &name : names) {
+            auto *b = fs->findChild<QPushButton *>(name);
+            QVERIFY(b && b->isVisible());
+            const QRect box(b->mapTo(fs, QPoint(0, 0)), b->size());
+            boxCentres << box.top() + box.height() / 2.0;
+            // The bright pixels of the symbol.
+            int top = box.bottom(), bottom = box.top();
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (qGray(picture.pixel(x, y)) > 160) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            QVERIFY2(top <= bottom, qPrintable(name + " shows no symbol"));
+            inkCentres << (top + bottom) / 2.0;
+        }
+        for (int i = 1; i < names.size(); ++i) {
+            QVERIFY2(qAbs(boxCentres[i] - boxCentres[0]) <= 0.5,
+                     qPrintable(QStringLiteral("%1 box centre %2, %3 %4").arg(names[i]).arg(boxCentres[i]).arg(names[0]).arg(boxCentres[0])));
+            QVERIFY2(qAbs(inkCentres[i] - inkCentres[0]) <= 1.5,
+                     qPrintable(QStringLiteral("%1 symbol centre %2, %3 %4").arg(names[i]).arg(inkCentres[i]).arg(names[0]).arg(inkCentres[0])));
+        }
+        auto *position = fs->findChild<QLabel *>("LL_JLabel");
+        auto *playButton = fs->findChild<QPushButton *>("sSpeedButton1");
+        QVERIFY(position->mapTo(fs, QPoint(0, 0)).y() >= playButton->mapTo(fs, QPoint(0, playButton->height())).y());
+        QVERIFY(qAbs(position->mapTo(fs, position->rect().center()).x() - playButton->mapTo(fs, playButton->rect().center()).x()) <= 1);
+        fs->setPlayingMenus(false);
+    }
+
+    // The meaning is drawn in a sans-serif Chinese face, like the Korean
+    // word above it.
+    void meaningInSansSerifChinese()
+    {
+        TFullScreenForm *fs = TFullScreenForm::instance();
+        fs->showFullScreen();
+        const QFont meaning = fs->findChild<QLabel *>("LL_ChineseLabel")->font();
+        const QFontInfo used(meaning);
+        QVERIFY2(!used.family().contains("Serif", Qt::CaseInsensitive), qPrintable(used.family()));
+        QVERIFY2(used.family().contains("Sans", Qt::CaseInsensitive), qPrintable(used.family()));
+        QVERIFY2(QFontInfo(fs->findChild<QLabel *>("LL_DispLabel")->font()).family().contains("Sans"),
+                 qPrintable(QFontInfo(fs->findChild<QLabel *>("LL_DispLabel")->font()).family()));
+        QFontMetrics metrics(meaning);
+        for (const QChar c : QStringLiteral("你好再见（）；…"))
+            QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
     }
 
     // Switching to another program and back: the full-screen window, not the
@@ -208,6 +326,7 @@ private:
 
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::FakeDialogs> m_dialogs;
+    std::shared_ptr<VirtualAudioBackend> m_backend;
     std::unique_ptr<TAboutForm> m_about;
     std::unique_ptr<TMainForm> m_form;
     TWordFrame01 *m_frame = nullptr;

@@ -9,6 +9,7 @@
 #include "FakeDialogs.h"
 
 #include "core/IniFile.h"
+#include "lessondata/DatabaseFile.h"
 #include "lessondata/Secrets.h"
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Query.h"
@@ -362,6 +363,9 @@ int main(int argc, char **argv)
     try {
         if (!op)
             runInterrupt(home);
+        // The program's library keeps a write-ahead log (the schedule turns
+        // it on at start); every operation runs on the library so.
+        useWriteAheadLog(*openUser(userFile(home), QStringLiteral("LogSetup")));
         g_op = *op;
         switch (g_op) {
         case Op::Import: runImport(home, rng, base); break;

@@ -11,7 +11,9 @@
 #include "TestHome.h"
 
 #include "core/IniFile.h"
+#include "lessondata/DatabaseFile.h"
 #include "lessondata/Secrets.h"
+#include "lessondata/db/Statement.h"
 #include "lessondata/UserFolder.h"
 #include "userlib/LibraryBackup.h"
 #include "userlib/UserLibrary.h"
@@ -247,11 +249,22 @@ private slots:
     }
 
     // The case the random kills reach only now and then: a change of the
-    // library is killed half-way (its rollback journal stays), and the next
-    // start restores a backup before anything has read the library.  The
-    // journal of the old file must never be played back onto the restored one.
+    // library is killed half-way (its rollback journal, or its write-ahead
+    // log, stays), and the next start restores a backup before anything has
+    // read the library.  What the old file left beside it must never be
+    // played back onto the restored one.
+    void restoreAfterInterruptedChange_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<QString>("leftBeside");
+        QTest::newRow("rollback journal") << false << QStringLiteral("-journal");
+        QTest::newRow("write-ahead log") << true << QStringLiteral("-wal");
+    }
+
     void restoreAfterInterruptedChange()
     {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(QString, leftBeside);
         test::TestHome home;
         QString error;
         QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
@@ -259,10 +272,15 @@ private slots:
         QString expected;
         {
             auto user = openUser(userFile(home.path()), QStringLiteral("User_Data"));
+            if (writeAheadLog)
+                QVERIFY(useWriteAheadLog(*user));
             UserLibrary(*user, ItemKind::Word).addUnit(QStringLiteral("备份里的单元"));
             LibraryBackup::backup(*user, backup);
             expected = libraryToken(*openUser(backup, QStringLiteral("Expected")));
         }
+        // A backup is one file of its own, whatever the library's mode.
+        QVERIFY(!QFileInfo::exists(backup + QStringLiteral("-wal")));
+        QCOMPARE(journalMode(backup), QStringLiteral("delete"));
 
         QProcess worker;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -276,7 +294,7 @@ private slots:
         QCOMPARE(out, QByteArray("holding\n"));
         worker.kill();
         QVERIFY(worker.waitForFinished(30000));
-        QVERIFY(QFileInfo::exists(userFile(home.path()) + QStringLiteral("-journal")));
+        QVERIFY(QFileInfo::exists(userFile(home.path()) + leftBeside));
 
         {
             Database user(QStringLiteral("User_Data"), nullptr, Database::Registration::Private);
@@ -296,6 +314,14 @@ private slots:
         QCOMPARE(integrity, QString());
         QCOMPARE(library, QString());
         QCOMPARE(token, expected);
+    }
+
+private:
+    static QString journalMode(const QString &file)
+    {
+        auto db = openUser(file, QStringLiteral("ModeCheck"));
+        Statement st(db->handle(), QStringLiteral("PRAGMA journal_mode"));
+        return st.step() ? st.column(0).toString().toLower() : QString();
     }
 };
 

@@ -17,6 +17,7 @@
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/Startup.h"
+#include "app/TFullScreenForm.h"
 #include "app/TAboutForm.h"
 #include "app/TMainForm.h"
 #include "audio/AudioFileReader.h"
@@ -36,6 +37,7 @@
 #include "words/TWordFrame01.h"
 // The line game is written alongside this test; the step that plays it is
 // built once the module is in the tree.
+#include "games/TGameFrame1.h"
 #if __has_include("games/TGameFrame2.h")
 #include "games/TGameFrame2.h"
 #define VEZI_E2E_LINE_GAME 1
@@ -183,6 +185,14 @@ private slots:
     void pickLesson();
     void autoSpeakTwoWords();
     void spellingAnswer();
+    // Pictures of the screens whose look matters most, each checked for
+    // clipped and overlapping controls: follow-read, the full-screen
+    // window, the letter chart and a picture-game board with the course's
+    // longest meanings.
+    void followReadPage();
+    void fullScreenWindow();
+    void letterChart();
+    void pictureGameLongestMeanings();
     void winLineGame();
     // Pictures of a wrong sentence with its differences marked and of a
     // game's result.
@@ -211,6 +221,9 @@ private:
     void settle(int ms = 150);
     // Waits until the active frame has faded in and loaded its lesson.
     void waitUntilSettled();
+    // Runs the layout check on `root`, adds what it finds to the report and
+    // fails the step when it finds anything.
+    void checkLayout(QWidget *root, const QString &name);
 
     QString m_displayProblem;
     QElapsedTimer m_clock;
@@ -308,6 +321,20 @@ void TestEndToEnd::waitUntilSettled()
     if (!QTest::qWaitFor([&] { return !guard || (!guard->graphicsEffect() && !(load && load->isActive())); }, 10000))
         qWarning("%s did not settle", qPrintable(frame->objectName()));
     settle(100);
+}
+
+void TestEndToEnd::checkLayout(QWidget *root, const QString &name)
+{
+    const QStringList problems = test::findLayoutProblems(root);
+    m_layoutReport << QStringLiteral("%1 (%2×%3): %4")
+                          .arg(name)
+                          .arg(root->width())
+                          .arg(root->height())
+                          .arg(problems.isEmpty() ? QStringLiteral("fine")
+                                                  : QString::number(problems.size()) + QStringLiteral(" problems"));
+    for (const QString &p : problems)
+        m_layoutReport << QStringLiteral("    ") + p;
+    QVERIFY2(problems.isEmpty(), qPrintable(name + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))));
 }
 
 void TestEndToEnd::shot(const QString &name)
@@ -645,6 +672,114 @@ void TestEndToEnd::spellingAnswer()
     // After the pause the word leaves the drill.
     QTRY_COMPARE_WITH_TIMEOUT(frame->drill()->recordCount(), total - 1, 5000);
     QCOMPARE(progress->text(), QStringLiteral("完成:1"));
+}
+
+void TestEndToEnd::followReadPage()
+{
+    REQUIRE_PROGRAM();
+    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    QVERIFY2(frame, "the word module is not open");
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton2")), Qt::LeftButton); // "跟读记忆"
+    QTRY_COMPARE(frame->currentMode(), int(TWordFrame01::FollowRead));
+    waitUntilSettled();
+    auto *word = frame->findChild<QLabel *>(QStringLiteral("GD_DispLabel"));
+    QTRY_VERIFY(word && word->isVisible() && !word->text().isEmpty());
+    settle(300);
+    shot(QStringLiteral("follow-read"));
+    checkLayout(frame, QStringLiteral("follow-read"));
+}
+
+void TestEndToEnd::fullScreenWindow()
+{
+    REQUIRE_PROGRAM();
+    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    QVERIFY2(frame, "the word module is not open");
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton1")), Qt::LeftButton); // "浏览记忆"
+    QTRY_COMPARE(frame->currentMode(), int(TWordFrame01::Browse));
+    waitUntilSettled();
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton5")), Qt::LeftButton); // "全屏"
+    TFullScreenForm *fs = TFullScreenForm::existing();
+    QVERIFY(fs);
+    QVERIFY(QTest::qWaitForWindowExposed(fs));
+    auto *word = fs->findChild<QLabel *>(QStringLiteral("LL_DispLabel"));
+    auto *play = fs->findChild<QPushButton *>(QStringLiteral("sSpeedButton1"));
+    QCOMPARE(word->text(), frame->findChild<QLabel *>(QStringLiteral("LL_DispLabel"))->text().trimmed());
+    QCOMPARE(play->text(), QStringLiteral("\u25B6"));
+    settle(200);
+    QVERIFY(test::saveScreenPicture(fs, shotFile(QStringLiteral("full-screen"))));
+    checkLayout(fs, QStringLiteral("full-screen"));
+
+    // "自动播放" from its menu: the play button turns into "⏸" and stops the
+    // cycle when pressed.
+    fs->popupMenu()->findChild<QAction *>(QStringLiteral("FullScreen_Menu_AutoPlay"))->trigger();
+    QVERIFY(host().autoPlay());
+    QCOMPARE(play->text(), QStringLiteral("\u23F8"));
+    settle(300);
+    QVERIFY(test::saveScreenPicture(fs, shotFile(QStringLiteral("full-screen-playing"))));
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(!host().autoPlay());
+    QCOMPARE(play->text(), QStringLiteral("\u25B6"));
+    QTest::keyClick(fs, Qt::Key_Escape);
+    QTRY_VERIFY(!fs->isVisible());
+}
+
+void TestEndToEnd::letterChart()
+{
+    REQUIRE_PROGRAM();
+    ModuleFrame *frame = openByNavigation(ModuleCode::VoiceFrame2);
+    QVERIFY(frame);
+    settle(300);
+    shot(QStringLiteral("letter-chart"));
+    checkLayout(frame, QStringLiteral("letter chart"));
+}
+
+void TestEndToEnd::pictureGameLongestMeanings()
+{
+    REQUIRE_PROGRAM();
+    auto *game = qobject_cast<TGameFrame1 *>(openByNavigation(ModuleCode::GameFrame1));
+    QVERIFY(game);
+    const WordGames::PictureBoard &board = game->board();
+    QTRY_VERIFY_WITH_TIMEOUT(board.dealt(), 5000);
+    // The first lesson holds the course's longest meanings: choose it, then
+    // deal until both are on the board.
+    LessonMenus *menus = window().lessonMenus();
+    QTRY_VERIFY(menus->ready() && !menus->wordMenu()->actions().isEmpty());
+    auto *lesson = game->findChild<QLabel *>(QStringLiteral("SelLessonLabel"));
+    QCursor::setPos(lesson->mapToGlobal(lesson->rect().center()));
+    QTest::mouseClick(lesson, Qt::LeftButton);
+    QString error;
+    QVERIFY2(chooseFromMenu(menus->wordMenu(), {QStringLiteral("vivodu"), QStringLiteral("vivodu(一)"),
+                                                QStringLiteral("vivodu(一) 第1课")},
+                            QString(), &error),
+             qPrintable(error));
+    QTRY_COMPARE(lesson->text(), QStringLiteral("vivodu(一) 第1课"));
+    auto *deal = game->findChild<QTimer *>(QStringLiteral("Timer2"));
+    QTRY_VERIFY_WITH_TIMEOUT(!game->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive() && !deal->isActive(), 5000);
+    const QStringList longest{QStringLiteral("……先生；……女士（用在姓名后）"), QStringLiteral("再见（对留下的人说）")};
+    auto tileOf = [game](const QString &text) {
+        for (int k = 1; k <= WordGames::PictureBoard::Tiles; ++k)
+            if (game->findChild<QLabel *>(QStringLiteral("LabText_%1").arg(k, 2, 10, QLatin1Char('0')))->text() == text)
+                return k;
+        return 0;
+    };
+    for (quint32 seed = 1; seed < 100 && !(tileOf(longest[0]) && tileOf(longest[1])); ++seed) {
+        game->setRandomSeed(seed);
+        game->Timer1Timer();
+        game->Timer2Timer();
+    }
+    QStringList shown;
+    for (int k = 1; k <= WordGames::PictureBoard::Tiles; ++k)
+        shown << game->findChild<QLabel *>(QStringLiteral("LabText_%1").arg(k, 2, 10, QLatin1Char('0')))->text();
+    QVERIFY2(tileOf(longest[0]) && tileOf(longest[1]),
+             qPrintable(QStringLiteral("the longest meanings were never dealt in %1: %2")
+                            .arg(game->findChild<QLabel *>(QStringLiteral("SelLessonLabel"))->text(), shown.join(u'|'))));
+    // The longest one picked: bold, still whole.
+    auto *picked = game->findChild<QLabel *>(QStringLiteral("LabText_%1").arg(tileOf(longest[0]), 2, 10, QLatin1Char('0')));
+    QTest::mouseClick(picked, Qt::LeftButton);
+    QVERIFY(picked->font().bold());
+    settle(200);
+    shot(QStringLiteral("picture-game-longest"));
+    checkLayout(game, QStringLiteral("picture game, longest meanings"));
 }
 
 void TestEndToEnd::winLineGame()

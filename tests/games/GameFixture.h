@@ -9,6 +9,7 @@
 #include "app/TMainForm.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
+#include "games/WordGames.h"
 #include "lessondata/LessonData.h"
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Database.h"
@@ -19,10 +20,87 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <QFile>
+#include <QDir>
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace vezi::test {
+
+// One word of a generated lesson: the stored word and its meaning.
+struct WordPair
+{
+    QString word;
+    QString meaning;
+};
+
+// Fills TB_Word with the given words as one lesson (recordings "qw-i").
+inline void addPairs(Database &db, const QString &lesson, const QList<WordPair> &pairs)
+{
+    if (!db.tableExists(QStringLiteral("TB_Word")))
+        Schema::createItems(db, ItemKind::Word);
+    Transaction tx(db);
+    Statement insert(db.handle(), QStringLiteral(
+        "INSERT INTO TB_Word (DanCi, YinBiao, CiXing, CiYi, Sound_Qw, Sound_Chi, Lesson, Unit, Book) "
+        "VALUES (?1, '', '', ?2, ?3, NULL, ?4, 'U', 'B')"));
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        insert.bind(1, encipherItemText(ItemKind::Word, pairs[i].word));
+        insert.bind(2, encipherItemMeaning(ItemKind::Word, pairs[i].meaning));
+        insert.bind(3, QByteArray("qw-") + QByteArray::number(i));
+        insert.bind(4, lesson);
+        insert.run();
+        sqlite3_reset(insert.get());
+    }
+    tx.commit();
+}
+
+#ifdef VEZI_COURSE_WORDS
+// Every word of the bundled course's word books (content/books/words/*.tsv,
+// columns Book, Unit, Lesson, DanCi, YinBiao, CiXing, CiYi).
+inline QList<WordPair> courseWords()
+{
+    QList<WordPair> out;
+    const QDir dir(QStringLiteral(VEZI_COURSE_WORDS));
+    for (const QString &name : dir.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList cols = lines[i].split(u'\t');
+            if (cols.size() >= 7)
+                out.append({cols[3].trimmed(), cols[6].trimmed()});
+        }
+    }
+    return out;
+}
+
+// The `count` longest words and, beside them, the `count` longest meanings
+// of the course (longest first): the hardest captions a board can show.
+inline QList<WordPair> longestCourseCaptions(int count)
+{
+    QList<WordPair> all = courseWords();
+    QStringList words, meanings;
+    for (const WordPair &p : all) {
+        words << WordGames::removeParentheses(p.word);
+        meanings << p.meaning;
+    }
+    auto longestFirst = [](QStringList list) {
+        list.removeDuplicates();
+        std::stable_sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return list;
+    };
+    words = longestFirst(words);
+    meanings = longestFirst(meanings);
+    QList<WordPair> out;
+    for (int i = 0; i < count && i < words.size() && i < meanings.size(); ++i)
+        out.append({words[i], meanings[i]});
+    return out;
+}
+#endif
 
 // The shell of a word game test: a fresh home, virtual audio, the main
 // window with the game open, and the word database pointed at a generated

@@ -139,6 +139,14 @@ inline std::pair<int, int> inkColumns(const QImage &strip, const QColor &ink)
     return {first, last};
 }
 
+// How wide a picture of `peaks` columns is drawn in a strip `width` wide
+// whose width stands for `span` peaks (the longer sound of the two strips,
+// at least ComparePanel::ShortestSpanPeaks).
+inline int drawnWidth(int peaks, int span, int width)
+{
+    return qRound(double(peaks) * width / std::max(span, ComparePanel::ShortestSpanPeaks));
+}
+
 // The strip as it is on screen.
 inline QImage shot(QWidget *strip)
 {

@@ -2,8 +2,11 @@
 // for the documentation.  Audio runs on the virtual backend, so no sound
 // server is needed; run it under an X server for real fonts and style:
 //   xvfb-run -s '-screen 0 1280x800x24' env QT_QPA_PLATFORM=xcb
-//       build/tests/pronunciation_screenshot docs/screenshot-letters.png
-// (one command line).
+//       build/tests/pronunciation_screenshot docs/screenshot-letters.png [WxH]
+// (one command line).  The window keeps the program's own start size unless
+// a size is given.  Layout faults found on the shown window are printed and
+// make the exit status 3.
+#include "LayoutCheck.h"
 #include "TestHome.h"
 #include "app/ModuleHost.h"
 #include "app/TAboutForm.h"
@@ -30,7 +33,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT.png [WIDTHxHEIGHT]\n", argv[0]);
         return 2;
     }
     test::TestHome home;
@@ -44,7 +47,11 @@ int main(int argc, char **argv)
     TAboutForm about(backend);
     TMainForm form;
     form.host().setFadeDuration(0);
-    form.resize(1040, 760);
+    if (argc > 2) {
+        const QStringList size = QString::fromLocal8Bit(argv[2]).split(u'x');
+        if (size.size() == 2)
+            form.resize(size[0].toInt(), size[1].toInt());
+    }
     form.show();
     auto *frame = qobject_cast<TVoiceFrame2 *>(form.host().openModule(ModuleCode::VoiceFrame2));
     if (!frame) {
@@ -79,5 +86,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
-    return 0;
+    const QStringList problems = test::findLayoutProblems(frame);
+    for (const QString &p : problems)
+        std::fprintf(stderr, "%s\n", qPrintable(p));
+    return problems.isEmpty() ? 0 : 3;
 }

@@ -117,9 +117,11 @@ private slots:
         const int peaks = shell.player().waveformPeakCount(1);
         QVERIFY(peaks > 0);
         QCOMPARE(panel.peakCount(), peaks);
+        // Alone in the panel, the model takes the strip's width, centred.
+        const int drawn = test::drawnWidth(peaks, peaks, panel.DrawPanel1->width());
         const auto [first, last] = test::inkColumns(test::shot(panel.DrawPanel1), test::waveInk());
-        QCOMPARE(first, PronunciationChart::pictureLeft(320, peaks));
-        QCOMPARE(last - first + 1, peaks);
+        QCOMPARE(first, PronunciationChart::pictureLeft(panel.DrawPanel1->width(), drawn));
+        QCOMPARE(last - first + 1, drawn);
         QVERIFY(!panel.DrawPanel2->hasPicture());
     }
 
@@ -256,26 +258,37 @@ private slots:
         // No new recording started after the stop.
         QCOMPARE(shell.recorder().status(), int(SoundRecorder::Idle));
 
-        // The learner strip shows the recording, as wide as the reported peaks.
+        // The learner strip shows the recording; being the longer sound it
+        // spans the strip, and the model is redrawn on the same time scale.
         const QList<QVariant> report = analysed.last();
         QCOMPARE(report.at(0).toInt(), 2);
         const int peaks = report.at(1).toInt();
         QVERIFY(peaks > 250);
         QCOMPARE(shell.panel().peakCount(), peaks);
         WaveStrip *strip = shell.panel().DrawPanel2;
-        const auto [first, last] = test::inkColumns(test::shot(strip), test::waveInk());
-        QCOMPARE(first, PronunciationChart::pictureLeft(strip->width(), peaks));
-        QCOMPARE(last - first + 1, peaks);
-        // The model strip keeps its picture; the learner's is not played.
-        QVERIFY(shell.panel().DrawPanel1->hasPicture());
+        WaveStrip *model = shell.panel().DrawPanel1;
+        const int modelPeaks = shell.player().waveformPeakCount(1);
+        QVERIFY(modelPeaks > 0 && modelPeaks < peaks);
+        auto checkPictures = [&] {
+            QCOMPARE(model->width(), strip->width());
+            const auto [first, last] = test::inkColumns(test::shot(strip), test::waveInk());
+            QCOMPARE(last - first + 1, strip->width());
+            const int modelDrawn = test::drawnWidth(modelPeaks, peaks, model->width());
+            const auto [modelFirst, modelLast] = test::inkColumns(test::shot(model), test::waveInk());
+            QCOMPARE(modelFirst, PronunciationChart::pictureLeft(model->width(), modelDrawn));
+            QCOMPARE(modelLast - modelFirst + 1, modelDrawn);
+        };
+        checkPictures();
+        // The learner's recording is not played.
         QVERIFY(!shell.playing(2));
 
-        // Both pictures survive repaints and resizes of the frame.
-        const QImage before = test::shot(strip);
-        shell.frame->resize(shell.frame->width() - 20, shell.frame->height() - 10);
+        // Both pictures survive repaints and resizes of the window, drawn
+        // anew for the strips' new width.
+        const int wide = strip->width();
+        shell.resizeWindow(test::ChartShell<TVoiceFrame2>::kSmallestClient - QSize(100, 0));
         strip->repaint();
-        QCOMPARE(test::shot(strip), before);
-        QVERIFY(test::inkColumns(test::shot(shell.panel().DrawPanel1), test::waveInk()).first >= 0);
+        QVERIFY2(strip->width() < wide, qPrintable(QStringLiteral("%1 -> %2").arg(wide).arg(strip->width())));
+        checkPictures();
 
         // A new recording blanks the learner strip at once.
         shell.click("sBitBtn2");
@@ -348,6 +361,57 @@ private slots:
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Up);
         QVERIFY(shell.recorder().inputChannelVolume(0, 0) > 50);
+    }
+
+    // A skin change repaints both waveforms in the new skin's colours: the
+    // back in the main window's colour, the wave in the skin's shadow.
+    void skinChangeRecoloursWaveforms_data()
+    {
+        QTest::addColumn<int>("variant");
+        for (int v = 1; v < SkinManager::variantCount; ++v)
+            QTest::newRow(qPrintable(QStringLiteral("variant %1").arg(v))) << v;
+    }
+    void skinChangeRecoloursWaveforms()
+    {
+        QFETCH(int, variant);
+        Shell shell(ModuleCode::VoiceFrame2);
+        shell.form->applySkinVariant(0);
+        shell.clickCell(33);
+        shell.settle();
+        shell.click("sBitBtn2");
+        shell.backend().advanceMs(1200);
+        shell.click("sBitBtn2");
+        QVERIFY(shell.advanceUntil([&] { return shell.panel().DrawPanel2->hasPicture(); }));
+        const QRgb oldInk = test::waveInk().rgb();
+        const QRgb oldBack = shell.form->palette().color(QPalette::Window).rgb();
+
+        shell.form->applySkinVariant(variant);
+        QCoreApplication::processEvents();
+        const QRgb ink = test::waveInk().rgb();
+        const QRgb back = shell.form->palette().color(QPalette::Window).rgb();
+        QVERIFY(ink != oldInk);
+        for (WaveStrip *strip : {shell.panel().DrawPanel1, shell.panel().DrawPanel2}) {
+            const QImage shown = test::shot(strip);
+            int inked = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb px = shown.pixel(x, y) | 0xff000000;
+                    QVERIFY2(px == ink || px == back,
+                             qPrintable(QStringLiteral("%1 at %2,%3: %4 (old ink %5, old back %6)")
+                                            .arg(strip->objectName())
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(px, 8, 16)
+                                            .arg(oldInk, 8, 16)
+                                            .arg(oldBack, 8, 16)));
+                    inked += px == ink;
+                }
+            }
+            QVERIFY2(inked > strip->width(), qPrintable(strip->objectName()));
+        }
+        // The player draws later pictures in the new colours too.
+        QCOMPARE(shell.player().waveformLineColor(1).rgb(), ink);
+        QCOMPARE(shell.player().waveformBackColor(2).rgb(), back);
     }
 
     // A duration report after the stop must not start a new recording.

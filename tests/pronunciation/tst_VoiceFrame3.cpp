@@ -134,9 +134,12 @@ private slots:
         shell.settle();
         const int peaks = shell.player().waveformPeakCount(1);
         QVERIFY(peaks > 0);
-        const auto [first, last] = test::inkColumns(test::shot(shell.panel().DrawPanel1), test::waveInk());
-        QCOMPARE(first, PronunciationChart::pictureLeft(320, peaks));
-        QCOMPARE(last - first + 1, peaks);
+        // Alone in the panel, the model takes the strip's width, centred.
+        WaveStrip *strip = shell.panel().DrawPanel1;
+        const int drawn = test::drawnWidth(peaks, peaks, strip->width());
+        const auto [first, last] = test::inkColumns(test::shot(strip), test::waveInk());
+        QCOMPARE(first, PronunciationChart::pictureLeft(strip->width(), drawn));
+        QCOMPARE(last - first + 1, drawn);
     }
 
     void cornerDoesNothing()

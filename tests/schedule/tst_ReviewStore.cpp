@@ -5,10 +5,14 @@
 #include "lessondata/db/Statement.h"
 #include "schedule/DailyQueue.h"
 #include "schedule/DrillGrades.h"
+#include "schedule/ItemRecordings.h"
+#include "core/Paths.h"
+#include "lessondata/Secrets.h"
 #include "schedule/ReviewSession.h"
 #include "schedule/ReviewStore.h"
 #include "userlib/LibraryBackup.h"
 #include "userlib/UserLibrary.h"
+#include "lessondata/UserFolder.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -79,9 +83,13 @@ private slots:
     void gradeWritesStateAndLogTogether();
     void failedGradeLeavesNothing();
     void backupCarriesTheSchedule();
+    void restoreOverDamagedLibrary();
     void studyDayStartsAtFour_data();
     void studyDayStartsAtFour();
     void dailyLimits();
+    void ownLibraryJoinsAsNew();
+    void itemRecordings_data();
+    void itemRecordings();
     void settingsRoundTrip();
     void drillRatings_data();
     void drillRatings();
@@ -211,8 +219,17 @@ void TestReviewStore::backupCarriesTheSchedule()
     for (int i = 0; i < 5; ++i)
         store.grade(word(QStringLiteral("단어%1").arg(i)), QString(), Rating(1 + i % 4), t + i * 1000, 500, fsrs);
     const auto cards = tableHashes(*f.db);
+    // The grades sit in the library's write-ahead log, not yet in its file:
+    // the backup still holds them.
+    {
+        Statement mode(f.db->handle(), QStringLiteral("PRAGMA journal_mode"));
+        QVERIFY(mode.step());
+        QCOMPARE(mode.column(0).toString(), QStringLiteral("wal"));
+    }
+    QVERIFY(QFileInfo(f.path + QStringLiteral("-wal")).size() > 0);
     const QString target = f.home.file(QStringLiteral("Backup/schedule.dat"));
     LibraryBackup::backup(*f.db, target);
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-wal")));
 
     // Restored on another machine: a fresh user folder takes the file.
     test::LibraryFixture elsewhere;
@@ -231,6 +248,44 @@ void TestReviewStore::backupCarriesTheSchedule()
     LibraryBackup::restore(*elsewhere.db, oldCopy);
     QCOMPARE(other.logCount(), qint64(0));
     QVERIFY(elsewhere.db->tableExists(QStringLiteral("TB_Memory")));
+}
+
+// A library that no longer opens is replaced as a file by a restore; the log
+// its old file left beside it is not played onto the restored one.
+void TestReviewStore::restoreOverDamagedLibrary()
+{
+    test::LibraryFixture f;
+    ReviewStore store(*f.db);
+    const Fsrs fsrs = plainScheduler();
+    const qint64 t = at("2026-05-01T10:00:00Z");
+    store.grade(word(QStringLiteral("백업")), QString(), Rating::Good, t, 0, fsrs);
+    const QString backup = f.home.file(QStringLiteral("Backup/before.dat"));
+    LibraryBackup::backup(*f.db, backup);
+    const auto expected = tableHashes(*f.db);
+    for (int i = 0; i < 20; ++i)
+        store.grade(word(QStringLiteral("나중%1").arg(i)), QString(), Rating::Good, t + i, 0, fsrs);
+    const QString wal = f.path + QStringLiteral("-wal");
+    QVERIFY(QFileInfo(wal).size() > 0);
+    const QString staleLog = f.home.file(QStringLiteral("stale-wal"));
+    QVERIFY(QFile::copy(wal, staleLog));
+    f.db->disconnect();
+
+    // The file is garbage now, with the old log still beside it.
+    {
+        QFile damaged(f.path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray(8192, '\x5a'));
+    }
+    QFile::remove(wal);
+    QVERIFY(QFile::copy(staleLog, wal));
+    QVERIFY_THROWS_EXCEPTION(DbError, f.db->connect());
+
+    LibraryBackup::restore(*f.db, backup);
+    QVERIFY(!QFileInfo::exists(wal) || QFileInfo(wal).size() == 0);
+    QCOMPARE(tableHashes(*f.db), expected);
+    QCOMPARE(store.consistencyFault(), QString());
+    QVERIFY(store.find(word(QStringLiteral("백업"))));
+    QVERIFY(!store.find(word(QStringLiteral("나중0"))));
 }
 
 void TestReviewStore::studyDayStartsAtFour_data()
@@ -312,6 +367,138 @@ void TestReviewStore::dailyLimits()
     s = DailyQueue::session(store, tomorrow, settings);
     QCOMPARE(int(s.fresh.size()), 3);
     QCOMPARE(int(s.reviews.size()), 10);
+}
+
+// The learner's own words and sentences wait as new cards without a drill,
+// in the library's order, under the same new-card limit; a card the drills
+// already made is not doubled, and a new card goes with its entry.
+void TestReviewStore::ownLibraryJoinsAsNew()
+{
+    test::LibraryFixture f;
+    const QString wordBook = QString::fromUtf8(DataFiles::UserWordBook);
+    const QString sentenceBook = QString::fromUtf8(DataFiles::UserSentenceBook);
+    const QString wordUnit = UserFolder::seedWordUnit();
+    const QString wordGroup = UserLibrary::numberedGroup(wordUnit, 1);
+    const QString sentenceUnit = UserFolder::seedSentenceUnit();
+    const QString sentenceGroup = UserLibrary::numberedGroup(sentenceUnit, 1);
+    UserLibrary words(*f.db, ItemKind::Word);
+    UserLibrary sentences(*f.db, ItemKind::Sentence);
+    const qint64 apple = words.addEntry(wordUnit, wordGroup, {0, QStringLiteral("사과"), QStringLiteral("n."), QStringLiteral("苹果")});
+    words.addEntry(wordUnit, wordGroup, {0, QStringLiteral("  학교 "), QStringLiteral("n."), QStringLiteral("学校")});
+    const qint64 milk = words.addEntry(wordUnit, wordGroup, {0, QStringLiteral("우유"), QStringLiteral("n."), QStringLiteral("牛奶")});
+    sentences.addEntry(sentenceUnit, sentenceGroup, {0, QStringLiteral("안녕하세요."), {}, QStringLiteral("你好。")});
+
+    ReviewStore store(*f.db);
+    const Fsrs fsrs = plainScheduler();
+    const qint64 t = at("2026-05-01T02:00:00Z");
+    // Practised in a drill the day before: already a learning card.
+    store.grade({ItemKind::Word, wordBook, wordGroup, QStringLiteral("우유")}, QStringLiteral("牛奶"), Rating::Good,
+                t - Fsrs::MsPerDay, 0, fsrs);
+    // A bundled new card known before them comes first.
+    store.addNew(word(QStringLiteral("새")), QString());
+
+    const StudyDay day(t + 3600 * 1000, 8 * 3600);
+    ScheduleSettings settings;
+    DailySession s = DailyQueue::session(store, day, settings);
+    QCOMPARE(s.newAvailable, 4);
+    QStringList fresh;
+    for (const StoredCard &c : s.fresh)
+        fresh << c.key.book + u'|' + c.key.lesson + u'|' + c.key.text + u'|' + c.meaning;
+    QCOMPARE(fresh, (QStringList{QStringLiteral("vivodu|vivodu(一) 第1课|새|"),
+                                 wordBook + u'|' + wordGroup + QStringLiteral("|사과|苹果"),
+                                 wordBook + u'|' + wordGroup + QStringLiteral("|학교|学校"),
+                                 sentenceBook + u'|' + sentenceGroup + QStringLiteral("|안녕하세요.|你好。")}));
+    QCOMPARE(store.find({ItemKind::Word, wordBook, wordGroup, QStringLiteral("우유")})->card.state, CardState::Learning);
+
+    // Known once: asking again writes nothing.
+    const auto before = tableHashes(*f.db);
+    QCOMPARE(store.enrolOwnLibrary(), 0);
+    QCOMPARE(tableHashes(*f.db), before);
+
+    // The new-card limit holds own cards too.
+    settings.newPerDay = 2;
+    s = DailyQueue::session(store, day, settings);
+    QCOMPARE(int(s.fresh.size()), 2);
+    store.gradeCard(s.fresh[0].id, Rating::Good, t + 3700 * 1000, 0, fsrs);
+    s = DailyQueue::session(store, day, settings);
+    QCOMPARE(s.newLeft, 1);
+    QCOMPARE(int(s.fresh.size()), 1);
+
+    // A removed entry takes its new card with it; one with reviews stays.  A
+    // renamed group's new cards follow the new name.
+    words.removeEntry(apple);
+    words.removeEntry(milk);
+    sentences.renameGroup(sentenceUnit, sentenceGroup, sentenceUnit + QStringLiteral("问候"));
+    QCOMPARE(store.enrolOwnLibrary(), 1);
+    QVERIFY(!store.find({ItemKind::Word, wordBook, wordGroup, QStringLiteral("사과")}));
+    QVERIFY(store.find({ItemKind::Word, wordBook, wordGroup, QStringLiteral("우유")}));
+    QVERIFY(!store.find({ItemKind::Sentence, sentenceBook, sentenceGroup, QStringLiteral("안녕하세요.")}));
+    QCOMPARE(store.find({ItemKind::Sentence, sentenceBook, sentenceUnit + QStringLiteral("问候"), QStringLiteral("안녕하세요.")})
+                 ->card.state,
+             CardState::New);
+    QCOMPARE(store.consistencyFault(), QString());
+}
+
+// Where a scheduled item's recording comes from: a bundled item's book file,
+// the learner's own library (an imported deck brings recordings), or nowhere.
+void TestReviewStore::itemRecordings_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<QString>("text"); // "*": the lesson's first word with a recording
+    QTest::addColumn<QString>("expected"); // "book", "own" or "" (none)
+    const QString lesson = QStringLiteral("vivodu(一) 第1课");
+    const QString own = QString::fromUtf8(DataFiles::UserWordBook);
+    const QString group = UserLibrary::numberedGroup(UserFolder::seedWordUnit(), 1);
+    QTest::newRow("bundled word") << DataFiles::defaultBook() << lesson << QStringLiteral("*") << QStringLiteral("book");
+    QTest::newRow("bundled, no longer in its lesson") << DataFiles::defaultBook() << lesson << QStringLiteral("없는말") << QString();
+    QTest::newRow("bundled, other lesson") << DataFiles::defaultBook() << QStringLiteral("없는 课") << QStringLiteral("*") << QString();
+    QTest::newRow("book the catalogue lacks") << QStringLiteral("없는책") << lesson << QStringLiteral("*") << QString();
+    QTest::newRow("own word with a recording") << own << group << QStringLiteral("녹음") << QStringLiteral("own");
+    QTest::newRow("own word without") << own << group << QStringLiteral("사과") << QString();
+}
+
+void TestReviewStore::itemRecordings()
+{
+    QFETCH(QString, book);
+    QFETCH(QString, lesson);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    test::LibraryFixture f;
+    Database menu(QStringLiteral("Menu"), nullptr, Database::Registration::Private);
+    menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
+    menu.setPassword(Secrets::databasePassword());
+
+    LessonItem bundled;
+    {
+        Database data(QStringLiteral("Book"), nullptr, Database::Registration::Private);
+        data.setFileName(Paths::resolve(QStringLiteral("data/")
+                                        + LessonCatalog(menu, *f.db).fileNameOf(ItemKind::Word, DataFiles::defaultBook())));
+        data.setPassword(Secrets::databasePassword());
+        for (const LessonItem &item : readLessonItems(data, ItemKind::Word, QStringLiteral("vivodu(一) 第1课")))
+            if (!item.soundKorean.isEmpty() && bundled.text.isEmpty())
+                bundled = item;
+    }
+    QVERIFY(!bundled.text.isEmpty());
+    const QByteArray ownSound("ID3 own recording");
+    {
+        const QString unit = UserFolder::seedWordUnit();
+        UserLibrary words(*f.db, ItemKind::Word);
+        const qint64 id = words.addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("녹음"), {}, QStringLiteral("录音")});
+        words.addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("사과"), {}, QStringLiteral("苹果")});
+        Statement st(f.db->handle(), QStringLiteral("UPDATE TB_Word SET Sound_Qw = ? WHERE ID = ?"));
+        st.bind(1, ownSound);
+        st.bind(2, id);
+        st.run();
+    }
+    ItemRecordings recordings(&menu, *f.db);
+    const QByteArray found = recordings.korean({ItemKind::Word, book, lesson, text == u"*" ? bundled.text : text});
+    if (expected == u"book")
+        QVERIFY(found == bundled.soundKorean);
+    else if (expected == u"own")
+        QVERIFY(found == ownSound);
+    else
+        QVERIFY(found.isEmpty());
 }
 
 void TestReviewStore::settingsRoundTrip()

@@ -1,12 +1,27 @@
 #include "../userlib/LibraryFixture.h"
 #include "FakeDialogs.h"
 
+#include "app/BarFrames.h"
+#include "app/TAboutForm.h"
+#include "app/TMainForm.h"
+#include "ui/FrameBar.h"
+#include "audio/SoundPlay.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/Paths.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/Secrets.h"
+#include "lessondata/UserFolder.h"
 #include "schedule/ReviewStore.h"
+#include "userlib/UserLibrary.h"
 #include "core/IniFile.h"
 #include "words/ScheduleReviewDialog.h"
 #include "words/ScheduleSettingsDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
@@ -23,6 +38,8 @@ class TestScheduleReview : public QObject
 private slots:
     void emptyDaySaysSo();
     void sessionGradesWithFourButtons();
+    void speaksRecordingElseSpeech();
+    void barMenuOpensReviewAndStatistics();
     void settingsDialogStoresOnOk();
 };
 
@@ -48,9 +65,10 @@ void TestScheduleReview::sessionGradesWithFourButtons()
         const qint64 past = QDateTime::currentMSecsSinceEpoch() - 40 * Fsrs::MsPerDay;
         store.grade({ItemKind::Word, QStringLiteral("vivodu"), QStringLiteral("vivodu(一) 第1课"), QStringLiteral("사과")},
                     QStringLiteral("苹果"), Rating::Easy, past, 0, Fsrs(p));
-        store.addNew({ItemKind::Sentence, QString::fromUtf8(DataFiles::UserSentenceBook), QStringLiteral("组1"),
-                      QStringLiteral("안녕하세요.")},
-                     QStringLiteral("你好。"));
+        // The learner's own sentence waits as a new card.
+        const QString unit = UserFolder::seedSentenceUnit();
+        UserLibrary(*f.db, ItemKind::Sentence)
+            .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("안녕하세요."), {}, QStringLiteral("你好。")});
     }
     TodayReviewButton button;
     button.refresh();
@@ -91,6 +109,104 @@ void TestScheduleReview::sessionGradesWithFourButtons()
     QCOMPARE(store.consistencyFault(), QString());
     button.refresh();
     QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 0　新 0"));
+}
+
+// A bundled word plays its recording from the book, as the drills do; the
+// learner's own word, which has none, is spoken by the speech engine.
+void TestScheduleReview::speaksRecordingElseSpeech()
+{
+    test::LibraryFixture f(Database::Registration::Registered);
+    test::FakeDialogs dialogs;
+    Database menu(QString::fromLatin1(DataFiles::MenuData));
+    menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
+    menu.setPassword(Secrets::databasePassword());
+    const QString book = DataFiles::defaultBook();
+    const QString lesson = QStringLiteral("vivodu(一) 第1课");
+    LessonItem bundled;
+    {
+        const QString fileName = LessonCatalog(menu, *f.db).fileNameOf(ItemKind::Word, book);
+        QVERIFY(!fileName.isEmpty());
+        Database data(QStringLiteral("Book"), nullptr, Database::Registration::Private);
+        data.setFileName(Paths::resolve(QStringLiteral("data/") + fileName));
+        data.setPassword(Secrets::databasePassword());
+        for (const LessonItem &item : readLessonItems(data, ItemKind::Word, lesson))
+            if (!item.soundKorean.isEmpty() && bundled.text.isEmpty())
+                bundled = item;
+    }
+    QVERIFY(!bundled.text.isEmpty());
+    {
+        ReviewStore store(*f.db);
+        FsrsParameters p;
+        p.fuzz = false;
+        store.grade({ItemKind::Word, book, lesson, bundled.text}, bundled.meaning, Rating::Good,
+                    QDateTime::currentMSecsSinceEpoch() - 40 * Fsrs::MsPerDay, 0, Fsrs(p));
+        const QString unit = UserFolder::seedWordUnit();
+        UserLibrary(*f.db, ItemKind::Word)
+            .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("사과"), QStringLiteral("n."), QStringLiteral("苹果")});
+    }
+    TAboutForm about(std::make_shared<VirtualAudioBackend>());
+    const QString played = Paths::writable(QStringLiteral("Temp/Sound.mp3"));
+    ScheduleReviewDialog dialog(*f.db);
+    QVERIFY(dialog.start());
+    auto *word = dialog.findChild<QLabel *>(QStringLiteral("ReviewWordLabel"));
+    QCOMPARE(word->text(), bundled.text);
+    QFile recording(played);
+    QVERIFY(recording.open(QIODevice::ReadOnly));
+    QVERIFY(recording.readAll() == bundled.soundKorean);
+    recording.close();
+    QVERIFY(about.soundPlay()->isLoaded(3));
+
+    dialog.findChild<QPushButton *>(QStringLiteral("ShowAnswerButton"))->click();
+    dialog.findChild<QPushButton *>(QStringLiteral("GradeEasyButton"))->click();
+    QCOMPARE(word->text(), QStringLiteral("사과"));
+    QVERIFY(!QFile::exists(played));
+    QVERIFY(about.soundPlay()->isLoaded(3));
+    QVERIFY(about.soundPlay()->durationMs(3) > 0);
+}
+
+// The bar's "单词复习" carries "今日复习" and "学习统计" in its menu; both open
+// over the main window.
+void TestScheduleReview::barMenuOpensReviewAndStatistics()
+{
+    test::TestHome home;
+    QVERIFY(UserFolder::prepare());
+    IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
+    test::FakeDialogs dialogs;
+    auto about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    form->findChild<FrameBar *>(QStringLiteral("sFrameLookBar1"))->openGroup(1);
+    QCoreApplication::processEvents();
+    auto *bar = form->findChild<BarFrame *>(QStringLiteral("BarFrame2"));
+    QVERIFY(bar);
+    QToolButton *review = bar->button(2);
+    QCOMPARE(review->text(), QStringLiteral("单词复习"));
+    QVERIFY(review->menu());
+    auto *today = review->menu()->findChild<QAction *>(QStringLiteral("TodayReviewAction"));
+    auto *stats = review->menu()->findChild<QAction *>(QStringLiteral("StatisticsAction"));
+    QVERIFY(today && stats);
+    QCOMPARE(today->text(), QStringLiteral("今日复习"));
+    QCOMPARE(stats->text(), QStringLiteral("学习统计"));
+
+    // Nothing due on a first day: the session says so.
+    today->trigger();
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("今天没有需要复习的内容。")});
+
+    QString opened;
+    QWidget *parentWindow = nullptr;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            parentWindow = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+            modal->close();
+        }
+    });
+    stats->trigger();
+    QCOMPARE(opened, QStringLiteral("StatisticsForm"));
+    QCOMPARE(parentWindow, form.get());
+    form.reset();
+    about.reset();
 }
 
 void TestScheduleReview::settingsDialogStoresOnOk()

@@ -1,6 +1,8 @@
 #include "../userlib/LibraryFixture.h"
 
 #include "schedule/ReviewStore.h"
+#include "lessondata/UserFolder.h"
+#include "userlib/UserLibrary.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -176,9 +178,10 @@ void TestSrsCli::dueAndStats()
                     QStringLiteral("苹果"), Rating::Good, t, 3000, fsrs);
         store.grade({ItemKind::Sentence, QStringLiteral("vivodu"), QStringLiteral("第2课"), QStringLiteral("안녕하세요.")},
                     QString(), Rating::Easy, t, 2000, fsrs);
-        store.addNew({ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook), QStringLiteral("组1"),
-                      QStringLiteral("물")},
-                     QStringLiteral("水"));
+        // The learner's own word waits as a new card.
+        const QString unit = UserFolder::seedWordUnit();
+        UserLibrary(*f.db, ItemKind::Word)
+            .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("물"), QStringLiteral("n."), QStringLiteral("水")});
         f.db->disconnect();
     }
     const Result today = cli({QStringLiteral("srs"), QStringLiteral("due"), QStringLiteral("--date"), QStringLiteral("2026-05-20")});
@@ -187,7 +190,7 @@ void TestSrsCli::dueAndStats()
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].startsWith(QStringLiteral("review\tword\tvivodu\t第1课\t사과\t")));
     QVERIFY(lines[0].endsWith(QStringLiteral("\tlearning")));
-    QCOMPARE(lines[1], QStringLiteral("new\tword\t用户词库\t组1\t물\t-\tnew"));
+    QCOMPARE(lines[1], QStringLiteral("new\tword\t用户词库\t我的单词第1组\t물\t-\tnew"));
 
     const Result stats = cli({QStringLiteral("stats"), QStringLiteral("--date"), QStringLiteral("2026-05-20")});
     QCOMPARE(stats.code, 0);

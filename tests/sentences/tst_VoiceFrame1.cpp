@@ -4,7 +4,7 @@
 #include "lessondata/Secrets.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "lessondata/db/Table.h"
+#include "lessondata/Schema.h"
 #include "sentences/DocumentLibrary.h"
 #include "sentences/TVoiceFrame1.h"
 
@@ -73,12 +73,7 @@ QString writeFixture(const QString &dir)
     const QString path = dir + QStringLiteral("/GFixture.dat");
     QString error;
     const bool ok = writeDatabaseFile(path, Secrets::databasePassword(), [](Database &db) {
-        Table(&db, QStringLiteral("Introduction_TV"))
-            .create({QStringLiteral("Key Integer"), QStringLiteral("Parent Integer"),
-                     QStringLiteral("List WideString(100)")});
-        Table(&db, QStringLiteral("Introduction_Data"))
-            .create({QStringLiteral("ID AUTOINC"), QStringLiteral("Title WideString(100)"),
-                     QStringLiteral("Data BLOB")});
+        Schema::createDocumentTables(db);
         const QList<FixtureDoc> tree = {{1, QVariant(), QStringLiteral("Root")},
                                         {2, 1, QStringLiteral("It's 받침")},
                                         {3, 1, QStringLiteral("Twice")},

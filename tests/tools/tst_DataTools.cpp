@@ -1,11 +1,12 @@
-// The pieces of the data builder (drawing scripts, documents, tones) and the
+// The pieces of the data builder (pictures, documents, tones) and the
 // build-book command that adds a book of one's own to a data folder.
 #include "BookInstaller.h"
 #include "DataBuilder.h"
 #include "DocumentBuilder.h"
-#include "DrawingScript.h"
+#include "ResourceBuilder.h"
 #include "SoundBuilder.h"
 #include "SpeechSynth.h"
+#include "SvgPicture.h"
 #include "TestHome.h"
 #include "audio/AudioFileReader.h"
 #include "lessondata/LessonData.h"
@@ -112,102 +113,125 @@ private:
     }
 
 private Q_SLOTS:
-    void drawingScriptErrorsNameTheirLine_data()
+    void svgPictureErrorsNameTheirFile_data()
     {
-        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("svg");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("size not first") << "rect 0 0 1 1 #000000\n" << "pic.txt:1:";
-        QTest::newRow("field missing") << "size 10 10\nrect 0 0 5 #000000\n" << "pic.txt:2:";
-        QTest::newRow("unknown") << "size 10 10\n\n# note\nsquare 1 1 #000000\n" << "pic.txt:4: unknown instruction";
-        QTest::newRow("bad colour") << "size 10 10\nfill #12345\n" << "pic.txt:2: not a colour";
-        QTest::newRow("named colour") << "size 10 10\nfill red\n" << "pic.txt:2: not a colour";
-        QTest::newRow("negative width") << "size 10 10\nrect 0 0 -3 4 #000000\n" << "pic.txt:2:";
-        QTest::newRow("two-point polygon") << "size 10 10\npolygon 0 0 5 5 #000000\n" << "pic.txt:2:";
-        QTest::newRow("odd point list") << "size 10 10\npolygon 0 0 5 5 9 9 1 #000000\n" << "pic.txt:2:";
-        QTest::newRow("zero line width") << "size 10 10\nline 0 0 5 5 0 #000000\n" << "pic.txt:2:";
-        QTest::newRow("direction") << "size 10 10\ngradient 0 0 5 5 #000000 #FFFFFF diagonal\n" << "pic.txt:2:";
-        QTest::newRow("text without text") << "size 10 10\ntext 1 1 12 #000000\n" << "pic.txt:2:";
-        QTest::newRow("second size") << "size 10 10\nsize 20 20\n" << "pic.txt:2:";
-        QTest::newRow("huge canvas") << "size 50000 10\n" << "pic.txt:1:";
-        QTest::newRow("empty") << "\n# nothing\n" << "pic.txt: the script is empty";
+        const QString open = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">\n";
+        QTest::newRow("not XML") << "size 10 10\nfill #000000\n" << "pic.svg:1:";
+        QTest::newRow("unclosed element") << open + "<rect width=\"5\" height=\"5\">\n</svg>\n" << "pic.svg:3:";
+        QTest::newRow("empty") << "" << "pic.svg:";
+        QTest::newRow("root not svg") << "<html width=\"10\" height=\"10\"/>" << "pic.svg:1: the root element must be <svg>";
+        QTest::newRow("no size") << "<svg xmlns=\"http://www.w3.org/2000/svg\">\n</svg>" << "pic.svg:1: <svg> needs width and height";
+        QTest::newRow("percent") << "<svg width=\"100%\" height=\"10\"/>" << "pic.svg:1: <svg> needs";
+        QTest::newRow("fraction") << "<svg width=\"10\" height=\"10.5\"/>" << "pic.svg:1: <svg> needs";
+        QTest::newRow("zero") << "<svg width=\"0\" height=\"10\"/>" << "pic.svg:1: <svg> needs";
+        QTest::newRow("huge canvas") << "<svg width=\"50000\" height=\"10\"/>" << "pic.svg:1: <svg> needs";
+        QTest::newRow("bad colour") << open + "\n<rect width=\"5\" height=\"5\" fill=\"#12345\"/>\n</svg>" << "pic.svg:3: not a colour";
+        QTest::newRow("unknown colour name") << open + "<rect width=\"5\" height=\"5\" stroke=\"reddish\"/></svg>" << "pic.svg:2: not a colour";
+        QTest::newRow("bad stop colour") << open + "<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#GG0000\"/></linearGradient></svg>"
+                                         << "pic.svg:2: not a colour";
+        QTest::newRow("element not drawn") << open + "<filter id=\"f\"/>\n</svg>" << "pic.svg:2: Qt Svg does not draw <filter>";
+        QTest::newRow("misspelt element") << open + "\n\n<rectangle width=\"5\" height=\"5\"/></svg>" << "pic.svg:4: Qt Svg does not draw";
+        QTest::newRow("missing gradient") << open + "<rect width=\"5\" height=\"5\" fill=\"url(#nothere)\"/>\n</svg>"
+                                          << "#nothere";
+        QTest::newRow("image from a file") << open + "<image width=\"5\" height=\"5\" href=\"/etc/picture.png\"/></svg>"
+                                           << "pic.svg:2: an <image> must embed";
     }
-    void drawingScriptErrorsNameTheirLine()
+    void svgPictureErrorsNameTheirFile()
     {
-        QFETCH(QString, script);
+        QFETCH(QString, svg);
         QFETCH(QString, expected);
-        DrawingScript s;
+        SvgPicture picture;
         QString error;
-        QVERIFY(!s.parse(script, "pic.txt", &error));
-        QVERIFY2(error.startsWith(expected), qPrintable(error));
+        QVERIFY(!picture.parse(svg.toUtf8(), "pic.svg", &error));
+        QVERIFY2(error.startsWith("pic.svg:") && error.contains(expected), qPrintable(error));
+        QCOMPARE(picture.size(), QSize());
         QImage image;
-        QVERIFY(!s.render(&image, &error)); // nothing half-parsed is drawn
+        QVERIFY(!picture.render(&image, &error)); // nothing half-read is drawn
     }
 
-    void drawingScriptPaintsInOrder()
+    void svgPicturePaintsInOrder()
     {
-        DrawingScript s;
+        SvgPicture picture;
         QString error;
-        QVERIFY2(s.parse("size 100 60\n"
-                         "fill #FFFFFF\n"
-                         "rect 10 10 20 20 #FF0000\n"
-                         "ellipse 50 10 40 40 #0000FF\n"
-                         "rect 15 15 5 5 #00FF00\n"
-                         "gradient 0 50 100 10 #000000 #FFFFFF horizontal\n"
-                         "rect 60 0 10 5 #80000000\n"
-                         "polygon 0 0 9 0 0 9 #00FFFF\n",
-                         "t.txt", &error),
+        QVERIFY2(picture.parse("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100px\" height=\"60\">\n"
+                               "<!-- later shapes paint over earlier ones -->\n"
+                               "<rect width=\"100\" height=\"60\" fill=\"#FFFFFF\"/>\n"
+                               "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" fill=\"#FF0000\"/>\n"
+                               "<circle cx=\"70\" cy=\"30\" r=\"20\" fill=\"blue\"/>\n"
+                               "<rect x=\"15\" y=\"15\" width=\"5\" height=\"5\" fill=\"#00FF00\"/>\n"
+                               "<linearGradient id=\"shade\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" x2=\"100\" y2=\"0\">\n"
+                               "  <stop offset=\"0\" stop-color=\"#000000\"/><stop offset=\"1\" stop-color=\"#FFFFFF\"/>\n"
+                               "</linearGradient>\n"
+                               "<rect x=\"0\" y=\"50\" width=\"100\" height=\"10\" fill=\"url(#shade)\"/>\n"
+                               "<rect x=\"60\" y=\"0\" width=\"10\" height=\"5\" fill=\"#000000\" fill-opacity=\"0.5\"/>\n"
+                               "<polygon points=\"0,0 9,0 0,9\" fill=\"#00FFFF\"/>\n"
+                               "</svg>\n",
+                               "t.svg", &error),
                  qPrintable(error));
-        QCOMPARE(s.size(), QSize(100, 60));
+        QCOMPARE(picture.size(), QSize(100, 60));
+        QVERIFY(!picture.drawsText());
         QImage image;
-        QVERIFY2(s.render(&image, &error), qPrintable(error));
+        QVERIFY2(picture.render(&image, &error), qPrintable(error));
         QCOMPARE(image.size(), QSize(100, 60));
         QCOMPARE(image.pixelColor(12, 12), QColor(Qt::red));
         QCOMPARE(image.pixelColor(17, 17), QColor(Qt::green)); // later paints over earlier
         QCOMPARE(image.pixelColor(70, 30), QColor(Qt::blue));
-        QCOMPARE(image.pixelColor(51, 11), QColor(Qt::white)); // outside the ellipse
+        QCOMPARE(image.pixelColor(51, 11), QColor(Qt::white)); // outside the circle
         QVERIFY(qGray(image.pixel(2, 55)) < 20);
         QVERIFY(qGray(image.pixel(97, 55)) > 235);
         QVERIFY(std::abs(qGray(image.pixel(65, 2)) - 127) < 10); // half-transparent black
         QCOMPARE(image.pixelColor(2, 2), QColor(Qt::cyan));
     }
 
-    void scatterAndTextAreRepeatable()
+    void svgPictureDrawsText()
     {
-        auto render = [](const QString &script) {
-            DrawingScript s;
+        auto render = [](const QByteArray &svg) {
+            SvgPicture picture;
             QString error;
             QImage image;
-            if (!s.parse(script, "t.txt", &error) || !s.render(&image, &error))
+            if (!picture.parse(svg, "t.svg", &error) || !picture.render(&image, &error))
                 qWarning() << error;
             return image;
         };
-        const QImage a = render("size 200 100\nfill #000000\nscatter 50 0 0 200 100 4 7 #FFFFFF\n");
-        const QImage b = render("size 200 100\nfill #000000\nscatter 50 0 0 200 100 4 7 #FFFFFF\n");
-        const QImage c = render("size 200 100\nfill #000000\nscatter 50 0 0 200 100 4 8 #FFFFFF\n");
-        QVERIFY(!a.isNull());
-        QCOMPARE(a, b);
-        QVERIFY(a != c);
-        QVERIFY(a != render("size 200 100\nfill #000000\n"));
-
-        const QImage text = render(QString::fromUtf8("size 200 60\nfill #FFFFFF\ntext 5 5 30 #000000 한글 汉字 ㄱ\n"));
+        const QByteArray page = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"60\">"
+                                "<rect width=\"200\" height=\"60\" fill=\"#FFFFFF\"/>";
+        const QImage text = render(page + QString::fromUtf8("<text x=\"5\" y=\"40\" font-family=\"Noto Sans CJK SC\" "
+                                                            "font-size=\"30\" fill=\"#000000\">한글 汉字 ㄱ</text></svg>")
+                                              .toUtf8());
+        QVERIFY(!text.isNull());
         int dark = 0;
         for (int y = 0; y < text.height(); ++y)
             for (int x = 0; x < text.width(); ++x)
                 dark += qGray(text.pixel(x, y)) < 128;
         QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
-        QCOMPARE(DrawingScript::encodePng(text), DrawingScript::encodePng(text));
+        QCOMPARE(text, render(page + QString::fromUtf8("<text x=\"5\" y=\"40\" font-family=\"Noto Sans CJK SC\" "
+                                                       "font-size=\"30\" fill=\"#000000\">한글 汉字 ㄱ</text></svg>")
+                                         .toUtf8()));
+        QCOMPARE(SvgPicture::encodePng(text), SvgPicture::encodePng(text));
+        SvgPicture picture;
+        QString error;
+        QVERIFY(picture.parse(page + "<g><text x=\"1\" y=\"9\">a</text></g></svg>", "t.svg", &error));
+        QVERIFY(picture.drawsText());
     }
 
     void imagesEncodeRepeatably()
     {
-        DrawingScript s;
+        SvgPicture picture;
         QString error;
         QImage image;
-        QVERIFY(s.parse("size 64 48\nradial 32 24 20 #FF0000 #00FF0000\n", "t.txt", &error));
-        QVERIFY(s.render(&image, &error));
+        QVERIFY2(picture.parse("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\">"
+                               "<radialGradient id=\"r\" gradientUnits=\"userSpaceOnUse\" cx=\"32\" cy=\"24\" r=\"20\">"
+                               "<stop offset=\"0\" stop-color=\"#FF0000\"/>"
+                               "<stop offset=\"1\" stop-color=\"#FF0000\" stop-opacity=\"0\"/></radialGradient>"
+                               "<circle cx=\"32\" cy=\"24\" r=\"20\" fill=\"url(#r)\"/></svg>",
+                               "t.svg", &error),
+                 qPrintable(error));
+        QVERIFY2(picture.render(&image, &error), qPrintable(error));
         for (const bool jpeg : {false, true}) {
-            QByteArray first = jpeg ? DrawingScript::encodeJpeg(image) : DrawingScript::encodePng(image);
-            const QByteArray second = jpeg ? DrawingScript::encodeJpeg(image) : DrawingScript::encodePng(image);
+            QByteArray first = jpeg ? SvgPicture::encodeJpeg(image) : SvgPicture::encodePng(image);
+            const QByteArray second = jpeg ? SvgPicture::encodeJpeg(image) : SvgPicture::encodePng(image);
             QCOMPARE(first, second);
             QBuffer buffer(&first);
             QImageReader reader(&buffer);
@@ -218,13 +242,16 @@ private Q_SLOTS:
                 QVERIFY(qGray(back.pixel(1, 1)) > 240);
             else
                 QCOMPARE(qAlpha(back.pixel(1, 1)), 0);
+            const QRgb centre = back.pixel(32, 24);
+            QVERIFY(qRed(centre) > 230 && qGreen(centre) < 40);
         }
     }
 
     void documentPicturesAreEmbedded()
     {
         QTemporaryDir dir;
-        write(dir.filePath("box.txt"), QString("size 120 40\nfill #336699\n"));
+        write(dir.filePath("box.svg"), QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"40\">"
+                                              "<rect width=\"120\" height=\"40\" fill=\"#336699\"/></svg>"));
         QString html = "<p>a<img src=\"pic:box\"> b <img src='pic:box'></p><img src=\"other.png\">";
         QString error;
         QVERIFY2(DocumentBuilder::embedPictures(&html, dir.path(), "doc.html", &error), qPrintable(error));
@@ -246,6 +273,106 @@ private Q_SLOTS:
         QVERIFY2(error.contains("doc.html") && error.contains("nothere"), qPrintable(error));
         QString escape = "<img src=\"pic:../box\">";
         QVERIFY(!DocumentBuilder::embedPictures(&escape, dir.path(), "doc.html", &error));
+        write(dir.filePath("broken.svg"), QString("<svg width=\"10\" height=\"10\">\n<rect fill=\"#1234\"/></svg>"));
+        QString broken = "<img src=\"pic:broken\">";
+        QVERIFY(!DocumentBuilder::embedPictures(&broken, dir.path(), "doc.html", &error));
+        QVERIFY2(error.startsWith("broken.svg:2: not a colour"), qPrintable(error));
+    }
+
+    // A resources folder the games accept: 15 icons of different sizes and
+    // 24 pictures, written in reverse name order.
+    static void writeResources(const QString &dir)
+    {
+        for (int i = 24; i >= 1; --i) {
+            if (i <= 15)
+                write(QStringLiteral("%1/icons/%2_icon.svg").arg(dir).arg(i, 2, 10, QChar(u'0')),
+                      QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+                                     "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"#%3\"/></svg>")
+                          .arg(16 + i).arg(20 + i).arg(i * 0x0A0B0C, 6, 16, QChar(u'0')));
+            write(QStringLiteral("%1/pictures/%2_scene.svg").arg(dir).arg(i, 2, 10, QChar(u'0')),
+                  QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"600\">"
+                                 "<rect width=\"%1\" height=\"600\" fill=\"#%2\"/></svg>")
+                      .arg(800 + i).arg(i * 0x090A0B, 6, 16, QChar(u'0')));
+        }
+        write(dir + "/icons/notes.txt", QString("not a picture"));
+    }
+
+    void resourcesAreStoredInNameOrderAtTheirSize()
+    {
+        QTemporaryDir dir;
+        writeResources(dir.filePath("resources"));
+        ResourceBuilder builder([](const QString &) {});
+        QString error;
+        const QString out = dir.filePath("Resource.dat");
+        QVERIFY2(builder.build(dir.filePath("resources"), out, &error), qPrintable(error));
+        Database db("ResourceCheck", nullptr, Database::Registration::Private);
+        db.setFileName(out);
+        db.setPassword(Secrets::databasePassword());
+        struct Table
+        {
+            QString name;
+            int rows;
+            QString suffix;
+            QByteArray format;
+        };
+        for (const Table &table : {Table{"ICO", 15, "_icon", "png"}, Table{"PIC", 24, "_scene", "jpeg"}}) {
+            Query q(&db);
+            q.addLine(QStringLiteral("select ID, Name, %1 from %1 order by ID").arg(table.name));
+            q.open();
+            QCOMPARE(q.recordCount(), table.rows);
+            int i = 1;
+            for (q.first(); !q.eof(); q.next(), ++i) {
+                QCOMPARE(q.text("Name"), QStringLiteral("%1%2").arg(i, 2, 10, QChar(u'0')).arg(table.suffix));
+                QByteArray bytes = q.blob(table.name);
+                QBuffer buffer(&bytes);
+                QImageReader reader(&buffer);
+                QCOMPARE(reader.format(), table.format);
+                const QImage image = reader.read();
+                QCOMPARE(image.size(), table.name == u"ICO" ? QSize(16 + i, 20 + i) : QSize(800 + i, 600));
+                if (table.name == u"ICO") { // drawn on a clear canvas
+                    QCOMPARE(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+                    QCOMPARE(image.pixel(8, 8), qRgba(0, 0, 0, 255) | QRgb(i * 0x0A0B0C));
+                }
+            }
+        }
+    }
+
+    void resourceProblemsStopTheBuild_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("svg"); // empty: the file is removed
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("too few icons") << "icons/15_icon.svg" << "" << "14 icons, the games need 15";
+        QTest::newRow("too few pictures") << "pictures/01_scene.svg" << "" << "23 pictures, the games need 24";
+        QTest::newRow("icon too big") << "icons/07_icon.svg" << "<svg width=\"129\" height=\"20\"/>"
+                                      << "07_icon.svg: an icon is at most 128 pixels";
+        QTest::newRow("picture too small") << "pictures/03_scene.svg" << "<svg width=\"1000\" height=\"599\"/>"
+                                           << "03_scene.svg: a picture is at least 800";
+        QTest::newRow("broken picture") << "pictures/24_scene.svg" << "<svg width=\"800\" height=\"600\">\n<rect>\n"
+                                        << "24_scene.svg:3:";
+        QTest::newRow("broken icon") << "icons/02_icon.svg" << "<svg width=\"20\" height=\"20\"><rect width=\"5\" height=\"5\" fill=\"url(#none)\"/></svg>"
+                                     << "02_icon.svg:";
+    }
+    void resourceProblemsStopTheBuild()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, svg);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        writeResources(dir.filePath("resources"));
+        const QString path = dir.filePath("resources/" + file);
+        QVERIFY(QFile::exists(path));
+        if (svg.isEmpty())
+            QVERIFY(QFile::remove(path));
+        else
+            write(path, svg);
+        ResourceBuilder builder([](const QString &) {});
+        QString error;
+        const QString out = dir.filePath("out/Resource.dat");
+        QVERIFY(!builder.build(dir.filePath("resources"), out, &error));
+        QVERIFY2(error.contains(expected), qPrintable(error));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(!QFile::exists(out + ".part"));
     }
 
     void documentTreeIsChecked_data()
@@ -283,7 +410,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         write(dir.filePath("documents/a.html"), QString("<p>root</p>"));
         write(dir.filePath("documents/b.html"), QString::fromUtf8("<p>자음 <img src=\"pic:box\"></p>"));
-        write(dir.filePath("documents/pictures/box.txt"), QString("size 20 20\nfill #FF0000\n"));
+        write(dir.filePath("documents/pictures/box.svg"),
+              QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+                      "<rect width=\"20\" height=\"20\" fill=\"#FF0000\"/></svg>"));
         write(dir.filePath("documents/tree.tsv"),
               QString::fromUtf8("ID\tParentID\tTitle\tFile\n1\t0\t入门\tdocuments/a.html\n2\t1\t辅音\tdocuments/b.html\n"));
         DocumentBuilder builder([](const QString &) {});

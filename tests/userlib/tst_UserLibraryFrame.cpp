@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <QHeaderView>
 
 using namespace vezi;
 
@@ -104,6 +105,9 @@ private slots:
     void importReportsChangedRows();
     void partlyFailedImportRefreshesTheLibrary();
     void brokenWorkbookClearsTheFile();
+    void gridHeadersReachTheRightEdge_data();
+    void gridHeadersReachTheRightEdge();
+    void importFooterUsesTheDialogFont();
 };
 
 void TestUserLibraryFrame::registeredModules()
@@ -566,3 +570,92 @@ void TestUserLibraryFrame::brokenWorkbookClearsTheFile()
 
 QTEST_MAIN(TestUserLibraryFrame)
 #include "tst_UserLibraryFrame.moc"
+
+// The column titles run to the grid's right edge: no bare strip is left
+// beside the last title, however wide the row numbers are.  A sheet wider
+// than the grid keeps every column at its full width.
+void TestUserLibraryFrame::gridHeadersReachTheRightEdge_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("sheetColumns"); // import preview only
+    QTest::newRow("word library") << "words" << 0;
+    QTest::newRow("sentence library") << "sentences" << 0;
+    QTest::newRow("import preview, two columns") << "import" << 2;
+    QTest::newRow("import preview, wider than the grid") << "import" << 9;
+}
+
+void TestUserLibraryFrame::gridHeadersReachTheRightEdge()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, sheetColumns);
+    auto check = [&](QTableView *view, int minimumLast) {
+        QVERIFY(view->isVisible());
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY(header->count() > 0);
+        const int last = header->logicalIndex(header->count() - 1);
+        const int right = header->sectionViewportPosition(last) + header->sectionSize(last);
+        if (header->length() - header->sectionSize(last) < view->viewport()->width())
+            QCOMPARE(right, view->viewport()->width());
+        QVERIFY2(header->sectionSize(last) >= minimumLast, qPrintable(QString::number(header->sectionSize(last))));
+    };
+    if (grid != QLatin1String("import")) {
+        Screen s(grid == QLatin1String("words") ? ItemKind::Word : ItemKind::Sentence);
+        auto *view = s.child<QTableView>("DBGridEh1");
+        // Row numbers of every width: 1 row, then many.
+        for (int width : {890, 640, 1200}) {
+            s.frame->resize(width, 590);
+            s.settle();
+            check(view, 20);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        return;
+    }
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    TWordImportForm1 form(QStringLiteral("我的单词"));
+    form.resize(900, 560);
+    form.show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+    QByteArray csv;
+    for (int r = 0; r < 30; ++r) {
+        QStringList cells;
+        for (int c = 0; c < sheetColumns; ++c)
+            cells << QStringLiteral("단어%1-%2").arg(r).arg(c);
+        csv += cells.join(u',').toUtf8() + "\n";
+    }
+    QVERIFY(test::writeFile(path, csv));
+    form.chooseFile(path);
+    QTest::qWait(20);
+    QCOMPARE(form.sDBGrid1->horizontalHeader()->count(), sheetColumns);
+    check(form.sDBGrid1, 206);
+}
+
+// "记录数:" is written in the dialog's own font like its other captions.
+void TestUserLibraryFrame::importFooterUsesTheDialogFont()
+{
+    test::LibraryFixture data{Database::Registration::Registered};
+    test::FakeDialogs dialogs;
+    for (const bool words : {true, false}) {
+        std::unique_ptr<TImportForm> form;
+        if (words)
+            form = std::make_unique<TWordImportForm1>(QStringLiteral("我的单词"));
+        else
+            form = std::make_unique<TSentenceImportForm2>(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.csv"));
+        QVERIFY(test::writeFile(path, QByteArray("안녕,你好\n감사,谢谢\n")));
+        form->show();
+        form->chooseFile(path);
+        QCOMPARE(form->sDBGrid1Footer->text(), QStringLiteral("记录数:1"));
+        QLabel *sheetCaption = nullptr;
+        for (QLabel *l : form->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("工作表:"))
+                sheetCaption = l;
+        QVERIFY(sheetCaption);
+        QCOMPARE(form->sDBGrid1Footer->font().family(), sheetCaption->font().family());
+        QCOMPARE(form->sDBGrid1Footer->font().families(), sheetCaption->font().families());
+        QCOMPARE(form->sDBGrid1Footer->font().pointSize(), sheetCaption->font().pointSize());
+    }
+}

@@ -56,10 +56,10 @@ private slots:
     {
         const QStringList first = tableScript(Variant::FirstMemory);
         QCOMPARE(first.size(), 15);
-        QCOMPARE(first.first(), QStringLiteral("Drop table WordTemp;"));
-        QCOMPARE(first[5], QStringLiteral("  CiXing WideString(10),"));
+        QCOMPARE(first.first(), QStringLiteral("Drop table if exists WordTemp;"));
+        QCOMPARE(first[5], QStringLiteral("  CiXing TEXT,"));
         QCOMPARE(first.last(), QStringLiteral("select * from WordTemp;"));
-        QCOMPARE(tableScript(Variant::Review)[6], QStringLiteral("  CiYi STRING(200),"));
+        QCOMPARE(tableScript(Variant::Review)[6], QStringLiteral("  CiYi TEXT,"));
         QCOMPARE(tableScript(Variant::Mini)[1], QStringLiteral("Create table WordMiniTemp("));
         QCOMPARE(tableScript(Variant::Sound).last(), QStringLiteral("select * from SoundTemp;"));
     }

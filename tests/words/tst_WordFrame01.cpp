@@ -16,6 +16,11 @@
 #include "ui/RecordingPanel.h"
 #include "ui/SpectrumView.h"
 #include "words/TWordFrame01.h"
+#include "words/WordDrillStore.h"
+#include "lessondata/db/Database.h"
+#include "ui/Fonts.h"
+#include <QHeaderView>
+#include <algorithm>
 #include "ui/AnswerDiffView.h"
 #include "AnswerMistakes.h"
 
@@ -101,6 +106,134 @@ class TestWordFrame01 : public QObject
     Q_OBJECT
 
 private slots:
+
+    // "随机顺序" stored as on: the very first load after opening already
+    // shuffles (the real sequence: open, settings shown, the load timer fires
+    // from the event loop).  With 22 words, the stored order coming back by
+    // chance is out of the question.
+    void firstLoadFollowsStoredRandomOrder_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("word memorisation") << ModuleCode::WordFrame01 << "WordTemp";
+        QTest::newRow("word review") << ModuleCode::WordFrame02 << "WordTemp";
+        QTest::newRow("mini window") << ModuleCode::MiniWord << "WordMiniTemp";
+    }
+    void firstLoadFollowsStoredRandomOrder()
+    {
+        QFETCH(int, module);
+        QFETCH(QString, table);
+        Shell shell([](IniFile &ini) {
+            for (const char *section : {"WordSteno", "WordReview", "MiniWord"})
+                ini.writeBool(QString::fromLatin1(section), QStringLiteral("RandomOrder"), true);
+        });
+        auto words = [](const QString &name) {
+            if (!Database::memory()->tableExists(name))
+                return QStringList();
+            Query q(Database::memory());
+            q.addLine(QStringLiteral("select DanCi from %1 order by ID").arg(name));
+            q.open();
+            QStringList out;
+            for (q.first(); !q.eof(); q.next())
+                out << q.text(QStringLiteral("DanCi"));
+            return out;
+        };
+        Database *book = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        QVERIFY(book);
+        Query scratch(Database::memory());
+        WordDrill::fill(scratch, *book, DataFiles::defaultLesson(), false, WordDrill::Variant::Sound);
+        const QStringList stored = words(WordDrill::tableName(WordDrill::Variant::Sound));
+        QVERIFY(stored.size() >= 20);
+
+        QWidget *mini = nullptr;
+        if (module == ModuleCode::MiniWord) {
+            mini = ModuleRegistry::find(module)->window();
+            QVERIFY(mini);
+            mini->show();
+        } else {
+            shell.form->host().openModule(module);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(words(table).size(), stored.size(), 3000);
+        const QStringList first = words(table);
+        if (mini)
+            mini->close();
+        QVERIFY(std::is_permutation(first.begin(), first.end(), stored.begin(), stored.end()));
+        QVERIFY2(first != stored, qPrintable(first.join(u' ')));
+    }
+
+    // The follow-read buttons keep their places: the "followed" mark that
+    // appears after "✔" and a place in the lesson that grows a digit must
+    // not push them sideways under the learner's pointer.
+    void followReadButtonsStayPut_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::newRow("tick") << QStringList{"sSpeedButton17"};
+        QTest::newRow("tick, then the next word") << QStringList{"sSpeedButton17", "sSpeedButton16"};
+        QTest::newRow("tick, next, back to the ticked word")
+            << QStringList{"sSpeedButton17", "sSpeedButton16", "sSpeedButton15"};
+        QStringList toTenth;
+        for (int i = 0; i < 9; ++i)
+            toTenth << QStringLiteral("sSpeedButton16");
+        QTest::newRow("to the tenth word") << toTenth;
+    }
+    void followReadButtonsStayPut()
+    {
+        QFETCH(QStringList, presses);
+        Shell shell;
+        shell.form->resize(1010, 640);
+        shell.form->show();
+        shell.click("sSpeedButton2");
+        shell.frame->Timer1Timer();
+        QTest::qWait(20);
+        const char *names[] = {"sSpeedButton15", "sSpeedButton16", "sSpeedButton17", "sSpeedButton18"};
+        auto places = [&] {
+            QList<int> xs;
+            for (const char *name : names)
+                xs << shell.w<QPushButton>(name)->mapTo(shell.frame, QPoint(0, 0)).x();
+            return xs;
+        };
+        const QList<int> before = places();
+        QVERIFY(!shell.w<QLabel>("Image1")->isVisible());
+        for (const QString &press : presses) {
+            shell.click(press.toLatin1().constData());
+            QTest::qWait(20);
+            QCOMPARE(places(), before);
+        }
+        if (presses.size() == 1)
+            QVERIFY(shell.w<QLabel>("Image1")->isVisible());
+        if (presses.size() == 9)
+            QVERIFY(shell.text("GD_JSLabel").startsWith(QStringLiteral("10/")));
+    }
+
+    // The browse grid: the word in the Korean display font, part of speech
+    // and meaning in the font standing in for "宋体"; the titles run to the
+    // grid's right edge.
+    void browseGridFontsAndWidth()
+    {
+        Shell shell;
+        shell.form->resize(1010, 600);
+        shell.form->show();
+        QTest::qWait(20);
+        auto *grid = shell.w<QTableView>("DBGridEh1");
+        const QAbstractItemModel *model = grid->model();
+        QCOMPARE(model->columnCount(), 3);
+        QVERIFY(model->rowCount() > 0);
+        QVERIFY(!Fonts::koreanFamily().isEmpty());
+        QVERIFY(!Fonts::songtiFamily().isEmpty());
+        const QStringList expected{Fonts::koreanFamily(), Fonts::songtiFamily(), Fonts::songtiFamily()};
+        for (int column = 0; column < 3; ++column) {
+            const QVariant font = model->index(0, column).data(Qt::FontRole);
+            QVERIFY2(font.canConvert<QFont>(), qPrintable(QString::number(column)));
+            QCOMPARE(font.value<QFont>().families().value(0), expected[column]);
+        }
+        for (int width : {1010, 760, 1300}) {
+            shell.form->resize(width, 600);
+            QTest::qWait(20);
+            QHeaderView *header = grid->horizontalHeader();
+            QCOMPARE(header->sectionViewportPosition(2) + header->sectionSize(2), grid->viewport()->width());
+        }
+    }
+
     void browseCycle()
     {
         Shell shell([](IniFile &ini) {

@@ -299,7 +299,7 @@ void Database::execute(const QString &sql, const QVariantMap &params)
 {
     const ParamMap map = toParamMap(params);
     for (const QString &statement : SqlText::splitStatements(sql))
-        runOn(handle(), SqlText::translate(statement), map);
+        runOn(handle(), statement, map);
 }
 
 bool Database::tableExists(const QString &table)

@@ -72,7 +72,7 @@ public:
     // The engine connection; connects on first use.
     sqlite3 *handle();
 
-    // Runs one or more statements (";"-separated, our dialect) without result.
+    // Runs one or more SQLite statements (";"-separated) without result.
     // Parameters (":name" in the text) are bound by name, never spliced.
     void execute(const QString &sql, const QVariantMap &params = {});
     bool tableExists(const QString &table);

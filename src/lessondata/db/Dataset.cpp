@@ -97,7 +97,7 @@ void Dataset::openStatements(Database &db, const QStringList &statements, const 
     if (statements.isEmpty())
         throw DbError(QStringLiteral("没有要执行的语句"));
     for (qsizetype i = 0; i + 1 < statements.size(); ++i) {
-        Statement statement(db.handle(), SqlText::translate(statements[i]));
+        Statement statement(db.handle(), statements[i]);
         statement.bindNamed(params);
         statement.run();
     }
@@ -111,14 +111,13 @@ void Dataset::openStatements(Database &db, const QStringList &statements, const 
 // UNION, ...), and each row needs its row id: either the table's INTEGER
 // PRIMARY KEY column is among the result columns, or the row id is selected
 // as an extra first column that the data set keeps to itself.
-void Dataset::select(Database &db, const QString &rawSql, const ParamMap &params)
+void Dataset::select(Database &db, const QString &sql, const ParamMap &params)
 {
-    const QString sql = SqlText::translate(rawSql);
     sqlite3 *connection = db.handle();
     auto statement = std::make_unique<Statement>(connection, sql);
     const int count = statement->columnCount();
     if (statement->isEmpty() || count == 0)
-        throw DbError(QStringLiteral("语句没有返回结果集: ") + rawSql.trimmed());
+        throw DbError(QStringLiteral("语句没有返回结果集: ") + sql.trimmed());
 
     QVector<Field> fields(count);
     QString table;
@@ -221,7 +220,7 @@ void Dataset::select(Database &db, const QString &rawSql, const ParamMap &params
     for (int i = count - 1; i >= 0; --i)
         m_index.insert(fields[i].name.toLower(), i);
     m_rows = std::move(rows);
-    m_selectSql = rawSql;
+    m_selectSql = sql;
     m_selectParams = params;
     m_writable = reason.isEmpty();
     m_readOnlyReason = reason;

@@ -36,7 +36,7 @@ void Query::prepare()
 {
     const QStringList list = statements();
     if (list.size() == 1) {
-        const Statement check(requireDatabase().handle(), SqlText::translate(list.first()));
+        const Statement check(requireDatabase().handle(), list.first());
         Q_UNUSED(check)
     }
 }
@@ -54,7 +54,7 @@ int Query::exec()
     const QStringList list = statements();
     const int before = sqlite3_total_changes(connection);
     for (const QString &text : list) {
-        Statement statement(connection, SqlText::translate(text));
+        Statement statement(connection, text);
         statement.bindNamed(m_params);
         statement.run();
     }

@@ -10,7 +10,7 @@ namespace vezi {
 // never spliced into the text (names compare without case).  A text may hold
 // several statements separated by ";" (a script); open() then runs them in
 // order and keeps the result of the last one, which must be a select.
-// "Drop table X" of a table that does not exist is no error.
+// The text is SQLite's own, run as written.
 class Query : public Dataset
 {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 namespace vezi::SqlText {
 
@@ -28,20 +27,8 @@ bool isWord(const QString &sql, const Token &t, QStringView word);
 // and trigger bodies respected).  Blank statements are dropped.
 QStringList splitStatements(const QString &script);
 
-// Our statement dialect on top of the engine's:
-//  - inside "Create table" column lists the types AUTOINC, WideString(n),
-//    STRING(n), CHAR(n), Memo and WideMemo become INTEGER PRIMARY KEY
-//    AUTOINCREMENT and TEXT, Graphic becomes BLOB;
-//  - "Drop table X" drops only when X exists.
-// Anything else passes unchanged.
-QString translate(const QString &statement);
-// Translates one column definition line ("DanCi WideString(50)").
-QString translateColumn(const QString &definition);
-
 // A name quoted for the engine: "na""me".
 QString quoteName(const QString &name);
-// A text as a quoted literal: 'O''Neil'.
-QString quoteText(const QString &text);
 
 // True when the statement holds any of the keywords (outside quotes and
 // comments).
@@ -49,16 +36,5 @@ bool hasKeyword(const QString &sql, const QStringList &keywords);
 // Adds "<rowidName> AS <alias>," as the first result column of a select.
 // Empty when the statement is not a plain "select" (DISTINCT, ALL, other).
 QString withLeadingColumn(const QString &select, const QString &expression, const QString &alias);
-
-// One term of a filter expression: Field='value'.
-struct FilterTerm
-{
-    QString field;
-    QVariant value;
-};
-// Parses "Field='value'" terms joined with "and" ('' stands for a quote inside
-// the value; numbers may stand unquoted).  An empty text gives no terms.
-// Anything else throws DbError.
-QList<FilterTerm> parseFilter(const QString &expression);
 
 } // namespace vezi::SqlText

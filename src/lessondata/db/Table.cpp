@@ -1,6 +1,7 @@
 #include "Table.h"
 
 #include "Database.h"
+#include "SqlText.h"
 
 #include <sqlite3.h>
 
@@ -65,7 +66,7 @@ void Table::create(const QStringList &columnDefinitions)
         while (line.endsWith(u','))
             line.chop(1);
         if (!line.trimmed().isEmpty())
-            columns << SqlText::translateColumn(line.trimmed());
+            columns << line.trimmed();
     }
     if (columns.isEmpty())
         throw DbError(QStringLiteral("建表 %1 时没有列").arg(m_name));
@@ -115,7 +116,7 @@ void Table::open()
     ParamMap params;
     if (m_filtered && !m_filter.isEmpty()) {
         QStringList terms;
-        for (const SqlText::FilterTerm &term : std::as_const(m_filter)) {
+        for (const FilterTerm &term : std::as_const(m_filter)) {
             if (!hasColumn(term.field))
                 throw DbError(QStringLiteral("过滤条件中的字段不存在: ") + term.field);
             const QString key = QStringLiteral("vezi_f%1").arg(terms.size());
@@ -134,18 +135,14 @@ void Table::open()
     openStatements(db, {sql}, params);
 }
 
-void Table::setFilter(const QString &expression)
-{
-    m_filter = SqlText::parseFilter(expression);
-    m_filterText = expression;
-    if (m_filtered)
-        reopenIfActive();
-}
-
 void Table::setFilterEquals(const QString &field, const QVariant &value)
 {
-    m_filter = {SqlText::FilterTerm{field, value}};
-    m_filterText = field + u'=' + SqlText::quoteText(value.toString());
+    setFilterEquals(QList<FilterTerm>{{field, value}});
+}
+
+void Table::setFilterEquals(const QList<FilterTerm> &terms)
+{
+    m_filter = terms;
     if (m_filtered)
         reopenIfActive();
 }

@@ -1,21 +1,27 @@
 #pragma once
 
 #include "Dataset.h"
-#include "SqlText.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QVariant>
 
 namespace vezi {
 
 // One table of a database: create, drop, empty, copy into another database,
 // and open it as a data set in stored (insertion) order, optionally filtered.
-// The filter is "Field='value'" (terms may be joined with "and"); it is
-// parsed and its values bound, never spliced; any other text is a DbError.
+// A filter is a list of fields that must equal their values; the values are
+// bound, never spliced, and a field the table lacks is a DbError on open.
 class Table : public Dataset
 {
     Q_OBJECT
 public:
+    struct FilterTerm
+    {
+        QString field;
+        QVariant value;
+    };
+
     explicit Table(QObject *parent = nullptr);
     Table(Database *db, const QString &tableName, QObject *parent = nullptr);
     Table(const QString &databaseName, const QString &tableName, QObject *parent = nullptr);
@@ -24,8 +30,8 @@ public:
     QString tableName() const { return m_name; }
 
     bool exists();
-    // Column definitions in our dialect, one per entry ("ID AUTOINC",
-    // "DanCi WideString(50)"); a trailing comma is allowed.
+    // SQLite column definitions, one per entry ("ID INTEGER PRIMARY KEY
+    // AUTOINCREMENT", "DanCi TEXT"); a trailing comma is allowed.
     void create(const QStringList &columnDefinitions);
     void drop();  // a missing table is no error
     void empty(); // deletes every row
@@ -38,10 +44,10 @@ public:
 
     void open() override;
 
-    void setFilter(const QString &expression);
-    // The same as setFilter("Field='value'") without quoting worries.
+    // Keeps the rows whose field equals value (every term must hold).
     void setFilterEquals(const QString &field, const QVariant &value);
-    QString filter() const { return m_filterText; }
+    void setFilterEquals(const QList<FilterTerm> &terms);
+    QList<FilterTerm> filter() const { return m_filter; }
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
 
@@ -49,8 +55,7 @@ private:
     void reopenIfActive();
 
     QString m_name;
-    QString m_filterText;
-    QList<SqlText::FilterTerm> m_filter;
+    QList<FilterTerm> m_filter;
     bool m_filtered = false;
 };
 

@@ -20,10 +20,9 @@ using namespace vezi;
 namespace {
 
 const QStringList kDrillScript{
-    "Drop table WordTemp;", "Create table WordTemp(", "  ID AUTOINC,", "  DanCi WideString(200),",
-    "  YinBiao WideString(200),", "  CiXing WideString(10),", "  CiYi WideString(200),",
-    "  Sound_Qw BLOB,", "  Sound_Chi BLOB,", "  Lesson WideString(50),", "  Unit WideString(50),",
-    "  Book WideString(50),", "  GD_Flag CHAR(1)", "  );", "select * from WordTemp;"};
+    "Drop table if exists WordTemp;", "Create table WordTemp(", "  ID INTEGER PRIMARY KEY AUTOINCREMENT,",
+    "  DanCi TEXT,", "  YinBiao TEXT,", "  CiXing TEXT,", "  CiYi TEXT,", "  Sound_Qw BLOB,", "  Sound_Chi BLOB,",
+    "  Lesson TEXT,", "  Unit TEXT,", "  Book TEXT,", "  GD_Flag TEXT", "  );", "select * from WordTemp;"};
 
 std::unique_ptr<Database> fileDb(const QString &name, const QString &path, const QByteArray &password,
                                  bool create = true)
@@ -77,7 +76,7 @@ void TestDatabase::init()
 {
     m_home.reset(); // restores the environment before the next folder takes over
     m_home = std::make_unique<test::TestHome>();
-    Database::memory()->execute("Drop table WordTemp; Drop table T;");
+    Database::memory()->execute("Drop table if exists WordTemp; Drop table if exists T;");
 }
 
 void TestDatabase::missingFileFailsOnConnect()
@@ -403,7 +402,7 @@ void TestDatabase::copyKeepsAutoIncrementCounter()
 void TestDatabase::copyBetweenFilesWithDifferentKeys()
 {
     auto source = fileDb("S", m_home->file("src.dat"), "source-key");
-    source->execute("create table T(ID AUTOINC, A WideString(5), S BLOB)");
+    source->execute("create table T(ID INTEGER PRIMARY KEY AUTOINCREMENT, A TEXT, S BLOB)");
     source->execute("insert into T (A, S) values (:a, :s)", {{"a", "한국어"}, {"s", QByteArray(3000, '\x7f')}});
     // Paths go to the engine as bound values: quotes and semicolons are fine.
     const QString plainPath = m_home->file("数据 'x'/plain'; drop table T; --.dat");
@@ -476,7 +475,7 @@ void TestDatabase::workerThreadUsesItsOwnConnection()
     menu.setFileName(path);
     menu.setPassword("pw");
     menu.setCreateIfMissing(true);
-    menu.execute("Create table TB_cUnit(ID AUTOINC, Book WideString(50), Unit WideString(50))");
+    menu.execute("Create table TB_cUnit(ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT, Unit TEXT)");
     Transaction tx(menu);
     for (int i = 0; i < 50; ++i)
         menu.execute("insert into TB_cUnit (Book, Unit) values ('B', :u)", {{"u", QString::number(i)}});
@@ -493,7 +492,7 @@ void TestDatabase::workerThreadUsesItsOwnConnection()
             own.setFileName(path);
             own.setPassword("pw");
             Table t(&own, "TB_cUnit");
-            t.setFilter("Book='B'");
+            t.setFilterEquals("Book", "B");
             t.setFiltered(true);
             t.open();
             for (t.first(); !t.eof(); t.next())

@@ -16,11 +16,10 @@ namespace {
 
 QStringList drillScript(const QString &table)
 {
-    return {"Drop table " + table + ";", "Create table " + table + "(", "  ID AUTOINC,",
-            "  DanCi WideString(200),", "  YinBiao WideString(200),", "  CiXing STRING(10),",
-            "  CiYi STRING(200),", "  Sound_Qw BLOB,", "  Sound_Chi BLOB,", "  Lesson STRING(50),",
-            "  Unit STRING(50),", "  Book STRING(50),", "  GD_Flag CHAR(1)", "  );",
-            "select * from " + table + ";"};
+    return {"Drop table if exists " + table + ";", "Create table " + table + "(",
+            "  ID INTEGER PRIMARY KEY AUTOINCREMENT,", "  DanCi TEXT,", "  YinBiao TEXT,", "  CiXing TEXT,",
+            "  CiYi TEXT,", "  Sound_Qw BLOB,", "  Sound_Chi BLOB,", "  Lesson TEXT,", "  Unit TEXT,",
+            "  Book TEXT,", "  GD_Flag TEXT", "  );", "select * from " + table + ";"};
 }
 
 // Words as they stand in the table, in stored order.
@@ -86,14 +85,15 @@ void TestDataset::init()
 {
     m_home.reset();
     m_home = std::make_unique<test::TestHome>();
-    Database::memory()->execute("Drop table WordTemp; Drop table T; Drop table U; Drop table TB_cBook");
+    Database::memory()->execute("Drop table if exists WordTemp; Drop table if exists T; Drop table if exists U; "
+                                "Drop table if exists TB_cBook");
 }
 
 void TestDataset::drillScriptDropsMissingTable()
 {
     Query drill(Database::memory());
     drill.sql() = drillScript("WordTemp");
-    drill.open(); // "Drop table WordTemp" of a table that does not exist yet
+    drill.open(); // drops WordTemp, which does not exist yet
     QCOMPARE(drill.fieldNames(),
              QStringList({"ID", "DanCi", "YinBiao", "CiXing", "CiYi", "Sound_Qw", "Sound_Chi", "Lesson",
                           "Unit", "Book", "GD_Flag"}));
@@ -355,7 +355,7 @@ void TestDataset::movingPostsPendingChanges()
 void TestDataset::writeBackWithoutIdColumn()
 {
     Database *memory = Database::memory();
-    memory->execute("Create table TB_cBook(Book WideString(100), DBFileName STRING(255))");
+    memory->execute("Create table TB_cBook(Book TEXT, DBFileName TEXT)");
     memory->execute("insert into TB_cBook values ('vivodu', 'a.dat'); insert into TB_cBook values ('二', 'b.dat')");
     Query q(memory);
     q.addLine("select *");
@@ -429,7 +429,7 @@ void TestDataset::computedColumnIsReadOnly()
 
 void TestDataset::typedAccess()
 {
-    Database::memory()->execute("create table T(ID AUTOINC, S STRING(10), N INTEGER, R REAL, B BLOB)");
+    Database::memory()->execute("create table T(ID INTEGER PRIMARY KEY AUTOINCREMENT, S TEXT, N INTEGER, R REAL, B BLOB)");
     Table t(Database::memory(), "T");
     t.open();
     t.append();
@@ -473,8 +473,12 @@ void TestDataset::execAndErrors()
     q.addLine("update T set A='w'");
     QCOMPARE(q.exec(), 2);
     q.clearSql();
-    q.addLine("Drop table NotThere");
+    q.addLine("Drop table if exists NotThere");
     QCOMPARE(q.exec(), 0);
+    // Statements run as written: nothing turns this into "if exists".
+    q.clearSql();
+    q.addLine("Drop table NotThere");
+    QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
 
     Query bad(Database::memory());
     QVERIFY_THROWS_EXCEPTION(DbError, bad.open()); // no statement
@@ -510,9 +514,9 @@ void TestDataset::tableCreateDropEmpty()
     Table t("MEMORY", "U");
     QVERIFY(!t.exists());
     t.drop(); // missing: no error
-    t.create({"ID AUTOINC,", "Name WideString(50),", "Flag CHAR(1)"});
+    t.create({"ID INTEGER PRIMARY KEY AUTOINCREMENT,", "Name TEXT,", "Flag TEXT"});
     QVERIFY(t.exists());
-    QVERIFY_THROWS_EXCEPTION(DbError, t.create({"ID AUTOINC"}));
+    QVERIFY_THROWS_EXCEPTION(DbError, t.create({"ID INTEGER PRIMARY KEY AUTOINCREMENT"}));
     t.open();
     QSignalSpy posted(&t, &Table::afterPost);
     for (const char *name : {"c", "a", "b"}) {
@@ -534,14 +538,14 @@ void TestDataset::tableCreateDropEmpty()
 void TestDataset::tableFilter()
 {
     Database *memory = Database::memory();
-    memory->execute("Create table U(ID AUTOINC, Book WideString(50), Unit WideString(50))");
+    memory->execute("Create table U(ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT, Unit TEXT)");
     memory->execute("create index U_Book on U(Book)");
     const QStringList books{"B", "A", "O'Neil", "B", "A", "B"};
     for (int i = 0; i < books.size(); ++i)
         memory->execute("insert into U (Book, Unit) values (:b, :u)", {{"b", books[i]}, {"u", QString::number(i)}});
 
     Table t(memory, "U");
-    t.setFilter("Book='B'");
+    t.setFilterEquals("Book", "B");
     t.open();
     QCOMPARE(t.recordCount(), 6); // filter still off
     t.setFiltered(true);
@@ -550,13 +554,14 @@ void TestDataset::tableFilter()
         units << t.text("Unit");
     QCOMPARE(units, QStringList({"0", "3", "5"})); // stored order, not index order
 
-    t.setFilter("Book='O''Neil'");
-    QCOMPARE(t.recordCount(), 1);
     t.setFilterEquals("Book", "O'Neil");
     QCOMPARE(t.recordCount(), 1);
     QCOMPARE(t.text("Unit"), QString("2"));
-    t.setFilter("Book='A' and Unit='4'");
+    t.setFilterEquals({{"Book", "A"}, {"Unit", "4"}});
     QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(t.text("Unit"), QString("4"));
+    t.setFilterEquals({{"Book", "A"}, {"Unit", "0"}});
+    QCOMPARE(t.recordCount(), 0);
     t.setFilterEquals("Book", "x' or '1'='1");
     QCOMPARE(t.recordCount(), 0);
     t.setFiltered(false);
@@ -565,13 +570,14 @@ void TestDataset::tableFilter()
 
 void TestDataset::tableFilterErrors()
 {
-    Database::memory()->execute("Create table U(ID AUTOINC, Book WideString(50))");
+    Database::memory()->execute("Create table U(ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT)");
     Table t(Database::memory(), "U");
     t.setFiltered(true);
-    QVERIFY_THROWS_EXCEPTION(DbError, t.setFilter("Book='a' or 1=1"));
-    QVERIFY_THROWS_EXCEPTION(DbError, t.setFilter("Book='a'; drop table U"));
-    t.setFilter("Nope='a'");
-    QVERIFY_THROWS_EXCEPTION(DbError, t.open()); // unknown field
+    // A field name is a name, never SQL: these are unknown fields.
+    for (const char *field : {"Nope", "Book = Book or 1", "Book\" = 'a'; drop table U; --"}) {
+        t.setFilterEquals(field, "a");
+        QVERIFY_THROWS_EXCEPTION(DbError, t.open());
+    }
     QVERIFY(Database::memory()->tableExists("U"));
 }
 
