@@ -13,8 +13,8 @@
 
 #include "app/LessonClient.h"
 #include "app/LessonMenus.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
@@ -237,13 +237,13 @@ void benchLessonMenu(int repetitions)
 void benchMainWindow(int repetitions)
 {
     // The splash window is made (and has shown) before the main window.
-    TAboutForm about(std::make_shared<VirtualAudioBackend>());
+    AboutWindow about(std::make_shared<VirtualAudioBackend>());
     Stats construct;
     Stats shown;
     for (int i = 0; i < repetitions; ++i) {
         QElapsedTimer t;
         t.start();
-        auto *window = new TMainForm;
+        auto *window = new MainWindow;
         construct.add(msSince(t));
         window->show();
         while (!(window->windowHandle() && window->windowHandle()->isExposed()))
@@ -256,8 +256,8 @@ void benchMainWindow(int repetitions)
         QCoreApplication::processEvents();
     }
     std::printf("Main window start-up after the splash:\n");
-    report("TMainForm constructed", construct);
-    report("TMainForm constructed, shown and exposed", shown);
+    report("MainWindow constructed", construct);
+    report("MainWindow constructed, shown and exposed", shown);
 }
 
 // The offscreen platform complains about every popup; keep the numbers readable.

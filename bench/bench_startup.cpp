@@ -14,8 +14,8 @@
 
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/QtAudioBackend.h"
 #include "lessondata/UserFolder.h"
 
@@ -95,12 +95,12 @@ int main(int argc, char *argv[])
     double readyFromMain = 0;
     double readyFromStart = 0;
     {
-        TAboutForm about(std::make_shared<QtAudioBackend>());
+        AboutWindow about(std::make_shared<QtAudioBackend>());
         QElapsedTimer splash;
         splash.start();
         about.showSplash(); // the splash shows for 4 s on purpose: not counted
         const double splashMs = double(splash.nsecsElapsed()) / 1e6;
-        TMainForm window;
+        MainWindow window;
         window.show();
         QCoreApplication::processEvents();
         readyFromMain = double(sinceMain.nsecsElapsed()) / 1e6 - splashMs;

@@ -44,18 +44,17 @@ struct ModuleInfo
     std::function<QWidget *()> window;
 };
 
-// The modules present in this build.  Each module registers itself (see
-// VEZI_REGISTER_MODULE); a navigation button whose module is not registered
-// does nothing.  Commands are the other actions behind navigation and status
-// bar buttons that live outside this folder (settings dialog, backup, restore).
+// The modules present in this build, filled by registerModules(); a
+// navigation button whose module is not registered does nothing.  Commands
+// are the other actions behind navigation and status bar buttons (settings
+// dialog, backup, restore).
 namespace ModuleRegistry {
 
 inline constexpr const char *SettingsCommand = "SystemSet";
 inline constexpr const char *BackupCommand = "Backup";
 inline constexpr const char *RestoreCommand = "Restore";
 
-// Adds or replaces the module of info.code.  Returns true (for static
-// registration).
+// Adds or replaces the module of info.code.  Returns true.
 bool add(ModuleInfo info);
 bool remove(int code);
 std::optional<ModuleInfo> find(int code);
@@ -69,15 +68,3 @@ bool runCommand(const QString &name);
 
 } // namespace ModuleRegistry
 } // namespace vezi
-
-// Registers a frame module from its own source file:
-//   VEZI_REGISTER_MODULE(TWordFrame01, vezi::ModuleCode::WordFrame01, "单词初记")
-// The frame name is the class name without its leading "T"; the class needs a
-// constructor taking the owner widget.  The program links its widget library
-// whole, so such a registration in any source file takes effect.
-#define VEZI_REGISTER_MODULE(FrameClass, moduleCode, captionText)                              \
-    namespace {                                                                                \
-    const bool vezi_module_registered_##FrameClass = ::vezi::ModuleRegistry::add(              \
-        {moduleCode, QStringLiteral(captionText), QStringLiteral(#FrameClass).mid(1),          \
-         [](QWidget *owner) -> ::vezi::ModuleFrame * { return new FrameClass(owner); }, {}}); \
-    }

@@ -1,7 +1,7 @@
 #include "Startup.h"
 
-#include "TAboutForm.h"
-#include "TMainForm.h"
+#include "AboutWindow.h"
+#include "MainWindow.h"
 #include "core/Dialogs.h"
 #include "lessondata/UserFolder.h"
 #include "ui/Fonts.h"
@@ -65,10 +65,10 @@ bool prepareUserFolder()
 } // namespace Startup
 
 ProgramWindows::ProgramWindows(std::shared_ptr<AudioBackend> backend)
-    : m_about(std::make_unique<TAboutForm>(std::move(backend)))
+    : m_about(std::make_unique<AboutWindow>(std::move(backend)))
 {
     m_about->showSplash();
-    m_main = std::make_unique<TMainForm>();
+    m_main = std::make_unique<MainWindow>();
 }
 
 ProgramWindows::~ProgramWindows()

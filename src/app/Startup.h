@@ -5,8 +5,8 @@
 namespace vezi {
 
 class AudioBackend;
-class TAboutForm;
-class TMainForm;
+class AboutWindow;
+class MainWindow;
 
 // The start-up steps of the program, shared by main() and the end-to-end
 // test so both bring the program up the same way.
@@ -40,12 +40,12 @@ public:
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
-    TAboutForm &about() const { return *m_about; }
-    TMainForm &mainWindow() const { return *m_main; }
+    AboutWindow &about() const { return *m_about; }
+    MainWindow &mainWindow() const { return *m_main; }
 
 private:
-    std::unique_ptr<TAboutForm> m_about;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<AboutWindow> m_about;
+    std::unique_ptr<MainWindow> m_main;
 };
 
 } // namespace vezi

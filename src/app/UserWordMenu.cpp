@@ -1,7 +1,7 @@
 #include "UserWordMenu.h"
 
 #include "ModuleHost.h"
-#include "TAboutForm.h"
+#include "AboutWindow.h"
 #include "audio/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/Paths.h"
@@ -59,7 +59,7 @@ bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, 
     table.setValue(QStringLiteral("Unit"), unit);
     table.setValue(QStringLiteral("Book"), QString::fromUtf8(DataFiles::UserWordBook));
     table.post();
-    if (TAboutForm *about = TAboutForm::instance()) {
+    if (AboutWindow *about = AboutWindow::instance()) {
         if (about->soundPlay()->loadSound(1, Paths::resolve(QStringLiteral("ok.wav"))))
             about->soundPlay()->playSound(1);
     }

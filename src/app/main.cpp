@@ -1,6 +1,6 @@
 #include "app/ProgramApplication.h"
 #include "app/Startup.h"
-#include "app/TMainForm.h"
+#include "app/MainWindow.h"
 #include "core/Dialogs.h"
 #include "ui/WidgetDialogs.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 // Developer option: saves a picture of the main window a moment after it
 // shows, then ends the program.
-void scheduleScreenshot(vezi::TMainForm &window, const QString &file)
+void scheduleScreenshot(vezi::MainWindow &window, const QString &file)
 {
     QTimer::singleShot(1500, &window, [&window, file] {
         const bool ok = window.grab().save(file);
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
         // The splash window lives for the whole run: it owns the player, the
         // recorder and the skin.
         vezi::ProgramWindows program;
-        vezi::TMainForm &window = program.mainWindow();
+        vezi::MainWindow &window = program.mainWindow();
         window.show();
         if (parser.isSet(screenshot))
             scheduleScreenshot(window, parser.value(screenshot));

@@ -2,7 +2,7 @@
 
 #include "app/ModuleFrame.h"
 #include "app/ModuleHost.h"
-#include "app/TAboutForm.h"
+#include "app/AboutWindow.h"
 #include "audio/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
@@ -24,7 +24,7 @@ namespace vezi {
 
 bool GameSounds::play(int channel, const QString &file)
 {
-    TAboutForm *about = TAboutForm::instance();
+    AboutWindow *about = AboutWindow::instance();
     const QString path = Paths::resolve(file);
     if (!about || !QFile::exists(path))
         return false;
@@ -39,7 +39,7 @@ bool GameSounds::play(int channel, const QString &file)
 
 void GameSounds::stop(int channel)
 {
-    if (TAboutForm *about = TAboutForm::instance()) {
+    if (AboutWindow *about = AboutWindow::instance()) {
         about->soundPlay()->stopSound(channel);
         about->soundPlay()->closeSound(channel);
     }

@@ -7,7 +7,7 @@
 #include "WordGames.h"
 
 #include "app/ModuleHost.h"
-#include "app/TAboutForm.h"
+#include "app/AboutWindow.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "lessondata/LessonData.h"
@@ -193,7 +193,7 @@ void WordGameFrame::speakFrom(Query &words, const QString &word, bool stripParen
 {
     if (!m_speak || word.isEmpty() || !words.isActive())
         return;
-    TAboutForm *about = TAboutForm::instance();
+    AboutWindow *about = AboutWindow::instance();
     if (!about)
         return;
     for (words.first(); !words.eof(); words.next()) {

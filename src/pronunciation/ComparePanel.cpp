@@ -1,8 +1,8 @@
 #include "ComparePanel.h"
 
 #include "PronunciationChart.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/MixDecoder.h"
 #include "audio/PlaybackHub.h"
 #include "audio/SoundPlay.h"
@@ -139,7 +139,7 @@ ComparePanel::ComparePanel(QWidget *parent)
     // As high as the controls and the score row need; the strips fill the
     // width left of the controls.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    TAboutForm *about = TAboutForm::instance();
+    AboutWindow *about = AboutWindow::instance();
     m_player = about ? about->soundPlay() : nullptr;
     m_recorder = about ? about->soundRecorder() : nullptr;
 
@@ -225,7 +225,7 @@ void ComparePanel::start(const QString &frameName)
     applyColors();
 
     m_frameName = frameName;
-    TAboutForm *about = TAboutForm::instance();
+    AboutWindow *about = AboutWindow::instance();
     if (!about || !about->playbackHub())
         return;
     // The hub outlives frames that forget to leave it; a dead panel does nothing.
@@ -248,7 +248,7 @@ void ComparePanel::start(const QString &frameName)
 
 void ComparePanel::stop()
 {
-    TAboutForm *about = TAboutForm::instance();
+    AboutWindow *about = AboutWindow::instance();
     if (about && about->playbackHub() && !m_frameName.isEmpty())
         about->playbackHub()->unregisterFrame(m_frameName);
     m_frameName.clear();
@@ -264,7 +264,7 @@ void ComparePanel::stop()
 
 QColor ComparePanel::backColor() const
 {
-    if (TMainForm *main = TMainForm::instance())
+    if (MainWindow *main = MainWindow::instance())
         return main->palette().color(QPalette::Window).toRgb();
     if (SkinManager *skin = SkinManager::instance())
         return skin->colors().window.toRgb();

@@ -1,9 +1,9 @@
 #include "DrillFrameParts.h"
 
 #include "app/LessonMenus.h"
-#include "app/TAboutForm.h"
-#include "app/TFullScreenForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/FullScreenWindow.h"
+#include "app/MainWindow.h"
 #include "audio/SoundPlay.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
@@ -36,7 +36,7 @@ void popUpLessonMenu(ItemKind kind, bool hideHint)
 {
     if (hideHint)
         BalloonHint::shared()->hideHint();
-    if (TMainForm *main = TMainForm::instance())
+    if (MainWindow *main = MainWindow::instance())
         if (main->lessonMenus())
             if (LessonPopupMenu *menu = main->lessonMenus()->menu(kind))
                 menu->popup(QCursor::pos());
@@ -47,7 +47,7 @@ void playFeedback(const QString &settingsSection, const QString &file, int chann
     if (!IniFile::shared().readBool(settingsSection, QStringLiteral("Sound_TS"), true))
         return;
     const QString path = Paths::resolve(file);
-    TAboutForm *about = TAboutForm::instance();
+    AboutWindow *about = AboutWindow::instance();
     if (!about || !QFile::exists(path))
         return;
     about->soundPlay()->stopSound(channel);
@@ -57,7 +57,7 @@ void playFeedback(const QString &settingsSection, const QString &file, int chann
 
 bool fullScreenShown()
 {
-    TFullScreenForm *fs = TFullScreenForm::existing();
+    FullScreenWindow *fs = FullScreenWindow::existing();
     return fs && fs->isVisible();
 }
 
@@ -65,7 +65,7 @@ void mirrorToFullScreen(const QLabel *lessonLabel, const QLabel *korean, const Q
 {
     if (!fullScreenShown())
         return;
-    TFullScreenForm *fs = TFullScreenForm::existing();
+    FullScreenWindow *fs = FullScreenWindow::existing();
     const int row = drill.isEmpty() ? 0 : drill.recNo();
     fs->setTexts(lessonLabel->text().trimmed(), korean->text().trimmed(), chinese->text().trimmed());
     fs->setPosition(widgets::position(row, drill.isActive() ? drill.recordCount() : 0));
@@ -74,7 +74,7 @@ void mirrorToFullScreen(const QLabel *lessonLabel, const QLabel *korean, const Q
 void focusDisplay(QWidget *fallback)
 {
     if (fullScreenShown())
-        TFullScreenForm::existing()->setFocus();
+        FullScreenWindow::existing()->setFocus();
     else
         fallback->setFocus();
 }

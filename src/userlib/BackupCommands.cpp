@@ -90,9 +90,5 @@ void restoreUserLibrary()
                                 Dialogs::Icon::Information);
 }
 
-namespace {
-const bool registered = ModuleRegistry::addCommand(QString::fromLatin1(ModuleRegistry::BackupCommand), &backupUserLibrary)
-    && ModuleRegistry::addCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand), &restoreUserLibrary);
-}
 
 } // namespace vezi

@@ -1,7 +1,7 @@
 #include "ScheduleReviewDialog.h"
 
 #include "PlayWordSound.h"
-#include "app/TAboutForm.h"
+#include "app/AboutWindow.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "lessondata/LessonData.h"
@@ -158,7 +158,7 @@ void ScheduleReviewDialog::gradeClicked(int rating)
 
 void ScheduleReviewDialog::speakCurrent()
 {
-    TAboutForm *about = TAboutForm::instance();
+    AboutWindow *about = AboutWindow::instance();
     if (!about || !about->soundPlay() || !m_session || m_session->atEnd())
         return;
     // The card as a one-row data set the word player understands: with the

@@ -2,12 +2,12 @@
 #include "TestHome.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "lessondata/UserFolder.h"
-#include "sentences/TVoiceOutFrame.h"
+#include "sentences/LessonExportFrame.h"
 
 #include <QAction>
 #include <QDir>
@@ -39,10 +39,10 @@ void TestAnkiExportButton::exportsTheChosenLessonBesideTheMp3s()
     IniFile &ini = IniFile::shared();
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     ini.writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), out.path());
-    auto about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-    auto main = std::make_unique<TMainForm>();
+    auto about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+    auto main = std::make_unique<MainWindow>();
     main->host().setFadeDuration(0);
-    auto *frame = qobject_cast<TVoiceOutFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));
+    auto *frame = qobject_cast<LessonExportFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));
     QVERIFY(frame);
     QCOMPARE(frame->SelLessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
     QToolButton *button = frame->findChild<QToolButton *>(QStringLiteral("AnkiExportButton"));

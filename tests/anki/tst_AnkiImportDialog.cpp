@@ -1,6 +1,6 @@
 #include "FakeDialogs.h"
 #include "LibraryFixture.h"
-#include "userlib/TImportForm.h"
+#include "userlib/LibraryImportDialog.h"
 #include "userlib/UserLibrary.h"
 
 #include <QCheckBox>
@@ -32,7 +32,7 @@ void TestAnkiImportDialog::noteTypesFieldsAndPreview()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TWordImportForm1 form(QStringLiteral("我的单词"));
+    WordUnitImportDialog form(QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("latest.apkg")));
     QCOMPARE(dialogs.shown.size(), 0);
     QCOMPARE(form.sComboBox1->count(), 2);
@@ -64,7 +64,7 @@ void TestAnkiImportDialog::importsWithDeckUnits()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TWordImportForm1 form(QStringLiteral("我的单词"));
+    WordUnitImportDialog form(QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("legacy2.apkg")));
     form.AnkiDeckUnitBox->setChecked(true);
     form.sBitBtn2->click();
@@ -84,7 +84,7 @@ void TestAnkiImportDialog::brokenPackageSaysWhy()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TSentenceImportForm2 form(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    SentenceGroupImportDialog form(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.chooseFile(fixture(QStringLiteral("broken-zstd.apkg")));
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY(dialogs.shown.front().text.contains(QStringLiteral("zstd")));

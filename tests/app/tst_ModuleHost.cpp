@@ -1,6 +1,7 @@
 #include "TestHome.h"
 #include "app/ModuleFrame.h"
 #include "app/ModuleHost.h"
+#include "app/RegisterModules.h"
 #include "app/ModuleRegistry.h"
 #include "core/IniFile.h"
 
@@ -42,17 +43,15 @@ void registerLogFrame(int code, const QString &name)
 } // namespace
 
 // A module registered the way the real ones are.
-class TProbeFrame : public ModuleFrame
+class ProbeFrame : public ModuleFrame
 {
 public:
-    explicit TProbeFrame(QWidget *owner)
+    explicit ProbeFrame(QWidget *owner)
         : ModuleFrame(owner)
     {
     }
     void start() override {}
 };
-// A code no real module uses, so the program's own registrations never replace it.
-VEZI_REGISTER_MODULE(TProbeFrame, 99, "探针")
 
 class TestModuleHost : public QObject
 {
@@ -70,11 +69,16 @@ private slots:
     void findName_data();
     void findName();
     void playbackSpeedFromSettings();
-    void macroRegistration();
+    void programModules_data();
+    void programModules();
+    void registrationIsOncePerRun();
+    void registeredFrameCarriesItsName();
 };
 
 void TestModuleHost::initTestCase()
 {
+    // The program's own modules first, so the stand-ins below replace them.
+    registerModules();
     registerLogFrame(ModuleCode::VoiceFrame2, QStringLiteral("VoiceFrame2"));
     registerLogFrame(ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
     registerLogFrame(ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));
@@ -255,20 +259,67 @@ void TestModuleHost::playbackSpeedFromSettings()
     QCOMPARE(host.playbackSpeed(), 50);
 }
 
-void TestModuleHost::macroRegistration()
+void TestModuleHost::programModules_data()
 {
-    const auto info = ModuleRegistry::find(99);
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("frameName");
+    QTest::newRow("documents") << int(ModuleCode::VoiceFrame1) << "韩语语音" << "VoiceFrame1";
+    QTest::newRow("syllables") << int(ModuleCode::VoiceFrame3) << "字母拼合" << "VoiceFrame3";
+    QTest::newRow("mini window") << int(ModuleCode::MiniWord) << "迷你单词" << "MiniForm";
+    QTest::newRow("sentence reading") << int(ModuleCode::TextFrame01) << "朗读句子" << "TextFrame01";
+    QTest::newRow("voice repeat") << int(ModuleCode::VoiceRepeatFrame) << "语音复读" << "VoiceRepeatFrame";
+    QTest::newRow("export") << int(ModuleCode::VoiceOutFrame) << "MP3制作" << "VoiceOutFrame";
+    QTest::newRow("translate") << int(ModuleCode::ReadTranFrame) << "阅读翻译" << "ReadTranFrame";
+    QTest::newRow("picture game") << int(ModuleCode::GameFrame1) << "单词拆图" << "GameFrame1";
+    QTest::newRow("line game") << int(ModuleCode::GameFrame2) << "单词连线" << "GameFrame2";
+    QTest::newRow("own words") << int(ModuleCode::UserWordFrame) << "用户单词" << "UserWordFrame";
+    QTest::newRow("own sentences") << int(ModuleCode::UserSentenceFrame) << "用户句子" << "UserSentenceFrame";
+}
+
+void TestModuleHost::programModules()
+{
+    QFETCH(int, code);
+    QFETCH(QString, caption);
+    QFETCH(QString, frameName);
+    const auto info = ModuleRegistry::find(code);
     QVERIFY(info);
-    QCOMPARE(info->frameName, QStringLiteral("ProbeFrame"));
-    QCOMPARE(info->caption, QStringLiteral("探针"));
+    QCOMPARE(info->caption, caption);
+    QCOMPARE(info->frameName, frameName);
+    QVERIFY(bool(info->createFrame) != bool(info->window));
+}
+
+void TestModuleHost::registrationIsOncePerRun()
+{
+    // A stand-in put in place after the program's registration stays.
+    registerModules();
+    QCOMPARE(ModuleRegistry::find(ModuleCode::WordFrame01)->frameName, QStringLiteral("WordFrame01"));
+    test::TestHome home;
+    QWidget area;
+    ModuleHost host;
+    host.setWorkArea(&area);
+    host.setFadeDuration(0);
+    g_log.clear();
+    host.openModule(ModuleCode::WordFrame01);
+    QCOMPARE(g_log, QStringList{"WordFrame01:start code=0"});
+    for (const char *command : {ModuleRegistry::SettingsCommand, ModuleRegistry::BackupCommand,
+                                ModuleRegistry::RestoreCommand})
+        QVERIFY(ModuleRegistry::hasCommand(QString::fromLatin1(command)));
+}
+
+void TestModuleHost::registeredFrameCarriesItsName()
+{
+    ModuleRegistry::add({99, QStringLiteral("探针"), QStringLiteral("ProbeFrame"),
+                         [](QWidget *owner) -> ModuleFrame * { return new ProbeFrame(owner); }, {}});
     test::TestHome home;
     QWidget area;
     ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
     ModuleFrame *frame = host.openModule(99);
-    QVERIFY(dynamic_cast<TProbeFrame *>(frame));
+    QVERIFY(dynamic_cast<ProbeFrame *>(frame));
     QCOMPARE(frame->objectName(), QStringLiteral("ProbeFrame"));
+    ModuleRegistry::remove(99);
 }
 
 QTEST_MAIN(TestModuleHost)

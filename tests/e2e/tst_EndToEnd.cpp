@@ -17,29 +17,29 @@
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
 #include "app/Startup.h"
-#include "app/TFullScreenForm.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/FullScreenWindow.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/AudioFileReader.h"
 #include "audio/QtAudioBackend.h"
 #include "audio/SoundPlay.h"
 #include "core/IniFile.h"
 #include "lessondata/db/Query.h"
-#include "sentences/TTextFrame01.h"
-#include "sentences/TVoiceOutFrame.h"
+#include "sentences/SentenceReadingFrame.h"
+#include "sentences/LessonExportFrame.h"
 #include "ui/AnswerDiffView.h"
 #include "AnswerMistakes.h"
 #include "ui/FrameBar.h"
 #include "ui/LessonPopupMenu.h"
 #include "ui/UrlOpener.h"
-#include "userlib/TImportForm.h"
-#include "userlib/TUserLibraryFrame.h"
-#include "words/TWordFrame01.h"
+#include "userlib/LibraryImportDialog.h"
+#include "userlib/UserLibraryFrame.h"
+#include "words/WordMemorisationFrame.h"
 // The line game is written alongside this test; the step that plays it is
 // built once the module is in the tree.
-#include "games/TGameFrame1.h"
-#if __has_include("games/TGameFrame2.h")
-#include "games/TGameFrame2.h"
+#include "games/PictureMatchGame.h"
+#if __has_include("games/LineMatchGame.h")
+#include "games/LineMatchGame.h"
 #define VEZI_E2E_LINE_GAME 1
 #endif
 
@@ -206,7 +206,7 @@ private slots:
     void closeWithQuestion();
 
 private:
-    TMainForm &window() const { return m_program->mainWindow(); }
+    MainWindow &window() const { return m_program->mainWindow(); }
     ModuleHost &host() const { return window().host(); }
     QString shotFile(const QString &name);
     void shot(const QString &name);
@@ -426,7 +426,7 @@ void TestEndToEnd::startAndShow()
     // A picture of the splash window while it shows (it closes itself).
     const QString splashShot = shotFile(QStringLiteral("splash"));
     QTimer::singleShot(1500, this, [splashShot] {
-        if (TAboutForm *about = TAboutForm::instance(); about && about->isVisible())
+        if (AboutWindow *about = AboutWindow::instance(); about && about->isVisible())
             test::saveScreenPicture(about, splashShot);
     });
     m_program = std::make_unique<ProgramWindows>();
@@ -566,7 +566,7 @@ void TestEndToEnd::pickLesson()
     // The home page's "单词初记" button.
     QTest::mouseClick(window().findChild<QToolButton *>(QStringLiteral("Main_SpeedButton_02")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(host().activeModuleCode(), int(ModuleCode::WordFrame01), 5000);
-    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    auto *frame = qobject_cast<WordMemorisationFrame *>(host().activeFrame());
     QVERIFY(frame);
     auto *position = frame->findChild<QLabel *>(QStringLiteral("LL_JSPanel"));
     QTRY_VERIFY(frame->lessonTotal() > 0);
@@ -600,9 +600,9 @@ void TestEndToEnd::pickLesson()
 void TestEndToEnd::autoSpeakTwoWords()
 {
     REQUIRE_PROGRAM();
-    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    auto *frame = qobject_cast<WordMemorisationFrame *>(host().activeFrame());
     QVERIFY2(frame, "the word module is not open");
-    QCOMPARE(frame->currentMode(), int(TWordFrame01::Browse));
+    QCOMPARE(frame->currentMode(), int(WordMemorisationFrame::Browse));
     const std::optional<int> stream = test::Pulse::sinkInputOf(QCoreApplication::applicationPid());
     QVERIFY2(stream, "this process has no playback stream on the PulseAudio server");
     test::StreamMonitor monitor(*stream);
@@ -652,10 +652,10 @@ void TestEndToEnd::autoSpeakTwoWords()
 void TestEndToEnd::spellingAnswer()
 {
     REQUIRE_PROGRAM();
-    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    auto *frame = qobject_cast<WordMemorisationFrame *>(host().activeFrame());
     QVERIFY2(frame, "the word module is not open");
     QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton4")), Qt::LeftButton); // "拼写记忆"
-    QCOMPARE(frame->currentMode(), int(TWordFrame01::Spelling));
+    QCOMPARE(frame->currentMode(), int(WordMemorisationFrame::Spelling));
     auto *progress = frame->findChild<QLabel *>(QStringLiteral("PX_JSLabel"));
     QTRY_VERIFY(frame->drill()->isActive() && frame->drill()->recordCount() == frame->lessonTotal());
     settle(200);
@@ -677,10 +677,10 @@ void TestEndToEnd::spellingAnswer()
 void TestEndToEnd::followReadPage()
 {
     REQUIRE_PROGRAM();
-    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    auto *frame = qobject_cast<WordMemorisationFrame *>(host().activeFrame());
     QVERIFY2(frame, "the word module is not open");
     QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton2")), Qt::LeftButton); // "跟读记忆"
-    QTRY_COMPARE(frame->currentMode(), int(TWordFrame01::FollowRead));
+    QTRY_COMPARE(frame->currentMode(), int(WordMemorisationFrame::FollowRead));
     waitUntilSettled();
     auto *word = frame->findChild<QLabel *>(QStringLiteral("GD_DispLabel"));
     QTRY_VERIFY(word && word->isVisible() && !word->text().isEmpty());
@@ -692,13 +692,13 @@ void TestEndToEnd::followReadPage()
 void TestEndToEnd::fullScreenWindow()
 {
     REQUIRE_PROGRAM();
-    auto *frame = qobject_cast<TWordFrame01 *>(host().activeFrame());
+    auto *frame = qobject_cast<WordMemorisationFrame *>(host().activeFrame());
     QVERIFY2(frame, "the word module is not open");
     QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton1")), Qt::LeftButton); // "浏览记忆"
-    QTRY_COMPARE(frame->currentMode(), int(TWordFrame01::Browse));
+    QTRY_COMPARE(frame->currentMode(), int(WordMemorisationFrame::Browse));
     waitUntilSettled();
     QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton5")), Qt::LeftButton); // "全屏"
-    TFullScreenForm *fs = TFullScreenForm::existing();
+    FullScreenWindow *fs = FullScreenWindow::existing();
     QVERIFY(fs);
     QVERIFY(QTest::qWaitForWindowExposed(fs));
     auto *word = fs->findChild<QLabel *>(QStringLiteral("LL_DispLabel"));
@@ -736,7 +736,7 @@ void TestEndToEnd::letterChart()
 void TestEndToEnd::pictureGameLongestMeanings()
 {
     REQUIRE_PROGRAM();
-    auto *game = qobject_cast<TGameFrame1 *>(openByNavigation(ModuleCode::GameFrame1));
+    auto *game = qobject_cast<PictureMatchGame *>(openByNavigation(ModuleCode::GameFrame1));
     QVERIFY(game);
     const WordGames::PictureBoard &board = game->board();
     QTRY_VERIFY_WITH_TIMEOUT(board.dealt(), 5000);
@@ -787,8 +787,8 @@ void TestEndToEnd::winLineGame()
     REQUIRE_PROGRAM();
 #ifdef VEZI_E2E_LINE_GAME
     if (!ModuleRegistry::find(ModuleCode::GameFrame2))
-        QSKIP("TGameFrame2 (单词连线, code 13) is not registered in this build");
-    auto *frame = qobject_cast<TGameFrame2 *>(openByNavigation(ModuleCode::GameFrame2));
+        QSKIP("LineMatchGame (单词连线, code 13) is not registered in this build");
+    auto *frame = qobject_cast<LineMatchGame *>(openByNavigation(ModuleCode::GameFrame2));
     QVERIFY(frame);
     const WordGames::LineBoard &board = frame->board();
     QTRY_VERIFY_WITH_TIMEOUT(board.pairs() > 0, 5000);
@@ -806,7 +806,7 @@ void TestEndToEnd::winLineGame()
     QVERIFY(board.cleared());
     shot(QStringLiteral("line-game-won"));
 #else
-    QSKIP("TGameFrame2 (单词连线, code 13) is not in this tree yet: winning a line-game board waits for it");
+    QSKIP("LineMatchGame (单词连线, code 13) is not in this tree yet: winning a line-game board waits for it");
 #endif
 }
 
@@ -817,7 +817,7 @@ void TestEndToEnd::answerFeedbackAndGameResult()
     REQUIRE_PROGRAM();
 #ifdef VEZI_E2E_LINE_GAME
     // The line game of the step before, played to the end of its lesson.
-    if (auto *game = qobject_cast<TGameFrame2 *>(host().activeFrame())) {
+    if (auto *game = qobject_cast<LineMatchGame *>(host().activeFrame())) {
         const WordGames::LineBoard &board = game->board();
         auto *result = game->findChild<QLabel *>(QStringLiteral("GameResultPanel"));
         QVERIFY(result);
@@ -841,10 +841,10 @@ void TestEndToEnd::answerFeedbackAndGameResult()
 
     // The sentence drill, "对位练习": half a sentence typed lifts its mask,
     // and a wrong vowel is marked and explained.
-    auto *frame = qobject_cast<TTextFrame01 *>(openByNavigation(ModuleCode::TextFrame01));
+    auto *frame = qobject_cast<SentenceReadingFrame *>(openByNavigation(ModuleCode::TextFrame01));
     QVERIFY(frame);
     QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton2")), Qt::LeftButton); // "输入练习"
-    QTRY_VERIFY(frame->currentView() == TTextFrame01::Input && frame->drill()->isActive()
+    QTRY_VERIFY(frame->currentView() == SentenceReadingFrame::Input && frame->drill()->isActive()
                 && !frame->drill()->isEmpty());
     waitUntilSettled();
     // On the button's mark: a radio button takes clicks on its mark and text only.
@@ -877,7 +877,7 @@ void TestEndToEnd::importWorkbook()
                << QStringList{QStringLiteral("공부하다"), QStringLiteral("动"), QStringLiteral("学习")};
     QVERIFY(test::writeFile(workbook, test::makeXlsx({sheet})));
 
-    auto *frame = qobject_cast<TUserLibraryFrame *>(openByNavigation(ModuleCode::UserWordFrame));
+    auto *frame = qobject_cast<UserLibraryFrame *>(openByNavigation(ModuleCode::UserWordFrame));
     QVERIFY(frame);
     QTRY_VERIFY(frame->sListBox2->count() > 0);
 
@@ -888,7 +888,7 @@ void TestEndToEnd::importWorkbook()
 
     // Import the workbook into the unit through the import dialog.
     const int before = int(m_dialogs->shown.size());
-    auto outcome = driveModal<TImportForm>([this, workbook](TImportForm *form) -> QString {
+    auto outcome = driveModal<LibraryImportDialog>([this, workbook](LibraryImportDialog *form) -> QString {
         m_dialogs->inputs = {workbook};
         m_dialogs->pictureOfNext = shotFile(QStringLiteral("file-dialog"));
         QTest::mouseClick(form->sBitBtn1, Qt::LeftButton); // choose the file
@@ -924,7 +924,7 @@ void TestEndToEnd::exportGroupToMp3()
     REQUIRE_PROGRAM();
     if (!m_imported)
         QSKIP("the import step did not finish");
-    auto *frame = qobject_cast<TVoiceOutFrame *>(openByNavigation(ModuleCode::VoiceOutFrame));
+    auto *frame = qobject_cast<LessonExportFrame *>(openByNavigation(ModuleCode::VoiceOutFrame));
     QVERIFY(frame);
     if (!frame->sRadioButton1->isChecked())
         QTest::mouseClick(frame->sRadioButton1, Qt::LeftButton); // "单词"
@@ -978,13 +978,13 @@ void TestEndToEnd::ownLessonSpeaks()
         QSKIP("the import step did not finish");
     // The imported words have no recordings: the speech engine speaks them,
     // and browse moves on from word to word as with recordings.
-    auto *frame = qobject_cast<TWordFrame01 *>(openByNavigation(ModuleCode::WordFrame01));
+    auto *frame = qobject_cast<WordMemorisationFrame *>(openByNavigation(ModuleCode::WordFrame01));
     QVERIFY(frame);
     waitUntilSettled();
     // The module comes back in the mode it was left in (spelling): browse.
-    if (frame->currentMode() != TWordFrame01::Browse)
+    if (frame->currentMode() != WordMemorisationFrame::Browse)
         QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton1")), Qt::LeftButton);
-    QTRY_COMPARE(frame->currentMode(), int(TWordFrame01::Browse));
+    QTRY_COMPARE(frame->currentMode(), int(WordMemorisationFrame::Browse));
     waitUntilSettled();
     LessonMenus *menus = window().lessonMenus();
     QTRY_VERIFY(menus->ready() && !menus->wordMenu()->actions().isEmpty());
@@ -1080,7 +1080,7 @@ void TestEndToEnd::closeWithQuestion()
     QVERIFY(!host().activeFrame());
     QCOMPARE(m_dialogs->unanswered, 0);
     m_program.reset();
-    QVERIFY(!TMainForm::instance());
+    QVERIFY(!MainWindow::instance());
 }
 
 int main(int argc, char *argv[])

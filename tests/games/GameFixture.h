@@ -5,8 +5,8 @@
 #include "TestHome.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "games/WordGames.h"
@@ -111,8 +111,8 @@ struct GameShell
 {
     TestHome home;
     FakeDialogs dialogs;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<MainWindow> form;
     Frame *frame = nullptr;
     std::unique_ptr<QSignalSpy> sounds;
 
@@ -121,7 +121,7 @@ struct GameShell
     // the game opens.
     void open(const QString &section, int code, const QString &lesson,
               const std::function<void(IniFile &)> &settings,
-              const std::function<void(TMainForm &)> &prepareForm = {})
+              const std::function<void(MainWindow &)> &prepareForm = {})
     {
         UserFolder::prepare();
         IniFile &ini = IniFile::shared();
@@ -130,8 +130,8 @@ struct GameShell
         ini.writeString(section, QStringLiteral("LessonName"), lesson);
         if (settings)
             settings(ini);
-        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<TMainForm>();
+        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>();
         form->host().setFadeDuration(0);
         if (prepareForm)
             prepareForm(*form);

@@ -5,12 +5,12 @@
 #include "TestHome.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "games/TGameFrame1.h"
-#include "games/TGameFrame2.h"
+#include "games/PictureMatchGame.h"
+#include "games/LineMatchGame.h"
 #include "lessondata/UserFolder.h"
 
 #include <QApplication>
@@ -60,8 +60,8 @@ int main(int argc, char **argv)
     IniFile &ini = IniFile::shared();
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-    TAboutForm about(std::make_shared<VirtualAudioBackend>());
-    TMainForm form;
+    AboutWindow about(std::make_shared<VirtualAudioBackend>());
+    MainWindow form;
     form.host().setFadeDuration(0);
     form.resize(size);
     form.show();
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     bool ok = true;
 
     // The picture game with six pairs cleared and a word picked.
-    if (auto *game = qobject_cast<TGameFrame1 *>(form.host().openModule(ModuleCode::GameFrame1))) {
+    if (auto *game = qobject_cast<PictureMatchGame *>(form.host().openModule(ModuleCode::GameFrame1))) {
         game->setRandomSeed(7);
         game->Timer1Timer();
         game->Timer2Timer();
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     }
 
     // The line game with three lines drawn and a meaning picked.
-    if (auto *game = qobject_cast<TGameFrame2 *>(form.host().openModule(ModuleCode::GameFrame2))) {
+    if (auto *game = qobject_cast<LineMatchGame *>(form.host().openModule(ModuleCode::GameFrame2))) {
         game->setRandomSeed(7);
         game->Timer1Timer();
         game->Timer2Timer();

@@ -1,7 +1,7 @@
 #include "GameFixture.h"
 #include "audio/SoundPlay.h"
-#include "games/TGameFrame1.h"
-#include "games/TGameFrame2.h"
+#include "games/PictureMatchGame.h"
+#include "games/LineMatchGame.h"
 #include "../e2e/LayoutCheck.h"
 
 #include <QCheckBox>
@@ -41,7 +41,7 @@ struct LongestShell : test::GameShell<Frame>
     LongestShell(const QString &section, int code, int pairs, QSize window, bool iconHints)
     {
         const auto settings = [section, iconHints](IniFile &ini) { ini.writeBool(section, QStringLiteral("ICOTS"), iconHints); };
-        this->open(section, code, QStringLiteral("L"), settings, [window](TMainForm &form) {
+        this->open(section, code, QStringLiteral("L"), settings, [window](MainWindow &form) {
             form.resize(window);
             form.show();
         });
@@ -119,7 +119,7 @@ private slots:
     void pictureGameDealsFifteenPairs()
     {
         QFETCH(QString, lesson);
-        CourseShell<TGameFrame1> shell(QStringLiteral("Game01"), ModuleCode::GameFrame1, lesson);
+        CourseShell<PictureMatchGame> shell(QStringLiteral("Game01"), ModuleCode::GameFrame1, lesson);
         QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
         QCOMPARE(shell.frame->board().wordTiles().size(), 15);
         QSet<QString> captions;
@@ -138,7 +138,7 @@ private slots:
     {
         QFETCH(QSize, window);
         QFETCH(BoardState, state);
-        LongestShell<TGameFrame1> shell(QStringLiteral("Game01"), ModuleCode::GameFrame1,
+        LongestShell<PictureMatchGame> shell(QStringLiteral("Game01"), ModuleCode::GameFrame1,
                                         WordGames::PictureBoard::Pairs, window, state != BoardState::IconsTickedOn);
         QVERIFY(shell.frame->board().dealt());
         const int longest = shell.tileOf(shell.captions.first().meaning, WordGames::PictureBoard::Tiles);
@@ -171,7 +171,7 @@ private slots:
     {
         QFETCH(QSize, window);
         QFETCH(BoardState, state);
-        LongestShell<TGameFrame2> shell(QStringLiteral("Game02"), ModuleCode::GameFrame2,
+        LongestShell<LineMatchGame> shell(QStringLiteral("Game02"), ModuleCode::GameFrame2,
                                         WordGames::LineBoard::Rows, window, state != BoardState::IconsTickedOn);
         QCOMPARE(shell.frame->board().pairs(), WordGames::LineBoard::Rows);
         if (state == BoardState::IconsTickedOn) {
@@ -200,7 +200,7 @@ private slots:
     void lineGameDealsSevenPairs()
     {
         QFETCH(QString, lesson);
-        CourseShell<TGameFrame2> shell(QStringLiteral("Game02"), ModuleCode::GameFrame2, lesson);
+        CourseShell<LineMatchGame> shell(QStringLiteral("Game02"), ModuleCode::GameFrame2, lesson);
         QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
         QCOMPARE(shell.frame->board().pairs(), WordGames::LineBoard::Rows);
         shell.click(1);

@@ -3,8 +3,8 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
 #include "app/ModuleHost.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/SoundPlay.h"
 #include "audio/SoundRecorder.h"
 #include "audio/VirtualAudioBackend.h"
@@ -33,8 +33,8 @@ struct ChartShell
 {
     TestHome home;
     FakeDialogs dialogs;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<MainWindow> form;
     Frame *frame = nullptr;
 
     // prepareBackend runs before the module starts (input devices and the like).
@@ -46,10 +46,10 @@ struct ChartShell
         IniFile &ini = IniFile::shared();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
+        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
         if (prepareBackend)
             prepareBackend(backend());
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<MainWindow>();
         form->host().setFadeDuration(0);
         // A window large enough for the chart's fixed size.
         form->resize(1024, 768);

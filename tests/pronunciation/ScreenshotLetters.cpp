@@ -9,15 +9,15 @@
 #include "LayoutCheck.h"
 #include "TestHome.h"
 #include "app/ModuleHost.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/SoundPlay.h"
 #include "audio/SoundRecorder.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "lessondata/UserFolder.h"
 #include "pronunciation/ComparePanel.h"
-#include "pronunciation/TVoiceFrame2.h"
+#include "pronunciation/LetterChartFrame.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,8 +44,8 @@ int main(int argc, char **argv)
     }
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     auto backend = std::make_shared<VirtualAudioBackend>();
-    TAboutForm about(backend);
-    TMainForm form;
+    AboutWindow about(backend);
+    MainWindow form;
     form.host().setFadeDuration(0);
     if (argc > 2) {
         const QStringList size = QString::fromLocal8Bit(argv[2]).split(u'x');
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
             form.resize(size[0].toInt(), size[1].toInt());
     }
     form.show();
-    auto *frame = qobject_cast<TVoiceFrame2 *>(form.host().openModule(ModuleCode::VoiceFrame2));
+    auto *frame = qobject_cast<LetterChartFrame *>(form.host().openModule(ModuleCode::VoiceFrame2));
     if (!frame) {
         std::fprintf(stderr, "the letter chart is not available\n");
         return 1;

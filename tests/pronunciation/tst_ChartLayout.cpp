@@ -4,8 +4,8 @@
 // the room the panel has.
 #include "ChartShell.h"
 #include "LayoutCheck.h"
-#include "pronunciation/TVoiceFrame2.h"
-#include "pronunciation/TVoiceFrame3.h"
+#include "pronunciation/LetterChartFrame.h"
+#include "pronunciation/SyllableChartFrame.h"
 #include "ui/PronunciationResultView.h"
 #include "ui/RecordingPanel.h"
 
@@ -112,10 +112,10 @@ private slots:
         // takes part of the row).
         QTest::newRow("letters, start size") << int(ModuleCode::VoiceFrame2) << kStartWindow << sine << 400;
         QTest::newRow("letters, large") << int(ModuleCode::VoiceFrame2) << kLargeWindow << sine << 400;
-        QTest::newRow("letters, smallest") << int(ModuleCode::VoiceFrame2) << test::ChartShell<TVoiceFrame2>::kSmallestClient << sine << 400;
+        QTest::newRow("letters, smallest") << int(ModuleCode::VoiceFrame2) << test::ChartShell<LetterChartFrame>::kSmallestClient << sine << 400;
         QTest::newRow("syllables, start size") << int(ModuleCode::VoiceFrame3) << kStartWindow << sine << 320;
         QTest::newRow("syllables, large") << int(ModuleCode::VoiceFrame3) << kLargeWindow << sine << 320;
-        QTest::newRow("syllables, smallest") << int(ModuleCode::VoiceFrame3) << test::ChartShell<TVoiceFrame3>::kSmallestClient << sine << 320;
+        QTest::newRow("syllables, smallest") << int(ModuleCode::VoiceFrame3) << test::ChartShell<SyllableChartFrame>::kSmallestClient << sine << 320;
     }
     void nothingCutOff()
     {
@@ -124,8 +124,8 @@ private slots:
         QFETCH(QStringList, devices);
         QFETCH(int, minStripWidth);
         const Findings f = module == ModuleCode::VoiceFrame2
-            ? inspect<TVoiceFrame2>(module, window, 33, devices)
-            : inspect<TVoiceFrame3>(module, window, 13, devices);
+            ? inspect<LetterChartFrame>(module, window, 33, devices)
+            : inspect<SyllableChartFrame>(module, window, 13, devices);
         QVERIFY2(f.problems.isEmpty(), qPrintable(f.problems.join(u'\n')));
         const struct { QSize size, least; } strips[] = {{f.strip1, QSize(minStripWidth, 40)},
                                                         {f.strip2, QSize(minStripWidth, 39)}};
@@ -141,7 +141,7 @@ private slots:
     // opened list, and leaves the strips their classic width.
     void longDeviceNameStaysInside()
     {
-        test::ChartShell<TVoiceFrame3> shell(ModuleCode::VoiceFrame3, [](VirtualAudioBackend &b) {
+        test::ChartShell<SyllableChartFrame> shell(ModuleCode::VoiceFrame3, [](VirtualAudioBackend &b) {
             b.setInputDevices({kMonitor + QStringLiteral(" (with a very long card name)"), kSine});
         });
         QVERIFY(shell.frame);

@@ -2,8 +2,8 @@
 // result view on its own.
 #include "ChartShell.h"
 #include "audio/MixDecoder.h"
-#include "pronunciation/TVoiceFrame2.h"
-#include "pronunciation/TVoiceFrame3.h"
+#include "pronunciation/LetterChartFrame.h"
+#include "pronunciation/SyllableChartFrame.h"
 #include "ui/PronunciationResultView.h"
 
 #include <QLabel>
@@ -85,8 +85,8 @@ class TestPronunciationResult : public QObject
     Q_OBJECT
 
 private slots:
-    void letterChartScoresRecording() { scoresAfterRecording<TVoiceFrame2>(ModuleCode::VoiceFrame2, 1); }
-    void syllableChartScoresRecording() { scoresAfterRecording<TVoiceFrame3>(ModuleCode::VoiceFrame3, 24); }
+    void letterChartScoresRecording() { scoresAfterRecording<LetterChartFrame>(ModuleCode::VoiceFrame2, 1); }
+    void syllableChartScoresRecording() { scoresAfterRecording<SyllableChartFrame>(ModuleCode::VoiceFrame3, 24); }
 
     void viewShowsScoreWordAndGraph()
     {

@@ -9,8 +9,8 @@
 #include "app/ModuleFrame.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "lessondata/UserFolder.h"
@@ -163,8 +163,8 @@ private slots:
         });
 
         {
-            TAboutForm about(std::make_shared<VirtualAudioBackend>());
-            TMainForm form;
+            AboutWindow about(std::make_shared<VirtualAudioBackend>());
+            MainWindow form;
             form.host().setFadeDuration(0);
             form.show();
             QTest::qWait(50);

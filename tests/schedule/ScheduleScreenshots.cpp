@@ -4,8 +4,8 @@
 // Run it under a real X server (QT_QPA_PLATFORM=xcb, e.g. with xvfb-run) for
 // the look of the desktop; the offscreen platform works as well.
 #include "TestHome.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "lessondata/LessonData.h"
@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 0);
 
-    TAboutForm about(std::make_shared<VirtualAudioBackend>());
-    TMainForm form;
+    AboutWindow about(std::make_shared<VirtualAudioBackend>());
+    MainWindow form;
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user) {
         std::fprintf(stderr, "the user library is not open\n");

@@ -6,8 +6,8 @@
 
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "lessondata/LessonMenu.h"
@@ -15,7 +15,7 @@
 #include "lessondata/db/Query.h"
 #include "schedule/ReviewStore.h"
 #include "ui/BalloonHint.h"
-#include "words/TWordFrame02.h"
+#include "words/WordReviewFrame.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,9 +29,9 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TMainForm> form;
-    TWordFrame02 *frame = nullptr;
+    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<MainWindow> form;
+    WordReviewFrame *frame = nullptr;
 
     Shell()
     {
@@ -40,10 +40,10 @@ struct Shell
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
         ini.writeBool(QStringLiteral("WordReview"), QStringLiteral("RandomOrder"), false);
-        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<TMainForm>();
+        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>();
         form->host().setFadeDuration(0);
-        frame = qobject_cast<TWordFrame02 *>(form->host().openModule(ModuleCode::WordFrame02));
+        frame = qobject_cast<WordReviewFrame *>(form->host().openModule(ModuleCode::WordFrame02));
         frame->setRandomGenerator(QRandomGenerator(42));
         // A lesson of our own: book "B", lesson "tiny", words 단어1 … 단어4.
         Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
@@ -95,7 +95,7 @@ private slots:
 void TestDrillSchedule::recallAndListeningGrade()
 {
     Shell shell;
-    TWordFrame02 &f = *shell.frame;
+    WordReviewFrame &f = *shell.frame;
     auto reveal = [&] {
         QTest::mouseClick(shell.w<QLabel>(QStringLiteral("HX_DispLabel")), Qt::LeftButton);
         QTest::mouseClick(shell.w<QLabel>(QStringLiteral("HX_ChineseLabel")), Qt::LeftButton);

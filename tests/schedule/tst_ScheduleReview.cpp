@@ -2,8 +2,8 @@
 #include "FakeDialogs.h"
 
 #include "app/BarFrames.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "ui/FrameBar.h"
 #include "audio/SoundPlay.h"
 #include "audio/VirtualAudioBackend.h"
@@ -144,7 +144,7 @@ void TestScheduleReview::speaksRecordingElseSpeech()
         UserLibrary(*f.db, ItemKind::Word)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("사과"), QStringLiteral("n."), QStringLiteral("苹果")});
     }
-    TAboutForm about(std::make_shared<VirtualAudioBackend>());
+    AboutWindow about(std::make_shared<VirtualAudioBackend>());
     const QString played = Paths::writable(QStringLiteral("Temp/Sound.mp3"));
     ScheduleReviewDialog dialog(*f.db);
     QVERIFY(dialog.start());
@@ -173,8 +173,8 @@ void TestScheduleReview::barMenuOpensReviewAndStatistics()
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
     test::FakeDialogs dialogs;
-    auto about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-    auto form = std::make_unique<TMainForm>();
+    auto about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+    auto form = std::make_unique<MainWindow>();
     form->show();
     form->findChild<FrameBar *>(QStringLiteral("sFrameLookBar1"))->openGroup(1);
     QCoreApplication::processEvents();

@@ -1,16 +1,17 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
+#include "app/RegisterModules.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/SoundPlay.h"
 #include "audio/SoundRecorder.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Query.h"
-#include "sentences/TVoiceRepeatFrame.h"
+#include "sentences/VoiceRepeatFrame.h"
 #include "ui/BalloonHint.h"
 #include "ui/PronunciationResultView.h"
 #include "ui/RecordingPanel.h"
@@ -35,9 +36,9 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TMainForm> form;
-    TVoiceRepeatFrame *frame = nullptr;
+    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<MainWindow> form;
+    VoiceRepeatFrame *frame = nullptr;
 
     explicit Shell(int defLearn = 0)
     {
@@ -51,10 +52,10 @@ struct Shell
         ini.writeInteger(S, QStringLiteral("DefLearn"), defLearn);
         // The text lesson differs from the word lesson, so a reload is visible.
         ini.writeString(S, QStringLiteral("jLessonName"), kSecondLesson);
-        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<TMainForm>();
+        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>();
         form->host().setFadeDuration(0);
-        frame = qobject_cast<TVoiceRepeatFrame *>(form->host().openModule(ModuleCode::VoiceRepeatFrame));
+        frame = qobject_cast<VoiceRepeatFrame *>(form->host().openModule(ModuleCode::VoiceRepeatFrame));
         if (frame)
             frame->Timer1Timer();
     }
@@ -113,6 +114,7 @@ class TestVoiceRepeatFrame : public QObject
 private slots:
     void registered()
     {
+        registerModules();
         const auto info = ModuleRegistry::find(ModuleCode::VoiceRepeatFrame);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("语音复读"));
@@ -134,7 +136,7 @@ private slots:
         QFETCH(QString, textField);
         Shell shell(defLearn);
         QVERIFY(shell.frame);
-        TVoiceRepeatFrame &f = *shell.frame;
+        VoiceRepeatFrame &f = *shell.frame;
         QCOMPARE(shell.form->host().activeModuleCode(), ModuleCode::VoiceRepeatFrame);
         QCOMPARE(shell.w<QRadioButton>(defLearn == 0 ? "sRadioButton1" : "sRadioButton2")->isChecked(), true);
         QCOMPARE(shell.text("SelLessonLabel"), lesson);
@@ -233,7 +235,7 @@ private slots:
     void switchingContentReloads()
     {
         Shell shell(0);
-        TVoiceRepeatFrame &f = *shell.frame;
+        VoiceRepeatFrame &f = *shell.frame;
         Query &q = *f.drill();
         const QString firstWord = q.text("DanCi");
         QVERIFY(shell.record(300));

@@ -1,6 +1,7 @@
 #include "FakeDialogs.h"
 #include "LibraryFixture.h"
 #include "app/ModuleRegistry.h"
+#include "app/RegisterModules.h"
 #include "core/IniFile.h"
 #include "userlib/BackupCommands.h"
 #include "userlib/UserLibrary.h"
@@ -15,6 +16,7 @@ class TestBackupCommands : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { registerModules(); }
     void backupThenRestoreThroughTheCommands();
     void existingBackupKeptOnNo();
     void wrongFileLeavesTheLibraryAndSaysSo();

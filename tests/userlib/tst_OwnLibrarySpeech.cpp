@@ -3,24 +3,24 @@
 #include "app/BarFrames.h"
 #include "app/ModuleHost.h"
 #include "app/ModuleRegistry.h"
-#include "app/TAboutForm.h"
-#include "app/TMainForm.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
 #include "audio/SoundPlay.h"
 #include "audio/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "games/TGameFrame2.h"
+#include "games/LineMatchGame.h"
 #include "lessondata/LessonData.h"
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Database.h"
 #include "lessondata/db/Query.h"
-#include "sentences/TTextFrame01.h"
-#include "sentences/TVoiceRepeatFrame.h"
+#include "sentences/SentenceReadingFrame.h"
+#include "sentences/VoiceRepeatFrame.h"
 #include "ui/BalloonHint.h"
 #include "ui/FrameBar.h"
 #include "userlib/UserLibrary.h"
-#include "words/TMiniForm.h"
-#include "words/TWordFrame01.h"
+#include "words/MiniWordWindow.h"
+#include "words/WordMemorisationFrame.h"
 
 #include <QDir>
 #include <QLabel>
@@ -53,8 +53,8 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<TAboutForm> about;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<MainWindow> form;
 
     Shell()
     {
@@ -76,14 +76,14 @@ struct Shell
             ini.writeInteger(QString::fromLatin1(section), QStringLiteral("JGTime"), 1);
             ini.writeBool(QString::fromLatin1(section), QStringLiteral("SpeakChinese"), true);
         }
-        about = std::make_unique<TAboutForm>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<TMainForm>();
+        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>();
         form->host().setFadeDuration(0);
         fillLibrary();
     }
     ~Shell()
     {
-        if (TMiniForm *mini = TMiniForm::existing(); mini && mini->isVisible())
+        if (MiniWordWindow *mini = MiniWordWindow::existing(); mini && mini->isVisible())
             mini->close();
         form.reset();
         about.reset();
@@ -181,7 +181,7 @@ private slots:
     void browseSpeaksAndAdvances()
     {
         Shell shell;
-        auto *frame = qobject_cast<TWordFrame01 *>(shell.form->host().openModule(ModuleCode::WordFrame01));
+        auto *frame = qobject_cast<WordMemorisationFrame *>(shell.form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(frame);
         frame->Timer1Timer();
         QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
@@ -210,7 +210,7 @@ private slots:
         BarFrame *bar = shell.form->openGroupFrame();
         QVERIFY(bar);
         bar->button(3)->click(); // "迷你单词"
-        TMiniForm *mini = TMiniForm::existing();
+        MiniWordWindow *mini = MiniWordWindow::existing();
         QVERIFY(mini);
         mini->Timer1Timer();
         QCOMPARE(mini->drill()->recordCount(), 3);
@@ -222,7 +222,7 @@ private slots:
     void sentenceReadingSpeaksAndAdvances()
     {
         Shell shell;
-        auto *frame = qobject_cast<TTextFrame01 *>(shell.form->host().openModule(ModuleCode::TextFrame01));
+        auto *frame = qobject_cast<SentenceReadingFrame *>(shell.form->host().openModule(ModuleCode::TextFrame01));
         QVERIFY(frame);
         frame->Timer1Timer();
         QCOMPARE(frame->drill()->recordCount(), 2);
@@ -235,7 +235,7 @@ private slots:
     void voiceRepeatSpeaksTheModel()
     {
         Shell shell;
-        auto *frame = qobject_cast<TVoiceRepeatFrame *>(shell.form->host().openModule(ModuleCode::VoiceRepeatFrame));
+        auto *frame = qobject_cast<VoiceRepeatFrame *>(shell.form->host().openModule(ModuleCode::VoiceRepeatFrame));
         QVERIFY(frame);
         frame->Timer1Timer(); // loads the lesson and plays the first model
         QVERIFY(shell.lessonPlayerBusy());
@@ -251,7 +251,7 @@ private slots:
         Shell shell;
         shell.form->resize(1010, 600);
         shell.form->show();
-        auto *frame = qobject_cast<TGameFrame2 *>(shell.form->host().openModule(ModuleCode::GameFrame2));
+        auto *frame = qobject_cast<LineMatchGame *>(shell.form->host().openModule(ModuleCode::GameFrame2));
         QVERIFY(frame);
         frame->setRandomSeed(7);
         frame->Timer1Timer();

@@ -1,11 +1,12 @@
 #include "FakeDialogs.h"
 #include "LibraryFixture.h"
 #include "XlsxFixture.h"
+#include "app/RegisterModules.h"
 #include "app/ModuleRegistry.h"
 #include "lessondata/UserFolder.h"
 #include "lessondata/db/Query.h"
-#include "userlib/TImportForm.h"
-#include "userlib/TUserLibraryFrame.h"
+#include "userlib/LibraryImportDialog.h"
+#include "userlib/UserLibraryFrame.h"
 #include "ui/BalloonHint.h"
 
 #include <QApplication>
@@ -40,15 +41,15 @@ struct Screen
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     QWidget owner;
-    std::unique_ptr<TUserLibraryFrame> frame;
+    std::unique_ptr<UserLibraryFrame> frame;
 
     explicit Screen(ItemKind kind)
     {
         owner.resize(900, 600);
         if (kind == ItemKind::Word)
-            frame = std::make_unique<TUserWordFrame>(&owner);
+            frame = std::make_unique<UserWordLibraryFrame>(&owner);
         else
-            frame = std::make_unique<TUserSentenceFrame>(&owner);
+            frame = std::make_unique<UserSentenceLibraryFrame>(&owner);
         frame->resize(890, 590);
         owner.show();
         frame->start();
@@ -84,7 +85,11 @@ class TestUserLibraryFrame : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        registerModules();
+    }
     void registeredModules();
     void startShowsTheLibrary();
     void addUnitWithQuestions();
@@ -215,7 +220,7 @@ void TestUserLibraryFrame::addWordAndDuplicateQuestion()
 {
     Screen s(ItemKind::Word);
     s.frame->sBitBtn1->click();
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QVERIFY(!s.frame->sBitBtn1->isEnabled());
     QVERIFY(!s.frame->DBGridEh1->isEnabled());
     QVERIFY(!s.frame->sListBox1->isEnabled());
@@ -223,7 +228,7 @@ void TestUserLibraryFrame::addWordAndDuplicateQuestion()
     s.type("sEdit2", QStringLiteral("名"));
     // No meaning yet: the save is refused, and the hint at the meaning box says why.
     s.frame->sBitBtn4->click();
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QVERIFY(s.dialogs.shown.isEmpty());
     QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请输入词意，没有词意的单词不能保存！"));
     s.type("sEdit1", QString());
@@ -233,7 +238,7 @@ void TestUserLibraryFrame::addWordAndDuplicateQuestion()
     s.type("sEdit1", QStringLiteral(" 사과 "));
     s.type("sMemo1", QStringLiteral("苹果"));
     s.frame->sBitBtn4->click();
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Browse);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Browse);
     QCOMPARE(s.frame->ABSQuery1->recordCount(), 1);
     QCOMPARE(s.frame->DBGridEh1->model()->index(0, 0).data().toString(), QStringLiteral("사과"));
     QCOMPARE(s.frame->DBGridEh1->model()->index(0, 2).data().toString(), QStringLiteral("苹果"));
@@ -245,7 +250,7 @@ void TestUserLibraryFrame::addWordAndDuplicateQuestion()
     s.dialogs.answers = {false};
     s.frame->sBitBtn4->click();
     QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词『사과』已经存在，是否还要增加到单词库中？"));
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QCOMPARE(s.text("sMemo1"), QStringLiteral("苹果树"));
     s.dialogs.answers = {true};
     s.frame->sBitBtn4->click();
@@ -264,7 +269,7 @@ void TestUserLibraryFrame::editingOnlyTheMeaningAsksNothing()
     s.frame->Timer3->start();
     QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 2);
     s.frame->sBitBtn2->click();
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Editing);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Editing);
     s.type("sMemo1", QStringLiteral("苹果（水果）"));
     s.frame->sBitBtn4->click();
     QVERIFY(s.dialogs.shown.isEmpty());
@@ -274,7 +279,7 @@ void TestUserLibraryFrame::editingOnlyTheMeaningAsksNothing()
     s.type("sEdit1", QStringLiteral("배"));
     s.frame->sBitBtn4->click();
     QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词『배』已经存在，是否将修改后的单词保存？"));
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Editing);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Editing);
 }
 
 void TestUserLibraryFrame::enterMovesThroughTheEditor()
@@ -299,7 +304,7 @@ void TestUserLibraryFrame::editInEmptyGroupStartsNewEntry()
 {
     Screen s(ItemKind::Word);
     s.frame->sBitBtn2->click();
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QCOMPARE(s.text("sEdit1"), QString());
     s.type("sEdit1", QStringLiteral("집"));
     s.type("sMemo1", QStringLiteral("家"));
@@ -322,7 +327,7 @@ void TestUserLibraryFrame::cancelShowsTheLastRow()
     s.frame->sBitBtn1->click();
     s.type("sEdit1", QStringLiteral("셋"));
     s.frame->sBitBtn5->click();
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Browse);
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Browse);
     QCOMPARE(s.text("sEdit1"), QStringLiteral("둘"));
     QCOMPARE(s.library().entries(s.frame->currentGroup()).size(), size_t(2));
 }
@@ -366,7 +371,7 @@ void TestUserLibraryFrame::unitImportThroughTheDialog()
     bool seen = false;
     QString footer;
     QTimer::singleShot(0, this, [&] {
-        auto *form = qobject_cast<TImportForm *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<LibraryImportDialog *>(QApplication::activeModalWidget());
         if (!form)
             return;
         seen = true;
@@ -406,7 +411,7 @@ void TestUserLibraryFrame::importDialogHints()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TSentenceImportForm2 form(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    SentenceGroupImportDialog form(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("句子批量导入(组)"));
     QVERIFY(!form.sDecimalSpinEdit1->isVisible());
@@ -447,7 +452,7 @@ void TestUserLibraryFrame::importOneRowWithHeader()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TWordImportForm1 form(QStringLiteral("我的单词"));
+    WordUnitImportDialog form(QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("one.xlsx"));
     QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(0)})));
@@ -501,7 +506,7 @@ void TestUserLibraryFrame::editorRefusesCharactersItCannotKeep()
     }
     QCOMPARE(s.dialogs.shown.size(), 1);
     QVERIFY2(s.dialogs.shown[0].text.contains(named), qPrintable(s.dialogs.shown[0].text));
-    QCOMPARE(s.frame->mode(), TUserLibraryFrame::Mode::Adding); // still typing, nothing lost
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding); // still typing, nothing lost
     QCOMPARE(s.text(words ? "sEdit1" : "sMemo1"), text);
     QVERIFY(s.library().entries(group).empty());
 }
@@ -510,7 +515,7 @@ void TestUserLibraryFrame::importReportsChangedRows()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TWordImportForm2 form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    WordGroupImportDialog form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QVERIFY(test::writeFile(path, QString::fromUtf8("배,n.,梨\n사과(苹果),n.,苹果\n포도,n.,葡萄 포도\n").toUtf8()));
@@ -534,7 +539,7 @@ void TestUserLibraryFrame::partlyFailedImportRefreshesTheLibrary()
     data.db->execute(QStringLiteral("create trigger no_600 before insert on TB_Word "
                                     "when (select count(*) from TB_Word) >= 599 "
                                     "begin select raise(abort, 'disk full'); end"));
-    TWordImportForm2 form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    WordGroupImportDialog form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QByteArray rows;
@@ -553,7 +558,7 @@ void TestUserLibraryFrame::brokenWorkbookClearsTheFile()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TWordImportForm1 form(QStringLiteral("我的单词"));
+    WordUnitImportDialog form(QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.xlsx"));
     QVERIFY(test::writeFile(good, test::makeXlsx({test::wordSheet(3), test::wordSheet(2)})));
@@ -613,7 +618,7 @@ void TestUserLibraryFrame::gridHeadersReachTheRightEdge()
     }
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    TWordImportForm1 form(QStringLiteral("我的单词"));
+    WordUnitImportDialog form(QStringLiteral("我的单词"));
     form.resize(900, 560);
     form.show();
     QTemporaryDir dir;
@@ -638,11 +643,11 @@ void TestUserLibraryFrame::importFooterUsesTheDialogFont()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     for (const bool words : {true, false}) {
-        std::unique_ptr<TImportForm> form;
+        std::unique_ptr<LibraryImportDialog> form;
         if (words)
-            form = std::make_unique<TWordImportForm1>(QStringLiteral("我的单词"));
+            form = std::make_unique<WordUnitImportDialog>(QStringLiteral("我的单词"));
         else
-            form = std::make_unique<TSentenceImportForm2>(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+            form = std::make_unique<SentenceGroupImportDialog>(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.csv"));
         QVERIFY(test::writeFile(path, QByteArray("안녕,你好\n감사,谢谢\n")));

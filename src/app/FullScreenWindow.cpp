@@ -1,0 +1,450 @@
+#include "FullScreenWindow.h"
+
+#include "LessonMenus.h"
+#include "ModuleHost.h"
+#include "ModuleRegistry.h"
+#include "MainWindow.h"
+#include "UserWordMenu.h"
+#include "lessondata/db/Dataset.h"
+#include "ui/Fonts.h"
+#include "ui/LessonPopupMenu.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QGridLayout>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "audio/SoundPlay.h"
+#include "words/PlayWordSound.h"
+#include "AboutWindow.h"
+
+namespace vezi {
+
+namespace {
+const QString kPlaySymbol = QStringLiteral("\u25B6");  // ▶
+const QString kPauseSymbol = QStringLiteral("\u23F8"); // ⏸
+constexpr int kLessonPlayer = 3;
+
+QPointer<FullScreenWindow> g_form;
+
+// The interface's sans-serif Chinese face at `pointSize`.
+QFont sansChinese(int pointSize)
+{
+    QFont f;
+    if (const QString family = Fonts::interfaceFamily(); !family.isEmpty())
+        f.setFamilies({family});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(pointSize);
+    return f;
+}
+
+// A button of the control strip: its caption ("<", ">", "▶", "⏸") drawn as a
+// white shape centred in the button, so the three buttons share one centre
+// line whatever fonts the machine has for these symbols.
+class SymbolButton : public QPushButton
+{
+public:
+    SymbolButton(const QString &symbol, QWidget *parent)
+        : QPushButton(symbol, parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(72, 56);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isDown() || underMouse()) {
+            p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+            p.setBrush(isDown() ? QColor(255, 255, 255, 60) : QColor(255, 255, 255, 25));
+            p.drawRoundedRect(area, 8, 8);
+        }
+        const QColor ink = isEnabled() ? Qt::white : QColor(120, 120, 120);
+        // The shape fills a square of half the button's height round the centre.
+        const qreal side = std::min(width(), height()) * 0.5;
+        const QPointF c = QRectF(rect()).center();
+        const QRectF box(c.x() - side / 2, c.y() - side / 2, side, side);
+        const QString symbol = text();
+        if (symbol == QLatin1String("<") || symbol == QLatin1String(">")) {
+            const bool left = symbol == QLatin1String("<");
+            const qreal tip = left ? box.left() + side * 0.2 : box.right() - side * 0.2;
+            const qreal back = left ? box.right() - side * 0.2 : box.left() + side * 0.2;
+            QPainterPath chevron;
+            chevron.moveTo(back, box.top());
+            chevron.lineTo(tip, c.y());
+            chevron.lineTo(back, box.bottom());
+            p.setPen(QPen(ink, side * 0.16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(chevron);
+        } else if (symbol == kPauseSymbol) {
+            const qreal bar = side * 0.3;
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(box.left() + side * 0.08, box.top(), bar, side), 2, 2);
+            p.drawRoundedRect(QRectF(box.right() - side * 0.08 - bar, box.top(), bar, side), 2, 2);
+        } else {
+            // ▶: its centre of area on the button's centre.
+            const qreal w = side * 0.9;
+            const qreal left = c.x() - w / 3;
+            QPainterPath triangle;
+            triangle.moveTo(left, box.top());
+            triangle.lineTo(left + w, c.y());
+            triangle.lineTo(left, box.bottom());
+            triangle.closeSubpath();
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawPath(triangle);
+        }
+    }
+};
+QPointer<UserWordMenu> g_userWordMenu;
+
+bool servesModule()
+{
+    ModuleHost *host = ModuleHost::instance();
+    if (!host)
+        return false;
+    const int code = host->activeModuleCode();
+    return code == ModuleCode::WordFrame01 || code == ModuleCode::TextFrame01;
+}
+} // namespace
+
+FullScreenWindow *FullScreenWindow::instance()
+{
+    if (!g_form)
+        g_form = new FullScreenWindow;
+    return g_form;
+}
+
+FullScreenWindow *FullScreenWindow::existing()
+{
+    return g_form;
+}
+
+QMenu *FullScreenWindow::userWordMenu()
+{
+    if (!g_userWordMenu) {
+        g_userWordMenu = new UserWordMenu(MainWindow::instance());
+        g_userWordMenu->rebuild();
+    }
+    return g_userWordMenu;
+}
+
+void FullScreenWindow::rebuildUserWordMenu()
+{
+    if (!g_userWordMenu)
+        userWordMenu(); // builds it
+    else
+        g_userWordMenu->rebuild();
+}
+
+FullScreenWindow::FullScreenWindow()
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FullScreenForm"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("浏览记忆全屏"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    LessonLabel = new QLabel(this);
+    LessonLabel->setObjectName(QStringLiteral("LessonLabel"));
+    LessonLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LessonLabel->setFixedHeight(36);
+    LL_DispLabel = new QLabel(this);
+    LL_DispLabel->setObjectName(QStringLiteral("LL_DispLabel"));
+    LL_DispLabel->setWordWrap(true);
+    LL_DispLabel->setAlignment(Qt::AlignCenter);
+    LL_ChineseLabel = new QLabel(this);
+    LL_ChineseLabel->setObjectName(QStringLiteral("LL_ChineseLabel"));
+    LL_ChineseLabel->setWordWrap(true);
+    LL_ChineseLabel->setAlignment(Qt::AlignCenter);
+    LL_JLabel = new QLabel(this);
+    LL_JLabel->setObjectName(QStringLiteral("LL_JLabel"));
+    LL_JLabel->setAlignment(Qt::AlignCenter);
+    LessonLabel->setFont(sansChinese(14));
+    LL_JLabel->setFont(sansChinese(14));
+    sSpeedButton1 = new SymbolButton(kPlaySymbol, this);
+    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
+    sSpeedButton2 = new SymbolButton(QStringLiteral("<"), this);
+    sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
+    sSpeedButton3 = new SymbolButton(QStringLiteral(">"), this);
+    sSpeedButton3->setObjectName(QStringLiteral("sSpeedButton3"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LessonLabel);
+    layout->addWidget(LL_DispLabel, 1);
+    layout->addWidget(LL_ChineseLabel, 1);
+    // "<", the play button and ">" on one line, centred; the position below
+    // the play button.
+    auto *strip = new QGridLayout;
+    strip->setHorizontalSpacing(24);
+    strip->setVerticalSpacing(4);
+    strip->setColumnStretch(0, 1);
+    strip->setColumnStretch(4, 1);
+    strip->addWidget(sSpeedButton2, 0, 1, Qt::AlignCenter);
+    strip->addWidget(sSpeedButton1, 0, 2, Qt::AlignCenter);
+    strip->addWidget(sSpeedButton3, 0, 3, Qt::AlignCenter);
+    strip->addWidget(LL_JLabel, 1, 1, 1, 3, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addLayout(strip);
+
+    PopupMenu_FullScreen = new QMenu(this);
+    PopupMenu_FullScreen->setObjectName(QStringLiteral("PopupMenu_FullScreen"));
+    FullScreen_Menu_AutoPlay = PopupMenu_FullScreen->addAction(QStringLiteral("自动播放"));
+    FullScreen_Menu_AutoPlay->setObjectName(QStringLiteral("FullScreen_Menu_AutoPlay"));
+    FullScreen_Menu_Stop = PopupMenu_FullScreen->addAction(QStringLiteral("停止播放"));
+    FullScreen_Menu_Stop->setObjectName(QStringLiteral("FullScreen_Menu_Stop"));
+    PopupMenu_FullScreen->addSeparator()->setObjectName(QStringLiteral("FullScreen_Menu_Line01"));
+    PopupMenu_FullScreen->addSeparator()->setObjectName(QStringLiteral("FullScreen_Menu_Line02"));
+    FullScreen_Menu_ESC = PopupMenu_FullScreen->addAction(QStringLiteral("返回(ESC)"));
+    FullScreen_Menu_ESC->setObjectName(QStringLiteral("FullScreen_Menu_ESC"));
+
+    connect(sSpeedButton1, &QPushButton::clicked, this, &FullScreenWindow::playClicked);
+    connect(sSpeedButton2, &QPushButton::clicked, this, &FullScreenWindow::previousClicked);
+    connect(sSpeedButton3, &QPushButton::clicked, this, &FullScreenWindow::nextClicked);
+    connect(FullScreen_Menu_AutoPlay, &QAction::triggered, this, &FullScreenWindow::autoPlay);
+    connect(FullScreen_Menu_Stop, &QAction::triggered, this, &FullScreenWindow::stopPlaying);
+    connect(FullScreen_Menu_ESC, &QAction::triggered, this, &FullScreenWindow::escape);
+
+    // While it shows, the window stays the program's active window: coming
+    // back from another program gives it the focus again, not the main
+    // window underneath.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive || !isVisible())
+            return;
+        raise();
+        activateWindow();
+        setFocus();
+    });
+}
+
+QWidget *FullScreenWindow::moduleFrame() const
+{
+    if (!servesModule())
+        return nullptr;
+    return ModuleHost::instance()->activeFrame();
+}
+
+void FullScreenWindow::pressModuleButton(const char *name) const
+{
+    if (QWidget *frame = moduleFrame())
+        if (auto *b = frame->findChild<QAbstractButton *>(QString::fromLatin1(name)); b && b->isEnabled())
+            b->click();
+}
+
+void FullScreenWindow::insertLessonMenu()
+{
+    // "选择课程": the lesson menu that was built last.
+    if (m_selectLesson) {
+        PopupMenu_FullScreen->removeAction(m_selectLesson);
+        m_selectLesson = nullptr;
+    }
+    MainWindow *main = MainWindow::instance();
+    if (!main || !main->lessonMenus() || !main->lessonMenus()->lastBuilt())
+        return;
+    QMenu *menu = main->lessonMenus()->lastBuilt();
+    m_selectLesson = menu->menuAction();
+    m_selectLesson->setText(QStringLiteral("选择课程"));
+    m_selectLesson->setObjectName(QStringLiteral("SelectLesson"));
+    const QList<QAction *> actions = PopupMenu_FullScreen->actions();
+    PopupMenu_FullScreen->insertAction(actions.value(3), m_selectLesson);
+}
+
+void FullScreenWindow::showFullScreen()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    LL_DispLabel->setFont(Fonts::koreanFont(48));
+    // The meaning in the same sans-serif face as the Korean above it (a
+    // serif "宋体" looks thin and out of place next to it on black).
+    LL_ChineseLabel->setFont(sansChinese(32));
+    if (QWidget *frame = moduleFrame()) {
+        auto text = [frame](const char *name) {
+            auto *l = frame->findChild<QLabel *>(QString::fromLatin1(name));
+            return l ? l->text().trimmed() : QString();
+        };
+        setTexts(text("SelLessonLabel"), text("LL_DispLabel"), text("LL_ChineseLabel"));
+        if (auto *drill = frame->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp")); drill && drill->isActive())
+            setPosition(QString::number(drill->isEmpty() ? 0 : drill->recNo()) + QStringLiteral("/")
+                        + QString::number(drill->recordCount()));
+    }
+    setPlayingMenus(ModuleHost::instance() && ModuleHost::instance()->autoPlay());
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void FullScreenWindow::setTexts(const QString &lesson, const QString &word, const QString &meaning)
+{
+    LessonLabel->setText(lesson);
+    LL_DispLabel->setText(word);
+    LL_ChineseLabel->setText(meaning);
+}
+
+void FullScreenWindow::setPosition(const QString &text)
+{
+    LL_JLabel->setText(text);
+}
+
+void FullScreenWindow::setPlayingMenus(bool playing)
+{
+    FullScreen_Menu_AutoPlay->setEnabled(!playing);
+    FullScreen_Menu_Stop->setEnabled(playing);
+    m_cyclePlaying = playing;
+    showPlayState();
+}
+
+bool FullScreenWindow::isPlaying() const
+{
+    return m_cyclePlaying || m_wordPlaying;
+}
+
+void FullScreenWindow::showPlayState()
+{
+    sSpeedButton1->setText(isPlaying() ? kPauseSymbol : kPlaySymbol);
+    sSpeedButton1->setToolTip(isPlaying() ? QStringLiteral("停止") : QStringLiteral("播放"));
+    sSpeedButton1->update();
+}
+
+void FullScreenWindow::playClicked()
+{
+    AboutWindow *about = AboutWindow::instance();
+    // "⏸" stops what plays: the module's cycle, or the word it spoke.
+    if (m_cyclePlaying) {
+        stopPlaying();
+        return;
+    }
+    if (m_wordPlaying) {
+        m_wordPlaying = false;
+        if (about)
+            about->soundPlay()->stopSound(kLessonPlayer);
+        showPlayState();
+        return;
+    }
+    QWidget *frame = moduleFrame();
+    if (!frame || !about)
+        return;
+    auto *drill = frame->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp"));
+    auto *mute = frame->findChild<QCheckBox *>(QStringLiteral("sCheckBox3"));
+    auto *speed = frame->findChild<QSlider *>(QStringLiteral("sTrackBar1"));
+    if (!drill)
+        return;
+    SoundPlay *player = about->soundPlay();
+    PlayWordSound(*player, *drill, 0, mute && mute->isChecked(), speed ? speed->value() : 0);
+    if (player->playerStatus(kLessonPlayer) == SoundPlay::Playing) {
+        m_wordPlaying = true;
+        connect(player, &SoundPlay::playbackDone, this, &FullScreenWindow::lessonPlayerDone, Qt::UniqueConnection);
+    }
+    showPlayState();
+}
+
+void FullScreenWindow::lessonPlayerDone(int channel)
+{
+    if (channel != kLessonPlayer || !m_wordPlaying)
+        return;
+    m_wordPlaying = false;
+    showPlayState();
+}
+
+void FullScreenWindow::previousClicked()
+{
+    if (!moduleFrame())
+        return;
+    if (ModuleHost::instance()->autoPlay())
+        pressModuleButton("sBitBtn3");
+    pressModuleButton("sBitBtn4");
+}
+
+void FullScreenWindow::nextClicked()
+{
+    QWidget *frame = moduleFrame();
+    if (!frame)
+        return;
+    if (ModuleHost::instance()->autoPlay())
+        pressModuleButton("sBitBtn3");
+    auto *drill = frame->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp"));
+    if (!drill || !drill->isActive() || drill->isEmpty())
+        return;
+    if (drill->recNo() < drill->recordCount())
+        pressModuleButton("sBitBtn5");
+    else
+        drill->first();
+}
+
+void FullScreenWindow::autoPlay()
+{
+    if (!moduleFrame())
+        return;
+    pressModuleButton("sBitBtn1");
+    setPlayingMenus(true);
+}
+
+void FullScreenWindow::stopPlaying()
+{
+    if (!moduleFrame())
+        return;
+    if (ModuleHost::instance()->autoPlay())
+        pressModuleButton("sBitBtn3");
+    setPlayingMenus(false);
+}
+
+void FullScreenWindow::escape()
+{
+    if (moduleFrame())
+        close();
+}
+
+void FullScreenWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (!(ModuleHost::instance() && ModuleHost::instance()->autoPlay()))
+            sSpeedButton1->click();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        sSpeedButton3->click();
+        break;
+    case Qt::Key_Escape:
+        close();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void FullScreenWindow::mouseDoubleClickEvent(QMouseEvent *)
+{
+    close();
+}
+
+void FullScreenWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    insertLessonMenu();
+    PopupMenu_FullScreen->popup(event->globalPos());
+}
+
+} // namespace vezi

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace vezi {
+
+// "浏览记忆全屏": the current item of the word or sentence module in large
+// type, borderless and on top, with its own context menu
+// (PopupMenu_FullScreen).  It drives the module through the module's own
+// controls (sBitBtn1 play, sBitBtn3 stop, sBitBtn4/sBitBtn5 previous/next,
+// sCheckBox3 mute, sTrackBar1 speed) and its drill query ABSQuery_Temp.
+class FullScreenWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The window (made on first use).
+    static FullScreenWindow *instance();
+    // The window if it was made, else nullptr.
+    static FullScreenWindow *existing();
+    // The main window's "保存单词到" menu (UserWord_Menu), made on first use.
+    static QMenu *userWordMenu();
+    // Reads the learner's word library again into that menu (after a word
+    // module starts and after a restore).
+    static void rebuildUserWordMenu();
+
+    // Covers the screen, copies the module's texts and takes the focus.
+    void showFullScreen();
+    void setTexts(const QString &lesson, const QString &word, const QString &meaning);
+    void setPosition(const QString &text);
+    // "自动播放" off and "停止播放" on while the module's cycle plays, else
+    // the reverse; the play button shows "⏸" while it plays.
+    void setPlayingMenus(bool playing);
+    // Whether the module's cycle or a word started by the play button plays
+    // (the play button then shows "⏸" and stops it).
+    bool isPlaying() const;
+
+    QMenu *popupMenu() const { return PopupMenu_FullScreen; }
+
+public Q_SLOTS:
+    void playClicked();     // sSpeedButton1: "▶" plays the word, "⏸" stops
+    void previousClicked(); // "<"
+    void nextClicked();     // ">"
+    void autoPlay();        // FullScreen_Menu_AutoPlay
+    void stopPlaying();     // FullScreen_Menu_Stop
+    void escape();          // FullScreen_Menu_ESC
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    FullScreenWindow();
+    QWidget *moduleFrame() const;
+    void pressModuleButton(const char *name) const;
+    void insertLessonMenu();
+    void showPlayState();
+    void lessonPlayerDone(int channel);
+
+    QLabel *LessonLabel;
+    QLabel *LL_DispLabel;
+    QLabel *LL_ChineseLabel;
+    QLabel *LL_JLabel;
+    QPushButton *sSpeedButton1;
+    QPushButton *sSpeedButton2;
+    QPushButton *sSpeedButton3;
+    QMenu *PopupMenu_FullScreen;
+    QAction *FullScreen_Menu_AutoPlay;
+    QAction *FullScreen_Menu_Stop;
+    QAction *FullScreen_Menu_ESC;
+    QAction *m_selectLesson = nullptr;
+    bool m_cyclePlaying = false; // the module's cycle runs
+    bool m_wordPlaying = false;  // the play button's word sounds
+};
+
+} // namespace vezi

@@ -1,0 +1,781 @@
+#include "MainWindow.h"
+
+#include "BarFrames.h"
+#include "HelpLinks.h"
+#include "LessonClient.h"
+#include "LessonMenus.h"
+#include "RegisterModules.h"
+#include "MainDatabases.h"
+#include "ModuleFrame.h"
+#include "ModuleHost.h"
+#include "ShellText.h"
+#include "sentences/MakerInfo.h"
+#include "StartupSettings.h"
+#include "FullScreenWindow.h"
+#include "AboutWindow.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/Secrets.h"
+#include "lessondata/db/DbError.h"
+#include "ui/BalloonHint.h"
+#include "ui/FrameBar.h"
+#include "ui/Skin.h"
+#include "ui/UrlOpener.h"
+#include "words/ScheduleReviewDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vezi {
+
+namespace {
+QPointer<MainWindow> g_main;
+
+constexpr int kBarWidth = 188;
+constexpr int kBarTitleHeight = 42;
+constexpr int kStatusHeight = 30;
+constexpr int kClientWidth = 1002;
+constexpr int kClientHeight = 666;
+// The size limits count the whole window; the frame around the client area
+// takes about this much.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 34;
+
+struct HomeButton
+{
+    const char *name;
+    const char *caption;
+    const char *glyph;
+    int pending;
+    int group;
+};
+
+const std::array<HomeButton, 5> kHomeButtons{{
+    {"Main_SpeedButton_01", "单词复习", "复", 3, 1},
+    {"Main_SpeedButton_02", "单词初记", "记", 1, 1},
+    {"Main_SpeedButton_03", "迷你单词", "迷", 2, 1},
+    {"Main_SpeedButton_04", "朗读句子", "读", 4, 1},
+    {"Main_SpeedButton_05", "语音复读", "听", 5, 2},
+}};
+
+// Active module code of each navigation button (group, button); 0 when the
+// button does something else.
+int moduleCodeOf(int group, int number)
+{
+    static const int table[6][4] = {
+        {ModuleCode::VoiceFrame1, ModuleCode::VoiceFrame2, ModuleCode::VoiceFrame3, 0},
+        {ModuleCode::WordFrame01, ModuleCode::WordFrame02, ModuleCode::MiniWord,
+         ModuleCode::TextFrame01},
+        {ModuleCode::VoiceRepeatFrame, ModuleCode::VoiceOutFrame, ModuleCode::ReadTranFrame,
+         ModuleCode::GrammarFrame},
+        {ModuleCode::GameFrame1, ModuleCode::GameFrame2, 0, 0},
+        {0, 0, ModuleCode::UserWordFrame, ModuleCode::UserSentenceFrame},
+        {0, 0, 0, 0},
+    };
+    if (group < 0 || group > 5 || number < 1 || number > 4)
+        return 0;
+    return table[group][number - 1];
+}
+
+// How many of a group frame's buttons go home releases.
+int releasedButtons(const QString &frameName)
+{
+    if (frameName == u"BarFrame1" || frameName == u"BarFrame3" || frameName == u"BarFrame4")
+        return 3;
+    if (frameName == u"BarFrame2" || frameName == u"BarFrame5")
+        return 4;
+    return 0;
+}
+
+QIcon homeIcon(const QString &glyph)
+{
+    QPixmap pm(56, 56);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 56);
+    g.setColorAt(0, QColor(255, 196, 92));
+    g.setColorAt(1, QColor(226, 120, 40));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 2));
+    p.drawRoundedRect(QRectF(3, 3, 50, 50), 12, 12);
+    QFont f;
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 56, 56), Qt::AlignCenter, glyph);
+    return QIcon(pm);
+}
+
+QString rgb(const QColor &c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+// "今日复习" and "学习统计" from the arrow of the bar's "单词复习": its group
+// already fills the bar's height with four buttons.
+void addScheduleMenu(QToolButton *review, QWidget *window)
+{
+    if (!review || review->menu())
+        return;
+    auto *menu = new QMenu(review);
+    menu->setObjectName(QStringLiteral("ScheduleMenu"));
+    QAction *today = menu->addAction(QStringLiteral("今日复习"));
+    today->setObjectName(QStringLiteral("TodayReviewAction"));
+    QAction *stats = menu->addAction(QStringLiteral("学习统计"));
+    stats->setObjectName(QStringLiteral("StatisticsAction"));
+    QObject::connect(today, &QAction::triggered, window, [window] { openTodayReview(window); });
+    QObject::connect(stats, &QAction::triggered, window, [window] { showStatistics(window); });
+    review->setMenu(menu);
+    review->setPopupMode(QToolButton::MenuButtonPopup);
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    g_main = this;
+    registerModules();
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromLatin1(Product::Caption));
+
+    m_host = new ModuleHost(this);
+    m_host->setObjectName(QStringLiteral("ModuleHost"));
+
+    // 1. The database components (connected on first use).
+    try {
+        m_databases = new MainDatabases(this);
+    } catch (const DbError &e) {
+        showHint(e.message(), Dialogs::Icon::Error);
+    }
+    if (m_databases)
+        connect(m_host, &ModuleHost::releaseSharedData, m_databases,
+                &MainDatabases::disconnectShared);
+
+    // 2. Start-up hint counter.
+    m_host->setHintCounter(StartupSettings::takeHintCounter(IniFile::shared()));
+
+    if (!SkinManager::instance())
+        m_ownSkin = new SkinManager(this);
+    connect(SkinManager::instance(), &SkinManager::changed, this, [this] { restyle(); });
+
+    buildWorkArea();
+    buildNavigation();
+    buildStatusBar();
+    // 3. Group 0's title.
+    sFrameLookBar1->setGroupTitle(0, QStringLiteral("韩语发音"));
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MainClient"));
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(WorkAreaPan, 1);
+    row->addWidget(sFrameLookBar1);
+    setCentralWidget(central);
+    setStatusBar(sStatusBar1);
+
+    Timer_JS = new QTimer(this);
+    Timer_JS->setObjectName(QStringLiteral("Timer_JS"));
+    Timer_JS->setInterval(100);
+    connect(Timer_JS, &QTimer::timeout, this, &MainWindow::studyClockTick);
+
+    ButtonClickTimer = new QTimer(this);
+    ButtonClickTimer->setObjectName(QStringLiteral("ButtonClickTimer"));
+    ButtonClickTimer->setInterval(100);
+    ButtonClickTimer->setSingleShot(true);
+    connect(ButtonClickTimer, &QTimer::timeout, this, &MainWindow::buttonClickTimerFired);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        FirstPage_SpeedButton->click();
+    });
+
+    FirstPageTS_Timer = new QTimer(this);
+    FirstPageTS_Timer->setObjectName(QStringLiteral("FirstPageTS_Timer"));
+    FirstPageTS_Timer->setInterval(1000);
+    FirstPageTS_Timer->setSingleShot(true);
+    connect(FirstPageTS_Timer, &QTimer::timeout, this, &MainWindow::firstPageTipTimerFired);
+
+    m_host->setWorkArea(WorkAreaPan);
+    buildLessonMenus();
+    connect(m_host, &ModuleHost::framePlaced, this, [this] {
+        MainPan->hide();
+        FirstPageTS_Timer->start();
+    });
+
+    // Size limits and the designed size, centred on the screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const int minHeight = (screen && screen->geometry().width() < 768) ? 600 : 700;
+    setMinimumSize(1010 - kFrameWidth, minHeight - kFrameHeight);
+    resize(kClientWidth, kClientHeight);
+    move(screenRect.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+
+    restyle();
+    // The bar starts with its first group open.
+    sFrameLookBar1->openGroup(0);
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    // Modules still open get their clean-up while the window is whole.
+    m_host->closePreviousFrame();
+    m_host->closeActiveFrame();
+    BalloonHint::shared()->hideHint();
+}
+
+MainWindow *MainWindow::instance()
+{
+    return g_main.data();
+}
+
+void MainWindow::buildNavigation()
+{
+    sFrameLookBar1 = new FrameBar(this);
+    sFrameLookBar1->setObjectName(QStringLiteral("sFrameLookBar1"));
+    sFrameLookBar1->setFixedWidth(kBarWidth);
+    sFrameLookBar1->setTitleHeight(kBarTitleHeight);
+    sFrameLookBar1->setAttribute(Qt::WA_StyledBackground);
+    const QStringList titles{QStringLiteral("BarGroup0"), QStringLiteral("单词句子"),
+                             QStringLiteral("语音工具"), QStringLiteral("单词游戏"),
+                             QStringLiteral("系统设置"), QStringLiteral("软件帮助")};
+    for (int group = 0; group < titles.size(); ++group)
+        sFrameLookBar1->addGroup(titles.at(group), [this, group](QWidget *parent) -> QWidget * {
+            BarFrame *frame = makeBarFrame(group, parent);
+            connect(frame, &BarFrame::buttonClicked, this,
+                    [this, group](int number) { barButtonClicked(group, number); });
+            return frame;
+        });
+    connect(sFrameLookBar1, &FrameBar::groupClicked, this, &MainWindow::groupClicked);
+    connect(sFrameLookBar1, &FrameBar::groupOpened, this, &MainWindow::groupOpened);
+    connect(sFrameLookBar1, &FrameBar::groupClosed, this, &MainWindow::groupClosed);
+}
+
+void MainWindow::buildWorkArea()
+{
+    WorkAreaPan = new QWidget(this);
+    WorkAreaPan->setObjectName(QStringLiteral("WorkAreaPan"));
+    WorkAreaPan->setAttribute(Qt::WA_StyledBackground);
+    WorkAreaPan->installEventFilter(this);
+
+    auto *pan = new QFrame(WorkAreaPan);
+    MainPan = pan;
+    pan->setObjectName(QStringLiteral("MainPan"));
+    pan->setFixedSize(660, 380);
+    auto *layout = new QVBoxLayout(pan);
+    layout->setContentsMargins(30, 24, 30, 18);
+    layout->setSpacing(10);
+
+    TitleLab = new QLabel(spacedText(QString::fromLatin1(Product::Name)), pan);
+    TitleLab->setObjectName(QStringLiteral("TitleLab"));
+    TitleLab->setAlignment(Qt::AlignCenter);
+    QFont tf = TitleLab->font();
+    tf.setPixelSize(56);
+    tf.setBold(true);
+    TitleLab->setFont(tf);
+    auto *shadow = new QGraphicsDropShadowEffect(TitleLab);
+    shadow->setOffset(3, 3);
+    shadow->setBlurRadius(8);
+    TitleLab->setGraphicsEffect(shadow);
+    layout->addWidget(TitleLab);
+
+    auto *subtitle = new QLabel(QStringLiteral("韩语单词、句子与发音学习"), pan);
+    subtitle->setObjectName(QStringLiteral("SubTitleLab"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    QFont sf = subtitle->font();
+    sf.setPixelSize(18);
+    subtitle->setFont(sf);
+    layout->addWidget(subtitle);
+    layout->addSpacing(12);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    for (int i = 0; i < int(kHomeButtons.size()); ++i) {
+        const HomeButton &entry = kHomeButtons[size_t(i)];
+        auto *b = new QToolButton(pan);
+        b->setObjectName(QString::fromLatin1(entry.name));
+        b->setProperty("homeButton", true);
+        b->setText(QString::fromUtf8(entry.caption));
+        b->setIcon(homeIcon(QString::fromUtf8(entry.glyph)));
+        b->setIconSize(QSize(56, 56));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(104, 104);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, i] { homeButtonClicked(i + 1); });
+        m_homeButtons[size_t(i)] = b;
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    // Today's due and new cards of the schedule, and the statistics.
+    layout->addWidget(makeTodayReviewRow(pan), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+
+    auto *contact = new QLabel(pan);
+    contact->setObjectName(QStringLiteral("ContactLab"));
+    contact->setAlignment(Qt::AlignCenter);
+    contact->setTextFormat(Qt::RichText);
+    // Only the addresses a distributor has set are shown.
+    QStringList contacts;
+    if (const QString site = MakerInfo::webSite(); !site.isEmpty())
+        contacts << QStringLiteral("网站：<a href=\"%1\">%1</a>").arg(site.toHtmlEscaped());
+    if (const QString mail = MakerInfo::supportMail(); !mail.isEmpty())
+        contacts << QStringLiteral("信箱：<a href=\"mailto:%1\">%1</a>").arg(mail.toHtmlEscaped());
+    contact->setText(contacts.join(QStringLiteral("　　")));
+    contact->setVisible(!contacts.isEmpty());
+    contact->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(contact, &QLabel::linkActivated, this,
+            [](const QString &link) { UrlOpener::open(QUrl(link)); });
+    layout->addWidget(contact);
+
+    auto *note = new QLabel(QStringLiteral("点击导航栏或上面的按钮开始学习；按F12键随时返回首页。"), pan);
+    note->setObjectName(QStringLiteral("NoteLab"));
+    note->setAlignment(Qt::AlignCenter);
+    layout->addWidget(note);
+}
+
+void MainWindow::buildStatusBar()
+{
+    sStatusBar1 = new QStatusBar(this);
+    sStatusBar1->setObjectName(QStringLiteral("sStatusBar1"));
+    sStatusBar1->setFixedHeight(kStatusHeight);
+    sStatusBar1->setSizeGripEnabled(false);
+
+    StatusPanel0 = new QLabel(sStatusBar1);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setMinimumWidth(200);
+    sStatusBar1->addWidget(StatusPanel0);
+
+    auto *skinPanel = new QWidget(sStatusBar1);
+    skinPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    auto *skinRow = new QHBoxLayout(skinPanel);
+    skinRow->setContentsMargins(6, 0, 6, 0);
+    skinRow->setSpacing(2);
+    skinRow->addWidget(new QLabel(QStringLiteral("肤色:"), skinPanel));
+    const auto &variants = SkinManager::variants();
+    for (int v = 0; v < SkinManager::variantCount; ++v) {
+        auto *b = new QToolButton(skinPanel);
+        b->setObjectName(QString::fromLatin1(variants[size_t(v)].button));
+        b->setText(QStringLiteral("●"));
+        b->setToolTip(QStringLiteral("肤色"));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(22, 22);
+        connect(b, &QToolButton::clicked, this, [this, v] {
+            applySkinVariant(v);
+            StartupSettings::writeSkin(IniFile::shared(), v);
+        });
+        m_skinButtons[size_t(v)] = b;
+        skinRow->addWidget(b);
+    }
+    sStatusBar1->addWidget(skinPanel);
+
+    StatusPanel2 = new QLabel(QStringLiteral("显示学习时间"), sStatusBar1);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusPanel2->setMinimumWidth(150);
+    sStatusBar1->addWidget(StatusPanel2, 1);
+
+    auto makeButton = [this](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QToolButton(sStatusBar1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        if (!hint.isEmpty())
+            b->setToolTip(hint);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(64);
+        sStatusBar1->addPermanentWidget(b);
+        return b;
+    };
+    FirstPage_SpeedButton = makeButton("FirstPage_SpeedButton", QStringLiteral("首页[F12]"), {});
+    Backups_SpeedButton = makeButton("Backups_SpeedButton", QStringLiteral("备份"),
+                                     QStringLiteral("备份用户单词与句子"));
+    Restore_SpeedButton = makeButton("Restore_SpeedButton", QStringLiteral("恢复"),
+                                     QStringLiteral("恢复用户单词与句子"));
+    connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &MainWindow::goHome);
+    for (auto [button, command] : {std::pair{Backups_SpeedButton, ModuleRegistry::BackupCommand},
+                                   std::pair{Restore_SpeedButton, ModuleRegistry::RestoreCommand}}) {
+        const QString name = QString::fromLatin1(command);
+        connect(button, &QToolButton::clicked, this, [this, name] {
+            if (!ModuleRegistry::hasCommand(name))
+                return;
+            goHome();
+            ModuleRegistry::runCommand(name);
+            if (name == QLatin1String(ModuleRegistry::RestoreCommand))
+                FullScreenWindow::rebuildUserWordMenu();
+        });
+    }
+}
+
+void MainWindow::restyle()
+{
+    const SkinManager *skin = SkinManager::instance();
+    const SkinColors c = skin ? skin->colors() : SkinManager::baseColors();
+    const QString gradient = QStringLiteral(
+        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)");
+    const QString sheet = QStringLiteral(
+        "#sFrameLookBar1 { background: %1; border-left: 1px solid %2; }"
+        "#sFrameLookBar1 > QPushButton { border: 1px solid %2; border-radius: 3px;"
+        "  background: %3; color: %5; font-weight: bold; font-size: 15px; }"
+        "#sFrameLookBar1 > QPushButton:checked { background: %4; color: %6; }"
+        "#sFrameLookBar1 QScrollArea, #sFrameLookBar1 QScrollArea > QWidget > QWidget"
+        "  { background: %1; }"
+        "QToolButton[barButton=\"true\"] { border: 1px solid transparent; border-radius: 5px;"
+        "  color: %5; font-size: 14px; }"
+        "QToolButton[barButton=\"true\"]:hover { border-color: %2; background: %7; }"
+        "QToolButton[barButton=\"true\"]:checked { border-color: %2; background: %3; }"
+        "#WorkAreaPan { background: %8; }"
+        "#MainPan { background: %9; border: 1px solid %2; border-radius: 10px; }"
+        "QToolButton[homeButton=\"true\"] { border: 1px solid transparent; border-radius: 8px;"
+        "  font-size: 15px; color: %5; }"
+        "QToolButton[homeButton=\"true\"]:hover { border-color: %2; background: %7; }"
+        "#sStatusBar1 { background: %1; border-top: 1px solid %2; }"
+        "#sStatusBar1::item { border: none; }")
+        .arg(rgb(c.panel), rgb(c.border), gradient.arg(rgb(c.titleTop), rgb(c.titleBottom)),
+             gradient.arg(rgb(c.titleBottom), rgb(c.titleTop)), rgb(c.buttonText),
+             rgb(c.titleText()), rgb(c.alternateBase), rgb(c.window), rgb(c.base));
+    setStyleSheet(sheet);
+
+    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(TitleLab->graphicsEffect()))
+        shadow->setColor(skin ? skin->titleShadow() : SkinManager::variants()[0].titleShadow);
+    QPalette tp = TitleLab->palette();
+    tp.setColor(QPalette::WindowText, c.highlight.darker(130));
+    TitleLab->setPalette(tp);
+}
+
+void MainWindow::applySkinVariant(int variant)
+{
+    SkinManager *skin = SkinManager::instance();
+    if (!skin || !skin->setVariant(variant))
+        return;
+    if (ModuleFrame *frame = m_host->activeFrame())
+        frame->applySkin(*skin);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        formShow();
+    }
+}
+
+void MainWindow::formShow()
+{
+    IniFile &ini = IniFile::shared();
+    // 1. Study clock.
+    m_startTick.start();
+    Timer_JS->start();
+    // 2. Captions.
+    TitleLab->setText(spacedText(QString::fromLatin1(Product::Name)));
+    setWindowTitle(QString::fromLatin1(Product::Caption));
+    StatusPanel0->setText(QStringLiteral("欢迎使用vezi学习软件"));
+    // 3. Skin buttons and the stored skin.
+    const auto &variants = SkinManager::variants();
+    for (int v = 0; v < SkinManager::variantCount; ++v)
+        m_skinButtons[size_t(v)]->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; font-size: 16px; }")
+                .arg(rgb(variants[size_t(v)].glyph)));
+    applySkinVariant(StartupSettings::storedSkin(ini));
+    // 4. Window state.
+    if (const auto state = StartupSettings::storedWindowState(ini)) {
+        if (*state == Qt::WindowMaximized)
+            setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        else
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    }
+    // 5. First-page tip.
+    m_tipAllowed = StartupSettings::takeFirstPageTip(ini);
+    m_tipPending = true;
+    // 6. Shared playback speed.
+    m_host->loadPlaybackSpeed();
+    // 7. Help on the first run.
+    if (StartupSettings::takeFirstRun(ini))
+        HelpLinks::openHelp(QStringLiteral("Main.htm"), this);
+    centreHomePanel();
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    BalloonHint::shared()->hideHint();
+    StartupSettings::writeWindowState(IniFile::shared(), windowState());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closingForGood) {
+        event->accept();
+        return;
+    }
+    StartupSettings::writeWindowState(IniFile::shared(), windowState());
+    if (!Dialogs::instance().question(QStringLiteral("提示"),
+                                      QStringLiteral("确认要退出『vezi』吗？"))) {
+        event->ignore();
+        return;
+    }
+    m_closingForGood = true;
+    emit closing();
+    m_host->closePreviousFrame();
+    m_host->closeActiveFrame();
+    Timer_JS->stop();
+    BalloonHint::shared()->hideHint();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    BalloonHint::shared()->hideHint();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == WorkAreaPan && event->type() == QEvent::Resize) {
+        m_host->relayout();
+        centreHomePanel();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this && isVisible())
+            return handleKey(static_cast<QKeyEvent *>(event));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::handleKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12) {
+        Timer1->start();
+        return true;
+    }
+    // Every other key goes to the module first (the word module's Enter,
+    // Space and arrow keys).
+    if (ModuleFrame *frame = m_host->activeFrame())
+        return frame->hostKey(event);
+    return false;
+}
+
+void MainWindow::centreHomePanel()
+{
+    const QSize area = WorkAreaPan->size();
+    MainPan->move(int(std::nearbyint((area.width() - MainPan->width()) / 2.0)),
+                  int(std::nearbyint((area.height() - MainPan->height()) / 2.0)));
+}
+
+void MainWindow::showHomePanel()
+{
+    centreHomePanel();
+    MainPan->show();
+    MainPan->raise();
+}
+
+void MainWindow::buildLessonMenus()
+{
+    m_lessonMenus = new LessonMenus(
+        IniFile::shared(),
+        [this]() -> LessonClient * { return dynamic_cast<LessonClient *>(m_host->activeFrame()); },
+        this,
+        [](QString *menuFile, QString *userFile, QByteArray *password) {
+            *menuFile = Paths::resolve(QString::fromLatin1(DataFiles::MenuFile));
+            *userFile = Paths::resolve(QString::fromLatin1(DataFiles::UserFile));
+            *password = Secrets::databasePassword();
+        },
+        this);
+    m_lessonMenus->setObjectName(QStringLiteral("LessonMenus"));
+    connect(m_lessonMenus, &LessonMenus::buildStarted, m_host, [this] { m_host->beginMenuBuild(); });
+    connect(m_lessonMenus, &LessonMenus::menuRebuilt, m_host, [this] { m_host->endMenuBuild(); });
+    connect(m_lessonMenus, &LessonMenus::buildFailed, this,
+            [](const QString &message) { showHint(message, Dialogs::Icon::Error); });
+    // After a module's start routine, build the lesson menus it uses.
+    connect(m_host, &ModuleHost::started, this, [this](ModuleFrame *frame, int) {
+        auto *client = dynamic_cast<LessonClient *>(frame);
+        if (!client)
+            return;
+        for (ItemKind kind : {ItemKind::Word, ItemKind::Sentence})
+            if (client->lessonSlot(kind))
+                m_lessonMenus->rebuild(kind);
+    });
+    // The word modules save into the learner's groups as they are now.
+    connect(m_host, &ModuleHost::started, this, [](ModuleFrame *frame, int) {
+        const QString name = frame ? frame->objectName() : QString();
+        if (name == u"WordFrame01" || name == u"WordFrame02")
+            FullScreenWindow::rebuildUserWordMenu();
+    });
+}
+
+void MainWindow::goHome()
+{
+    BalloonHint::shared()->hideHint();
+    if (m_host->activeFrame()) {
+        m_host->closeActiveFrame();
+        showHomePanel();
+    }
+    if (BarFrame *frame = m_openGroupFrame.data())
+        frame->release(releasedButtons(frame->objectName()));
+}
+
+void MainWindow::groupClicked(int)
+{
+    m_pendingHome = 0;
+}
+
+void MainWindow::groupOpened(int group, QWidget *widget)
+{
+    auto *frame = qobject_cast<BarFrame *>(widget);
+    m_host->setActiveGroup(group);
+    m_openGroupFrame = frame;
+    if (frame) {
+        // A latching button without its module would stay pressed over nothing.
+        for (int number = 1; number <= frame->buttonCount(); ++number) {
+            const int code = moduleCodeOf(group, number);
+            if (code == 0 || !frame->isLatching(number))
+                continue;
+            const auto info = ModuleRegistry::find(code);
+            if (!info || (!info->createFrame && !info->window))
+                frame->setLatching(number, false);
+        }
+    }
+    if (group == 5 && frame) {
+        // "软件主页" and "用户反馈" only where a distributor has set an address.
+        frame->button(3)->setVisible(!MakerInfo::webSite().isEmpty());
+        frame->button(4)->setVisible(!MakerInfo::supportMail().isEmpty());
+    }
+    if (group == 1 && frame)
+        addScheduleMenu(frame->button(2), this);
+    if (group == 0 && frame) {
+        frame->button(1)->setText(QStringLiteral("韩语语音"));
+        frame->button(2)->setText(QStringLiteral("韩语字母"));
+        frame->button(3)->setText(QStringLiteral("字母拼合"));
+    }
+    if (group == 4) {
+        BalloonHint::shared()->hideHint();
+        if (m_host->activeFrame()) {
+            m_host->closeActiveFrame();
+            showHomePanel();
+        }
+    }
+    ButtonClickTimer->start();
+}
+
+void MainWindow::groupClosed(int)
+{
+    m_openGroupFrame = nullptr;
+}
+
+void MainWindow::barButtonClicked(int group, int number)
+{
+    if (const int code = moduleCodeOf(group, number)) {
+        if (code == ModuleCode::MiniWord)
+            showMiniWindow(code);
+        else
+            openModule(code);
+        return;
+    }
+    if (group == 4 && number == 1) {
+        ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand));
+    } else if (group == 5) {
+        switch (number) {
+        case 1: HelpLinks::openHelp(QStringLiteral("Main.htm"), this); break;
+        case 2:
+            if (AboutWindow *about = AboutWindow::instance())
+                about->showSplash(WorkAreaPan);
+            break;
+        case 3: HelpLinks::openWebSite(); break;
+        case 4: HelpLinks::openFeedbackMail(); break;
+        default: break;
+        }
+    }
+}
+
+void MainWindow::openModule(int code)
+{
+    m_host->openModule(code);
+}
+
+void MainWindow::showMiniWindow(int code)
+{
+    const auto info = ModuleRegistry::find(code);
+    QWidget *window = info && info->window ? info->window() : nullptr;
+    if (!window)
+        return;
+    window->adjustSize();
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : window->width();
+    window->move(int(std::nearbyint((screenWidth - window->width()) / 2.0)), 0);
+    window->show();
+    hide();
+    m_host->setActiveModuleCode(code);
+}
+
+void MainWindow::homeButtonClicked(int number)
+{
+    if (number < 1 || number > int(kHomeButtons.size()))
+        return;
+    const HomeButton &entry = kHomeButtons[size_t(number - 1)];
+    m_pendingHome = entry.pending;
+    const QString wanted = entry.group == 1 ? QStringLiteral("BarFrame2") : QStringLiteral("BarFrame3");
+    if (!m_openGroupFrame || m_openGroupFrame->objectName() != wanted)
+        sFrameLookBar1->openGroup(entry.group);
+    ButtonClickTimer->start();
+}
+
+void MainWindow::buttonClickTimerFired()
+{
+    ButtonClickTimer->stop();
+    BarFrame *frame = m_openGroupFrame.data();
+    if (!frame)
+        return;
+    int number = 0;
+    switch (m_pendingHome) {
+    case 1:
+    case 5: number = 1; break;
+    case 2: number = 3; break;
+    case 3: number = 2; break;
+    case 4: number = 4; break;
+    default: return;
+    }
+    frame->press(number);
+}
+
+void MainWindow::firstPageTipTimerFired()
+{
+    FirstPageTS_Timer->stop();
+    if (!m_tipPending || !m_tipAllowed)
+        return;
+    BalloonHint::shared()->showFor(FirstPage_SpeedButton,
+                                   QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"));
+    m_tipPending = false;
+}
+
+void MainWindow::studyClockTick()
+{
+    StatusPanel2->setText(studyClockText(m_startTick.elapsed() / 1000));
+}
+
+} // namespace vezi

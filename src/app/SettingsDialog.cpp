@@ -1,0 +1,283 @@
+#include "SettingsDialog.h"
+
+#include "ModuleRegistry.h"
+#include "AboutWindow.h"
+#include "MainWindow.h"
+#include "audio/SoundPlay.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "sentences/TranslatorClient.h"
+#include "words/ScheduleSettingsDialog.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace vezi {
+
+namespace {
+QPointer<SettingsDialog> g_form;
+
+constexpr int kMinTempo = -50;
+constexpr int kMaxTempo = 50;
+
+
+struct GroupText
+{
+    const char *box;
+    const char *title;
+    const char *callLabel;
+    const char *activeRadio;
+    const char *sapiRadio;
+    const char *combo;
+    const char *slider;
+    const char *button;
+};
+
+const GroupText kGroups[2] = {
+    {"sGroupBox1", "韩语—语音", "调用方式：", "sRadioButton1", "sRadioButton2", "sComboBox1",
+     "sTrackBar1", "sSpeedButton1"},
+    {"sGroupBox2", "汉语—语音", "调用模式：", "sRadioButton3", "sRadioButton4", "sComboBox2",
+     "sTrackBar2", "sSpeedButton2"},
+};
+} // namespace
+
+SettingsDialog::SettingsDialog(SoundPlay *player, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , m_player(player)
+{
+    setObjectName(QStringLiteral("SystemSetForm"));
+    setWindowTitle(QStringLiteral("系统设置"));
+    setModal(true);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(14);
+    buildGroup(0);
+    buildGroup(1);
+    layout->addWidget(sGroupBox1, 1);
+    layout->addWidget(sGroupBox2, 1);
+    buildTranslateGroup();
+    layout->addWidget(m_translateGroup);
+
+    sBitBtn1 = new QPushButton(QStringLiteral("确 定"), this);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn2 = new QPushButton(QStringLiteral("取 消"), this);
+    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
+    for (QPushButton *b : {sBitBtn1, sBitBtn2})
+        b->setMinimumSize(96, 30);
+    connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // The review schedule's own settings open from here.
+    auto *schedule = new QPushButton(QStringLiteral("复习设置…"), this);
+    schedule->setObjectName(QStringLiteral("ScheduleSettingsButton"));
+    connect(schedule, &QPushButton::clicked, this, [this] { ScheduleSettingsDialog(this).exec(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(schedule);
+    buttons->addStretch(1);
+    buttons->addWidget(sBitBtn1);
+    buttons->addSpacing(24);
+    buttons->addWidget(sBitBtn2);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(sSpeedButton1, &QToolButton::clicked, this, &SettingsDialog::sSpeedButton1Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, &SettingsDialog::sSpeedButton2Click);
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::buildGroup(int group)
+{
+    const GroupText &text = kGroups[group];
+    auto *box = new QGroupBox(QString::fromUtf8(text.title), this);
+    box->setObjectName(QString::fromLatin1(text.box));
+
+    // The speech engine really used is espeak-ng; recorded voices of other
+    // engines are not offered on this system.
+    auto *active = new QRadioButton(QStringLiteral("预录语音"), box);
+    active->setObjectName(QString::fromLatin1(text.activeRadio));
+    active->setEnabled(false);
+    auto *sapi = new QRadioButton(QStringLiteral("espeak-ng"), box);
+    sapi->setObjectName(QString::fromLatin1(text.sapiRadio));
+
+    auto *combo = new QComboBox(box);
+    combo->setObjectName(QString::fromLatin1(text.combo));
+    combo->setEditable(false);
+
+    auto *slider = new QSlider(Qt::Horizontal, box);
+    slider->setObjectName(QString::fromLatin1(text.slider));
+    slider->setRange(kMinTempo, kMaxTempo);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(10);
+    slider->setPageStep(10);
+
+    auto *button = new QToolButton(box);
+    button->setObjectName(QString::fromLatin1(text.button));
+    button->setText(QStringLiteral("  发  音  试  听"));
+    button->setMinimumSize(160, 30);
+
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(16, 18, 16, 14);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(14);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(new QLabel(QString::fromUtf8(text.callLabel), box), 0, 0);
+    auto *radios = new QHBoxLayout;
+    radios->addWidget(active);
+    radios->addSpacing(24);
+    radios->addWidget(sapi);
+    radios->addStretch(1);
+    grid->addLayout(radios, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("语音名称："), box), 1, 0);
+    grid->addWidget(combo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("语音速度："), box), 2, 0);
+    grid->addWidget(slider, 2, 1);
+    grid->addWidget(button, 3, 0, 1, 2, Qt::AlignHCenter);
+
+    if (group == 0) {
+        sGroupBox1 = box;
+        sRadioButton1 = active;
+        sRadioButton2 = sapi;
+        sComboBox1 = combo;
+        sTrackBar1 = slider;
+        sSpeedButton1 = button;
+    } else {
+        sGroupBox2 = box;
+        sRadioButton3 = active;
+        sRadioButton4 = sapi;
+        sComboBox2 = combo;
+        sTrackBar2 = slider;
+        sSpeedButton2 = button;
+    }
+}
+
+void SettingsDialog::buildTranslateGroup()
+{
+    m_translateGroup = new QGroupBox(QStringLiteral("翻译服务"), this);
+    m_translateGroup->setObjectName(QStringLiteral("TranslateGroup"));
+    m_serviceUrlEdit = new QLineEdit(m_translateGroup);
+    m_serviceUrlEdit->setObjectName(QStringLiteral("TranslateServiceUrl"));
+    m_serviceUrlEdit->setPlaceholderText(QStringLiteral("LibreTranslate 服务器，例如 http://localhost:5000"));
+    m_apiKeyEdit = new QLineEdit(m_translateGroup);
+    m_apiKeyEdit->setObjectName(QStringLiteral("TranslateApiKey"));
+    m_apiKeyEdit->setEchoMode(QLineEdit::Password); // a secret: never shown in clear
+    m_apiKeyEdit->setPlaceholderText(QStringLiteral("服务器不要求时留空"));
+    auto *form = new QFormLayout(m_translateGroup);
+    form->setContentsMargins(16, 8, 16, 8);
+    form->setVerticalSpacing(6);
+    form->addRow(QStringLiteral("服务器地址："), m_serviceUrlEdit);
+    form->addRow(QStringLiteral("密钥："), m_apiKeyEdit);
+}
+
+SettingsDialog *SettingsDialog::shared()
+{
+    MainWindow *main = MainWindow::instance();
+    if (!main)
+        return nullptr;
+    if (!g_form || g_form->parentWidget() != main)
+        g_form = new SettingsDialog(nullptr, main);
+    return g_form.data();
+}
+
+QPoint SettingsDialog::centredOver(const QWidget &workArea, const QSize &size)
+{
+    const QPoint origin = workArea.mapToGlobal(QPoint(0, 0));
+    return {origin.x() + int(std::nearbyint((workArea.width() - size.width()) / 2.0)),
+            origin.y() + int(std::nearbyint((workArea.height() - size.height()) / 2.0))};
+}
+
+int SettingsDialog::showOver(QWidget *workArea)
+{
+    if (workArea)
+        move(centredOver(*workArea, size()));
+    return exec();
+}
+
+void SettingsDialog::showEvent(QShowEvent *event)
+{
+    // 1. The speech engine in both groups.
+    sRadioButton2->setChecked(true);
+    sRadioButton4->setChecked(true);
+    // 2. Both sliders start from the stored playback speed.
+    const int tempo = IniFile::shared().readInteger(QStringLiteral("SystemSet"),
+                                                    QStringLiteral("Tempo"), 0);
+    for (QSlider *slider : {sTrackBar1, sTrackBar2}) {
+        slider->setRange(kMinTempo, kMaxTempo);
+        slider->setValue(tempo);
+    }
+    // 3. One voice each, selected.
+    sComboBox1->clear();
+    sComboBox1->addItem(QStringLiteral("espeak-ng 韩语 (ko)"));
+    sComboBox1->setCurrentIndex(0);
+    sComboBox2->clear();
+    sComboBox2->addItem(QStringLiteral("espeak-ng 普通话 (cmn)"));
+    sComboBox2->setCurrentIndex(0);
+    // The translation server as stored.
+    const TranslatorSettings translate = TranslatorSettings::read(IniFile::shared());
+    m_serviceUrlEdit->setText(translate.serviceUrl);
+    m_apiKeyEdit->setText(translate.apiKey);
+    // 4. Focus on "取 消".
+    sBitBtn2->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
+}
+
+SoundPlay *SettingsDialog::player() const
+{
+    if (m_player)
+        return m_player.data();
+    const AboutWindow *about = AboutWindow::instance();
+    return about ? about->soundPlay() : nullptr;
+}
+
+void SettingsDialog::preview(const QSlider *slider, const char *sample)
+{
+    SoundPlay *sound = player();
+    if (!sound)
+        return;
+    sound->stopSound(PreviewChannel);
+    sound->closeSound(PreviewChannel);
+    sound->setTempo(PreviewChannel, slider->value());
+    const QString path = Paths::resolve(QString::fromLatin1(sample));
+    if (!QFileInfo(path).isFile())
+        return;
+    sound->loadSound(PreviewChannel, path);
+    sound->playSound(PreviewChannel);
+}
+
+void SettingsDialog::sSpeedButton1Click()
+{
+    preview(sTrackBar1, KoreanSample);
+}
+
+void SettingsDialog::sSpeedButton2Click()
+{
+    preview(sTrackBar2, ChineseSample);
+}
+
+void SettingsDialog::done(int result)
+{
+    if (result == QDialog::Accepted)
+        TranslatorSettings::store(IniFile::shared(), m_serviceUrlEdit->text(), m_apiKeyEdit->text());
+    if (SoundPlay *sound = player()) {
+        sound->stopSound(PreviewChannel);
+        sound->closeSound(PreviewChannel);
+    }
+    QDialog::done(result);
+}
+
+} // namespace vezi

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QToolButton;
+
+namespace vezi {
+
+class SoundPlay;
+
+// The settings dialog about the two speaking voices (Korean and Chinese):
+// how the voice is called, its name, a speed slider and a preview button that
+// plays a sample recording at that speed on the preview channel.  The voice
+// settings are not stored: every showing starts again from the stored
+// playback speed.  Below them the "翻译服务" group holds the translation
+// server's address and key, which "确 定" stores.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 444;
+    static constexpr int ClientHeight = 590;
+    static constexpr int PreviewChannel = 0;
+    // The sample recordings, relative to the program folder.
+    static constexpr const char *KoreanSample = "Data\\RiDoz.mp3";
+    static constexpr const char *ChineseSample = "Data\\ZaZiz.mp3";
+
+    // player: where the previews play; nullptr uses the splash window's
+    // shared player at the time of each preview.
+    explicit SettingsDialog(SoundPlay *player = nullptr, QWidget *parent = nullptr);
+    ~SettingsDialog() override;
+
+    // The dialog kept by the main window (made on first use, parented to the
+    // main window); nullptr while there is no main window.
+    static SettingsDialog *shared();
+
+    // Where a window of the given size goes to be centred over workArea:
+    // the work area's screen origin plus half the difference of the sizes,
+    // rounded.
+    static QPoint centredOver(const QWidget &workArea, const QSize &size);
+
+    // Centres the dialog over workArea (when given) and shows it modally.
+    int showOver(QWidget *workArea);
+
+    // Every way of closing stops and empties the preview channel.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    SoundPlay *player() const;
+    void buildGroup(int group);
+    void preview(const QSlider *slider, const char *sample);
+    void sSpeedButton1Click();
+    void sSpeedButton2Click();
+
+    QPointer<SoundPlay> m_player;
+
+    QGroupBox *sGroupBox1 = nullptr;
+    QRadioButton *sRadioButton1 = nullptr;
+    QRadioButton *sRadioButton2 = nullptr;
+    QComboBox *sComboBox1 = nullptr;
+    QSlider *sTrackBar1 = nullptr;
+    QToolButton *sSpeedButton1 = nullptr;
+
+    QGroupBox *sGroupBox2 = nullptr;
+    QRadioButton *sRadioButton3 = nullptr;
+    QRadioButton *sRadioButton4 = nullptr;
+    QComboBox *sComboBox2 = nullptr;
+    QSlider *sTrackBar2 = nullptr;
+    QToolButton *sSpeedButton2 = nullptr;
+
+    QPushButton *sBitBtn1 = nullptr;
+    QPushButton *sBitBtn2 = nullptr;
+
+    // "翻译服务": the translation server's address and its key (masked);
+    // shown from the settings file, stored by "确 定".
+    void buildTranslateGroup();
+    QGroupBox *m_translateGroup = nullptr;
+    QLineEdit *m_serviceUrlEdit = nullptr;
+    QLineEdit *m_apiKeyEdit = nullptr;
+};
+
+} // namespace vezi

@@ -1,0 +1,200 @@
+#include "SyllableChartFrame.h"
+
+#include "ComparePanel.h"
+#include "PronunciationChart.h"
+#include "app/ModuleRegistry.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/db/DbError.h"
+#include "lessondata/db/Query.h"
+#include "ui/Fonts.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vezi {
+
+namespace {
+// Cell geometry of the chart at full size: 74 x 33 buttons, 72 pixels apart
+// across (neighbours share their borders) and 34 down, from (6, 6).
+constexpr int kLeft = 6;
+constexpr int kTop = 6;
+constexpr int kStepX = 72;
+constexpr int kStepY = 34;
+constexpr int kCellWidth = 74;
+constexpr int kCellHeight = 33;
+constexpr int kSignPixels = 24;
+// The chart never shrinks below this share of its full size.
+constexpr double kSmallestScale = 0.6;
+
+// The chart panel: its buttons sit at their full-size cells while the panel
+// has room for them; in a lower (or narrower) panel the whole chart, captions
+// included, is scaled down and centred across, so nothing below covers it.
+class SyllableChart : public QWidget
+{
+public:
+    SyllableChart(int rows, int columns, QWidget *parent)
+        : QWidget(parent)
+        , m_cellsEnd(kLeft + kStepX * (columns - 1) + kCellWidth, kTop + kStepY * (rows - 1) + kCellHeight)
+        , m_full(m_cellsEnd + QSize(4, 4))
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    void addCell(QToolButton *button, int row, int column)
+    {
+        m_cells.append({button, row, column});
+        place(m_cells.last(), 1.0, 0);
+    }
+
+    QSize sizeHint() const override { return m_full; }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(int(std::ceil(m_full.width() * kSmallestScale)), int(std::ceil(m_full.height() * kSmallestScale)));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // The small margin right of and below the cells is the first to go.
+        const double scale = std::min({1.0, double(width()) / m_cellsEnd.width(), double(height()) / m_cellsEnd.height()});
+        const int left = std::max(0, (width() - int(std::lround(m_full.width() * scale))) / 2);
+        QFont font = m_cells.isEmpty() ? QFont() : m_cells.first().button->font();
+        font.setPixelSize(std::max(12, int(std::lround(kSignPixels * scale))));
+        for (const Cell &cell : std::as_const(m_cells)) {
+            cell.button->setFont(font);
+            place(cell, scale, left);
+        }
+    }
+
+private:
+    struct Cell
+    {
+        QToolButton *button;
+        int row;
+        int column;
+    };
+
+    // Edges are scaled, not sizes, so neighbours keep sharing their borders.
+    static void place(const Cell &cell, double scale, int left)
+    {
+        auto at = [scale](int v) { return int(std::lround(v * scale)); };
+        const int x = kLeft + kStepX * cell.column;
+        const int y = kTop + kStepY * cell.row;
+        cell.button->setGeometry(QRect(QPoint(left + at(x), at(y)),
+                                       QPoint(left + at(x + kCellWidth) - 1, at(y + kCellHeight) - 1)));
+    }
+
+    QSize m_cellsEnd;
+    QSize m_full;
+    QVector<Cell> m_cells;
+};
+} // namespace
+
+SyllableChartFrame::SyllableChartFrame(QWidget *parent)
+    : ModuleFrame(parent)
+{
+    setObjectName(QStringLiteral("VoiceFrame3"));
+
+    // The chart: 15 x 11 sign buttons, scaled down when the frame is low.
+    auto *chart = new SyllableChart(PronunciationChart::SyllableRows + 1, PronunciationChart::SyllableColumns + 1, this);
+    chart->setObjectName(QStringLiteral("ChartPanel"));
+    QFont signFont = Fonts::koreanFont();
+    signFont.setPixelSize(kSignPixels);
+    for (const PronunciationChart::Cell &cell : PronunciationChart::syllableChart()) {
+        auto *b = new QToolButton(chart);
+        b->setObjectName(QStringLiteral("sSpeedButton%1").arg(cell.button));
+        b->setFont(signFont);
+        b->setText(cell.caption);
+        chart->addCell(b, cell.row, cell.column);
+        m_buttons.append(b);
+        if (!cell.code.isEmpty()) {
+            const QString code = cell.code;
+            const QString caption = cell.caption;
+            connect(b, &QToolButton::clicked, this, [this, code, caption] { showSign(code, caption); });
+        }
+    }
+
+    sPanel1 = new QLabel(this);
+    sPanel1->setObjectName(QStringLiteral("sPanel1"));
+    sPanel1->setFixedSize(96, 79);
+    sPanel1->setAlignment(Qt::AlignCenter);
+    sPanel1->setFrameShape(QFrame::StyledPanel);
+    QFont large = Fonts::koreanFont();
+    large.setPixelSize(48);
+    sPanel1->setFont(large);
+
+    m_compare = new ComparePanel(this);
+    m_compare->addLeading(sPanel1);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 4);
+    root->addWidget(chart, 0, Qt::AlignHCenter | Qt::AlignTop);
+    root->addStretch(1);
+    root->addWidget(m_compare);
+
+    ABSQuery1 = new Query(nullptr, this);
+    ABSQuery1->setObjectName(QStringLiteral("ABSQuery1"));
+    ABSQuery1->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
+
+    connect(m_compare, &ComparePanel::replayClicked, this, &SyllableChartFrame::sBitBtn1Click);
+}
+
+SyllableChartFrame::~SyllableChartFrame() = default;
+
+QToolButton *SyllableChartFrame::chartButton(int number) const
+{
+    return number >= 1 && number <= m_buttons.size() ? m_buttons[number - 1] : nullptr;
+}
+
+void SyllableChartFrame::start()
+{
+    m_letterSpeed = IniFile::shared().readInteger(QStringLiteral("SystemSet"),
+                                                  QStringLiteral("Lettter_QwSpeed"), -10);
+    m_compare->start(objectName());
+    m_currentCode.clear();
+}
+
+void SyllableChartFrame::cleanUp()
+{
+    m_compare->stop();
+    ABSQuery1->close();
+}
+
+void SyllableChartFrame::applySkin(const SkinManager &)
+{
+    m_compare->applyColors();
+}
+
+void SyllableChartFrame::showSign(const QString &code, const QString &caption)
+{
+    m_compare->beginModel();
+    m_currentCode = code;
+    m_currentCaption = caption;
+    sPanel1->setText(caption);
+    try {
+        PronunciationChart::openLetter(*ABSQuery1, code);
+    } catch (const DbError &e) {
+        showHint(e.message(), Dialogs::Icon::Error);
+        return;
+    }
+    m_compare->playModel(ABSQuery1->blob(QStringLiteral("SoundData_W")));
+}
+
+void SyllableChartFrame::sBitBtn1Click()
+{
+    if (m_currentCode.isEmpty() || m_currentCaption.isEmpty())
+        return;
+    showSign(m_currentCode, m_currentCaption);
+    m_compare->drawModelPicture();
+}
+
+
+} // namespace vezi

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+namespace vezi {
+
+// "输出位置": chooses the folder exports are written to.  A tree of the file
+// system's folders; "新建..." makes a new folder inside the selected one and
+// starts editing its name.  "确定" stores the chosen folder in
+// VoiceOut/OutPath.
+class ExportFolderDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ExportFolderDialog(QWidget *parent = nullptr);
+
+    // Selects the folder the calling module shows.
+    void setFolder(const QString &path);
+    // The selected folder (with a trailing "/"); empty when none.
+    QString selectedFolder() const;
+    // The folder "确定" accepted.
+    QString chosenFolder() const { return m_chosen; }
+    bool selectionChanged() const { return m_changed; }
+
+    // Creates "新建文件夹N" inside the selected folder; returns its path or
+    // empty (after the message) when it could not be made.
+    QString newFolder();
+    void okClicked();
+
+    QTreeView *sShellTreeView1 = nullptr;
+    QPushButton *sBitBtn_New = nullptr;
+    QPushButton *sBitBtn_OK = nullptr;
+    QPushButton *sBitBtn_Cancel = nullptr;
+
+    // Shows the dialog centred over the main window's work area with the
+    // current folder selected; the folder "确定" stored, or empty.
+    static QString choose(QWidget *parent, const QString &current);
+
+    // The first free "新建文件夹N" inside a folder.
+    static QString freeFolderName(const QString &parent);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QFileSystemModel *m_model = nullptr;
+    QString m_initial;
+    QString m_chosen;
+    bool m_changed = false;
+};
+
+} // namespace vezi

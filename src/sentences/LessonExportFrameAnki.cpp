@@ -1,0 +1,123 @@
+// "导出Anki" beside the MP3 export: the chosen lesson, its unit or its whole
+// book written as an Anki deck package into the output folder.
+#include "LessonExportFrame.h"
+
+#include "anki/AnkiExport.h"
+#include "anki/AnkiPackage.h"
+#include "core/Dialogs.h"
+#include "lessondata/LessonData.h"
+#include "lessondata/SelectBook.h"
+#include "lessondata/db/Database.h"
+#include "ui/UrlOpener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QUrl>
+
+namespace vezi {
+
+namespace {
+
+QString safeFileName(QString name)
+{
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    return name.trimmed().isEmpty() ? QStringLiteral("vezi") : name.trimmed();
+}
+
+} // namespace
+
+void LessonExportFrame::buildAnkiButton(QHBoxLayout *buttons)
+{
+    AnkiExportButton = new QToolButton(this);
+    AnkiExportButton->setObjectName(QStringLiteral("AnkiExportButton"));
+    AnkiExportButton->setText(QStringLiteral("导出Anki"));
+    AnkiExportButton->setToolTip(QStringLiteral("把课程导出为Anki卡组（.apkg）"));
+    AnkiExportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(AnkiExportButton);
+    menu->setObjectName(QStringLiteral("AnkiExportMenu"));
+    menu->addAction(QStringLiteral("导出本课"), this, [this] { exportAnki(0); });
+    menu->addAction(QStringLiteral("导出本单元"), this, [this] { exportAnki(1); });
+    menu->addAction(QStringLiteral("导出整本书"), this, [this] { exportAnki(2); });
+    AnkiExportButton->setMenu(menu);
+    buttons->addWidget(AnkiExportButton);
+}
+
+void LessonExportFrame::exportAnki(int scope)
+{
+    if (m_exporting)
+        return;
+    const ItemKind k = kind();
+    const LessonNames chosen = names(k);
+    if (chosen.lesson.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("请先选择课程！"), Dialogs::Icon::Information);
+        return;
+    }
+    Database *book = Database::byName(itemDatabaseName(k));
+    Database *menuData = Database::byName(QString::fromLatin1(DataFiles::MenuData));
+    Database *userData = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!book || !menuData || !userData) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("课程资料库没有打开。"), Dialogs::Icon::Warning);
+        return;
+    }
+    QString part = chosen.lesson;
+    if (scope == 1)
+        part = chosen.unit;
+    else if (scope == 2)
+        part = chosen.book;
+    const QString folder = Edit_OutFile->text();
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(safeFileName(scope == 2 ? chosen.book : chosen.book + u'-' + part)
+                                               + QStringLiteral(".apkg"));
+    AnkiExportButton->setEnabled(false);
+    sSpeedButton1->setEnabled(false);
+    QString failure;
+    anki::AnkiExportResult result;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<anki::ExportLesson> lessons;
+        if (selectBook(k, chosen.book)) {
+            LessonCatalog catalog(*menuData, *userData);
+            for (const LessonEntry &l : catalog.lessons(k, chosen.book)) {
+                if ((scope == 0 && l.lesson != chosen.lesson) || (scope == 1 && l.unit != chosen.unit))
+                    continue;
+                lessons.push_back({l.unit, l.lesson, readLessonItems(*book, k, l.lesson)});
+            }
+        }
+        if (lessons.empty())
+            throw anki::AnkiError(QStringLiteral("没有可以导出的课程。"));
+        sGauge1->setValue(0);
+        result = anki::writeApkg(path, k, chosen.book, lessons, [this](int done, int total) {
+            sGauge1->setRange(0, std::max(1, total));
+            sGauge1->setValue(done);
+            if (done % 20 == 0)
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const anki::AnkiError &e) {
+        failure = e.message();
+    } catch (const DbError &e) {
+        failure = e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    AnkiExportButton->setEnabled(true);
+    sSpeedButton1->setEnabled(true);
+    if (!failure.isEmpty()) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("导出Anki卡组失败：") + failure,
+                                    Dialogs::Icon::Warning);
+        return;
+    }
+    const QString text = QStringLiteral("Anki卡组导出完成：%1条笔记，%2张卡片，%3个录音。\n\n文件：%4\n保存在：%5\n\n现在打开这个文件夹吗？")
+                             .arg(result.notes)
+                             .arg(result.cards)
+                             .arg(result.mediaFiles)
+                             .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder));
+    if (Dialogs::instance().question(QStringLiteral("提示"), text))
+        UrlOpener::open(QUrl::fromLocalFile(folder));
+}
+
+} // namespace vezi

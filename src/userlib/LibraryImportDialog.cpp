@@ -1,0 +1,437 @@
+#include "LibraryImportDialog.h"
+
+#include "anki/AnkiCollection.h"
+#include "anki/AnkiPackage.h"
+
+#include "core/Dialogs.h"
+#include "lessondata/db/Database.h"
+#include "ui/BalloonHint.h"
+#include "ui/Fonts.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+// The preview grid over the sheet that was read: columns "A1", "A2", ...
+class SheetModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setSheet(const SheetData *sheet)
+    {
+        beginResetModel();
+        m_sheet = sheet;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_sheet ? 0 : m_sheet->rows;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_sheet ? 0 : m_sheet->columns;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!m_sheet || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return {};
+        return m_sheet->cell(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Vertical)
+            return section + 1;
+        return QStringLiteral("A%1").arg(section + 1);
+    }
+
+private:
+    const SheetData *m_sheet = nullptr;
+};
+
+LibraryImportDialog::LibraryImportDialog(ItemKind kind, const QString &unit, const QString &group, QWidget *parent)
+    : QDialog(parent)
+    , m_kind(kind)
+    , m_unit(unit)
+    , m_group(group)
+{
+    const bool words = kind == ItemKind::Word;
+    if (words)
+        setObjectName(intoUnit() ? QStringLiteral("WordImportForm1") : QStringLiteral("WordImportForm2"));
+    else
+        setObjectName(intoUnit() ? QStringLiteral("SentenceImportForm1") : QStringLiteral("SentenceImportForm2"));
+    setWindowTitle((words ? QStringLiteral("单词批量导入") : QStringLiteral("句子批量导入"))
+                   + (intoUnit() ? QStringLiteral("(单元)") : QStringLiteral("(组)")));
+    setModal(true);
+    buildUi();
+    resize(677, 532);
+    // Every showing starts empty.
+    sEdit1->clear();
+    sCheckBox1->setChecked(false);
+    sPanel6->hide();
+    sProgressBar1->setValue(0);
+    resetMapping();
+}
+
+LibraryImportDialog::~LibraryImportDialog() = default;
+
+QString LibraryImportDialog::noun() const
+{
+    return m_kind == ItemKind::Word ? QStringLiteral("单词") : QStringLiteral("句子");
+}
+
+QComboBox *LibraryImportDialog::meaningBox() const
+{
+    return m_kind == ItemKind::Word ? sComboBox4 : sComboBox3;
+}
+
+void LibraryImportDialog::buildUi()
+{
+    const bool words = m_kind == ItemKind::Word;
+    auto *top = new QVBoxLayout(this);
+
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(words ? QStringLiteral("词库文件:") : QStringLiteral("句库文件:"), this));
+    sEdit1 = new QLineEdit(this);
+    sEdit1->setObjectName(QStringLiteral("sEdit1"));
+    sEdit1->setReadOnly(true);
+    fileRow->addWidget(sEdit1, 1);
+    sBitBtn1 = new QPushButton(QStringLiteral("选择..."), this);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    fileRow->addWidget(sBitBtn1);
+    top->addLayout(fileRow);
+
+    auto *sheetRow = new QHBoxLayout;
+    sheetRow->addWidget(new QLabel(QStringLiteral("工作表:"), this));
+    sComboBox1 = new QComboBox(this);
+    sComboBox1->setObjectName(QStringLiteral("sComboBox1"));
+    sComboBox1->setMinimumWidth(160);
+    sheetRow->addWidget(sComboBox1);
+    sLabel4 = new QLabel(m_unit, this);
+    sLabel4->setObjectName(QStringLiteral("sLabel4"));
+    sDecimalSpinEdit1 = new QSpinBox(this);
+    sDecimalSpinEdit1->setObjectName(QStringLiteral("sDecimalSpinEdit1"));
+    sDecimalSpinEdit1->setRange(15, 100000);
+    sDecimalSpinEdit1->setSingleStep(1);
+    sDecimalSpinEdit1->setValue(15);
+    if (intoUnit()) {
+        sheetRow->addWidget(new QLabel(QStringLiteral("单元名称:"), this));
+        sheetRow->addWidget(sLabel4);
+        sheetRow->addWidget(new QLabel(words ? QStringLiteral("每组词数:") : QStringLiteral("每组数量:"), this));
+        sheetRow->addWidget(sDecimalSpinEdit1);
+    } else {
+        sLabel4->hide();
+        sDecimalSpinEdit1->hide();
+    }
+    sCheckBox1 = new QCheckBox(QStringLiteral("去掉首行"), this);
+    sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
+    sheetRow->addWidget(sCheckBox1);
+    sheetRow->addStretch(1);
+    top->addLayout(sheetRow);
+
+    top->addWidget(new QLabel(QStringLiteral("说明:点击下拉框，选择与下面列表中相对应的列名"), this));
+    auto *mapRow = new QHBoxLayout;
+    auto addMap = [&](const char *name, const QString &label) {
+        mapRow->addWidget(new QLabel(label, this));
+        auto *box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setMinimumWidth(90);
+        mapRow->addWidget(box);
+        return box;
+    };
+    if (words) {
+        sComboBox2 = addMap("sComboBox2", QStringLiteral("单词:"));
+        sComboBox3 = addMap("sComboBox3", QStringLiteral("词性:"));
+        sComboBox4 = addMap("sComboBox4", QStringLiteral("词意:"));
+    } else {
+        sComboBox2 = addMap("sComboBox2", QStringLiteral("句子:"));
+        sComboBox3 = addMap("sComboBox3", QStringLiteral("句意:"));
+    }
+    mapRow->addStretch(1);
+    top->addLayout(mapRow);
+    buildAnkiPanel(top);
+
+    sDBGrid1 = new QTableView(this);
+    sDBGrid1->setObjectName(QStringLiteral("sDBGrid1"));
+    m_model = new SheetModel(this);
+    sDBGrid1->setModel(m_model);
+    sDBGrid1->setFont(Fonts::koreanFont());
+    sDBGrid1->horizontalHeader()->setFont(Fonts::chineseFont());
+    sDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    top->addWidget(sDBGrid1, 1);
+    // The row count is a caption of this dialog like the others, in its font.
+    sDBGrid1Footer = new QLabel(this);
+    sDBGrid1Footer->setObjectName(QStringLiteral("sDBGrid1Footer"));
+    top->addWidget(sDBGrid1Footer);
+
+    sPanel6 = new QWidget(this);
+    sPanel6->setObjectName(QStringLiteral("sPanel6"));
+    auto *progressRow = new QHBoxLayout(sPanel6);
+    progressRow->addWidget(new QLabel(noun() + QStringLiteral("数据导入中..."), sPanel6));
+    sProgressBar1 = new QProgressBar(sPanel6);
+    sProgressBar1->setObjectName(QStringLiteral("sProgressBar1"));
+    progressRow->addWidget(sProgressBar1, 1);
+    top->addWidget(sPanel6);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    sBitBtn2 = new QPushButton(QStringLiteral("导 入"), this);
+    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
+    sBitBtn3 = new QPushButton(QStringLiteral("取 消"), this);
+    sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
+    buttons->addWidget(sBitBtn2);
+    buttons->addWidget(sBitBtn3);
+    top->addLayout(buttons);
+
+    connect(sBitBtn1, &QPushButton::clicked, this, &LibraryImportDialog::sBitBtn1Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &LibraryImportDialog::sBitBtn2Click);
+    connect(sBitBtn3, &QPushButton::clicked, this, &LibraryImportDialog::reject);
+    connect(sComboBox1, &QComboBox::activated, this, &LibraryImportDialog::sComboBox1Change);
+}
+
+void LibraryImportDialog::resetMapping()
+{
+    for (QComboBox *box : {sComboBox2, sComboBox3, sComboBox4}) {
+        if (!box)
+            continue;
+        box->clear();
+        box->addItem(QString());
+        box->setCurrentIndex(0);
+    }
+}
+
+void LibraryImportDialog::showSheetPreview()
+{
+    m_model->setSheet(&m_sheet);
+}
+
+void LibraryImportDialog::clearPreview()
+{
+    m_model->setSheet(nullptr);
+    m_sheet = SheetData();
+    sDBGrid1Footer->clear();
+}
+
+void LibraryImportDialog::sBitBtn1Click()
+{
+    const QString path = Dialogs::instance().openFile(QStringLiteral("打开"), m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath(),
+                                                      QStringLiteral("Excel 工作簿、文本表格、Anki卡组 (*.xls *.xlsx *.XLS *.XLSX *.csv *.tsv *.CSV *.TSV *.apkg *.colpkg *.APKG *.COLPKG);;")
+                                                          + QStringLiteral("Anki卡组 (*.apkg *.colpkg *.APKG *.COLPKG);;") + workbookFileFilter());
+    if (!path.isEmpty())
+        chooseFile(path);
+}
+
+void LibraryImportDialog::chooseFile(const QString &path)
+{
+    if (chooseAnkiFile(path))
+        return;
+    leaveAnkiMode();
+    m_path = path;
+    sEdit1->setText(path);
+    loadSheet(0);
+}
+
+void LibraryImportDialog::sComboBox1Change(int index)
+{
+    if (ankiMode()) {
+        loadAnkiNoteType(index);
+        return;
+    }
+    loadSheet(index);
+}
+
+void LibraryImportDialog::loadSheet(int index)
+{
+    resetMapping();
+    clearPreview();
+    std::unique_ptr<Workbook> book;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        book = openWorkbook(m_path);
+        const QStringList names = book->sheetNames();
+        sComboBox1->clear();
+        sComboBox1->addItems(names);
+        sComboBox1->setCurrentIndex(index);
+        m_sheet = book->sheet(index);
+        QApplication::restoreOverrideCursor();
+    } catch (const SpreadsheetError &e) {
+        QApplication::restoreOverrideCursor();
+        Dialogs::instance().message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
+        clearPreview();
+        // Nothing of the previous file may stay on screen as if it were this one.
+        sComboBox1->clear();
+        sEdit1->clear();
+        m_path.clear();
+        return;
+    }
+    if (m_sheet.columns == 0)
+        return;
+    const int width = m_kind == ItemKind::Word ? 206 : 310;
+    QStringList names;
+    for (int n = 1; n <= m_sheet.columns; ++n)
+        names << QStringLiteral("A%1").arg(n);
+    for (QComboBox *box : {sComboBox2, sComboBox3, sComboBox4}) {
+        if (box)
+            box->addItems(names);
+    }
+    m_model->setSheet(&m_sheet);
+    for (int c = 0; c < m_sheet.columns && c < 256; ++c)
+        sDBGrid1->setColumnWidth(c, width);
+    sDBGrid1Footer->setText(QStringLiteral("记录数:") + QString::number(m_sheet.rows - 1));
+    if (m_sheet.rows > 0)
+        sDBGrid1->selectRow(0);
+}
+
+void LibraryImportDialog::hintAt(QWidget *target, const QString &text)
+{
+    BalloonHint::shared()->showFor(target, QPoint(target->width() / 3, 0), text);
+}
+
+void LibraryImportDialog::sBitBtn2Click()
+{
+    if (m_running)
+        return;
+    const bool words = m_kind == ItemKind::Word;
+    if (sEdit1->text().trimmed().isEmpty()) {
+        hintAt(sBitBtn1, words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"));
+        sEdit1->setFocus();
+        return;
+    }
+    if (ankiMode()) {
+        importAnki();
+        return;
+    }
+    if (m_sheet.rows == 0) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("没有可用的") + noun() + QStringLiteral("进行导入！"),
+                                    Dialogs::Icon::Information);
+        return;
+    }
+    if (sComboBox2->currentIndex() <= 0) {
+        hintAt(sComboBox2, words ? QStringLiteral("请选择要导入单词的字段!") : QStringLiteral("请选择要导入句子的字段!"));
+        sComboBox2->setFocus();
+        return;
+    }
+    if (meaningBox()->currentIndex() <= 0) {
+        hintAt(meaningBox(), words ? QStringLiteral("请选择要导入词意的字段!") : QStringLiteral("请选择要导入句意的字段!"));
+        meaningBox()->setFocus();
+        return;
+    }
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!user) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
+        return;
+    }
+
+    ImportRequest request;
+    request.unit = m_unit;
+    request.group = m_group;
+    request.groupSize = sDecimalSpinEdit1->value();
+    request.skipHeader = sCheckBox1->isChecked();
+    request.columns.text = sComboBox2->currentIndex() - 1;
+    request.columns.meaning = meaningBox()->currentIndex() - 1;
+    if (words)
+        request.columns.partOfSpeech = sComboBox3->currentIndex() - 1;
+
+    m_running = true;
+    sBitBtn2->setEnabled(false);
+    sBitBtn3->setEnabled(false);
+    sProgressBar1->setRange(0, m_sheet.rows);
+    sProgressBar1->setValue(0);
+    sPanel6->show();
+    const int offset = request.skipHeader ? 1 : 0;
+    LibraryImporter importer(*user, m_kind);
+    importer.setProgress([this, offset](int done, int total) {
+        if (done % 50 == 0 || done == total) {
+            sProgressBar1->setValue(done + offset);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return true;
+    });
+    QString failure;
+    try {
+        importer.run(m_sheet, request);
+    } catch (const SpreadsheetError &e) {
+        failure = e.message();
+    } catch (const DbError &e) {
+        failure = e.message();
+    }
+    // Batches committed before a failure are in the library: the library
+    // screen shows them as soon as this dialog closes.
+    m_written += importer.progress().written;
+    const QString changedNote = changedRowsNote(importer.progress().changedRows);
+    m_running = false;
+    sBitBtn2->setEnabled(true);
+    sBitBtn3->setEnabled(true);
+    sPanel6->hide();
+    if (!failure.isEmpty()) {
+        QString text = noun() + QStringLiteral("导入失败：") + failure;
+        if (importer.progress().written > 0)
+            text += QStringLiteral("\n已经导入的%1个").arg(importer.progress().written) + noun()
+                + QStringLiteral("已保存。");
+        if (!changedNote.isEmpty())
+            text += QStringLiteral("\n\n") + changedNote;
+        Dialogs::instance().message(QStringLiteral("提示"), text, Dialogs::Icon::Warning);
+        return;
+    }
+    Dialogs::instance().message(QStringLiteral("提示"),
+                                noun() + QStringLiteral("批量已导入完成!") + QStringLiteral("\n\n")
+                                    + importSummary(planImport(request, m_sheet.rows), noun())
+                                    + (changedNote.isEmpty() ? QString() : QStringLiteral("\n\n") + changedNote),
+                                changedNote.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+    accept();
+}
+
+void LibraryImportDialog::reject()
+{
+    if (m_running)
+        return;
+    clearPreview();
+    QDialog::reject();
+}
+
+void LibraryImportDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+WordUnitImportDialog::WordUnitImportDialog(const QString &unit, QWidget *parent)
+    : LibraryImportDialog(ItemKind::Word, unit, {}, parent)
+{
+}
+WordGroupImportDialog::WordGroupImportDialog(const QString &unit, const QString &group, QWidget *parent)
+    : LibraryImportDialog(ItemKind::Word, unit, group, parent)
+{
+}
+SentenceUnitImportDialog::SentenceUnitImportDialog(const QString &unit, QWidget *parent)
+    : LibraryImportDialog(ItemKind::Sentence, unit, {}, parent)
+{
+}
+SentenceGroupImportDialog::SentenceGroupImportDialog(const QString &unit, const QString &group, QWidget *parent)
+    : LibraryImportDialog(ItemKind::Sentence, unit, group, parent)
+{
+}
+
+} // namespace vezi

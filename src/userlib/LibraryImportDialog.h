@@ -1,0 +1,133 @@
+#pragma once
+
+#include "userlib/LibraryImport.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QVBoxLayout;
+
+namespace vezi {
+
+namespace anki {
+class AnkiPackage;
+struct Collection;
+}
+
+class SheetModel;
+
+// The spreadsheet import dialog: one design for words and sentences, into a
+// whole unit (split into numbered groups) or into one group.
+class LibraryImportDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // group empty: into the unit, split by the group size.
+    LibraryImportDialog(ItemKind kind, const QString &unit, const QString &group, QWidget *parent = nullptr);
+    ~LibraryImportDialog() override;
+
+    ItemKind kind() const { return m_kind; }
+    bool intoUnit() const { return m_group.isEmpty(); }
+    // Whether rows were written (the library screen then reloads).
+    bool imported() const { return m_written > 0; }
+    bool importRunning() const { return m_running; }
+    const SheetData &preview() const { return m_sheet; }
+
+    // Reads a workbook file into the preview as if chosen in the dialog.
+    void chooseFile(const QString &path);
+    void loadSheet(int index);
+
+    void sBitBtn1Click(); // choose a file
+    void sBitBtn2Click(); // import
+    void sComboBox1Change(int index);
+
+    QLineEdit *sEdit1 = nullptr;
+    QPushButton *sBitBtn1 = nullptr;
+    QComboBox *sComboBox1 = nullptr;
+    QLabel *sLabel4 = nullptr;
+    QSpinBox *sDecimalSpinEdit1 = nullptr;
+    QCheckBox *sCheckBox1 = nullptr;
+    QComboBox *sComboBox2 = nullptr;
+    QComboBox *sComboBox3 = nullptr; // part of speech (words) or meaning (sentences)
+    QComboBox *sComboBox4 = nullptr; // meaning (words only)
+    QTableView *sDBGrid1 = nullptr;
+    QLabel *sDBGrid1Footer = nullptr;
+    QPushButton *sBitBtn2 = nullptr;
+    QPushButton *sBitBtn3 = nullptr;
+    QWidget *sPanel6 = nullptr;
+    QProgressBar *sProgressBar1 = nullptr;
+    // Anki packages: the sound field and whether each deck becomes a unit.
+    QWidget *AnkiPanel = nullptr;
+    QComboBox *AnkiSoundBox = nullptr;
+    QCheckBox *AnkiDeckUnitBox = nullptr;
+    bool ankiMode() const { return m_anki != nullptr; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildUi();
+    void resetMapping();
+    void clearPreview();
+    QComboBox *meaningBox() const;
+    void hintAt(QWidget *target, const QString &text);
+    QString noun() const;
+    // The Anki side of the dialog (LibraryImportDialogAnki.cpp).
+    void buildAnkiPanel(QVBoxLayout *top);
+    bool chooseAnkiFile(const QString &path); // false: not a package
+    void loadAnkiNoteType(int index);
+    void importAnki();
+    void leaveAnkiMode();
+    void showSheetPreview(); // the grid over m_sheet
+    std::unique_ptr<anki::AnkiPackage> m_anki;
+    std::unique_ptr<anki::Collection> m_ankiCollection;
+
+    ItemKind m_kind;
+    QString m_unit;
+    QString m_group;
+    QString m_path;
+    SheetData m_sheet;
+    SheetModel *m_model = nullptr;
+    int m_written = 0;
+    bool m_running = false;
+};
+
+// The four dialogs by name.
+class WordUnitImportDialog : public LibraryImportDialog
+{
+    Q_OBJECT
+public:
+    WordUnitImportDialog(const QString &unit, QWidget *parent = nullptr);
+};
+class WordGroupImportDialog : public LibraryImportDialog
+{
+    Q_OBJECT
+public:
+    WordGroupImportDialog(const QString &unit, const QString &group, QWidget *parent = nullptr);
+};
+class SentenceUnitImportDialog : public LibraryImportDialog
+{
+    Q_OBJECT
+public:
+    SentenceUnitImportDialog(const QString &unit, QWidget *parent = nullptr);
+};
+class SentenceGroupImportDialog : public LibraryImportDialog
+{
+    Q_OBJECT
+public:
+    SentenceGroupImportDialog(const QString &unit, const QString &group, QWidget *parent = nullptr);
+};
+
+} // namespace vezi

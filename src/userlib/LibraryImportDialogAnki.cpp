@@ -1,0 +1,254 @@
+// The import dialog's Anki side: a package's note types in the sheet box, its
+// fields in the mapping boxes (with one more for the sound), a preview of the
+// notes as plain text, and the import through the Anki importer.
+#include "LibraryImportDialog.h"
+
+#include "anki/AnkiCollection.h"
+#include "anki/AnkiImport.h"
+#include "anki/AnkiPackage.h"
+#include "anki/FieldText.h"
+#include "core/Dialogs.h"
+#include "lessondata/db/Database.h"
+#include "ui/BalloonHint.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+namespace {
+
+constexpr int kPreviewNotes = 200;
+
+bool isAnkiPackage(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"apkg" || suffix == u"colpkg";
+}
+
+QString withCount(const QString &label, int count)
+{
+    return count > 0 ? label + QString::number(count) + QStringLiteral("个") : QString();
+}
+
+} // namespace
+
+void LibraryImportDialog::buildAnkiPanel(QVBoxLayout *top)
+{
+    AnkiPanel = new QWidget(this);
+    AnkiPanel->setObjectName(QStringLiteral("AnkiPanel"));
+    auto *row = new QHBoxLayout(AnkiPanel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("发音:"), AnkiPanel));
+    AnkiSoundBox = new QComboBox(AnkiPanel);
+    AnkiSoundBox->setObjectName(QStringLiteral("AnkiSoundBox"));
+    AnkiSoundBox->setMinimumWidth(90);
+    row->addWidget(AnkiSoundBox);
+    AnkiDeckUnitBox = new QCheckBox(QStringLiteral("按卡组建立单元（卡组名称的最后一级）"), AnkiPanel);
+    AnkiDeckUnitBox->setObjectName(QStringLiteral("AnkiDeckUnitBox"));
+    AnkiDeckUnitBox->setChecked(false);
+    AnkiDeckUnitBox->setVisible(intoUnit());
+    row->addWidget(AnkiDeckUnitBox);
+    row->addStretch(1);
+    top->addWidget(AnkiPanel);
+    AnkiPanel->hide();
+}
+
+void LibraryImportDialog::leaveAnkiMode()
+{
+    m_anki.reset();
+    m_ankiCollection.reset();
+    AnkiPanel->hide();
+    sCheckBox1->show();
+}
+
+bool LibraryImportDialog::chooseAnkiFile(const QString &path)
+{
+    if (!isAnkiPackage(path))
+        return false;
+    m_path = path;
+    sEdit1->setText(path);
+    leaveAnkiMode();
+    resetMapping();
+    clearPreview();
+    sComboBox1->clear();
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto package = anki::AnkiPackage::open(path);
+        auto collection = std::make_unique<anki::Collection>(anki::readCollection(package->collection()));
+        QApplication::restoreOverrideCursor();
+        if (collection->notes.empty())
+            throw anki::AnkiError(QStringLiteral("Anki卡组中没有笔记，没有可导入的内容。"));
+        m_anki = std::move(package);
+        m_ankiCollection = std::move(collection);
+    } catch (const anki::AnkiError &e) {
+        QApplication::restoreOverrideCursor();
+        Dialogs::instance().message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
+        return true;
+    }
+    sCheckBox1->hide();
+    AnkiPanel->show();
+    int best = 0;
+    const auto &types = m_ankiCollection->noteTypes;
+    for (int i = 0; i < int(types.size()); ++i) {
+        sComboBox1->addItem(types[size_t(i)].name + QStringLiteral("（") + QString::number(types[size_t(i)].noteCount)
+                            + QStringLiteral("条笔记") + (types[size_t(i)].cloze ? QStringLiteral("，填空题") : QString())
+                            + QStringLiteral("）"));
+        const auto &b = types[size_t(best)];
+        if ((b.cloze && !types[size_t(i)].cloze) || (b.cloze == types[size_t(i)].cloze && types[size_t(i)].noteCount > b.noteCount))
+            best = i;
+    }
+    sComboBox1->setCurrentIndex(best);
+    loadAnkiNoteType(best);
+    return true;
+}
+
+void LibraryImportDialog::loadAnkiNoteType(int index)
+{
+    resetMapping();
+    clearPreview();
+    AnkiSoundBox->clear();
+    AnkiSoundBox->addItem(QString());
+    if (!m_ankiCollection || index < 0 || index >= int(m_ankiCollection->noteTypes.size()))
+        return;
+    const anki::NoteType &type = m_ankiCollection->noteTypes[size_t(index)];
+    for (QComboBox *box : {sComboBox2, sComboBox3, sComboBox4, AnkiSoundBox})
+        if (box)
+            box->addItems(type.fields);
+    const anki::FieldMapping guess = anki::guessMapping(*m_ankiCollection, type);
+    sComboBox2->setCurrentIndex(guess.korean + 1);
+    meaningBox()->setCurrentIndex(guess.meaning + 1);
+    if (m_kind == ItemKind::Word)
+        sComboBox3->setCurrentIndex(guess.partOfSpeech + 1);
+    AnkiSoundBox->setCurrentIndex(guess.sound + 1);
+
+    // The preview: the fields as plain text (sounds by name), then the deck.
+    SheetData preview;
+    preview.name = type.name;
+    preview.columns = int(type.fields.size()) + 1;
+    for (const anki::Note &note : m_ankiCollection->notes) {
+        if (note.noteTypeId != type.id)
+            continue;
+        if (preview.rows >= kPreviewNotes)
+            break;
+        for (int f = 0; f < int(type.fields.size()); ++f) {
+            const QString html = f < note.fields.size() ? note.fields[f] : QString();
+            QString text = anki::fieldPlainText(html);
+            const QStringList sounds = anki::soundReferences(html);
+            if (!sounds.isEmpty())
+                text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("[") + sounds.join(u',')
+                    + QStringLiteral("]");
+            preview.cells << text;
+        }
+        preview.cells << note.deck;
+        ++preview.rows;
+    }
+    m_sheet = preview;
+    showSheetPreview();
+    sDBGrid1Footer->setText(QStringLiteral("笔记数:") + QString::number(type.noteCount)
+                            + QStringLiteral("（A") + QString::number(preview.columns) + QStringLiteral("列为卡组）"));
+    if (m_sheet.rows > 0)
+        sDBGrid1->selectRow(0);
+}
+
+void LibraryImportDialog::importAnki()
+{
+    const bool words = m_kind == ItemKind::Word;
+    if (sComboBox2->currentIndex() <= 0) {
+        hintAt(sComboBox2, words ? QStringLiteral("请选择要导入单词的字段!") : QStringLiteral("请选择要导入句子的字段!"));
+        return;
+    }
+    if (meaningBox()->currentIndex() <= 0) {
+        hintAt(meaningBox(), words ? QStringLiteral("请选择要导入词意的字段!") : QStringLiteral("请选择要导入句意的字段!"));
+        return;
+    }
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!user) {
+        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
+        return;
+    }
+    const int typeIndex = sComboBox1->currentIndex();
+    if (typeIndex < 0 || typeIndex >= int(m_ankiCollection->noteTypes.size()))
+        return;
+
+    anki::AnkiImportRequest request;
+    request.noteType = m_ankiCollection->noteTypes[size_t(typeIndex)].id;
+    request.fields.korean = sComboBox2->currentIndex() - 1;
+    request.fields.meaning = meaningBox()->currentIndex() - 1;
+    request.fields.partOfSpeech = words ? sComboBox3->currentIndex() - 1 : -1;
+    request.fields.sound = AnkiSoundBox->currentIndex() - 1;
+    request.unit = intoUnit() && AnkiDeckUnitBox->isChecked() ? QString() : m_unit;
+    request.group = m_group;
+    request.groupSize = sDecimalSpinEdit1->value();
+
+    m_running = true;
+    sBitBtn2->setEnabled(false);
+    sBitBtn3->setEnabled(false);
+    sProgressBar1->setValue(0);
+    sPanel6->show();
+    anki::AnkiImporter importer(*m_anki, *m_ankiCollection);
+    // Reading and converting the recordings is the first half of the bar, writing the second.
+    int phase = 0;
+    importer.setProgress([this, &phase](int done, int total) {
+        if (done % 25 == 0 || done == total) {
+            sProgressBar1->setRange(0, 2 * std::max(1, total));
+            sProgressBar1->setValue(phase * total + done);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return true;
+    });
+    anki::AnkiImportReport report;
+    QString failure;
+    try {
+        const auto items = importer.prepare(request, &report);
+        phase = 1;
+        importer.write(*user, m_kind, items, request, &report);
+    } catch (const anki::AnkiError &e) {
+        failure = e.message();
+    } catch (const DbError &e) {
+        failure = e.message();
+    }
+    m_written += report.written;
+    m_running = false;
+    sBitBtn2->setEnabled(true);
+    sBitBtn3->setEnabled(true);
+    sPanel6->hide();
+    if (!failure.isEmpty()) {
+        QString text = noun() + QStringLiteral("导入失败：") + failure;
+        if (report.written > 0)
+            text += QStringLiteral("\n已经导入的%1个").arg(report.written) + noun() + QStringLiteral("已保存。");
+        Dialogs::instance().message(QStringLiteral("提示"), text, Dialogs::Icon::Warning);
+        return;
+    }
+    QStringList notes;
+    notes << QStringLiteral("导入%1个").arg(report.written) + noun() + QStringLiteral("，其中%1个带录音").arg(report.withSound)
+            + (report.soundsConverted ? QStringLiteral("（%1个已转换为MP3）").arg(report.soundsConverted) : QString());
+    const int unread = report.soundsUnreadable + report.soundsMissing;
+    if (unread > 0)
+        notes << QStringLiteral("%1个录音无法读取或缺失，这些").arg(unread) + noun() + QStringLiteral("将由语音朗读");
+    QStringList skipped;
+    for (const QString &s : {withCount(QStringLiteral("填空题"), report.skippedCloze),
+                             withCount(QStringLiteral("空白笔记"), report.skippedEmpty)})
+        if (!s.isEmpty())
+            skipped << s;
+    if (!skipped.isEmpty())
+        notes << QStringLiteral("跳过：") + skipped.join(QStringLiteral("，"));
+    if (report.withImages > 0)
+        notes << QStringLiteral("%1条笔记中的图片未导入").arg(report.withImages);
+    Dialogs::instance().message(QStringLiteral("提示"),
+                                noun() + QStringLiteral("批量已导入完成!\n\n") + notes.join(u'\n'),
+                                unread > 0 ? Dialogs::Icon::Warning : Dialogs::Icon::Information);
+    accept();
+}
+
+} // namespace vezi

@@ -1,0 +1,822 @@
+#include "UserLibraryFrame.h"
+
+#include "ui/BalloonHint.h"
+#include "LibraryImportDialog.h"
+#include "app/ModuleRegistry.h"
+#include "app/MainWindow.h"
+#include "core/Dialogs.h"
+#include "lessondata/db/Database.h"
+#include "lessondata/db/DatasetModel.h"
+#include "lessondata/db/Query.h"
+#include "ui/Fonts.h"
+
+#include <QEvent>
+#include <array>
+#include <cmath>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vezi {
+
+// The entry grid: the enciphered columns drawn deciphered.
+class EntryGridModel : public DatasetModel
+{
+public:
+    EntryGridModel(ItemKind kind, Dataset *dataset, QObject *parent)
+        : DatasetModel(dataset, parent)
+        , m_kind(kind)
+    {
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::FontRole && dataset()) {
+            const QString field = dataset()->fieldNames().value(fieldColumn(index.column()));
+            const bool meaning = field.compare(LibraryConfig::of(m_kind).meaningField, Qt::CaseInsensitive) == 0;
+            return meaning ? m_chinese : m_korean;
+        }
+        QVariant v = DatasetModel::data(index, role);
+        if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !dataset() || v.toString().isEmpty())
+            return v;
+        const LibraryConfig &c = LibraryConfig::of(m_kind);
+        const QString field = dataset()->fieldNames().value(fieldColumn(index.column()));
+        if (field.compare(c.textField, Qt::CaseInsensitive) == 0)
+            return decipherItemText(m_kind, v.toString());
+        if (field.compare(c.meaningField, Qt::CaseInsensitive) == 0)
+            return decipherItemMeaning(m_kind, v.toString());
+        return v;
+    }
+
+private:
+    ItemKind m_kind;
+    QFont m_korean = Fonts::koreanFont();
+    QFont m_chinese = Fonts::chineseFont();
+};
+
+namespace {
+const QString kTitle = QStringLiteral("提示");
+
+QString existsText(const QString &name)
+{
+    return QStringLiteral("『 ") + name + QStringLiteral(" 』已经存在，请重新输入！");
+}
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QPushButton *bitButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QTimer *oneShot(QObject *parent, const char *name)
+{
+    auto *t = new QTimer(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setSingleShot(true);
+    t->setInterval(1);
+    return t;
+}
+} // namespace
+
+UserLibraryFrame::UserLibraryFrame(ItemKind kind, QWidget *owner)
+    : ModuleFrame(owner)
+    , m_kind(kind)
+{
+    setObjectName(kind == ItemKind::Word ? QStringLiteral("UserWordFrame") : QStringLiteral("UserSentenceFrame"));
+    ABSQuery1 = new Query(nullptr, this);
+    ABSQuery1->setObjectName(QStringLiteral("ABSQuery1"));
+    ABSQuery1->setDatabaseName(QString::fromLatin1(DataFiles::UserData));
+    Timer1 = oneShot(this, "Timer1");
+    Timer2 = oneShot(this, "Timer2");
+    Timer3 = oneShot(this, "Timer3");
+    connect(Timer1, &QTimer::timeout, this, &UserLibraryFrame::timer1Fired);
+    connect(Timer2, &QTimer::timeout, this, &UserLibraryFrame::timer2Fired);
+    connect(Timer3, &QTimer::timeout, this, &UserLibraryFrame::timer3Fired);
+    buildUi();
+}
+
+UserLibraryFrame::~UserLibraryFrame() = default;
+
+void UserLibraryFrame::buildUi()
+{
+    const LibraryConfig &c = config();
+    const bool words = m_kind == ItemKind::Word;
+    auto *top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+
+    DBGridEh1 = new QTableView(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The header runs to the right edge however wide the row numbers are.
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    m_model = new EntryGridModel(m_kind, ABSQuery1, this);
+    if (words)
+        m_model->setColumns({c.textField, c.posField, c.meaningField}, {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
+    else
+        m_model->setColumns({c.textField, c.meaningField}, {QStringLiteral("句子"), QStringLiteral("句意")});
+    DBGridEh1->setModel(m_model);
+    DBGridEh1->installEventFilter(this);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && m_mode == Mode::Browse && current.row() != m_model->currentRow())
+                    m_model->setCurrentRow(current.row());
+            });
+    connect(m_model, &DatasetModel::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && DBGridEh1->currentIndex().row() != row)
+            DBGridEh1->selectRow(row);
+    });
+    connect(ABSQuery1, &Dataset::afterScroll, this, [this] {
+        if (m_mode == Mode::Browse)
+            showCurrentEntry();
+    });
+    top->addWidget(DBGridEh1, 1);
+
+    auto *strip = new QHBoxLayout;
+    top->addLayout(strip);
+    m_listPanel = new QWidget(this);
+    m_listPanel->setFixedWidth(450);
+    auto *lists = new QHBoxLayout(m_listPanel);
+    lists->setContentsMargins(0, 0, 0, 0);
+    auto listColumn = [&](const QString &label, QListWidget *&list, const char *listName,
+                          std::array<QToolButton *, 4> buttons) {
+        auto *box = new QGroupBox(label, m_listPanel);
+        auto *v = new QVBoxLayout(box);
+        list = new QListWidget(box);
+        list->setObjectName(QString::fromLatin1(listName));
+        v->addWidget(list, 1);
+        auto *row = new QHBoxLayout;
+        for (QToolButton *b : buttons) {
+            b->setParent(box);
+            row->addWidget(b);
+        }
+        v->addLayout(row);
+        lists->addWidget(box, 1);
+    };
+    sSpeedButton1 = speedButton(this, "sSpeedButton1", QStringLiteral("增加"));
+    sSpeedButton2 = speedButton(this, "sSpeedButton2", QStringLiteral("改名"));
+    sSpeedButton3 = speedButton(this, "sSpeedButton3", QStringLiteral("删除"));
+    sSpeedButton12 = speedButton(this, "sSpeedButton12", QStringLiteral("导入"));
+    sSpeedButton4 = speedButton(this, "sSpeedButton4", QStringLiteral("增加"));
+    sSpeedButton5 = speedButton(this, "sSpeedButton5", QStringLiteral("改名"));
+    sSpeedButton6 = speedButton(this, "sSpeedButton6", QStringLiteral("删除"));
+    sSpeedButton13 = speedButton(this, "sSpeedButton13", QStringLiteral("导入"));
+    listColumn(c.unitListLabel, sListBox1, "sListBox1", {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton12});
+    listColumn(QStringLiteral("单元分组"), sListBox2, "sListBox2", {sSpeedButton4, sSpeedButton5, sSpeedButton6, sSpeedButton13});
+    strip->addWidget(m_listPanel);
+    strip->addSpacing(4);
+
+    auto *editor = new QGroupBox(c.editorLabel, this);
+    auto *form = new QGridLayout(editor);
+    form->setColumnMinimumWidth(0, 60);
+    auto addRow = [&](int row, const QString &label, QWidget *box, const QString &field, int stretch) {
+        form->addWidget(new QLabel(label, editor), row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        form->addWidget(box, row, 1);
+        form->setRowStretch(row, stretch);
+        m_fields.push_back({box, field});
+        box->installEventFilter(this);
+    };
+    auto lineEdit = [&](const char *name, const QFont &font) {
+        auto *e = new QLineEdit(editor);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setFont(font);
+        return e;
+    };
+    auto memo = [&](const char *name, const QFont &font) {
+        auto *e = new QPlainTextEdit(editor);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setFont(font);
+        e->setTabChangesFocus(true);
+        return e;
+    };
+    if (words) {
+        addRow(0, QStringLiteral("单 词:"), lineEdit("sEdit1", Fonts::koreanFont()), c.textField, 3);
+        addRow(1, QStringLiteral("词 性:"), lineEdit("sEdit2", Fonts::koreanFont()), c.posField, 3);
+        addRow(2, QStringLiteral("词 意:"), memo("sMemo1", Fonts::chineseFont()), c.meaningField, 4);
+    } else {
+        addRow(0, QStringLiteral("句 子:"), memo("sMemo1", Fonts::koreanFont()), c.textField, 1);
+        addRow(1, QStringLiteral("句 意:"), memo("sMemo2", Fonts::chineseFont()), c.meaningField, 1);
+    }
+    strip->addWidget(editor, 1);
+
+    auto *buttons = new QVBoxLayout;
+    sBitBtn1 = bitButton(this, "sBitBtn1", QStringLiteral("增加"));
+    sBitBtn2 = bitButton(this, "sBitBtn2", QStringLiteral("修改"));
+    sBitBtn3 = bitButton(this, "sBitBtn3", QStringLiteral("删除"));
+    sBitBtn4 = bitButton(this, "sBitBtn4", QStringLiteral("保存"));
+    sBitBtn5 = bitButton(this, "sBitBtn5", QStringLiteral("放弃"));
+    for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    strip->addLayout(buttons);
+
+    connect(sSpeedButton1, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton1Click);
+    connect(sSpeedButton2, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton2Click);
+    connect(sSpeedButton3, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton3Click);
+    connect(sSpeedButton4, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton4Click);
+    connect(sSpeedButton5, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton5Click);
+    connect(sSpeedButton6, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton6Click);
+    connect(sSpeedButton12, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton12Click);
+    connect(sSpeedButton13, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton13Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn1Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn2Click);
+    connect(sBitBtn3, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn3Click);
+    connect(sBitBtn4, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn4Click);
+    connect(sBitBtn5, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn5Click);
+    connect(sListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && row >= 0)
+            Timer2->start();
+    });
+    connect(sListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && row >= 0)
+            Timer3->start();
+    });
+}
+
+Database &UserLibraryFrame::database()
+{
+    Database *db = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!db)
+        throw DbError(QStringLiteral("用户资料库没有打开。"));
+    return *db;
+}
+
+UserLibrary &UserLibraryFrame::library()
+{
+    Database &db = database();
+    if (!m_library || &m_library->database() != &db)
+        m_library = std::make_unique<UserLibrary>(db, m_kind);
+    return *m_library;
+}
+
+void UserLibraryFrame::showFailure(const QString &text)
+{
+    Dialogs::instance().message(kTitle, text, Dialogs::Icon::Warning);
+}
+
+void UserLibraryFrame::start()
+{
+    setEditing(false);
+    sBitBtn4->setEnabled(false);
+    sBitBtn5->setEnabled(false);
+    Timer1->start();
+}
+
+void UserLibraryFrame::cleanUp()
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    ABSQuery1->close();
+    m_library.reset();
+}
+
+QString UserLibraryFrame::currentUnit() const
+{
+    return sListBox1->currentItem() ? sListBox1->currentItem()->text() : QString();
+}
+
+QString UserLibraryFrame::currentGroup() const
+{
+    return sListBox2->currentItem() ? sListBox2->currentItem()->text() : QString();
+}
+
+void UserLibraryFrame::timer1Fired()
+{
+    QStringList units;
+    try {
+        units = library().units();
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        return;
+    }
+    if (units.isEmpty())
+        return;
+    m_filling = true;
+    sListBox1->clear();
+    sListBox1->addItems(units);
+    sListBox1->setCurrentRow(0);
+    m_filling = false;
+    sSpeedButton3->setEnabled(units.size() > 1);
+    Timer2->start();
+}
+
+void UserLibraryFrame::timer2Fired()
+{
+    QStringList groups;
+    try {
+        groups = library().groups(currentUnit());
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        return;
+    }
+    if (groups.isEmpty())
+        return;
+    m_filling = true;
+    sListBox2->clear();
+    sListBox2->addItems(groups);
+    sListBox2->setCurrentRow(0);
+    m_filling = false;
+    Timer3->start();
+}
+
+void UserLibraryFrame::timer3Fired()
+{
+    reloadEntries(0);
+}
+
+// Opens the entries of the chosen group again; goes to the row with selectId,
+// or to the first row.
+void UserLibraryFrame::reloadEntries(qint64 selectId)
+{
+    try {
+        ABSQuery1->close();
+        ABSQuery1->clearSql();
+        ABSQuery1->addLine(QStringLiteral("select *"));
+        ABSQuery1->addLine(QStringLiteral("From ") + config().entryTable);
+        ABSQuery1->addLine(QStringLiteral("Where Lesson=:dept1"));
+        ABSQuery1->addLine(QStringLiteral("Order by ID"));
+        ABSQuery1->setParam(QStringLiteral("dept1"), currentGroup());
+        ABSQuery1->open();
+        ABSQuery1->first();
+        if (selectId) {
+            for (; !ABSQuery1->eof(); ABSQuery1->next()) {
+                if (ABSQuery1->integer(QStringLiteral("ID")) == selectId)
+                    break;
+            }
+            if (ABSQuery1->integer(QStringLiteral("ID")) != selectId)
+                ABSQuery1->first();
+        }
+    } catch (const DbError &e) {
+        showFailure(e.message());
+    }
+    resizeGridColumns();
+    showCurrentEntry();
+}
+
+void UserLibraryFrame::showCurrentEntry()
+{
+    if (!ABSQuery1->isActive() || ABSQuery1->isEmpty()) {
+        clearEditor();
+        return;
+    }
+    const LibraryConfig &c = config();
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const QString stored = ABSQuery1->text(m_fields[i].field);
+        if (m_fields[i].field == c.textField)
+            setFieldText(i, decipherItemText(m_kind, stored));
+        else if (m_fields[i].field == c.meaningField)
+            setFieldText(i, decipherItemMeaning(m_kind, stored));
+        else
+            setFieldText(i, stored);
+    }
+}
+
+QString UserLibraryFrame::fieldText(int index) const
+{
+    QWidget *w = m_fields[index].widget;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    return static_cast<QPlainTextEdit *>(w)->toPlainText();
+}
+
+void UserLibraryFrame::setFieldText(int index, const QString &text)
+{
+    QWidget *w = m_fields[index].widget;
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->setText(text);
+    else
+        static_cast<QPlainTextEdit *>(w)->setPlainText(text);
+}
+
+void UserLibraryFrame::clearEditor()
+{
+    for (int i = 0; i < int(m_fields.size()); ++i)
+        setFieldText(i, QString());
+}
+
+void UserLibraryFrame::setEditing(bool editing)
+{
+    sBitBtn1->setEnabled(!editing);
+    sBitBtn2->setEnabled(!editing);
+    sBitBtn3->setEnabled(!editing);
+    sBitBtn4->setEnabled(editing);
+    sBitBtn5->setEnabled(editing);
+    DBGridEh1->setEnabled(!editing);
+    m_listPanel->setEnabled(!editing);
+    for (const EditorField &f : m_fields) {
+        if (auto *e = qobject_cast<QLineEdit *>(f.widget))
+            e->setReadOnly(!editing);
+        else
+            static_cast<QPlainTextEdit *>(f.widget)->setReadOnly(!editing);
+    }
+    if (!editing)
+        m_mode = Mode::Browse;
+}
+
+bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::Resize)
+        resizeGridColumns();
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            for (int i = 0; i < int(m_fields.size()); ++i) {
+                if (m_fields[i].widget != watched)
+                    continue;
+                if (i + 1 < int(m_fields.size()))
+                    m_fields[i + 1].widget->setFocus();
+                else
+                    sBitBtn4->setFocus();
+                return true; // the key itself is discarded
+            }
+        }
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+void UserLibraryFrame::resizeGridColumns()
+{
+    const double w = DBGridEh1->width() - 57;
+    if (w <= 0)
+        return;
+    const QList<double> shares = m_kind == ItemKind::Word ? QList<double>{0.35, 0.15, 0.5} : QList<double>{0.5, 0.5};
+    for (int i = 0; i < shares.size(); ++i)
+        DBGridEh1->setColumnWidth(i, int(std::lround(w * shares[i])));
+}
+
+// ---------------------------------------------------------------- entries
+
+void UserLibraryFrame::sBitBtn1Click()
+{
+    setEditing(true);
+    clearEditor();
+    m_mode = Mode::Adding;
+    textBox()->setFocus();
+}
+
+void UserLibraryFrame::sBitBtn2Click()
+{
+    if (!ABSQuery1->isActive() || ABSQuery1->isEmpty()) {
+        // Nothing to edit: a new entry, as the data set would append one.
+        setEditing(true);
+        m_mode = Mode::Adding;
+        textBox()->setFocus();
+        return;
+    }
+    setEditing(true);
+    m_mode = Mode::Editing;
+    m_editId = ABSQuery1->integer(QStringLiteral("ID"));
+    m_startText = fieldText(0);
+    (m_kind == ItemKind::Word ? textBox() : meaningBox())->setFocus();
+}
+
+void UserLibraryFrame::sBitBtn4Click()
+{
+    if (m_mode == Mode::Browse)
+        return;
+    const QString text = fieldText(0).trimmed();
+    const QString meaning = fieldText(int(m_fields.size()) - 1).trimmed();
+    // A refused save says why, at the box that needs filling.
+    const bool words = m_kind == ItemKind::Word;
+    if (text.isEmpty()) {
+        textBox()->setFocus();
+        BalloonHint::shared()->showFor(textBox(), QPoint(textBox()->width() / 3, 0),
+                                       words ? QStringLiteral("请输入韩语单词！") : QStringLiteral("请输入韩语句子！"));
+        return;
+    }
+    if (meaning.isEmpty()) {
+        meaningBox()->setFocus();
+        BalloonHint::shared()->showFor(meaningBox(), QPoint(meaningBox()->width() / 3, 0),
+                                       words ? QStringLiteral("请输入词意，没有词意的单词不能保存！")
+                                             : QStringLiteral("请输入句意，没有句意的句子不能保存！"));
+        return;
+    }
+    const QString noun = config().entryNoun;
+    const QString unit = currentUnit();
+    const QString group = currentGroup();
+    try {
+        UserLibrary &lib = library();
+        // Characters the stored code pages cannot hold would come back as
+        // "?": refuse and name them instead.
+        LibraryEntry typed;
+        typed.text = text;
+        typed.meaning = meaning;
+        const QString refused = lib.unstorableReason(typed);
+        if (!refused.isEmpty()) {
+            Dialogs::instance().message(kTitle, refused, Dialogs::Icon::Warning);
+            return;
+        }
+        const bool checkDuplicate = m_mode == Mode::Adding || text != m_startText.trimmed();
+        if (checkDuplicate && lib.hasEntry(group, text)) {
+            const QString question = m_mode == Mode::Adding
+                ? noun + QStringLiteral("『") + text + QStringLiteral("』已经存在，是否还要增加到") + noun + QStringLiteral("库中？")
+                : noun + QStringLiteral("『") + text + QStringLiteral("』已经存在，是否将修改后的") + noun + QStringLiteral("保存？");
+            if (!Dialogs::instance().question(kTitle, question))
+                return;
+        }
+        LibraryEntry entry;
+        entry.text = text;
+        entry.meaning = meaning;
+        if (m_kind == ItemKind::Word)
+            entry.partOfSpeech = fieldText(1).trimmed();
+        qint64 id = m_editId;
+        if (m_mode == Mode::Adding)
+            id = lib.addEntry(unit, group, entry);
+        else
+            lib.updateEntry(m_editId, unit, group, entry);
+        setEditing(false);
+        reloadEntries(id);
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        return;
+    }
+    sBitBtn1->setFocus();
+}
+
+void UserLibraryFrame::sBitBtn5Click()
+{
+    setEditing(false);
+    clearEditor();
+    if (ABSQuery1->isActive())
+        ABSQuery1->last();
+    showCurrentEntry();
+    focusAfterCancel();
+}
+
+void UserLibraryFrame::focusAfterCancel()
+{
+    if (m_kind == ItemKind::Sentence)
+        textBox()->setFocus();
+    else
+        sBitBtn1->setFocus();
+}
+
+void UserLibraryFrame::sBitBtn3Click()
+{
+    if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除当前这条记录吗？")))
+        return;
+    if (!ABSQuery1->isActive() || ABSQuery1->isEmpty())
+        return;
+    try {
+        const int row = ABSQuery1->recNo();
+        library().removeEntry(ABSQuery1->integer(QStringLiteral("ID")));
+        reloadEntries(0);
+        if (!ABSQuery1->isEmpty())
+            ABSQuery1->setRecNo(std::min(row, ABSQuery1->recordCount()));
+    } catch (const DbError &e) {
+        showFailure(e.message());
+    }
+}
+
+// ---------------------------------------------------------------- units
+
+void UserLibraryFrame::sSpeedButton1Click()
+{
+    for (;;) {
+        const auto answer = Dialogs::instance().input(QStringLiteral("请输入"), QStringLiteral("单元名称"), QString());
+        if (!answer)
+            return;
+        const QString name = answer->trimmed();
+        if (name.isEmpty()) {
+            showHint(QStringLiteral("单元名称不能为空！"));
+            return;
+        }
+        try {
+            if (!sListBox1->findItems(name, Qt::MatchExactly).isEmpty() || library().unitExists(name)
+                || !library().unitOfGroup(UserLibrary::numberedGroup(name, 1)).isEmpty()) {
+                showHint(existsText(name));
+                continue;
+            }
+            library().addUnit(name);
+        } catch (const DbError &e) {
+            showFailure(e.message());
+            return;
+        }
+        m_filling = true;
+        sListBox1->addItem(name);
+        sListBox1->setCurrentRow(sListBox1->count() - 1);
+        m_filling = false;
+        sSpeedButton3->setEnabled(sListBox1->count() > 1);
+        Timer2->start();
+        return;
+    }
+}
+
+void UserLibraryFrame::sSpeedButton2Click()
+{
+    const QString old = currentUnit();
+    if (old.isEmpty())
+        return;
+    for (;;) {
+        const auto answer = Dialogs::instance().input(QStringLiteral("单元名改名"), QStringLiteral("新单元名称"), old);
+        if (!answer)
+            return;
+        const QString name = answer->trimmed();
+        if (name.isEmpty()) {
+            showHint(QStringLiteral("单元名称不能为空！"));
+            return;
+        }
+        if (name == old)
+            return;
+        try {
+            if (library().unitExists(name)) {
+                showHint(existsText(name));
+                continue;
+            }
+            library().renameUnit(old, name);
+        } catch (const DbError &e) {
+            showHint(e.message());
+            continue;
+        }
+        sListBox1->currentItem()->setText(name);
+        Timer2->start();
+        return;
+    }
+}
+
+void UserLibraryFrame::sSpeedButton3Click()
+{
+    const QString unit = currentUnit();
+    if (unit.isEmpty() || sListBox1->count() <= 1)
+        return;
+    if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除『 ") + unit + QStringLiteral(" 』的所有数据吗？")))
+        return;
+    try {
+        library().deleteUnit(unit);
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        return;
+    }
+    const int row = sListBox1->currentRow();
+    m_filling = true;
+    sListBox2->clear();
+    delete sListBox1->takeItem(row);
+    sListBox1->setCurrentRow(std::min(row, sListBox1->count() - 1));
+    m_filling = false;
+    sSpeedButton3->setEnabled(sListBox1->count() > 1);
+    Timer2->start();
+}
+
+// ---------------------------------------------------------------- groups
+
+void UserLibraryFrame::sSpeedButton4Click()
+{
+    const QString unit = currentUnit();
+    if (unit.isEmpty())
+        return;
+    for (;;) {
+        const auto answer = Dialogs::instance().input(QStringLiteral("请输入"), QStringLiteral("组名称"), QString());
+        if (!answer)
+            return;
+        const QString name = answer->trimmed();
+        if (name.isEmpty()) {
+            showHint(QStringLiteral("组名称不能为空！"));
+            return;
+        }
+        const QString full = unit + name;
+        try {
+            if (!sListBox2->findItems(full, Qt::MatchExactly).isEmpty() || !library().unitOfGroup(full).isEmpty()) {
+                showHint(existsText(name));
+                continue;
+            }
+            library().addGroup(unit, full);
+        } catch (const DbError &e) {
+            showFailure(e.message());
+            return;
+        }
+        m_filling = true;
+        sListBox2->addItem(full);
+        sListBox2->setCurrentRow(sListBox2->count() - 1);
+        m_filling = false;
+        sSpeedButton6->setEnabled(true);
+        Timer3->start();
+        return;
+    }
+}
+
+void UserLibraryFrame::sSpeedButton5Click()
+{
+    const QString unit = currentUnit();
+    const QString old = currentGroup();
+    if (old.isEmpty())
+        return;
+    const QString oldSuffix = old.startsWith(unit) ? old.mid(unit.size()) : old;
+    for (;;) {
+        const auto answer = Dialogs::instance().input(QStringLiteral("组名改名"), QStringLiteral("新组称"), oldSuffix);
+        if (!answer)
+            return;
+        const QString name = answer->trimmed();
+        if (name.isEmpty()) {
+            showHint(QStringLiteral("组名称不能为空！"));
+            return;
+        }
+        const QString full = unit + name;
+        if (full == old)
+            return;
+        try {
+            if (!library().unitOfGroup(full).isEmpty()) {
+                showHint(existsText(name));
+                continue;
+            }
+            library().renameGroup(unit, old, full);
+        } catch (const DbError &e) {
+            showFailure(e.message());
+            return;
+        }
+        sListBox2->currentItem()->setText(full);
+        Timer3->start();
+        return;
+    }
+}
+
+void UserLibraryFrame::sSpeedButton6Click()
+{
+    const QString unit = currentUnit();
+    const QString group = currentGroup();
+    if (group.isEmpty())
+        return;
+    if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除『 ") + group + QStringLiteral(" 』的所有数据吗？")))
+        return;
+    bool removed = false;
+    try {
+        removed = library().deleteGroup(unit, group);
+    } catch (const DbError &e) {
+        showFailure(e.message());
+        return;
+    }
+    if (removed) {
+        const int row = sListBox2->currentRow();
+        m_filling = true;
+        delete sListBox2->takeItem(row);
+        sListBox2->setCurrentRow(std::min(row, sListBox2->count() - 1));
+        m_filling = false;
+    }
+    reloadEntries(0);
+}
+
+// ---------------------------------------------------------------- import
+
+void UserLibraryFrame::sSpeedButton12Click()
+{
+    openImport(false);
+}
+
+void UserLibraryFrame::sSpeedButton13Click()
+{
+    openImport(true);
+}
+
+void UserLibraryFrame::openImport(bool intoGroup)
+{
+    const QString unit = currentUnit();
+    const QString group = currentGroup();
+    if (unit.isEmpty() || (intoGroup && group.isEmpty()))
+        return;
+    LibraryImportDialog form(m_kind, unit, intoGroup ? group : QString(), this);
+    QWidget *area = MainWindow::instance() ? MainWindow::instance()->workArea() : parentWidget();
+    if (area) {
+        const QPoint origin = area->mapToGlobal(QPoint(0, 0));
+        form.move(origin.x() + int(std::lround((area->width() - form.width()) / 2.0)),
+                  origin.y() + int(std::lround((area->height() - form.height()) / 2.0)));
+    }
+    form.exec();
+    if (form.imported())
+        Timer2->start();
+}
+
+// ---------------------------------------------------------------- the two modules
+
+UserWordLibraryFrame::UserWordLibraryFrame(QWidget *owner)
+    : UserLibraryFrame(ItemKind::Word, owner)
+{
+}
+
+UserSentenceLibraryFrame::UserSentenceLibraryFrame(QWidget *owner)
+    : UserLibraryFrame(ItemKind::Sentence, owner)
+{
+}
+
+} // namespace vezi

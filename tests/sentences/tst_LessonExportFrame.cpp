@@ -1,0 +1,278 @@
+#include "FakeDialogs.h"
+#include "TestHome.h"
+#include "ui/UrlOpener.h"
+#include "app/RegisterModules.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleRegistry.h"
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
+#include "audio/AudioFileReader.h"
+#include "audio/SoundPlay.h"
+#include "audio/VirtualAudioBackend.h"
+#include "core/IniFile.h"
+#include "lessondata/UserFolder.h"
+#include "sentences/ExportFolderDialog.h"
+#include "sentences/LessonExportFrame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QFileInfo>
+#include <QUrl>
+#include <QtTest>
+
+using namespace vezi;
+
+namespace {
+const QString kSection = QStringLiteral("VoiceOut");
+
+double fileLengthMs(const QString &path)
+{
+    AudioFileReader r;
+    return r.open(path) ? double(r.frames()) * 1000.0 / r.sampleRate() : -1;
+}
+
+QStringList lyricLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray b = f.readAll();
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    QStringList lines = QString::fromUtf8(b).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+struct Shell
+{
+    test::TestHome home;
+    test::FakeDialogs dialogs;
+    QTemporaryDir out;
+    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<MainWindow> main;
+
+    Shell()
+    {
+        QString error;
+        if (!UserFolder::prepare(&error))
+            qWarning("%s", qPrintable(error));
+        IniFile &ini = IniFile::shared();
+        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        ini.writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
+        ini.writeString(kSection, QStringLiteral("OutPath"), out.path());
+        ini.writeBool(kSection, QStringLiteral("RandomOrder"), false);
+        ini.writeInteger(kSection, QStringLiteral("JGTime"), 1);
+        ini.writeInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 1);
+        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+        main = std::make_unique<MainWindow>();
+    }
+    ~Shell()
+    {
+        main->host().closeActiveFrame();
+    }
+
+    LessonExportFrame *open()
+    {
+        main->host().setFadeDuration(0);
+        auto *frame = qobject_cast<LessonExportFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));
+        if (!frame)
+            return nullptr;
+        for (QTimer *t : {frame->AutoSpeakTimer01, frame->AutoSpeakTimer02, frame->AutoSpeakTimer03})
+            t->setInterval(1);
+        return frame;
+    }
+};
+} // namespace
+
+class TestVoiceOutFrame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void registered()
+    {
+        registerModules();
+        const auto info = ModuleRegistry::find(ModuleCode::VoiceOutFrame);
+        QVERIFY(info);
+        QCOMPARE(info->caption, QStringLiteral("MP3制作"));
+        QCOMPARE(info->frameName, QStringLiteral("VoiceOutFrame"));
+    }
+
+    void opensWithTheSettings()
+    {
+        Shell shell;
+        IniFile::shared().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3);
+        IniFile::shared().writeInteger(kSection, QStringLiteral("LrcOutputFormat"), 1);
+        LessonExportFrame *f = shell.open();
+        QVERIFY(f);
+        QCOMPARE(shell.main->host().activeModuleCode(), ModuleCode::VoiceOutFrame);
+        QCOMPARE(f->objectName(), QStringLiteral("VoiceOutFrame"));
+        QCOMPARE(f->KoreanCountLabel->text(), QStringLiteral("韩语发音次数:"));
+        QCOMPARE(f->sSpinEdit1->value(), 3);
+        QCOMPARE(f->sComboBox2->currentText(), QStringLiteral("ANSI格式编码"));
+        QCOMPARE(f->sComboBox1->itemText(1), QStringLiteral("汉语→韩语"));
+        QCOMPARE(f->sComboBox4->currentText(), QStringLiteral("128kBPS, 44kHz, Stereo"));
+        QCOMPARE(f->Edit_OutFile->text(), shell.out.path());
+        QCOMPARE(f->SelLessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
+        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        QCOMPARE(f->sGauge1->value(), 0);
+        QVERIFY(f->sGauge1->maximum() >= 16);
+        QCOMPARE(f->sLabelFX2->text(), QStringLiteral("00:00:00"));
+
+        // Choosing Chinese first also ticks "汉语发音"; controls write at once.
+        f->sCheckBox1->setChecked(false);
+        f->sComboBox1->setCurrentIndex(1);
+        QVERIFY(f->sCheckBox1->isChecked());
+        QCOMPARE(IniFile::shared().readInteger(kSection, QStringLiteral("FirstSpeak"), 0), 1);
+        QCOMPARE(IniFile::shared().readBool(kSection, QStringLiteral("SpeakChinese"), false), true);
+        f->sSpinEdit2->setValue(4);
+        QCOMPARE(IniFile::shared().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 4);
+    }
+
+    void exportsAWordLesson()
+    {
+        Shell shell;
+        IniFile::shared().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), 2);
+        IniFile::shared().writeInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+        LessonExportFrame *f = shell.open();
+        QVERIFY(f);
+        QTRY_VERIFY2(!f->DispLabel->text().isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
+        const int items = f->sGauge1->maximum();
+        f->sSpeedButton1->click();
+        QVERIFY(f->isExporting());
+        QCOMPARE(f->sSpeedButton1->text(), QStringLiteral("停 止"));
+        QVERIFY(!f->sPanel_Set->isEnabled());
+        QVERIFY(shell.main->host().autoPlay());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
+        QCOMPARE(f->sSpeedButton1->text(), QStringLiteral("开 始"));
+        QVERIFY(f->sPanel_Set->isEnabled());
+        QVERIFY(!shell.main->host().autoPlay());
+        const QString mp3 = shell.out.filePath(QStringLiteral("vivodu-单词/vivodu(一) 第1课.mp3"));
+        QCOMPARE(f->outputFile(), mp3);
+        // The end is said: the files, their folder, and an offer to open it
+        // (answered No here, so nothing is opened).
+        QCOMPARE(shell.dialogs.shown.size(), 1);
+        QCOMPARE(shell.dialogs.shown[0].kind, QStringLiteral("question"));
+        const QString said = shell.dialogs.shown[0].text;
+        QVERIFY2(said.startsWith(QStringLiteral("MP3制作完成。")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("vivodu(一) 第1课.mp3")) && said.contains(QStringLiteral("vivodu(一) 第1课.lrc"))
+                     && said.contains(QDir::toNativeSeparators(QFileInfo(mp3).absolutePath())),
+                 qPrintable(said));
+        const double length = fileLengthMs(mp3);
+        QVERIFY(qAbs(length - double(f->runningMs())) < 100);
+        const QStringList lines = lyricLines(f->lyricFile());
+        QCOMPARE(lines.size(), 7 + 2 * items + 3);
+        QCOMPARE(lines[0], QStringLiteral("[ti:vivodu(一) 第1课]"));
+        QVERIFY(lines.last().startsWith(QStringLiteral("[") + VoiceOut::lrcTimestamp(f->runningMs() + 3000)));
+        // "ok.wav" on the effects player at the end.
+        QVERIFY(shell.about->soundPlay()->isLoaded(2));
+    }
+
+    void finishedExportOpensItsFolder()
+    {
+        Shell shell;
+        QList<QUrl> opened;
+        UrlOpener::setHandler([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        LessonExportFrame *f = shell.open();
+        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        shell.dialogs.answers = {true};
+        f->sSpeedButton1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
+        QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f->outputFile()).absolutePath())}));
+        // A desktop without a file manager: that is said too.
+        UrlOpener::setHandler([](const QUrl &) { return false; });
+        shell.dialogs.answers = {true};
+        f->sSpeedButton1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
+        QVERIFY2(shell.dialogs.texts().last().startsWith(QStringLiteral("无法打开文件夹")),
+                 qPrintable(shell.dialogs.texts().last()));
+        UrlOpener::setHandler({});
+    }
+
+    void stopDuringTheFirstItem()
+    {
+        Shell shell;
+        IniFile::shared().writeBool(kSection, QStringLiteral("OutLrc"), true);
+        LessonExportFrame *f = shell.open();
+        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        f->sSpeedButton1->click();
+        QTRY_VERIFY(f->runningMs() > 0);
+        f->sSpeedButton1->click();
+        QVERIFY(!f->isExporting());
+        QVERIFY(f->sGauge1->value() <= 2);
+        const double length = fileLengthMs(f->outputFile());
+        QVERIFY(length > 0);
+        QVERIFY(length < 15000);
+        QVERIFY(lyricLines(f->lyricFile()).size() >= 10);
+        // Nothing fires afterwards.
+        QTest::qWait(50);
+        QCOMPARE(fileLengthMs(f->outputFile()), length);
+    }
+
+    void outputThatCannotBeCreated()
+    {
+        Shell shell;
+        QFile blocker(shell.out.filePath(QStringLiteral("vivodu-单词")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        LessonExportFrame *f = shell.open();
+        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        f->sSpeedButton1->click();
+        QTRY_VERIFY(!f->isExporting());
+        // The failure, then (the lyric file has no folder either) its save error.
+        QCOMPARE(shell.dialogs.shown.size(), 2);
+        QVERIFY(shell.dialogs.shown[1].text.contains(QStringLiteral(".lrc")));
+        QCOMPARE(shell.dialogs.shown[0].title, QStringLiteral("提示"));
+        QVERIFY(shell.dialogs.shown[0].text.endsWith(QStringLiteral(" 文件建立失败！")));
+        QCOMPARE(f->sSpeedButton1->text(), QStringLiteral("开 始"));
+        QCOMPARE(f->sGauge1->value(), 0);
+    }
+
+    void outputFolderDialog()
+    {
+        test::TestHome home;
+        test::FakeDialogs dialogs;
+        QTemporaryDir dir;
+        ExportFolderDialog form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("输出位置"));
+        QCOMPARE(form.size(), QSize(332, 444));
+        form.setFolder(dir.path());
+        QCOMPARE(form.selectedFolder(), dir.path() + u'/');
+        QVERIFY(!form.selectionChanged());
+
+        QCOMPARE(ExportFolderDialog::freeFolderName(dir.path()), QStringLiteral("新建文件夹1"));
+        const QString made = form.newFolder();
+        QCOMPARE(made, dir.path() + QStringLiteral("/新建文件夹1"));
+        QVERIFY(QDir(made).exists());
+        QCOMPARE(ExportFolderDialog::freeFolderName(dir.path()), QStringLiteral("新建文件夹2"));
+        QCOMPARE(form.selectedFolder(), made + u'/');
+        QVERIFY(form.selectionChanged());
+
+        form.okClicked();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.chosenFolder(), made + u'/');
+        QCOMPARE(IniFile::shared().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
+
+        // Without a change "确定" leaves the stored folder alone.
+        ExportFolderDialog again;
+        again.setFolder(dir.path());
+        again.okClicked();
+        QCOMPARE(again.result(), int(QDialog::Rejected));
+        QCOMPARE(IniFile::shared().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestVoiceOutFrame)
+#include "tst_LessonExportFrame.moc"
