@@ -88,40 +88,40 @@ AboutWindow::AboutWindow(std::shared_ptr<AudioBackend> backend, QWidget *parent)
             &PlaybackHub::recordingFinalizationDone);
 
     // 5-6. Databases pointed at their files; none is opened here.
-    VoicesName = new Database(QStringLiteral("VoicesName"), this);
-    VoicesName->setFileName(QStringLiteral("data/VoiceName.Dat"));
-    VoicesName->setPassword(Secrets::databasePassword());
-    ABSDatabase_Cu = new Database(QString::fromLatin1(DataFiles::CuTable), this);
-    ABSDatabase_Cu->setFileName(QString::fromLatin1(DataFiles::CuTableFile));
-    ABSDatabase_Cu->setPassword(Secrets::cuTablePassword());
-    CuTable = new Table(QString::fromLatin1(DataFiles::CuTable), QStringLiteral("CuTable"), this);
-    CuTable->setObjectName(QStringLiteral("CuTable"));
+    voiceNameDatabase = new Database(QStringLiteral("VoicesName"), this);
+    voiceNameDatabase->setFileName(QStringLiteral("data/VoiceName.Dat"));
+    voiceNameDatabase->setPassword(Secrets::databasePassword());
+    licenceDatabase = new Database(QString::fromLatin1(DataFiles::CuTable), this);
+    licenceDatabase->setFileName(QString::fromLatin1(DataFiles::CuTableFile));
+    licenceDatabase->setPassword(Secrets::cuTablePassword());
+    licenceTable = new Table(QString::fromLatin1(DataFiles::CuTable), QStringLiteral("CuTable"), this);
+    licenceTable->setObjectName(QStringLiteral("CuTable"));
 
     // 7. Scratch files of the last run.
     m_scratchEmptied = emptyScratchFolder(Paths::tempDir());
 
-    SplashTimer = new QTimer(this);
-    SplashTimer->setObjectName(QStringLiteral("SplashTimer"));
-    SplashTimer->setSingleShot(true);
-    SplashTimer->setInterval(defaultSplashMs);
-    connect(SplashTimer, &QTimer::timeout, this, &AboutWindow::splashTimerFired);
+    m_splashTimer = new QTimer(this);
+    m_splashTimer->setObjectName(QStringLiteral("SplashTimer"));
+    m_splashTimer->setSingleShot(true);
+    m_splashTimer->setInterval(defaultSplashMs);
+    connect(m_splashTimer, &QTimer::timeout, this, &AboutWindow::splashTimerFired);
 
-    ProductLabel = new QLabel(this);
-    ProductLabel->setObjectName(QStringLiteral("ProductLabel"));
-    ProductLabel->setGeometry(24, 150, 200, 22);
-    ProductLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    VersionLabel = new QLabel(this);
-    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    VersionLabel->setGeometry(24, 172, 240, 20);
-    VersionLabel->setStyleSheet(QStringLiteral("color: #dfe9f3;"));
-    WebLabel = new QLabel(this);
-    WebLabel->setObjectName(QStringLiteral("WebLabel"));
-    WebLabel->setGeometry(24, 208, 340, 20);
+    m_productLabel = new QLabel(this);
+    m_productLabel->setObjectName(QStringLiteral("ProductLabel"));
+    m_productLabel->setGeometry(24, 150, 200, 22);
+    m_productLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    m_versionLabel = new QLabel(this);
+    m_versionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    m_versionLabel->setGeometry(24, 172, 240, 20);
+    m_versionLabel->setStyleSheet(QStringLiteral("color: #dfe9f3;"));
+    m_webLabel = new QLabel(this);
+    m_webLabel->setObjectName(QStringLiteral("WebLabel"));
+    m_webLabel->setGeometry(24, 208, 340, 20);
     const QString site = MakerInfo::webSite();
-    WebLabel->setText(QStringLiteral("<a style=\"color:#ffffff\" href=\"%1\">%1</a>").arg(site.toHtmlEscaped()));
-    WebLabel->setVisible(!site.isEmpty());
-    WebLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(WebLabel, &QLabel::linkActivated, this, [] { HelpLinks::openWebSite(); });
+    m_webLabel->setText(QStringLiteral("<a style=\"color:#ffffff\" href=\"%1\">%1</a>").arg(site.toHtmlEscaped()));
+    m_webLabel->setVisible(!site.isEmpty());
+    m_webLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(m_webLabel, &QLabel::linkActivated, this, [] { HelpLinks::openWebSite(); });
 }
 
 AboutWindow::~AboutWindow()
@@ -139,12 +139,12 @@ AboutWindow *AboutWindow::instance()
 
 void AboutWindow::setSplashInterval(int ms)
 {
-    SplashTimer->setInterval(std::max(0, ms));
+    m_splashTimer->setInterval(std::max(0, ms));
 }
 
 int AboutWindow::splashInterval() const
 {
-    return SplashTimer->interval();
+    return m_splashTimer->interval();
 }
 
 int AboutWindow::showSplash(QWidget *workArea)
@@ -157,17 +157,17 @@ int AboutWindow::showSplash(QWidget *workArea)
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-    ProductLabel->setText(spacedText(QString::fromLatin1(Product::Name)));
-    VersionLabel->setText(QString::fromLatin1(Product::Build));
-    SplashTimer->start();
+    m_productLabel->setText(spacedText(QString::fromLatin1(Product::Name)));
+    m_versionLabel->setText(QString::fromLatin1(Product::Build));
+    m_splashTimer->start();
     exec();
-    SplashTimer->stop(); // closed early by the window manager
+    m_splashTimer->stop(); // closed early by the window manager
     return QDialog::Accepted;
 }
 
 void AboutWindow::splashTimerFired()
 {
-    SplashTimer->stop();
+    m_splashTimer->stop();
     accept();
 }
 

@@ -52,9 +52,9 @@ public:
     // Always ends with Accepted.
     int showSplash(QWidget *workArea = nullptr);
 
-    Database *VoicesName = nullptr;     // data/VoiceName.Dat, never opened
-    Database *ABSDatabase_Cu = nullptr; // data/RuDiDuz.Dat as CuTable
-    Table *CuTable = nullptr;
+    Database *voiceNameDatabase = nullptr; // data/VoiceName.Dat, never opened
+    Database *licenceDatabase = nullptr;   // data/RuDiDuz.Dat as CuTable
+    Table *licenceTable = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,10 +64,10 @@ private:
     void splashTimerFired();
     class HostState;
 
-    QTimer *SplashTimer = nullptr;
-    QLabel *ProductLabel = nullptr;
-    QLabel *VersionLabel = nullptr;
-    QLabel *WebLabel = nullptr;
+    QTimer *m_splashTimer = nullptr;
+    QLabel *m_productLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_webLabel = nullptr;
     SkinManager *m_skin = nullptr;
     std::unique_ptr<SoundPlay> m_soundPlay;
     std::unique_ptr<SoundRecorder> m_soundRecorder;

@@ -144,7 +144,7 @@ void BarFrame::release(int count)
     m_group->setExclusive(true);
 }
 
-TBarFrame1::TBarFrame1(QWidget *parent)
+PronunciationBarFrame::PronunciationBarFrame(QWidget *parent)
     : BarFrame(QStringLiteral("BarFrame1"),
                {{QStringLiteral("BarButton1"), QStringLiteral("가")},
                 {QStringLiteral("BarButton2"), QStringLiteral("ㄱ")},
@@ -153,7 +153,7 @@ TBarFrame1::TBarFrame1(QWidget *parent)
 {
 }
 
-TBarFrame2::TBarFrame2(QWidget *parent)
+WordsSentencesBarFrame::WordsSentencesBarFrame(QWidget *parent)
     : BarFrame(QStringLiteral("BarFrame2"),
                {{QStringLiteral("单词初记"), QStringLiteral("记")},
                 {QStringLiteral("单词复习"), QStringLiteral("复")},
@@ -163,7 +163,7 @@ TBarFrame2::TBarFrame2(QWidget *parent)
 {
 }
 
-TBarFrame3::TBarFrame3(QWidget *parent)
+VoiceToolsBarFrame::VoiceToolsBarFrame(QWidget *parent)
     : BarFrame(QStringLiteral("BarFrame3"),
                {{QStringLiteral("语音复读"), QStringLiteral("听")},
                 {QStringLiteral("MP3制作"), QStringLiteral("MP3")},
@@ -173,7 +173,7 @@ TBarFrame3::TBarFrame3(QWidget *parent)
 {
 }
 
-TBarFrame4::TBarFrame4(QWidget *parent)
+WordGamesBarFrame::WordGamesBarFrame(QWidget *parent)
     : BarFrame(QStringLiteral("BarFrame4"),
                {{QStringLiteral("单词拆图"), QStringLiteral("图")},
                 {QStringLiteral("单词连线"), QStringLiteral("线")},
@@ -182,7 +182,7 @@ TBarFrame4::TBarFrame4(QWidget *parent)
 {
 }
 
-TBarFrame5::TBarFrame5(QWidget *parent)
+SettingsBarFrame::SettingsBarFrame(QWidget *parent)
     : BarFrame(QStringLiteral("BarFrame5"),
                {{QStringLiteral("系统设置"), QStringLiteral("设")},
                 {QStringLiteral("软件升级"), QStringLiteral("升")},
@@ -192,7 +192,7 @@ TBarFrame5::TBarFrame5(QWidget *parent)
 {
 }
 
-TBarFrame6::TBarFrame6(QWidget *parent)
+HelpBarFrame::HelpBarFrame(QWidget *parent)
     : BarFrame(QStringLiteral("BarFrame6"),
                {{QStringLiteral("软件帮助"), QStringLiteral("?")},
                 {QStringLiteral("关    于"), QStringLiteral("i")},
@@ -205,12 +205,12 @@ TBarFrame6::TBarFrame6(QWidget *parent)
 BarFrame *makeBarFrame(int group, QWidget *parent)
 {
     switch (group) {
-    case 0: return new TBarFrame1(parent);
-    case 1: return new TBarFrame2(parent);
-    case 2: return new TBarFrame3(parent);
-    case 3: return new TBarFrame4(parent);
-    case 4: return new TBarFrame5(parent);
-    case 5: return new TBarFrame6(parent);
+    case 0: return new PronunciationBarFrame(parent);
+    case 1: return new WordsSentencesBarFrame(parent);
+    case 2: return new VoiceToolsBarFrame(parent);
+    case 3: return new WordGamesBarFrame(parent);
+    case 4: return new SettingsBarFrame(parent);
+    case 5: return new HelpBarFrame(parent);
     default: return nullptr;
     }
 }

@@ -52,41 +52,41 @@ private:
 
 // The six groups' frames.  Group 0's buttons carry generic captions until the
 // main window names them.
-class TBarFrame1 : public BarFrame
+class PronunciationBarFrame : public BarFrame
 {
     Q_OBJECT
 public:
-    explicit TBarFrame1(QWidget *parent = nullptr);
+    explicit PronunciationBarFrame(QWidget *parent = nullptr);
 };
-class TBarFrame2 : public BarFrame
+class WordsSentencesBarFrame : public BarFrame
 {
     Q_OBJECT
 public:
-    explicit TBarFrame2(QWidget *parent = nullptr);
+    explicit WordsSentencesBarFrame(QWidget *parent = nullptr);
 };
-class TBarFrame3 : public BarFrame
+class VoiceToolsBarFrame : public BarFrame
 {
     Q_OBJECT
 public:
-    explicit TBarFrame3(QWidget *parent = nullptr);
+    explicit VoiceToolsBarFrame(QWidget *parent = nullptr);
 };
-class TBarFrame4 : public BarFrame
+class WordGamesBarFrame : public BarFrame
 {
     Q_OBJECT
 public:
-    explicit TBarFrame4(QWidget *parent = nullptr);
+    explicit WordGamesBarFrame(QWidget *parent = nullptr);
 };
-class TBarFrame5 : public BarFrame
+class SettingsBarFrame : public BarFrame
 {
     Q_OBJECT
 public:
-    explicit TBarFrame5(QWidget *parent = nullptr);
+    explicit SettingsBarFrame(QWidget *parent = nullptr);
 };
-class TBarFrame6 : public BarFrame
+class HelpBarFrame : public BarFrame
 {
     Q_OBJECT
 public:
-    explicit TBarFrame6(QWidget *parent = nullptr);
+    explicit HelpBarFrame(QWidget *parent = nullptr);
 };
 
 // Makes the frame of a navigation group (0..5).

@@ -167,34 +167,34 @@ FullScreenWindow::FullScreenWindow()
     setPalette(pal);
     setAutoFillBackground(true);
 
-    LessonLabel = new QLabel(this);
-    LessonLabel->setObjectName(QStringLiteral("LessonLabel"));
-    LessonLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LessonLabel->setFixedHeight(36);
-    LL_DispLabel = new QLabel(this);
-    LL_DispLabel->setObjectName(QStringLiteral("LL_DispLabel"));
-    LL_DispLabel->setWordWrap(true);
-    LL_DispLabel->setAlignment(Qt::AlignCenter);
-    LL_ChineseLabel = new QLabel(this);
-    LL_ChineseLabel->setObjectName(QStringLiteral("LL_ChineseLabel"));
-    LL_ChineseLabel->setWordWrap(true);
-    LL_ChineseLabel->setAlignment(Qt::AlignCenter);
-    LL_JLabel = new QLabel(this);
-    LL_JLabel->setObjectName(QStringLiteral("LL_JLabel"));
-    LL_JLabel->setAlignment(Qt::AlignCenter);
-    LessonLabel->setFont(sansChinese(14));
-    LL_JLabel->setFont(sansChinese(14));
-    sSpeedButton1 = new SymbolButton(kPlaySymbol, this);
-    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
-    sSpeedButton2 = new SymbolButton(QStringLiteral("<"), this);
-    sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
-    sSpeedButton3 = new SymbolButton(QStringLiteral(">"), this);
-    sSpeedButton3->setObjectName(QStringLiteral("sSpeedButton3"));
+    m_lessonLabel = new QLabel(this);
+    m_lessonLabel->setObjectName(QStringLiteral("LessonLabel"));
+    m_lessonLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lessonLabel->setFixedHeight(36);
+    m_wordLabel = new QLabel(this);
+    m_wordLabel->setObjectName(QStringLiteral("LL_DispLabel"));
+    m_wordLabel->setWordWrap(true);
+    m_wordLabel->setAlignment(Qt::AlignCenter);
+    m_meaningLabel = new QLabel(this);
+    m_meaningLabel->setObjectName(QStringLiteral("LL_ChineseLabel"));
+    m_meaningLabel->setWordWrap(true);
+    m_meaningLabel->setAlignment(Qt::AlignCenter);
+    m_positionLabel = new QLabel(this);
+    m_positionLabel->setObjectName(QStringLiteral("LL_JLabel"));
+    m_positionLabel->setAlignment(Qt::AlignCenter);
+    m_lessonLabel->setFont(sansChinese(14));
+    m_positionLabel->setFont(sansChinese(14));
+    m_playButton = new SymbolButton(kPlaySymbol, this);
+    m_playButton->setObjectName(QStringLiteral("sSpeedButton1"));
+    m_previousButton = new SymbolButton(QStringLiteral("<"), this);
+    m_previousButton->setObjectName(QStringLiteral("sSpeedButton2"));
+    m_nextButton = new SymbolButton(QStringLiteral(">"), this);
+    m_nextButton->setObjectName(QStringLiteral("sSpeedButton3"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(LessonLabel);
-    layout->addWidget(LL_DispLabel, 1);
-    layout->addWidget(LL_ChineseLabel, 1);
+    layout->addWidget(m_lessonLabel);
+    layout->addWidget(m_wordLabel, 1);
+    layout->addWidget(m_meaningLabel, 1);
     // "<", the play button and ">" on one line, centred; the position below
     // the play button.
     auto *strip = new QGridLayout;
@@ -202,29 +202,29 @@ FullScreenWindow::FullScreenWindow()
     strip->setVerticalSpacing(4);
     strip->setColumnStretch(0, 1);
     strip->setColumnStretch(4, 1);
-    strip->addWidget(sSpeedButton2, 0, 1, Qt::AlignCenter);
-    strip->addWidget(sSpeedButton1, 0, 2, Qt::AlignCenter);
-    strip->addWidget(sSpeedButton3, 0, 3, Qt::AlignCenter);
-    strip->addWidget(LL_JLabel, 1, 1, 1, 3, Qt::AlignHCenter | Qt::AlignTop);
+    strip->addWidget(m_previousButton, 0, 1, Qt::AlignCenter);
+    strip->addWidget(m_playButton, 0, 2, Qt::AlignCenter);
+    strip->addWidget(m_nextButton, 0, 3, Qt::AlignCenter);
+    strip->addWidget(m_positionLabel, 1, 1, 1, 3, Qt::AlignHCenter | Qt::AlignTop);
     layout->addLayout(strip);
 
-    PopupMenu_FullScreen = new QMenu(this);
-    PopupMenu_FullScreen->setObjectName(QStringLiteral("PopupMenu_FullScreen"));
-    FullScreen_Menu_AutoPlay = PopupMenu_FullScreen->addAction(QStringLiteral("自动播放"));
-    FullScreen_Menu_AutoPlay->setObjectName(QStringLiteral("FullScreen_Menu_AutoPlay"));
-    FullScreen_Menu_Stop = PopupMenu_FullScreen->addAction(QStringLiteral("停止播放"));
-    FullScreen_Menu_Stop->setObjectName(QStringLiteral("FullScreen_Menu_Stop"));
-    PopupMenu_FullScreen->addSeparator()->setObjectName(QStringLiteral("FullScreen_Menu_Line01"));
-    PopupMenu_FullScreen->addSeparator()->setObjectName(QStringLiteral("FullScreen_Menu_Line02"));
-    FullScreen_Menu_ESC = PopupMenu_FullScreen->addAction(QStringLiteral("返回(ESC)"));
-    FullScreen_Menu_ESC->setObjectName(QStringLiteral("FullScreen_Menu_ESC"));
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu_FullScreen"));
+    m_autoPlayAction = m_popupMenu->addAction(QStringLiteral("自动播放"));
+    m_autoPlayAction->setObjectName(QStringLiteral("FullScreen_Menu_AutoPlay"));
+    m_stopAction = m_popupMenu->addAction(QStringLiteral("停止播放"));
+    m_stopAction->setObjectName(QStringLiteral("FullScreen_Menu_Stop"));
+    m_popupMenu->addSeparator()->setObjectName(QStringLiteral("FullScreen_Menu_Line01"));
+    m_popupMenu->addSeparator()->setObjectName(QStringLiteral("FullScreen_Menu_Line02"));
+    m_escapeAction = m_popupMenu->addAction(QStringLiteral("返回(ESC)"));
+    m_escapeAction->setObjectName(QStringLiteral("FullScreen_Menu_ESC"));
 
-    connect(sSpeedButton1, &QPushButton::clicked, this, &FullScreenWindow::playClicked);
-    connect(sSpeedButton2, &QPushButton::clicked, this, &FullScreenWindow::previousClicked);
-    connect(sSpeedButton3, &QPushButton::clicked, this, &FullScreenWindow::nextClicked);
-    connect(FullScreen_Menu_AutoPlay, &QAction::triggered, this, &FullScreenWindow::autoPlay);
-    connect(FullScreen_Menu_Stop, &QAction::triggered, this, &FullScreenWindow::stopPlaying);
-    connect(FullScreen_Menu_ESC, &QAction::triggered, this, &FullScreenWindow::escape);
+    connect(m_playButton, &QPushButton::clicked, this, &FullScreenWindow::playClicked);
+    connect(m_previousButton, &QPushButton::clicked, this, &FullScreenWindow::previousClicked);
+    connect(m_nextButton, &QPushButton::clicked, this, &FullScreenWindow::nextClicked);
+    connect(m_autoPlayAction, &QAction::triggered, this, &FullScreenWindow::autoPlay);
+    connect(m_stopAction, &QAction::triggered, this, &FullScreenWindow::stopPlaying);
+    connect(m_escapeAction, &QAction::triggered, this, &FullScreenWindow::escape);
 
     // While it shows, the window stays the program's active window: coming
     // back from another program gives it the focus again, not the main
@@ -256,7 +256,7 @@ void FullScreenWindow::insertLessonMenu()
 {
     // "选择课程": the lesson menu that was built last.
     if (m_selectLesson) {
-        PopupMenu_FullScreen->removeAction(m_selectLesson);
+        m_popupMenu->removeAction(m_selectLesson);
         m_selectLesson = nullptr;
     }
     MainWindow *main = MainWindow::instance();
@@ -266,18 +266,18 @@ void FullScreenWindow::insertLessonMenu()
     m_selectLesson = menu->menuAction();
     m_selectLesson->setText(QStringLiteral("选择课程"));
     m_selectLesson->setObjectName(QStringLiteral("SelectLesson"));
-    const QList<QAction *> actions = PopupMenu_FullScreen->actions();
-    PopupMenu_FullScreen->insertAction(actions.value(3), m_selectLesson);
+    const QList<QAction *> actions = m_popupMenu->actions();
+    m_popupMenu->insertAction(actions.value(3), m_selectLesson);
 }
 
 void FullScreenWindow::showFullScreen()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
-    LL_DispLabel->setFont(Fonts::koreanFont(48));
+    m_wordLabel->setFont(Fonts::koreanFont(48));
     // The meaning in the same sans-serif face as the Korean above it (a
     // serif "宋体" looks thin and out of place next to it on black).
-    LL_ChineseLabel->setFont(sansChinese(32));
+    m_meaningLabel->setFont(sansChinese(32));
     if (QWidget *frame = moduleFrame()) {
         auto text = [frame](const char *name) {
             auto *l = frame->findChild<QLabel *>(QString::fromLatin1(name));
@@ -297,20 +297,20 @@ void FullScreenWindow::showFullScreen()
 
 void FullScreenWindow::setTexts(const QString &lesson, const QString &word, const QString &meaning)
 {
-    LessonLabel->setText(lesson);
-    LL_DispLabel->setText(word);
-    LL_ChineseLabel->setText(meaning);
+    m_lessonLabel->setText(lesson);
+    m_wordLabel->setText(word);
+    m_meaningLabel->setText(meaning);
 }
 
 void FullScreenWindow::setPosition(const QString &text)
 {
-    LL_JLabel->setText(text);
+    m_positionLabel->setText(text);
 }
 
 void FullScreenWindow::setPlayingMenus(bool playing)
 {
-    FullScreen_Menu_AutoPlay->setEnabled(!playing);
-    FullScreen_Menu_Stop->setEnabled(playing);
+    m_autoPlayAction->setEnabled(!playing);
+    m_stopAction->setEnabled(playing);
     m_cyclePlaying = playing;
     showPlayState();
 }
@@ -322,9 +322,9 @@ bool FullScreenWindow::isPlaying() const
 
 void FullScreenWindow::showPlayState()
 {
-    sSpeedButton1->setText(isPlaying() ? kPauseSymbol : kPlaySymbol);
-    sSpeedButton1->setToolTip(isPlaying() ? QStringLiteral("停止") : QStringLiteral("播放"));
-    sSpeedButton1->update();
+    m_playButton->setText(isPlaying() ? kPauseSymbol : kPlaySymbol);
+    m_playButton->setToolTip(isPlaying() ? QStringLiteral("停止") : QStringLiteral("播放"));
+    m_playButton->update();
 }
 
 void FullScreenWindow::playClicked()
@@ -420,13 +420,13 @@ void FullScreenWindow::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Space:
         if (!(ModuleHost::instance() && ModuleHost::instance()->autoPlay()))
-            sSpeedButton1->click();
+            m_playButton->click();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Left:
     case Qt::Key_Right:
-        sSpeedButton3->click();
+        m_nextButton->click();
         break;
     case Qt::Key_Escape:
         close();
@@ -444,7 +444,7 @@ void FullScreenWindow::mouseDoubleClickEvent(QMouseEvent *)
 void FullScreenWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     insertLessonMenu();
-    PopupMenu_FullScreen->popup(event->globalPos());
+    m_popupMenu->popup(event->globalPos());
 }
 
 } // namespace vezi

@@ -39,15 +39,15 @@ public:
     // (the play button then shows "⏸" and stops it).
     bool isPlaying() const;
 
-    QMenu *popupMenu() const { return PopupMenu_FullScreen; }
+    QMenu *popupMenu() const { return m_popupMenu; }
 
 public Q_SLOTS:
-    void playClicked();     // sSpeedButton1: "▶" plays the word, "⏸" stops
+    void playClicked();     // "▶" plays the word, "⏸" stops
     void previousClicked(); // "<"
     void nextClicked();     // ">"
-    void autoPlay();        // FullScreen_Menu_AutoPlay
-    void stopPlaying();     // FullScreen_Menu_Stop
-    void escape();          // FullScreen_Menu_ESC
+    void autoPlay();        // "自动播放"
+    void stopPlaying();     // "停止播放"
+    void escape();          // "返回(ESC)"
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -62,17 +62,17 @@ private:
     void showPlayState();
     void lessonPlayerDone(int channel);
 
-    QLabel *LessonLabel;
-    QLabel *LL_DispLabel;
-    QLabel *LL_ChineseLabel;
-    QLabel *LL_JLabel;
-    QPushButton *sSpeedButton1;
-    QPushButton *sSpeedButton2;
-    QPushButton *sSpeedButton3;
-    QMenu *PopupMenu_FullScreen;
-    QAction *FullScreen_Menu_AutoPlay;
-    QAction *FullScreen_Menu_Stop;
-    QAction *FullScreen_Menu_ESC;
+    QLabel *m_lessonLabel;
+    QLabel *m_wordLabel;
+    QLabel *m_meaningLabel;
+    QLabel *m_positionLabel;
+    QPushButton *m_playButton;
+    QPushButton *m_previousButton;
+    QPushButton *m_nextButton;
+    QMenu *m_popupMenu;
+    QAction *m_autoPlayAction;
+    QAction *m_stopAction;
+    QAction *m_escapeAction;
     QAction *m_selectLesson = nullptr;
     bool m_cyclePlaying = false; // the module's cycle runs
     bool m_wordPlaying = false;  // the play button's word sounds

@@ -21,24 +21,24 @@ MainDatabases::MainDatabases(QObject *parent)
     : QObject(parent)
 {
     const QByteArray password = Secrets::databasePassword();
-    ABSDatabase_Voice = make(this, DataFiles::ForeignVoice, DataFiles::VoiceFile, password);
-    ABSDatabase_Menu = make(this, DataFiles::MenuData, DataFiles::MenuFile, password);
-    ABSDatabase_User = make(this, DataFiles::UserData, DataFiles::UserFile, password);
-    ABSDatabase_Grammar = make(this, DataFiles::Grammar, DataFiles::GrammarFile, password);
-    ABSDatabase_Res = make(this, DataFiles::ResourceData, DataFiles::ResourceFile, password);
+    voiceDatabase = make(this, DataFiles::ForeignVoice, DataFiles::VoiceFile, password);
+    menuDatabase = make(this, DataFiles::MenuData, DataFiles::MenuFile, password);
+    userDatabase = make(this, DataFiles::UserData, DataFiles::UserFile, password);
+    grammarDatabase = make(this, DataFiles::Grammar, DataFiles::GrammarFile, password);
+    resourceDatabase = make(this, DataFiles::ResourceData, DataFiles::ResourceFile, password);
     // The unfinished-drill store is the learner's own scratch file: made when missing.
-    ABSDatabase_TempDB = make(this, DataFiles::UnFinishedDB, DataFiles::TempFile, {});
-    ABSDatabase_TempDB->setCreateIfMissing(true);
-    ABSDatabase_Word = make(this, DataFiles::WordData, nullptr, password);
-    ABSDatabase_Sentence = make(this, DataFiles::SentenceData, nullptr, password);
+    unfinishedDatabase = make(this, DataFiles::UnFinishedDB, DataFiles::TempFile, {});
+    unfinishedDatabase->setCreateIfMissing(true);
+    wordDatabase = make(this, DataFiles::WordData, nullptr, password);
+    sentenceDatabase = make(this, DataFiles::SentenceData, nullptr, password);
 }
 
 MainDatabases::~MainDatabases() = default;
 
 void MainDatabases::disconnectShared()
 {
-    for (Database *db : {ABSDatabase_Voice, ABSDatabase_Menu, ABSDatabase_User, ABSDatabase_Word,
-                         ABSDatabase_Sentence, ABSDatabase_Grammar, ABSDatabase_Res})
+    for (Database *db : {voiceDatabase, menuDatabase, userDatabase, wordDatabase,
+                         sentenceDatabase, grammarDatabase, resourceDatabase})
         db->disconnect();
     if (Database *names = Database::byName(QStringLiteral("VoicesName")))
         names->disconnect();

@@ -18,14 +18,14 @@ public:
     explicit MainDatabases(QObject *parent = nullptr);
     ~MainDatabases() override;
 
-    Database *ABSDatabase_Voice = nullptr;    // Foreign_Voice
-    Database *ABSDatabase_Menu = nullptr;     // Menu_Data
-    Database *ABSDatabase_User = nullptr;     // User_Data
-    Database *ABSDatabase_Grammar = nullptr;  // Grammar
-    Database *ABSDatabase_Res = nullptr;      // Resource_Data
-    Database *ABSDatabase_TempDB = nullptr;   // UnFinishedDB
-    Database *ABSDatabase_Word = nullptr;     // Word_Data
-    Database *ABSDatabase_Sentence = nullptr; // Sentence_Data
+    Database *voiceDatabase = nullptr;      // Foreign_Voice
+    Database *menuDatabase = nullptr;       // Menu_Data
+    Database *userDatabase = nullptr;       // User_Data
+    Database *grammarDatabase = nullptr;    // Grammar
+    Database *resourceDatabase = nullptr;   // Resource_Data
+    Database *unfinishedDatabase = nullptr; // UnFinishedDB
+    Database *wordDatabase = nullptr;       // Word_Data
+    Database *sentenceDatabase = nullptr;   // Sentence_Data
 
     // Disconnects the shared databases a closed module may have left open
     // (all of them but UnFinishedDB), plus the splash window's VoicesName.

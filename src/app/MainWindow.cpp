@@ -180,49 +180,49 @@ MainWindow::MainWindow(QWidget *parent)
     buildNavigation();
     buildStatusBar();
     // 3. Group 0's title.
-    sFrameLookBar1->setGroupTitle(0, QStringLiteral("韩语发音"));
+    m_frameBar->setGroupTitle(0, QStringLiteral("韩语发音"));
 
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("MainClient"));
     auto *row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(WorkAreaPan, 1);
-    row->addWidget(sFrameLookBar1);
+    row->addWidget(m_workArea, 1);
+    row->addWidget(m_frameBar);
     setCentralWidget(central);
-    setStatusBar(sStatusBar1);
+    setStatusBar(m_statusBar);
 
-    Timer_JS = new QTimer(this);
-    Timer_JS->setObjectName(QStringLiteral("Timer_JS"));
-    Timer_JS->setInterval(100);
-    connect(Timer_JS, &QTimer::timeout, this, &MainWindow::studyClockTick);
+    m_studyClockTimer = new QTimer(this);
+    m_studyClockTimer->setObjectName(QStringLiteral("Timer_JS"));
+    m_studyClockTimer->setInterval(100);
+    connect(m_studyClockTimer, &QTimer::timeout, this, &MainWindow::studyClockTick);
 
-    ButtonClickTimer = new QTimer(this);
-    ButtonClickTimer->setObjectName(QStringLiteral("ButtonClickTimer"));
-    ButtonClickTimer->setInterval(100);
-    ButtonClickTimer->setSingleShot(true);
-    connect(ButtonClickTimer, &QTimer::timeout, this, &MainWindow::buttonClickTimerFired);
+    m_buttonClickTimer = new QTimer(this);
+    m_buttonClickTimer->setObjectName(QStringLiteral("ButtonClickTimer"));
+    m_buttonClickTimer->setInterval(100);
+    m_buttonClickTimer->setSingleShot(true);
+    connect(m_buttonClickTimer, &QTimer::timeout, this, &MainWindow::buttonClickTimerFired);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(200);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1->stop();
-        FirstPage_SpeedButton->click();
+    m_f12Timer = new QTimer(this);
+    m_f12Timer->setObjectName(QStringLiteral("Timer1"));
+    m_f12Timer->setInterval(200);
+    m_f12Timer->setSingleShot(true);
+    connect(m_f12Timer, &QTimer::timeout, this, [this] {
+        m_f12Timer->stop();
+        m_firstPageButton->click();
     });
 
-    FirstPageTS_Timer = new QTimer(this);
-    FirstPageTS_Timer->setObjectName(QStringLiteral("FirstPageTS_Timer"));
-    FirstPageTS_Timer->setInterval(1000);
-    FirstPageTS_Timer->setSingleShot(true);
-    connect(FirstPageTS_Timer, &QTimer::timeout, this, &MainWindow::firstPageTipTimerFired);
+    m_firstPageTipTimer = new QTimer(this);
+    m_firstPageTipTimer->setObjectName(QStringLiteral("FirstPageTS_Timer"));
+    m_firstPageTipTimer->setInterval(1000);
+    m_firstPageTipTimer->setSingleShot(true);
+    connect(m_firstPageTipTimer, &QTimer::timeout, this, &MainWindow::firstPageTipTimerFired);
 
-    m_host->setWorkArea(WorkAreaPan);
+    m_host->setWorkArea(m_workArea);
     buildLessonMenus();
     connect(m_host, &ModuleHost::framePlaced, this, [this] {
-        MainPan->hide();
-        FirstPageTS_Timer->start();
+        m_homePanel->hide();
+        m_firstPageTipTimer->start();
     });
 
     // Size limits and the designed size, centred on the screen.
@@ -235,7 +235,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     restyle();
     // The bar starts with its first group open.
-    sFrameLookBar1->openGroup(0);
+    m_frameBar->openGroup(0);
     qApp->installEventFilter(this);
 }
 
@@ -255,53 +255,53 @@ MainWindow *MainWindow::instance()
 
 void MainWindow::buildNavigation()
 {
-    sFrameLookBar1 = new FrameBar(this);
-    sFrameLookBar1->setObjectName(QStringLiteral("sFrameLookBar1"));
-    sFrameLookBar1->setFixedWidth(kBarWidth);
-    sFrameLookBar1->setTitleHeight(kBarTitleHeight);
-    sFrameLookBar1->setAttribute(Qt::WA_StyledBackground);
+    m_frameBar = new FrameBar(this);
+    m_frameBar->setObjectName(QStringLiteral("sFrameLookBar1"));
+    m_frameBar->setFixedWidth(kBarWidth);
+    m_frameBar->setTitleHeight(kBarTitleHeight);
+    m_frameBar->setAttribute(Qt::WA_StyledBackground);
     const QStringList titles{QStringLiteral("BarGroup0"), QStringLiteral("单词句子"),
                              QStringLiteral("语音工具"), QStringLiteral("单词游戏"),
                              QStringLiteral("系统设置"), QStringLiteral("软件帮助")};
     for (int group = 0; group < titles.size(); ++group)
-        sFrameLookBar1->addGroup(titles.at(group), [this, group](QWidget *parent) -> QWidget * {
+        m_frameBar->addGroup(titles.at(group), [this, group](QWidget *parent) -> QWidget * {
             BarFrame *frame = makeBarFrame(group, parent);
             connect(frame, &BarFrame::buttonClicked, this,
                     [this, group](int number) { barButtonClicked(group, number); });
             return frame;
         });
-    connect(sFrameLookBar1, &FrameBar::groupClicked, this, &MainWindow::groupClicked);
-    connect(sFrameLookBar1, &FrameBar::groupOpened, this, &MainWindow::groupOpened);
-    connect(sFrameLookBar1, &FrameBar::groupClosed, this, &MainWindow::groupClosed);
+    connect(m_frameBar, &FrameBar::groupClicked, this, &MainWindow::groupClicked);
+    connect(m_frameBar, &FrameBar::groupOpened, this, &MainWindow::groupOpened);
+    connect(m_frameBar, &FrameBar::groupClosed, this, &MainWindow::groupClosed);
 }
 
 void MainWindow::buildWorkArea()
 {
-    WorkAreaPan = new QWidget(this);
-    WorkAreaPan->setObjectName(QStringLiteral("WorkAreaPan"));
-    WorkAreaPan->setAttribute(Qt::WA_StyledBackground);
-    WorkAreaPan->installEventFilter(this);
+    m_workArea = new QWidget(this);
+    m_workArea->setObjectName(QStringLiteral("WorkAreaPan"));
+    m_workArea->setAttribute(Qt::WA_StyledBackground);
+    m_workArea->installEventFilter(this);
 
-    auto *pan = new QFrame(WorkAreaPan);
-    MainPan = pan;
+    auto *pan = new QFrame(m_workArea);
+    m_homePanel = pan;
     pan->setObjectName(QStringLiteral("MainPan"));
     pan->setFixedSize(660, 380);
     auto *layout = new QVBoxLayout(pan);
     layout->setContentsMargins(30, 24, 30, 18);
     layout->setSpacing(10);
 
-    TitleLab = new QLabel(spacedText(QString::fromLatin1(Product::Name)), pan);
-    TitleLab->setObjectName(QStringLiteral("TitleLab"));
-    TitleLab->setAlignment(Qt::AlignCenter);
-    QFont tf = TitleLab->font();
+    m_titleLabel = new QLabel(spacedText(QString::fromLatin1(Product::Name)), pan);
+    m_titleLabel->setObjectName(QStringLiteral("TitleLab"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    QFont tf = m_titleLabel->font();
     tf.setPixelSize(56);
     tf.setBold(true);
-    TitleLab->setFont(tf);
-    auto *shadow = new QGraphicsDropShadowEffect(TitleLab);
+    m_titleLabel->setFont(tf);
+    auto *shadow = new QGraphicsDropShadowEffect(m_titleLabel);
     shadow->setOffset(3, 3);
     shadow->setBlurRadius(8);
-    TitleLab->setGraphicsEffect(shadow);
-    layout->addWidget(TitleLab);
+    m_titleLabel->setGraphicsEffect(shadow);
+    layout->addWidget(m_titleLabel);
 
     auto *subtitle = new QLabel(QStringLiteral("韩语单词、句子与发音学习"), pan);
     subtitle->setObjectName(QStringLiteral("SubTitleLab"));
@@ -359,17 +359,17 @@ void MainWindow::buildWorkArea()
 
 void MainWindow::buildStatusBar()
 {
-    sStatusBar1 = new QStatusBar(this);
-    sStatusBar1->setObjectName(QStringLiteral("sStatusBar1"));
-    sStatusBar1->setFixedHeight(kStatusHeight);
-    sStatusBar1->setSizeGripEnabled(false);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("sStatusBar1"));
+    m_statusBar->setFixedHeight(kStatusHeight);
+    m_statusBar->setSizeGripEnabled(false);
 
-    StatusPanel0 = new QLabel(sStatusBar1);
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel0->setMinimumWidth(200);
-    sStatusBar1->addWidget(StatusPanel0);
+    m_welcomeLabel = new QLabel(m_statusBar);
+    m_welcomeLabel->setObjectName(QStringLiteral("StatusPanel0"));
+    m_welcomeLabel->setMinimumWidth(200);
+    m_statusBar->addWidget(m_welcomeLabel);
 
-    auto *skinPanel = new QWidget(sStatusBar1);
+    auto *skinPanel = new QWidget(m_statusBar);
     skinPanel->setObjectName(QStringLiteral("StatusPanel1"));
     auto *skinRow = new QHBoxLayout(skinPanel);
     skinRow->setContentsMargins(6, 0, 6, 0);
@@ -391,15 +391,15 @@ void MainWindow::buildStatusBar()
         m_skinButtons[size_t(v)] = b;
         skinRow->addWidget(b);
     }
-    sStatusBar1->addWidget(skinPanel);
+    m_statusBar->addWidget(skinPanel);
 
-    StatusPanel2 = new QLabel(QStringLiteral("显示学习时间"), sStatusBar1);
-    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
-    StatusPanel2->setMinimumWidth(150);
-    sStatusBar1->addWidget(StatusPanel2, 1);
+    m_studyClockLabel = new QLabel(QStringLiteral("显示学习时间"), m_statusBar);
+    m_studyClockLabel->setObjectName(QStringLiteral("StatusPanel2"));
+    m_studyClockLabel->setMinimumWidth(150);
+    m_statusBar->addWidget(m_studyClockLabel, 1);
 
     auto makeButton = [this](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QToolButton(sStatusBar1);
+        auto *b = new QToolButton(m_statusBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
         if (!hint.isEmpty())
@@ -407,17 +407,17 @@ void MainWindow::buildStatusBar()
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumWidth(64);
-        sStatusBar1->addPermanentWidget(b);
+        m_statusBar->addPermanentWidget(b);
         return b;
     };
-    FirstPage_SpeedButton = makeButton("FirstPage_SpeedButton", QStringLiteral("首页[F12]"), {});
-    Backups_SpeedButton = makeButton("Backups_SpeedButton", QStringLiteral("备份"),
+    m_firstPageButton = makeButton("FirstPage_SpeedButton", QStringLiteral("首页[F12]"), {});
+    m_backupButton = makeButton("Backups_SpeedButton", QStringLiteral("备份"),
                                      QStringLiteral("备份用户单词与句子"));
-    Restore_SpeedButton = makeButton("Restore_SpeedButton", QStringLiteral("恢复"),
+    m_restoreButton = makeButton("Restore_SpeedButton", QStringLiteral("恢复"),
                                      QStringLiteral("恢复用户单词与句子"));
-    connect(FirstPage_SpeedButton, &QToolButton::clicked, this, &MainWindow::goHome);
-    for (auto [button, command] : {std::pair{Backups_SpeedButton, ModuleRegistry::BackupCommand},
-                                   std::pair{Restore_SpeedButton, ModuleRegistry::RestoreCommand}}) {
+    connect(m_firstPageButton, &QToolButton::clicked, this, &MainWindow::goHome);
+    for (auto [button, command] : {std::pair{m_backupButton, ModuleRegistry::BackupCommand},
+                                   std::pair{m_restoreButton, ModuleRegistry::RestoreCommand}}) {
         const QString name = QString::fromLatin1(command);
         connect(button, &QToolButton::clicked, this, [this, name] {
             if (!ModuleRegistry::hasCommand(name))
@@ -459,11 +459,11 @@ void MainWindow::restyle()
              rgb(c.titleText()), rgb(c.alternateBase), rgb(c.window), rgb(c.base));
     setStyleSheet(sheet);
 
-    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(TitleLab->graphicsEffect()))
+    if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(m_titleLabel->graphicsEffect()))
         shadow->setColor(skin ? skin->titleShadow() : SkinManager::variants()[0].titleShadow);
-    QPalette tp = TitleLab->palette();
+    QPalette tp = m_titleLabel->palette();
     tp.setColor(QPalette::WindowText, c.highlight.darker(130));
-    TitleLab->setPalette(tp);
+    m_titleLabel->setPalette(tp);
 }
 
 void MainWindow::applySkinVariant(int variant)
@@ -489,11 +489,11 @@ void MainWindow::formShow()
     IniFile &ini = IniFile::shared();
     // 1. Study clock.
     m_startTick.start();
-    Timer_JS->start();
+    m_studyClockTimer->start();
     // 2. Captions.
-    TitleLab->setText(spacedText(QString::fromLatin1(Product::Name)));
+    m_titleLabel->setText(spacedText(QString::fromLatin1(Product::Name)));
     setWindowTitle(QString::fromLatin1(Product::Caption));
-    StatusPanel0->setText(QStringLiteral("欢迎使用vezi学习软件"));
+    m_welcomeLabel->setText(QStringLiteral("欢迎使用vezi学习软件"));
     // 3. Skin buttons and the stored skin.
     const auto &variants = SkinManager::variants();
     for (int v = 0; v < SkinManager::variantCount; ++v)
@@ -542,7 +542,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     emit closing();
     m_host->closePreviousFrame();
     m_host->closeActiveFrame();
-    Timer_JS->stop();
+    m_studyClockTimer->stop();
     BalloonHint::shared()->hideHint();
     event->accept();
 }
@@ -555,7 +555,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == WorkAreaPan && event->type() == QEvent::Resize) {
+    if (watched == m_workArea && event->type() == QEvent::Resize) {
         m_host->relayout();
         centreHomePanel();
         return false;
@@ -571,7 +571,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 bool MainWindow::handleKey(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F12) {
-        Timer1->start();
+        m_f12Timer->start();
         return true;
     }
     // Every other key goes to the module first (the word module's Enter,
@@ -583,16 +583,16 @@ bool MainWindow::handleKey(QKeyEvent *event)
 
 void MainWindow::centreHomePanel()
 {
-    const QSize area = WorkAreaPan->size();
-    MainPan->move(int(std::nearbyint((area.width() - MainPan->width()) / 2.0)),
-                  int(std::nearbyint((area.height() - MainPan->height()) / 2.0)));
+    const QSize area = m_workArea->size();
+    m_homePanel->move(int(std::nearbyint((area.width() - m_homePanel->width()) / 2.0)),
+                  int(std::nearbyint((area.height() - m_homePanel->height()) / 2.0)));
 }
 
 void MainWindow::showHomePanel()
 {
     centreHomePanel();
-    MainPan->show();
-    MainPan->raise();
+    m_homePanel->show();
+    m_homePanel->raise();
 }
 
 void MainWindow::buildLessonMenus()
@@ -680,7 +680,7 @@ void MainWindow::groupOpened(int group, QWidget *widget)
             showHomePanel();
         }
     }
-    ButtonClickTimer->start();
+    m_buttonClickTimer->start();
 }
 
 void MainWindow::groupClosed(int)
@@ -704,7 +704,7 @@ void MainWindow::barButtonClicked(int group, int number)
         case 1: HelpLinks::openHelp(QStringLiteral("Main.htm"), this); break;
         case 2:
             if (AboutWindow *about = AboutWindow::instance())
-                about->showSplash(WorkAreaPan);
+                about->showSplash(m_workArea);
             break;
         case 3: HelpLinks::openWebSite(); break;
         case 4: HelpLinks::openFeedbackMail(); break;
@@ -741,13 +741,13 @@ void MainWindow::homeButtonClicked(int number)
     m_pendingHome = entry.pending;
     const QString wanted = entry.group == 1 ? QStringLiteral("BarFrame2") : QStringLiteral("BarFrame3");
     if (!m_openGroupFrame || m_openGroupFrame->objectName() != wanted)
-        sFrameLookBar1->openGroup(entry.group);
-    ButtonClickTimer->start();
+        m_frameBar->openGroup(entry.group);
+    m_buttonClickTimer->start();
 }
 
 void MainWindow::buttonClickTimerFired()
 {
-    ButtonClickTimer->stop();
+    m_buttonClickTimer->stop();
     BarFrame *frame = m_openGroupFrame.data();
     if (!frame)
         return;
@@ -765,17 +765,17 @@ void MainWindow::buttonClickTimerFired()
 
 void MainWindow::firstPageTipTimerFired()
 {
-    FirstPageTS_Timer->stop();
+    m_firstPageTipTimer->stop();
     if (!m_tipPending || !m_tipAllowed)
         return;
-    BalloonHint::shared()->showFor(FirstPage_SpeedButton,
+    BalloonHint::shared()->showFor(m_firstPageButton,
                                    QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"));
     m_tipPending = false;
 }
 
 void MainWindow::studyClockTick()
 {
-    StatusPanel2->setText(studyClockText(m_startTick.elapsed() / 1000));
+    m_studyClockLabel->setText(studyClockText(m_startTick.elapsed() / 1000));
 }
 
 } // namespace vezi

@@ -39,10 +39,10 @@ public:
     ModuleHost &host() const { return *m_host; }
     // nullptr when the database components could not be made (reported at start).
     MainDatabases *databases() const { return m_databases; }
-    FrameBar *frameBar() const { return sFrameLookBar1; }
+    FrameBar *frameBar() const { return m_frameBar; }
     // The word and sentence lesson menus.
     LessonMenus *lessonMenus() const { return m_lessonMenus; }
-    QWidget *workArea() const { return WorkAreaPan; }
+    QWidget *workArea() const { return m_workArea; }
     // The button frame of the open navigation group, or nullptr.
     BarFrame *openGroupFrame() const { return m_openGroupFrame.data(); }
     int pendingHomeButton() const { return m_pendingHome; }
@@ -95,23 +95,23 @@ private:
     LessonMenus *m_lessonMenus = nullptr;
     SkinManager *m_ownSkin = nullptr;
 
-    FrameBar *sFrameLookBar1 = nullptr;
-    QWidget *WorkAreaPan = nullptr;
-    QWidget *MainPan = nullptr;
-    QLabel *TitleLab = nullptr;
+    FrameBar *m_frameBar = nullptr;
+    QWidget *m_workArea = nullptr;
+    QWidget *m_homePanel = nullptr;
+    QLabel *m_titleLabel = nullptr;
     std::array<QToolButton *, 5> m_homeButtons{};
-    QStatusBar *sStatusBar1 = nullptr;
-    QLabel *StatusPanel0 = nullptr;
-    QLabel *StatusPanel2 = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_welcomeLabel = nullptr;
+    QLabel *m_studyClockLabel = nullptr;
     std::array<QToolButton *, 5> m_skinButtons{};
-    QToolButton *FirstPage_SpeedButton = nullptr;
-    QToolButton *Backups_SpeedButton = nullptr;
-    QToolButton *Restore_SpeedButton = nullptr;
+    QToolButton *m_firstPageButton = nullptr;
+    QToolButton *m_backupButton = nullptr;
+    QToolButton *m_restoreButton = nullptr;
 
-    QTimer *Timer_JS = nullptr;
-    QTimer *ButtonClickTimer = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *FirstPageTS_Timer = nullptr;
+    QTimer *m_studyClockTimer = nullptr;
+    QTimer *m_buttonClickTimer = nullptr;
+    QTimer *m_f12Timer = nullptr;
+    QTimer *m_firstPageTipTimer = nullptr;
 
     QPointer<BarFrame> m_openGroupFrame;
     int m_pendingHome = 0;

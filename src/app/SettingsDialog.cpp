@@ -69,19 +69,19 @@ SettingsDialog::SettingsDialog(SoundPlay *player, QWidget *parent)
     layout->setSpacing(14);
     buildGroup(0);
     buildGroup(1);
-    layout->addWidget(sGroupBox1, 1);
-    layout->addWidget(sGroupBox2, 1);
+    layout->addWidget(m_koreanGroup, 1);
+    layout->addWidget(m_chineseGroup, 1);
     buildTranslateGroup();
     layout->addWidget(m_translateGroup);
 
-    sBitBtn1 = new QPushButton(QStringLiteral("确 定"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    sBitBtn2 = new QPushButton(QStringLiteral("取 消"), this);
-    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
-    for (QPushButton *b : {sBitBtn1, sBitBtn2})
+    m_okButton = new QPushButton(QStringLiteral("确 定"), this);
+    m_okButton->setObjectName(QStringLiteral("sBitBtn1"));
+    m_cancelButton = new QPushButton(QStringLiteral("取 消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("sBitBtn2"));
+    for (QPushButton *b : {m_okButton, m_cancelButton})
         b->setMinimumSize(96, 30);
-    connect(sBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // The review schedule's own settings open from here.
     auto *schedule = new QPushButton(QStringLiteral("复习设置…"), this);
     schedule->setObjectName(QStringLiteral("ScheduleSettingsButton"));
@@ -89,14 +89,14 @@ SettingsDialog::SettingsDialog(SoundPlay *player, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(schedule);
     buttons->addStretch(1);
-    buttons->addWidget(sBitBtn1);
+    buttons->addWidget(m_okButton);
     buttons->addSpacing(24);
-    buttons->addWidget(sBitBtn2);
+    buttons->addWidget(m_cancelButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(sSpeedButton1, &QToolButton::clicked, this, &SettingsDialog::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &SettingsDialog::sSpeedButton2Click);
+    connect(m_koreanPreviewButton, &QToolButton::clicked, this, &SettingsDialog::previewKorean);
+    connect(m_chinesePreviewButton, &QToolButton::clicked, this, &SettingsDialog::previewChinese);
 }
 
 SettingsDialog::~SettingsDialog() = default;
@@ -150,19 +150,19 @@ void SettingsDialog::buildGroup(int group)
     grid->addWidget(button, 3, 0, 1, 2, Qt::AlignHCenter);
 
     if (group == 0) {
-        sGroupBox1 = box;
-        sRadioButton1 = active;
-        sRadioButton2 = sapi;
-        sComboBox1 = combo;
-        sTrackBar1 = slider;
-        sSpeedButton1 = button;
+        m_koreanGroup = box;
+        m_koreanRecordedRadio = active;
+        m_koreanEspeakRadio = sapi;
+        m_koreanVoiceCombo = combo;
+        m_koreanSpeedSlider = slider;
+        m_koreanPreviewButton = button;
     } else {
-        sGroupBox2 = box;
-        sRadioButton3 = active;
-        sRadioButton4 = sapi;
-        sComboBox2 = combo;
-        sTrackBar2 = slider;
-        sSpeedButton2 = button;
+        m_chineseGroup = box;
+        m_chineseRecordedRadio = active;
+        m_chineseEspeakRadio = sapi;
+        m_chineseVoiceCombo = combo;
+        m_chineseSpeedSlider = slider;
+        m_chinesePreviewButton = button;
     }
 }
 
@@ -211,28 +211,28 @@ int SettingsDialog::showOver(QWidget *workArea)
 void SettingsDialog::showEvent(QShowEvent *event)
 {
     // 1. The speech engine in both groups.
-    sRadioButton2->setChecked(true);
-    sRadioButton4->setChecked(true);
+    m_koreanEspeakRadio->setChecked(true);
+    m_chineseEspeakRadio->setChecked(true);
     // 2. Both sliders start from the stored playback speed.
     const int tempo = IniFile::shared().readInteger(QStringLiteral("SystemSet"),
                                                     QStringLiteral("Tempo"), 0);
-    for (QSlider *slider : {sTrackBar1, sTrackBar2}) {
+    for (QSlider *slider : {m_koreanSpeedSlider, m_chineseSpeedSlider}) {
         slider->setRange(kMinTempo, kMaxTempo);
         slider->setValue(tempo);
     }
     // 3. One voice each, selected.
-    sComboBox1->clear();
-    sComboBox1->addItem(QStringLiteral("espeak-ng 韩语 (ko)"));
-    sComboBox1->setCurrentIndex(0);
-    sComboBox2->clear();
-    sComboBox2->addItem(QStringLiteral("espeak-ng 普通话 (cmn)"));
-    sComboBox2->setCurrentIndex(0);
+    m_koreanVoiceCombo->clear();
+    m_koreanVoiceCombo->addItem(QStringLiteral("espeak-ng 韩语 (ko)"));
+    m_koreanVoiceCombo->setCurrentIndex(0);
+    m_chineseVoiceCombo->clear();
+    m_chineseVoiceCombo->addItem(QStringLiteral("espeak-ng 普通话 (cmn)"));
+    m_chineseVoiceCombo->setCurrentIndex(0);
     // The translation server as stored.
     const TranslatorSettings translate = TranslatorSettings::read(IniFile::shared());
     m_serviceUrlEdit->setText(translate.serviceUrl);
     m_apiKeyEdit->setText(translate.apiKey);
     // 4. Focus on "取 消".
-    sBitBtn2->setFocus(Qt::OtherFocusReason);
+    m_cancelButton->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
 }
 
@@ -259,14 +259,14 @@ void SettingsDialog::preview(const QSlider *slider, const char *sample)
     sound->playSound(PreviewChannel);
 }
 
-void SettingsDialog::sSpeedButton1Click()
+void SettingsDialog::previewKorean()
 {
-    preview(sTrackBar1, KoreanSample);
+    preview(m_koreanSpeedSlider, KoreanSample);
 }
 
-void SettingsDialog::sSpeedButton2Click()
+void SettingsDialog::previewChinese()
 {
-    preview(sTrackBar2, ChineseSample);
+    preview(m_chineseSpeedSlider, ChineseSample);
 }
 
 void SettingsDialog::done(int result)

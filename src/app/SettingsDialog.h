@@ -59,27 +59,27 @@ private:
     SoundPlay *player() const;
     void buildGroup(int group);
     void preview(const QSlider *slider, const char *sample);
-    void sSpeedButton1Click();
-    void sSpeedButton2Click();
+    void previewKorean();
+    void previewChinese();
 
     QPointer<SoundPlay> m_player;
 
-    QGroupBox *sGroupBox1 = nullptr;
-    QRadioButton *sRadioButton1 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
-    QComboBox *sComboBox1 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
+    QGroupBox *m_koreanGroup = nullptr;
+    QRadioButton *m_koreanRecordedRadio = nullptr;
+    QRadioButton *m_koreanEspeakRadio = nullptr;
+    QComboBox *m_koreanVoiceCombo = nullptr;
+    QSlider *m_koreanSpeedSlider = nullptr;
+    QToolButton *m_koreanPreviewButton = nullptr;
 
-    QGroupBox *sGroupBox2 = nullptr;
-    QRadioButton *sRadioButton3 = nullptr;
-    QRadioButton *sRadioButton4 = nullptr;
-    QComboBox *sComboBox2 = nullptr;
-    QSlider *sTrackBar2 = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
+    QGroupBox *m_chineseGroup = nullptr;
+    QRadioButton *m_chineseRecordedRadio = nullptr;
+    QRadioButton *m_chineseEspeakRadio = nullptr;
+    QComboBox *m_chineseVoiceCombo = nullptr;
+    QSlider *m_chineseSpeedSlider = nullptr;
+    QToolButton *m_chinesePreviewButton = nullptr;
 
-    QPushButton *sBitBtn1 = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 
     // "翻译服务": the translation server's address and its key (masked);
     // shown from the settings file, stored by "确 定".

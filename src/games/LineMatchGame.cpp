@@ -57,8 +57,8 @@ LineMatchGame::LineMatchGame(QWidget *owner)
     : WordGameFrame(owner, kSection)
 {
     setObjectName(QStringLiteral("GameFrame2"));
-    ABSQuery_Sound = new Query(Database::memory(), this);
-    ABSQuery_Sound->setObjectName(QStringLiteral("ABSQuery_Sound"));
+    m_soundWords = new Query(Database::memory(), this);
+    m_soundWords->setObjectName(QStringLiteral("ABSQuery_Sound"));
     buildUi();
 }
 
@@ -77,35 +77,35 @@ void LineMatchGame::buildUi()
     auto *grid = new QGridLayout(m_tileArea);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setHorizontalSpacing(0);
-    DanCi_sPanel = new QFrame(m_tileArea);
-    DanCi_sPanel->setObjectName(QStringLiteral("DanCi_sPanel"));
-    CiYi_sPanel = new QFrame(m_tileArea);
-    CiYi_sPanel->setObjectName(QStringLiteral("CiYi_sPanel"));
-    Image1 = new QLabel(m_tileArea);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    Image1->setMinimumSize(1, 1);
-    buildColumn(DanCi_sPanel, 1);
-    buildColumn(CiYi_sPanel, LineBoard::Rows + 1);
-    grid->addWidget(DanCi_sPanel, 0, 0);
-    grid->addWidget(Image1, 0, 1);
-    grid->addWidget(CiYi_sPanel, 0, 2);
+    m_wordColumn = new QFrame(m_tileArea);
+    m_wordColumn->setObjectName(QStringLiteral("DanCi_sPanel"));
+    m_meaningColumn = new QFrame(m_tileArea);
+    m_meaningColumn->setObjectName(QStringLiteral("CiYi_sPanel"));
+    m_linePicture = new QLabel(m_tileArea);
+    m_linePicture->setObjectName(QStringLiteral("Image1"));
+    m_linePicture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_linePicture->setMinimumSize(1, 1);
+    buildColumn(m_wordColumn, 1);
+    buildColumn(m_meaningColumn, LineBoard::Rows + 1);
+    grid->addWidget(m_wordColumn, 0, 0);
+    grid->addWidget(m_linePicture, 0, 1);
+    grid->addWidget(m_meaningColumn, 0, 2);
     grid->setColumnStretch(0, 38);
     grid->setColumnStretch(1, 24);
     grid->setColumnStretch(2, 38);
     // Resized with the grid: fit the captions and redraw the lines once the
     // whole grid has its new geometry.
-    for (QWidget *w : {static_cast<QWidget *>(DanCi_sPanel), static_cast<QWidget *>(Image1),
-                       static_cast<QWidget *>(CiYi_sPanel)})
+    for (QWidget *w : {static_cast<QWidget *>(m_wordColumn), static_cast<QWidget *>(m_linePicture),
+                       static_cast<QWidget *>(m_meaningColumn)})
         w->installEventFilter(this);
     root->addWidget(m_tileArea, 1);
 
-    Timer2 = widgets::timer(this, QStringLiteral("Timer2"), 1);
-    Timer3 = widgets::timer(this, QStringLiteral("Timer3"), 1500);
-    Timer5 = widgets::timer(this, QStringLiteral("Timer5"), 1500);
-    connect(Timer2, &QTimer::timeout, this, &LineMatchGame::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &LineMatchGame::Timer3Timer);
-    connect(Timer5, &QTimer::timeout, this, &LineMatchGame::Timer5Timer);
+    m_dealTimer = widgets::timer(this, QStringLiteral("Timer2"), 1);
+    m_nextBoardTimer = widgets::timer(this, QStringLiteral("Timer3"), 1500);
+    m_finishTimer = widgets::timer(this, QStringLiteral("Timer5"), 1500);
+    connect(m_dealTimer, &QTimer::timeout, this, &LineMatchGame::dealBoard);
+    connect(m_nextBoardTimer, &QTimer::timeout, this, &LineMatchGame::nextBoard);
+    connect(m_finishTimer, &QTimer::timeout, this, &LineMatchGame::finishLesson);
 }
 
 // Seven equal rows of cards; a card holds the icon on the outer side and the
@@ -158,16 +158,17 @@ void LineMatchGame::start()
     m_randomOrder = ini().readBool(kSection, QStringLiteral("RandomOrder"), true);
     showIcons(m_iconHints);
     clearTiles();
-    Timer1->start();
+    m_lessonLoadTimer->start();
     m_loading = false;
 }
 
 void LineMatchGame::cleanUp()
 {
-    for (QTimer *t : {static_cast<QTimer *>(Timer1), Timer2, Timer3, m_clock->timer(), Timer5})
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_dealTimer, m_nextBoardTimer, m_clock->timer(),
+                      m_finishTimer})
         t->stop();
-    ABSQuery_Temp->close();
-    ABSQuery_Sound->close();
+    m_lessonWords->close();
+    m_soundWords->close();
     GameSounds::stop(1);
     GameSounds::stop(2);
 }
@@ -179,53 +180,53 @@ int LineMatchGame::secondsLeft() const
 
 int LineMatchGame::wordsLeft() const
 {
-    return ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
+    return m_lessonWords->isActive() ? m_lessonWords->recordCount() : 0;
 }
 
 // ---- loading and laying out ------------------------------------------------------
 
-void LineMatchGame::Timer1Timer()
+void LineMatchGame::loadLesson()
 {
     // A board change still pending belongs to the lesson being replaced.
-    Timer3->stop();
-    Timer5->stop();
+    m_nextBoardTimer->stop();
+    m_finishTimer->stop();
     if (!fillLesson(m_randomOrder, [this] { copyToSoundTemp(); }))
         return;
-    ABSQuery_Temp->first();
-    Timer2->start();
+    m_lessonWords->first();
+    m_dealTimer->start();
 }
 
 // SoundTemp is the same lesson in the same order: the table the spoken
 // words are looked up in while WordTemp empties board by board.
 void LineMatchGame::copyToSoundTemp()
 {
-    ABSQuery_Sound->close();
-    ABSQuery_Sound->clearSql();
+    m_soundWords->close();
+    m_soundWords->clearSql();
     for (const QString &line : WordDrill::tableScript(WordDrill::Variant::Sound))
-        ABSQuery_Sound->addLine(line);
-    ABSQuery_Sound->open();
-    ABSQuery_Sound->close();
+        m_soundWords->addLine(line);
+    m_soundWords->open();
+    m_soundWords->close();
     Database::memory()->execute(QStringLiteral("INSERT INTO SoundTemp SELECT * FROM WordTemp"));
-    ABSQuery_Sound->clearSql();
-    ABSQuery_Sound->addLine(QStringLiteral("select * from SoundTemp"));
-    ABSQuery_Sound->open();
+    m_soundWords->clearSql();
+    m_soundWords->addLine(QStringLiteral("select * from SoundTemp"));
+    m_soundWords->open();
 }
 
-void LineMatchGame::Timer2Timer()
+void LineMatchGame::dealBoard()
 {
-    Timer2->stop();
+    m_dealTimer->stop();
     m_clock->newBoard();
     QList<LineBoard::Pair> pairs;
     try {
-        if (ABSQuery_Temp->isActive()) {
-            while (pairs.size() < LineBoard::Rows && !ABSQuery_Temp->isEmpty()) {
-                ABSQuery_Temp->first();
-                QString meaning = ABSQuery_Temp->text(QStringLiteral("CiYi"));
+        if (m_lessonWords->isActive()) {
+            while (pairs.size() < LineBoard::Rows && !m_lessonWords->isEmpty()) {
+                m_lessonWords->first();
+                QString meaning = m_lessonWords->text(QStringLiteral("CiYi"));
                 // A word without a meaning still needs a tile to be matched with.
                 if (meaning.isEmpty())
                     meaning = QStringLiteral("无");
-                pairs.append({ABSQuery_Temp->text(QStringLiteral("DanCi")), meaning});
-                WordDrill::removeCurrent(*ABSQuery_Temp);
+                pairs.append({m_lessonWords->text(QStringLiteral("DanCi")), meaning});
+                WordDrill::removeCurrent(*m_lessonWords);
             }
         }
     } catch (const std::exception &e) {
@@ -235,10 +236,10 @@ void LineMatchGame::Timer2Timer()
     showTiles();
 }
 
-void LineMatchGame::Timer3Timer()
+void LineMatchGame::nextBoard()
 {
-    Timer3->stop();
-    Timer2->start();
+    m_nextBoardTimer->stop();
+    m_dealTimer->start();
 }
 
 void LineMatchGame::clearTiles()
@@ -330,22 +331,22 @@ void LineMatchGame::tileClick(int k)
     // The board is done: the next words, or the game is won.
     if (wordsLeft() == 0) {
         boardCleared(false);
-        Timer5->start();
+        m_finishTimer->start();
     } else {
         boardCleared(true);
         m_sounds->play(2, QStringLiteral("pass.wav"));
-        Timer3->start();
+        m_nextBoardTimer->start();
     }
 }
 
 void LineMatchGame::speak(const QString &word)
 {
-    speakFrom(*ABSQuery_Sound, word, false);
+    speakFrom(*m_soundWords, word, false);
 }
 
-void LineMatchGame::Timer5Timer()
+void LineMatchGame::finishLesson()
 {
-    Timer5->stop();
+    m_finishTimer->stop();
     clearTiles();
     m_clock->stop();
     m_clock->fillGauge();
@@ -358,14 +359,14 @@ void LineMatchGame::Timer5Timer()
 
 int LineMatchGame::lineEndY(int tile) const
 {
-    QFrame *column = LineBoard::isWordTile(tile) ? DanCi_sPanel : CiYi_sPanel;
+    QFrame *column = LineBoard::isWordTile(tile) ? m_wordColumn : m_meaningColumn;
     const int rowHeight = column->contentsRect().height() / LineBoard::Rows;
     return WordGames::lineY(rowHeight, LineBoard::row(tile), column->frameWidth());
 }
 
 void LineMatchGame::redrawLines()
 {
-    const QSize size = Image1->size().expandedTo(QSize(1, 1));
+    const QSize size = m_linePicture->size().expandedTo(QSize(1, 1));
     QPixmap picture(size);
     picture.fill(Qt::white);
     QPainter p(&picture);
@@ -389,13 +390,13 @@ void LineMatchGame::redrawLines()
         p.drawEllipse(b, 3, 3);
     }
     p.end();
-    Image1->setPixmap(picture);
+    m_linePicture->setPixmap(picture);
 }
 
 // Captions grow with the rows and shrink until they fit their card.
 void LineMatchGame::fitCaptions()
 {
-    const int rowHeight = std::max(1, DanCi_sPanel->contentsRect().height() / LineBoard::Rows);
+    const int rowHeight = std::max(1, m_wordColumn->contentsRect().height() / LineBoard::Rows);
     const int icon = std::clamp(rowHeight - 14, 12, 48);
     for (int k = 1; k <= LineBoard::Tiles; ++k) {
         QLabel *image = m_images[k - 1];
@@ -413,7 +414,8 @@ void LineMatchGame::fitCaptions()
 
 bool LineMatchGame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && (watched == Image1 || watched == DanCi_sPanel || watched == CiYi_sPanel)) {
+    if (event->type() == QEvent::Resize
+        && (watched == m_linePicture || watched == m_wordColumn || watched == m_meaningColumn)) {
         if (!m_relayoutPending) {
             m_relayoutPending = true;
             QMetaObject::invokeMethod(
@@ -425,7 +427,7 @@ bool LineMatchGame::eventFilter(QObject *watched, QEvent *event)
                 },
                 Qt::QueuedConnection);
         }
-    } else if (event->type() == QEvent::MouseButtonPress && watched == SelLessonLabel) {
+    } else if (event->type() == QEvent::MouseButtonPress && watched == m_lessonLabel) {
         BalloonHint::shared()->hideHint();
     }
     return WordGameFrame::eventFilter(watched, event);

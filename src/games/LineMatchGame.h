@@ -35,10 +35,10 @@ public:
     int lineEndY(int tile) const;
 
 public Q_SLOTS:
-    void Timer1Timer() override; // loads the lesson
-    void Timer2Timer();          // lays out the next board
-    void Timer3Timer();          // a board was cleared: on to the next
-    void Timer5Timer();          // the last board was cleared
+    void loadLesson() override;
+    void dealBoard();    // lays out the next words
+    void nextBoard();    // after a cleared board: the next words follow
+    void finishLesson(); // the last board was cleared
     void tileClick(int tile) override;
 
 protected:
@@ -57,17 +57,17 @@ private:
     void copyToSoundTemp();
 
     QWidget *m_tileArea = nullptr;
-    QFrame *DanCi_sPanel = nullptr;
-    QFrame *CiYi_sPanel = nullptr;
-    QLabel *Image1 = nullptr;
+    QFrame *m_wordColumn = nullptr;
+    QFrame *m_meaningColumn = nullptr;
+    QLabel *m_linePicture = nullptr;
     QList<QFrame *> m_cards;    // the tile cards, 1 … 14
     QList<QLabel *> m_images;   // Image_01 … Image_14
     QList<GameCaption *> m_captions; // LabText_01 … LabText_14
 
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
-    QTimer *Timer5 = nullptr;
-    Query *ABSQuery_Sound = nullptr; // SoundTemp
+    QTimer *m_dealTimer = nullptr;
+    QTimer *m_nextBoardTimer = nullptr;
+    QTimer *m_finishTimer = nullptr;
+    Query *m_soundWords = nullptr; // SoundTemp
 
     WordGames::LineBoard m_board;
     bool m_randomOrder = true;

@@ -91,28 +91,28 @@ void PictureMatchGame::buildUi()
         grid->setColumnStretch(c, 1);
     for (int r = 0; r < 6; ++r)
         grid->setRowStretch(r, 1);
-    Image_Back = new QLabel(stage);
-    Image_Back->setObjectName(QStringLiteral("Image_Back"));
-    Image_Back->setScaledContents(true);
-    Image_Back->setMinimumSize(1, 1);
-    Image_Back->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_backPicture = new QLabel(stage);
+    m_backPicture->setObjectName(QStringLiteral("Image_Back"));
+    m_backPicture->setScaledContents(true);
+    m_backPicture->setMinimumSize(1, 1);
+    m_backPicture->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     stack->addWidget(m_grid);
-    stack->addWidget(Image_Back);
+    stack->addWidget(m_backPicture);
     m_grid->raise();
     root->addWidget(stage, 1);
 
-    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+    connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
         if (!m_loading)
             if (ModuleHost *host = ModuleHost::instance())
                 host->setPlaybackSpeed(v);
     });
 
-    Timer2 = widgets::timer(this, QStringLiteral("Timer2"), 1000);
-    Timer5 = widgets::timer(this, QStringLiteral("Timer5"), 1000);
-    Timer_Hint = widgets::timer(this, QStringLiteral("Timer_Hint"), 2000);
-    connect(Timer2, &QTimer::timeout, this, &PictureMatchGame::Timer2Timer);
-    connect(Timer5, &QTimer::timeout, this, &PictureMatchGame::Timer5Timer);
-    connect(Timer_Hint, &QTimer::timeout, this, &PictureMatchGame::Timer_HintTimer);
+    m_dealTimer = widgets::timer(this, QStringLiteral("Timer2"), 1000);
+    m_finishTimer = widgets::timer(this, QStringLiteral("Timer5"), 1000);
+    m_hintTimer = widgets::timer(this, QStringLiteral("Timer_Hint"), 2000);
+    connect(m_dealTimer, &QTimer::timeout, this, &PictureMatchGame::dealBoard);
+    connect(m_finishTimer, &QTimer::timeout, this, &PictureMatchGame::finishLesson);
+    connect(m_hintTimer, &QTimer::timeout, this, &PictureMatchGame::showHintOnce);
 }
 
 void PictureMatchGame::start()
@@ -121,16 +121,17 @@ void PictureMatchGame::start()
     resetBoard();
     showIcons(false);
     m_loading = false;
-    Timer1->start();
+    m_lessonLoadTimer->start();
     if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
-        Timer_Hint->start();
+        m_hintTimer->start();
 }
 
 void PictureMatchGame::cleanUp()
 {
-    for (QTimer *t : {static_cast<QTimer *>(Timer1), Timer2, m_clock->timer(), Timer5, Timer_Hint})
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_dealTimer, m_clock->timer(), m_finishTimer,
+                      m_hintTimer})
         t->stop();
-    ABSQuery_Temp->close();
+    m_lessonWords->close();
     GameSounds::stop(1);
 }
 
@@ -156,7 +157,7 @@ void PictureMatchGame::loadBackground()
             pics.moveBy(r - 1);
         m_background = QPixmap();
         m_background.loadFromData(pics.blob(QStringLiteral("PIC")), "JPEG");
-        Image_Back->setPixmap(m_background);
+        m_backPicture->setPixmap(m_background);
     } catch (const std::exception &e) {
         showHint(QStringLiteral("无法读取图片：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }
@@ -184,26 +185,26 @@ void PictureMatchGame::showIcons(bool on)
 
 // ---- loading and dealing ---------------------------------------------------
 
-void PictureMatchGame::Timer1Timer()
+void PictureMatchGame::loadLesson()
 {
     if (!fillLesson(false))
         return;
-    if (ABSQuery_Temp->recordCount() < WordGames::PictureBoard::Pairs) {
+    if (m_lessonWords->recordCount() < WordGames::PictureBoard::Pairs) {
         showHint(kTooFew);
         return;
     }
     QStringList list, meanings;
-    for (ABSQuery_Temp->first(); !ABSQuery_Temp->eof(); ABSQuery_Temp->next()) {
-        list << WordGames::removeParentheses(ABSQuery_Temp->text(QStringLiteral("DanCi")));
-        meanings << ABSQuery_Temp->text(QStringLiteral("CiYi"));
+    for (m_lessonWords->first(); !m_lessonWords->eof(); m_lessonWords->next()) {
+        list << WordGames::removeParentheses(m_lessonWords->text(QStringLiteral("DanCi")));
+        meanings << m_lessonWords->text(QStringLiteral("CiYi"));
     }
     m_board.setLesson(list, meanings, m_rng);
-    Timer2->start();
+    m_dealTimer->start();
 }
 
-void PictureMatchGame::Timer2Timer()
+void PictureMatchGame::dealBoard()
 {
-    Timer2->stop();
+    m_dealTimer->stop();
     m_clock->newBoard();
     resetBoard();
     if (!m_board.deal(m_rng))
@@ -266,7 +267,7 @@ void PictureMatchGame::tileClick(int k)
         if (m_board.won()) {
             m_clock->stop();
             boardCleared(false);
-            Timer5->start();
+            m_finishTimer->start();
         }
         break;
     case WordGames::PictureBoard::Outcome::Selected:
@@ -277,11 +278,11 @@ void PictureMatchGame::tileClick(int k)
     }
 }
 
-void PictureMatchGame::Timer5Timer()
+void PictureMatchGame::finishLesson()
 {
-    Timer5->stop();
+    m_finishTimer->stop();
     m_sounds->play(1, QStringLiteral("pass.wav"));
-    sCheckBox4->setEnabled(true);
+    m_noTimeLimitBox->setEnabled(true);
     m_clock->readGameTime(kSection);
     m_clock->fillGauge();
     lessonCleared();
@@ -297,7 +298,7 @@ void PictureMatchGame::playFeedback(const QString &file)
 
 void PictureMatchGame::speak(const QString &word)
 {
-    speakFrom(*ABSQuery_Temp, word, true);
+    speakFrom(*m_lessonWords, word, true);
 }
 
 // ---- look ------------------------------------------------------------------
@@ -339,10 +340,10 @@ void PictureMatchGame::resizeEvent(QResizeEvent *event)
     }
 }
 
-void PictureMatchGame::Timer_HintTimer()
+void PictureMatchGame::showHintOnce()
 {
-    Timer_Hint->stop();
-    showLessonHint(SelLessonLabel);
+    m_hintTimer->stop();
+    showLessonHint(m_lessonLabel);
 }
 
 } // namespace vezi

@@ -30,10 +30,10 @@ public:
     int timeLeft() const;
 
 public Q_SLOTS:
-    void Timer1Timer() override; // loads the lesson
-    void Timer2Timer();          // deals the board
-    void Timer5Timer();          // all pairs cleared
-    void Timer_HintTimer();
+    void loadLesson() override;
+    void dealBoard();
+    void finishLesson(); // all pairs cleared
+    void showHintOnce(); // the lesson hint, once after the start
     void tileClick(int tile) override;
 
 protected:
@@ -48,15 +48,15 @@ private:
     void loadBackground();
     void fitCaptions();
 
-    QLabel *Image_Back = nullptr;
+    QLabel *m_backPicture = nullptr;
     QWidget *m_grid = nullptr;
     QList<QFrame *> m_panels;   // sPanel01 … sPanel30
     QList<QLabel *> m_images;   // Image_01 … Image_30
     QList<GameCaption *> m_captions; // LabText_01 … LabText_30
 
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer5 = nullptr;
-    QTimer *Timer_Hint = nullptr;
+    QTimer *m_dealTimer = nullptr;
+    QTimer *m_finishTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
 
     WordGames::PictureBoard m_board;
     QPixmap m_background;

@@ -55,8 +55,8 @@ WordGameFrame::WordGameFrame(QWidget *owner, const QString &section)
     , m_rng(QRandomGenerator::global()->generate())
     , m_now(monotonicMs)
 {
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_lessonWords = new Query(Database::memory(), this);
+    m_lessonWords->setObjectName(QStringLiteral("ABSQuery_Temp"));
 }
 
 WordGameFrame::~WordGameFrame() = default;
@@ -64,27 +64,27 @@ WordGameFrame::~WordGameFrame() = default;
 void WordGameFrame::buildBar(QVBoxLayout *root)
 {
     auto *bar = new QHBoxLayout;
-    SelLessonLabel = new LessonPickerLabel(this);
-    SelLessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
-    bar->addWidget(SelLessonLabel, 1);
+    m_lessonLabel = new LessonPickerLabel(this);
+    m_lessonLabel->setObjectName(QStringLiteral("SelLessonLabel"));
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->installEventFilter(this);
+    bar->addWidget(m_lessonLabel, 1);
     bar->addWidget(new QLabel(QStringLiteral("计    时:"), this));
-    sGauge1 = new QProgressBar(this);
-    sGauge1->setObjectName(QStringLiteral("sGauge1"));
-    sGauge1->setFormat(QStringLiteral("%v"));
-    bar->addWidget(sGauge1, 1);
+    m_clockGauge = new QProgressBar(this);
+    m_clockGauge->setObjectName(QStringLiteral("sGauge1"));
+    m_clockGauge->setFormat(QStringLiteral("%v"));
+    bar->addWidget(m_clockGauge, 1);
     bar->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
-    sTrackBar1 = new QSlider(Qt::Horizontal, this);
-    sTrackBar1->setObjectName(QStringLiteral("sTrackBar1"));
-    sTrackBar1->setRange(-50, 50);
-    bar->addWidget(sTrackBar1);
-    sCheckBox1 = new QCheckBox(QStringLiteral("朗读发音"), this);
-    sCheckBox2 = new QCheckBox(QStringLiteral("声音提示"), this);
-    sCheckBox3 = new QCheckBox(QStringLiteral("图标提示"), this);
-    sCheckBox4 = new QCheckBox(QStringLiteral("不限时间"), this);
+    m_speedSlider = new QSlider(Qt::Horizontal, this);
+    m_speedSlider->setObjectName(QStringLiteral("sTrackBar1"));
+    m_speedSlider->setRange(-50, 50);
+    bar->addWidget(m_speedSlider);
+    m_speakBox = new QCheckBox(QStringLiteral("朗读发音"), this);
+    m_soundHintsBox = new QCheckBox(QStringLiteral("声音提示"), this);
+    m_iconHintsBox = new QCheckBox(QStringLiteral("图标提示"), this);
+    m_noTimeLimitBox = new QCheckBox(QStringLiteral("不限时间"), this);
     int n = 1;
-    for (QCheckBox *c : {sCheckBox1, sCheckBox2, sCheckBox3, sCheckBox4}) {
+    for (QCheckBox *c : {m_speakBox, m_soundHintsBox, m_iconHintsBox, m_noTimeLimitBox}) {
         c->setObjectName(QStringLiteral("sCheckBox%1").arg(n++));
         bar->addWidget(c);
     }
@@ -100,19 +100,19 @@ void WordGameFrame::buildBar(QVBoxLayout *root)
     m_resultLine->hide();
     root->addWidget(m_resultLine);
 
-    connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_speakBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         m_speak = on;
         ini().writeBool(m_section, QStringLiteral("SpeakForeignlanguage"), on);
     });
-    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_soundHintsBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         m_soundHints = on;
         ini().writeBool(m_section, QStringLiteral("SoundTS"), on);
     });
-    connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_iconHintsBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         m_iconHints = on;
@@ -120,11 +120,11 @@ void WordGameFrame::buildBar(QVBoxLayout *root)
         showIcons(on);
     });
 
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
+    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
     m_sounds = new GameSounds(this);
     connect(m_sounds, &GameSounds::played, this, &WordGameFrame::feedbackPlayed);
-    m_clock = new GameClock(this, sGauge1, sCheckBox4, m_sounds);
-    connect(m_clock, &GameClock::timeUp, Timer1, qOverload<>(&QTimer::start));
+    m_clock = new GameClock(this, m_clockGauge, m_noTimeLimitBox, m_sounds);
+    connect(m_clock, &GameClock::timeUp, m_lessonLoadTimer, qOverload<>(&QTimer::start));
     connect(m_clock, &GameClock::clockStarted, this, [this] {
         m_boardStart = m_now();
         m_resultLine->hide();
@@ -145,7 +145,7 @@ void WordGameFrame::readGameSettings(int maxIcons)
     m_loading = true;
     m_icons = loadGameIcons(maxIcons);
     m_names = readLessonNames(ini(), m_section, QString());
-    SelLessonLabel->setText(m_names.lesson);
+    m_lessonLabel->setText(m_names.lesson);
     selectBook(ItemKind::Word, m_names.book);
 
     m_speak = ini().readBool(m_section, QStringLiteral("SpeakForeignlanguage"), true);
@@ -153,11 +153,11 @@ void WordGameFrame::readGameSettings(int maxIcons)
     m_iconHints = ini().readBool(m_section, QStringLiteral("ICOTS"), true);
     m_clock->readGameTime(m_section);
     m_clock->fillGauge();
-    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
-    sCheckBox1->setChecked(m_speak);
-    sCheckBox2->setChecked(m_soundHints);
-    sCheckBox3->setChecked(m_iconHints);
-    sCheckBox4->setEnabled(true);
+    m_speedSlider->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    m_speakBox->setChecked(m_speak);
+    m_soundHintsBox->setChecked(m_soundHints);
+    m_iconHintsBox->setChecked(m_iconHints);
+    m_noTimeLimitBox->setEnabled(true);
 }
 
 bool WordGameFrame::started() const
@@ -167,8 +167,8 @@ bool WordGameFrame::started() const
 
 bool WordGameFrame::fillLesson(bool randomOrder, const std::function<void()> &after)
 {
-    Timer1->stop();
-    for (QCheckBox *c : {sCheckBox2, sCheckBox3, sCheckBox4})
+    m_lessonLoadTimer->stop();
+    for (QCheckBox *c : {m_soundHintsBox, m_iconHintsBox, m_noTimeLimitBox})
         c->setEnabled(true);
     m_clock->stop();
     m_clock->readGameTime(m_section);
@@ -178,7 +178,7 @@ bool WordGameFrame::fillLesson(bool randomOrder, const std::function<void()> &af
     if (!words)
         return false;
     try {
-        WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, randomOrder, WordDrill::Variant::FirstMemory, m_rng);
+        WordDrill::fill(*m_lessonWords, *words, m_names.lesson, randomOrder, WordDrill::Variant::FirstMemory, m_rng);
         if (after)
             after();
     } catch (const std::exception &e) {
@@ -201,7 +201,7 @@ void WordGameFrame::speakFrom(Query &words, const QString &word, bool stripParen
         if (stripParentheses)
             danCi = WordGames::removeParentheses(danCi);
         if (danCi == word) {
-            PlayWordSound(*about->soundPlay(), words, 0, false, sTrackBar1->value());
+            PlayWordSound(*about->soundPlay(), words, 0, false, m_speedSlider->value());
             return;
         }
     }
@@ -282,7 +282,7 @@ void WordGameFrame::showResult(const GameResult &result)
     Q_EMIT resultShown(result);
 }
 
-void WordGameFrame::Timer4Timer()
+void WordGameFrame::tickClock()
 {
     m_clock->tick();
 }
@@ -296,7 +296,7 @@ void WordGameFrame::markTile(QWidget *w, int tile)
 bool WordGameFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == SelLessonLabel) {
+        if (watched == m_lessonLabel) {
             popUpWordLessonMenu();
             return true;
         }
@@ -325,7 +325,7 @@ LessonNames WordGameFrame::currentLesson(ItemKind) const
 
 void WordGameFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
+    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
 }
 
 void WordGameFrame::stopForLessonChange(ItemKind)
@@ -335,7 +335,7 @@ void WordGameFrame::stopForLessonChange(ItemKind)
 
 void WordGameFrame::loadChosenLesson(ItemKind)
 {
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
 } // namespace vezi

@@ -50,8 +50,8 @@ public:
     int wrongPicks() const { return m_wrongPicks; }
 
 public Q_SLOTS:
-    virtual void Timer1Timer() = 0; // loads the lesson
-    void Timer4Timer();             // the clock
+    virtual void loadLesson() = 0;
+    void tickClock();
 
 Q_SIGNALS:
     // A feedback sound was started (its file name).
@@ -62,16 +62,17 @@ Q_SIGNALS:
 protected:
     WordGameFrame(QWidget *owner, const QString &section);
 
-    // Adds the bar to the frame's layout and makes Timer1 (which runs
-    // Timer1Timer), the sounds and the clock; time up reloads the lesson.
+    // Adds the bar to the frame's layout and makes the lesson-load timer
+    // (which runs loadLesson), the sounds and the clock; time up reloads the
+    // lesson.
     // The boxes write their settings and the third shows or hides the icons.
     void buildBar(QVBoxLayout *root);
     // The common start: icons, lesson names and label, the book, the three
     // ticks and the game time of the section, the shared speed on the
     // slider.  Leaves m_loading set for the game to finish its own start.
     void readGameSettings(int maxIcons);
-    // The common head of Timer1Timer: stops Timer1, enables the boxes,
-    // rewinds the clock and fills ABSQuery_Temp with the lesson (then runs
+    // The common head of loadLesson: stops the lesson-load timer, enables the
+    // boxes, rewinds the clock and fills m_lessonWords with the lesson (then runs
     // `after` inside the same error handling).  False when nothing loaded;
     // a read error is shown to the learner.
     bool fillLesson(bool randomOrder, const std::function<void()> &after = {});
@@ -97,19 +98,19 @@ protected:
     virtual void tileClick(int tile) = 0;
 
     const QString m_section;
-    QLabel *SelLessonLabel = nullptr;
+    QLabel *m_lessonLabel = nullptr;
     QLabel *m_resultLine = nullptr; // "GameResultPanel": how the game went
-    QProgressBar *sGauge1 = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
-    QCheckBox *sCheckBox4 = nullptr;
+    QProgressBar *m_clockGauge = nullptr;
+    QSlider *m_speedSlider = nullptr;
+    QCheckBox *m_speakBox = nullptr;
+    QCheckBox *m_soundHintsBox = nullptr;
+    QCheckBox *m_iconHintsBox = nullptr;
+    QCheckBox *m_noTimeLimitBox = nullptr;
 
-    LessonLoadTimer *Timer1 = nullptr;
-    Query *ABSQuery_Temp = nullptr; // WordTemp
+    LessonLoadTimer *m_lessonLoadTimer = nullptr;
+    Query *m_lessonWords = nullptr; // WordTemp
     GameSounds *m_sounds = nullptr;
-    GameClock *m_clock = nullptr; // owns Timer4
+    GameClock *m_clock = nullptr; // owns the "Timer4" tick
 
     QRandomGenerator m_rng;
     QList<QPixmap> m_icons;

@@ -145,21 +145,21 @@ ComparePanel::ComparePanel(QWidget *parent)
 
     // The strips are at least as large as the classic 320 x 40 and take the
     // room the panel has left of the controls.
-    DrawPanel1 = new WaveStrip(QSize(320, 40), this);
-    DrawPanel1->setObjectName(QStringLiteral("DrawPanel1"));
-    DrawPanel2 = new WaveStrip(QSize(320, 39), this);
-    DrawPanel2->setObjectName(QStringLiteral("DrawPanel2"));
-    sGauge1 = new QProgressBar(this);
-    sGauge1->setObjectName(QStringLiteral("sGauge1"));
-    sGauge1->setRange(0, MaxRecordingMs);
-    sGauge1->setValue(0);
-    sGauge1->setTextVisible(false);
-    sGauge1->setFixedHeight(4);
-    sGauge1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    sGauge1->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: transparent; }"
+    m_modelStrip = new WaveStrip(QSize(320, 40), this);
+    m_modelStrip->setObjectName(QStringLiteral("DrawPanel1"));
+    m_learnerStrip = new WaveStrip(QSize(320, 39), this);
+    m_learnerStrip->setObjectName(QStringLiteral("DrawPanel2"));
+    m_recordingGauge = new QProgressBar(this);
+    m_recordingGauge->setObjectName(QStringLiteral("sGauge1"));
+    m_recordingGauge->setRange(0, MaxRecordingMs);
+    m_recordingGauge->setValue(0);
+    m_recordingGauge->setTextVisible(false);
+    m_recordingGauge->setFixedHeight(4);
+    m_recordingGauge->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_recordingGauge->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: transparent; }"
                                           "QProgressBar::chunk { background: black; }"));
-    sBitBtn1 = new QPushButton(QStringLiteral("朗 读"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    m_replayButton = new QPushButton(QStringLiteral("朗 读"), this);
+    m_replayButton->setObjectName(QStringLiteral("sBitBtn1"));
 
     m_recording = new RecordingPanel(m_recorder, QStringLiteral("sBitBtn2"), QStringLiteral("sBitBtn3"), this);
     m_recording->setSpectrumShown(false);
@@ -169,7 +169,7 @@ ComparePanel::ComparePanel(QWidget *parent)
     m_recording->volume()->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     m_recording->volume()->setMinimumHeight(44);
     // "朗 读" leads the row of "录 音" and "试 听".
-    m_recording->insertButton(0, sBitBtn1);
+    m_recording->insertButton(0, m_replayButton);
 
     auto *strips = new QGridLayout;
     strips->setHorizontalSpacing(4);
@@ -179,10 +179,10 @@ ComparePanel::ComparePanel(QWidget *parent)
     for (QLabel *l : {modelLabel, learnerLabel})
         l->setAlignment(Qt::AlignCenter);
     strips->addWidget(modelLabel, 0, 0);
-    strips->addWidget(DrawPanel1, 0, 1);
-    strips->addWidget(sGauge1, 1, 1);
+    strips->addWidget(m_modelStrip, 0, 1);
+    strips->addWidget(m_recordingGauge, 1, 1);
     strips->addWidget(learnerLabel, 2, 0);
-    strips->addWidget(DrawPanel2, 2, 1);
+    strips->addWidget(m_learnerStrip, 2, 1);
     strips->setColumnStretch(1, 1);
 
     // The strips and the controls in one row, the score in a row of its own
@@ -198,16 +198,16 @@ ComparePanel::ComparePanel(QWidget *parent)
     m_resultView->setPlayback(m_player, ModelChannel, LearnerChannel);
     rows->addWidget(m_resultView);
 
-    connect(sBitBtn1, &QPushButton::clicked, this, &ComparePanel::replayClicked);
+    connect(m_replayButton, &QPushButton::clicked, this, &ComparePanel::replayClicked);
     // The record/stop button of the recording controls does the panel's part first.
     connect(m_recording, &RecordingPanel::aboutToToggleRecording, this, [this] {
-        DrawPanel2->clear();
+        m_learnerStrip->clear();
         updateSpan();
         m_resultView->clear();
         m_modelPicture = false;
         colourChannel(LearnerChannel);
     });
-    connect(m_recording, &RecordingPanel::recordingStopped, this, [this] { sGauge1->setValue(0); });
+    connect(m_recording, &RecordingPanel::recordingStopped, this, [this] { m_recordingGauge->setValue(0); });
 }
 
 ComparePanel::~ComparePanel() = default;
@@ -291,14 +291,14 @@ void ComparePanel::applyColors()
     colourChannel(ModelChannel);
     colourChannel(LearnerChannel);
     // The strips keep their peaks, so what they show takes the new colours too.
-    for (WaveStrip *strip : {DrawPanel1, DrawPanel2})
+    for (WaveStrip *strip : {m_modelStrip, m_learnerStrip})
         strip->setColors(backColor(), lineColor());
 }
 
 void ComparePanel::clearStrips()
 {
-    DrawPanel1->clear();
-    DrawPanel2->clear();
+    m_modelStrip->clear();
+    m_learnerStrip->clear();
     updateSpan();
 }
 
@@ -331,7 +331,7 @@ bool ComparePanel::playModel(const QByteArray &sound)
 
 void ComparePanel::drawModelPicture()
 {
-    drawPicture(DrawPanel1, m_modelWave, Waveform::Normalised);
+    drawPicture(m_modelStrip, m_modelWave, Waveform::Normalised);
 }
 
 void ComparePanel::drawPicture(WaveStrip *strip, const QVector<float> &peaks, int mode)
@@ -345,10 +345,10 @@ void ComparePanel::drawPicture(WaveStrip *strip, const QVector<float> &peaks, in
 void ComparePanel::updateSpan()
 {
     int span = ShortestSpanPeaks;
-    for (const WaveStrip *strip : {DrawPanel1, DrawPanel2})
+    for (const WaveStrip *strip : {m_modelStrip, m_learnerStrip})
         span = std::max(span, int(strip->peaks().size()));
-    DrawPanel1->setSpan(span);
-    DrawPanel2->setSpan(span);
+    m_modelStrip->setSpan(span);
+    m_learnerStrip->setSpan(span);
 }
 
 bool ComparePanel::isRecording() const
@@ -372,7 +372,7 @@ void ComparePanel::recordingDuration(int ms)
     // must not start a new recording.
     if (!isRecording())
         return;
-    sGauge1->setValue(std::clamp(ms, 0, MaxRecordingMs));
+    m_recordingGauge->setValue(std::clamp(ms, 0, MaxRecordingMs));
     if (ms > MaxRecordingMs)
         toggleRecording();
 }
@@ -414,7 +414,7 @@ void ComparePanel::waveAnalysisStopped(int channel, int peaks)
         m_modelWave = wave;
     if (m_peaks <= 0)
         return;
-    drawPicture(model ? DrawPanel1 : DrawPanel2, wave, model ? Waveform::Normalised : Waveform::Absolute);
+    drawPicture(model ? m_modelStrip : m_learnerStrip, wave, model ? Waveform::Normalised : Waveform::Absolute);
 }
 
 } // namespace vezi

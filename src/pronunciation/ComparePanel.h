@@ -109,12 +109,12 @@ public:
     // (Temp/Sound.wav, else from memory), plays it at normal speed and starts
     // its waveform analysis.  False when nothing could be played.
     bool playModel(const QByteArray &sound);
-    // "朗 读": the last model picture, drawn into DrawPanel1 at once.
+    // "朗 读": the last model picture, drawn into the model strip at once.
     void drawModelPicture();
     // Both strips blank.
     void clearStrips();
 
-    // sBitBtn2Click and sBitBtn3Click.
+    // The recording and listen buttons.
     void toggleRecording();
     void listen();
     bool isRecording() const;
@@ -130,10 +130,10 @@ public:
     // The score of the last recording against the model.
     PronunciationResultView *resultView() const { return m_resultView; }
 
-    WaveStrip *DrawPanel1 = nullptr;
-    WaveStrip *DrawPanel2 = nullptr;
-    QProgressBar *sGauge1 = nullptr;
-    QPushButton *sBitBtn1 = nullptr;
+    WaveStrip *m_modelStrip = nullptr;
+    WaveStrip *m_learnerStrip = nullptr;
+    QProgressBar *m_recordingGauge = nullptr;
+    QPushButton *m_replayButton = nullptr;
 
 signals:
     // "朗 读" was pressed.

@@ -106,38 +106,38 @@ LetterChartFrame::LetterChartFrame(QWidget *parent)
     }
 
     // Rules, examples and the voice choice.
-    RichView1 = new QTextBrowser(this);
-    RichView1->setObjectName(QStringLiteral("RichView1"));
-    RichView1->setReadOnly(true);
-    RichView1->setOpenLinks(false);
-    RichView1->setFixedSize(240, 255);
-    RichView1->document()->setDefaultFont(QFont(QStringLiteral("Arial")));
+    m_rules = new QTextBrowser(this);
+    m_rules->setObjectName(QStringLiteral("RichView1"));
+    m_rules->setReadOnly(true);
+    m_rules->setOpenLinks(false);
+    m_rules->setFixedSize(240, 255);
+    m_rules->document()->setDefaultFont(QFont(QStringLiteral("Arial")));
 
-    sListView1 = new QTableWidget(0, 2, this);
-    sListView1->setObjectName(QStringLiteral("sListView1"));
-    sListView1->setHorizontalHeaderLabels({QStringLiteral("单词"), QStringLiteral("词意")});
-    sListView1->setColumnWidth(0, 115);
-    sListView1->setColumnWidth(1, 90);
-    sListView1->horizontalHeader()->setStretchLastSection(true);
-    sListView1->verticalHeader()->hide();
-    sListView1->setShowGrid(true);
-    sListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    sListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sListView1->setFixedWidth(240);
+    m_examples = new QTableWidget(0, 2, this);
+    m_examples->setObjectName(QStringLiteral("sListView1"));
+    m_examples->setHorizontalHeaderLabels({QStringLiteral("单词"), QStringLiteral("词意")});
+    m_examples->setColumnWidth(0, 115);
+    m_examples->setColumnWidth(1, 90);
+    m_examples->horizontalHeader()->setStretchLastSection(true);
+    m_examples->verticalHeader()->hide();
+    m_examples->setShowGrid(true);
+    m_examples->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_examples->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_examples->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_examples->setFixedWidth(240);
 
-    sRadioButton1 = new QRadioButton(QStringLiteral("女声发音"), this);
-    sRadioButton1->setObjectName(QStringLiteral("sRadioButton1"));
-    sRadioButton1->setChecked(true);
-    sRadioButton2 = new QRadioButton(QStringLiteral("男声发音"), this);
-    sRadioButton2->setObjectName(QStringLiteral("sRadioButton2"));
+    m_femaleVoice = new QRadioButton(QStringLiteral("女声发音"), this);
+    m_femaleVoice->setObjectName(QStringLiteral("sRadioButton1"));
+    m_femaleVoice->setChecked(true);
+    m_maleVoice = new QRadioButton(QStringLiteral("男声发音"), this);
+    m_maleVoice->setObjectName(QStringLiteral("sRadioButton2"));
 
     auto *side = new QVBoxLayout;
-    side->addWidget(RichView1);
-    side->addWidget(sListView1, 1);
+    side->addWidget(m_rules);
+    side->addWidget(m_examples, 1);
     auto *voices = new QHBoxLayout;
-    voices->addWidget(sRadioButton1);
-    voices->addWidget(sRadioButton2);
+    voices->addWidget(m_femaleVoice);
+    voices->addWidget(m_maleVoice);
     side->addLayout(voices);
 
     m_compare = new ComparePanel(this);
@@ -151,17 +151,17 @@ LetterChartFrame::LetterChartFrame(QWidget *parent)
     root->addLayout(top, 1);
     root->addWidget(m_compare);
 
-    ABSQuery1 = new Query(nullptr, this);
-    ABSQuery1->setObjectName(QStringLiteral("ABSQuery1"));
-    ABSQuery1->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
-    ABSQuery2 = new Query(nullptr, this);
-    ABSQuery2->setObjectName(QStringLiteral("ABSQuery2"));
-    ABSQuery2->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
+    m_letterQuery = new Query(nullptr, this);
+    m_letterQuery->setObjectName(QStringLiteral("ABSQuery1"));
+    m_letterQuery->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
+    m_exampleQuery = new Query(nullptr, this);
+    m_exampleQuery->setObjectName(QStringLiteral("ABSQuery2"));
+    m_exampleQuery->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
 
-    connect(m_compare, &ComparePanel::replayClicked, this, &LetterChartFrame::sBitBtn1Click);
-    connect(sRadioButton1, &QRadioButton::clicked, this, &LetterChartFrame::sRadioButton1Click);
-    connect(sRadioButton2, &QRadioButton::clicked, this, &LetterChartFrame::sRadioButton2Click);
-    connect(sListView1, &QTableWidget::cellClicked, this, &LetterChartFrame::sListView1Click);
+    connect(m_compare, &ComparePanel::replayClicked, this, &LetterChartFrame::replay);
+    connect(m_femaleVoice, &QRadioButton::clicked, this, &LetterChartFrame::femaleVoiceClicked);
+    connect(m_maleVoice, &QRadioButton::clicked, this, &LetterChartFrame::maleVoiceClicked);
+    connect(m_examples, &QTableWidget::cellClicked, this, &LetterChartFrame::playSelectedExample);
 }
 
 LetterChartFrame::~LetterChartFrame() = default;
@@ -182,8 +182,8 @@ void LetterChartFrame::start()
 void LetterChartFrame::cleanUp()
 {
     m_compare->stop();
-    ABSQuery1->close();
-    ABSQuery2->close();
+    m_letterQuery->close();
+    m_exampleQuery->close();
 }
 
 void LetterChartFrame::applySkin(const SkinManager &)
@@ -196,13 +196,13 @@ void LetterChartFrame::showLetter(const QString &code)
     m_compare->beginModel();
     m_currentLetter = code;
     try {
-        PronunciationChart::openLetter(*ABSQuery1, code);
+        PronunciationChart::openLetter(*m_letterQuery, code);
     } catch (const DbError &e) {
         showHint(e.message(), Dialogs::Icon::Error);
         return;
     }
     showRules();
-    const QByteArray sound = ABSQuery1->blob(sRadioButton1->isChecked() ? QStringLiteral("SoundData_W")
+    const QByteArray sound = m_letterQuery->blob(m_femaleVoice->isChecked() ? QStringLiteral("SoundData_W")
                                                                         : QStringLiteral("SoundData_M"));
     m_compare->playModel(sound);
     fillExamples();
@@ -210,8 +210,8 @@ void LetterChartFrame::showLetter(const QString &code)
 
 void LetterChartFrame::showRules()
 {
-    const QByteArray rules = ABSQuery1->blob(QStringLiteral("FaYinGuiZhe"));
-    RichView1->clear();
+    const QByteArray rules = m_letterQuery->blob(QStringLiteral("FaYinGuiZhe"));
+    m_rules->clear();
     const QString path = Paths::writable(kRulesFile);
     if (QFile::exists(path))
         QFile::remove(path);
@@ -223,31 +223,31 @@ void LetterChartFrame::showRules()
         if (in.open(QIODevice::ReadOnly))
             stored = in.readAll();
     }
-    RichView1->setHtml(QString::fromUtf8(stored));
+    m_rules->setHtml(QString::fromUtf8(stored));
 }
 
 void LetterChartFrame::fillExamples()
 {
-    sListView1->clearContents();
-    sListView1->setRowCount(0);
+    m_examples->clearContents();
+    m_examples->setRowCount(0);
     try {
-        PronunciationChart::openExamples(*ABSQuery2, m_currentLetter);
+        PronunciationChart::openExamples(*m_exampleQuery, m_currentLetter);
     } catch (const DbError &e) {
         showHint(e.message(), Dialogs::Icon::Error);
         return;
     }
     QFont korean = Fonts::koreanFont();
-    for (ABSQuery2->first(); !ABSQuery2->eof(); ABSQuery2->next()) {
-        const int row = sListView1->rowCount();
-        sListView1->insertRow(row);
-        auto *word = new QTableWidgetItem(ABSQuery2->text(QStringLiteral("Word")));
+    for (m_exampleQuery->first(); !m_exampleQuery->eof(); m_exampleQuery->next()) {
+        const int row = m_examples->rowCount();
+        m_examples->insertRow(row);
+        auto *word = new QTableWidgetItem(m_exampleQuery->text(QStringLiteral("Word")));
         word->setFont(korean);
-        sListView1->setItem(row, 0, word);
-        sListView1->setItem(row, 1, new QTableWidgetItem(ABSQuery2->text(QStringLiteral("Word_Chinese"))));
+        m_examples->setItem(row, 0, word);
+        m_examples->setItem(row, 1, new QTableWidgetItem(m_exampleQuery->text(QStringLiteral("Word_Chinese"))));
     }
 }
 
-void LetterChartFrame::sBitBtn1Click()
+void LetterChartFrame::replay()
 {
     if (m_currentLetter.isEmpty())
         return;
@@ -255,21 +255,21 @@ void LetterChartFrame::sBitBtn1Click()
     m_compare->drawModelPicture();
 }
 
-void LetterChartFrame::sRadioButton1Click()
+void LetterChartFrame::femaleVoiceClicked()
 {
     m_currentLetter.clear();
 }
 
-void LetterChartFrame::sRadioButton2Click()
+void LetterChartFrame::maleVoiceClicked()
 {
     m_compare->clearStrips();
     m_currentLetter.clear();
 }
 
-void LetterChartFrame::sListView1Click()
+void LetterChartFrame::playSelectedExample()
 {
-    const QList<QTableWidgetSelectionRange> ranges = sListView1->selectedRanges();
-    if (ranges.isEmpty() || !ABSQuery2->isActive())
+    const QList<QTableWidgetSelectionRange> ranges = m_examples->selectedRanges();
+    if (ranges.isEmpty() || !m_exampleQuery->isActive())
         return;
     AboutWindow *about = AboutWindow::instance();
     if (!about || !about->soundPlay())
@@ -277,9 +277,9 @@ void LetterChartFrame::sListView1Click()
     SoundPlay &player = *about->soundPlay();
     player.stopSound(kExampleChannel);
     player.closeSound(kExampleChannel);
-    ABSQuery2->first();
-    ABSQuery2->moveBy(ranges.first().topRow());
-    if (loadStoredSound(player, kExampleChannel, ABSQuery2->blob(QStringLiteral("Sound")), kWordFile)
+    m_exampleQuery->first();
+    m_exampleQuery->moveBy(ranges.first().topRow());
+    if (loadStoredSound(player, kExampleChannel, m_exampleQuery->blob(QStringLiteral("Sound")), kWordFile)
         != StoredSound::Nothing) {
         player.setTempo(kExampleChannel, 0);
         player.playSound(kExampleChannel);

@@ -32,24 +32,24 @@ public:
 
     // The show-letter routine.
     void showLetter(const QString &code);
-    void sBitBtn1Click();      // "朗 读"
-    void sRadioButton1Click(); // "女声发音"
-    void sRadioButton2Click(); // "男声发音"
-    void sListView1Click();    // plays the selected example
+    void replay();              // "朗 读"
+    void femaleVoiceClicked();  // "女声发音"
+    void maleVoiceClicked();    // "男声发音"
+    void playSelectedExample(); // plays the selected example
 
     QString currentLetter() const { return m_currentLetter; }
     // SystemSet/Lettter_QwSpeed as read at start; the letters play at their
     // recorded speed regardless.
     int letterSpeed() const { return m_letterSpeed; }
     ComparePanel *comparePanel() const { return m_compare; }
-    Query *letterQuery() const { return ABSQuery1; }
-    Query *exampleQuery() const { return ABSQuery2; }
+    Query *letterQuery() const { return m_letterQuery; }
+    Query *exampleQuery() const { return m_exampleQuery; }
     QToolButton *chartButton(int number) const;
 
-    QTextBrowser *RichView1 = nullptr;
-    QTableWidget *sListView1 = nullptr;
-    QRadioButton *sRadioButton1 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
+    QTextBrowser *m_rules = nullptr;
+    QTableWidget *m_examples = nullptr;
+    QRadioButton *m_femaleVoice = nullptr;
+    QRadioButton *m_maleVoice = nullptr;
 
 private:
     void showRules();
@@ -57,8 +57,8 @@ private:
 
     QVector<QToolButton *> m_buttons;
     ComparePanel *m_compare = nullptr;
-    Query *ABSQuery1 = nullptr;
-    Query *ABSQuery2 = nullptr;
+    Query *m_letterQuery = nullptr;
+    Query *m_exampleQuery = nullptr;
     QString m_currentLetter;
     int m_letterSpeed = -10;
 };

@@ -122,17 +122,17 @@ SyllableChartFrame::SyllableChartFrame(QWidget *parent)
         }
     }
 
-    sPanel1 = new QLabel(this);
-    sPanel1->setObjectName(QStringLiteral("sPanel1"));
-    sPanel1->setFixedSize(96, 79);
-    sPanel1->setAlignment(Qt::AlignCenter);
-    sPanel1->setFrameShape(QFrame::StyledPanel);
+    m_sign = new QLabel(this);
+    m_sign->setObjectName(QStringLiteral("sPanel1"));
+    m_sign->setFixedSize(96, 79);
+    m_sign->setAlignment(Qt::AlignCenter);
+    m_sign->setFrameShape(QFrame::StyledPanel);
     QFont large = Fonts::koreanFont();
     large.setPixelSize(48);
-    sPanel1->setFont(large);
+    m_sign->setFont(large);
 
     m_compare = new ComparePanel(this);
-    m_compare->addLeading(sPanel1);
+    m_compare->addLeading(m_sign);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 4);
@@ -140,11 +140,11 @@ SyllableChartFrame::SyllableChartFrame(QWidget *parent)
     root->addStretch(1);
     root->addWidget(m_compare);
 
-    ABSQuery1 = new Query(nullptr, this);
-    ABSQuery1->setObjectName(QStringLiteral("ABSQuery1"));
-    ABSQuery1->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
+    m_letterQuery = new Query(nullptr, this);
+    m_letterQuery->setObjectName(QStringLiteral("ABSQuery1"));
+    m_letterQuery->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
 
-    connect(m_compare, &ComparePanel::replayClicked, this, &SyllableChartFrame::sBitBtn1Click);
+    connect(m_compare, &ComparePanel::replayClicked, this, &SyllableChartFrame::replay);
 }
 
 SyllableChartFrame::~SyllableChartFrame() = default;
@@ -165,7 +165,7 @@ void SyllableChartFrame::start()
 void SyllableChartFrame::cleanUp()
 {
     m_compare->stop();
-    ABSQuery1->close();
+    m_letterQuery->close();
 }
 
 void SyllableChartFrame::applySkin(const SkinManager &)
@@ -178,17 +178,17 @@ void SyllableChartFrame::showSign(const QString &code, const QString &caption)
     m_compare->beginModel();
     m_currentCode = code;
     m_currentCaption = caption;
-    sPanel1->setText(caption);
+    m_sign->setText(caption);
     try {
-        PronunciationChart::openLetter(*ABSQuery1, code);
+        PronunciationChart::openLetter(*m_letterQuery, code);
     } catch (const DbError &e) {
         showHint(e.message(), Dialogs::Icon::Error);
         return;
     }
-    m_compare->playModel(ABSQuery1->blob(QStringLiteral("SoundData_W")));
+    m_compare->playModel(m_letterQuery->blob(QStringLiteral("SoundData_W")));
 }
 
-void SyllableChartFrame::sBitBtn1Click()
+void SyllableChartFrame::replay()
 {
     if (m_currentCode.isEmpty() || m_currentCaption.isEmpty())
         return;

@@ -30,7 +30,7 @@ public:
 
     // The show routine.
     void showSign(const QString &code, const QString &caption);
-    void sBitBtn1Click(); // "朗 读"
+    void replay(); // "朗 读"
 
     QString currentCode() const { return m_currentCode; }
     QString currentCaption() const { return m_currentCaption; }
@@ -38,15 +38,15 @@ public:
     // recorded speed regardless.
     int letterSpeed() const { return m_letterSpeed; }
     ComparePanel *comparePanel() const { return m_compare; }
-    Query *letterQuery() const { return ABSQuery1; }
+    Query *letterQuery() const { return m_letterQuery; }
     QToolButton *chartButton(int number) const;
 
-    QLabel *sPanel1 = nullptr;
+    QLabel *m_sign = nullptr;
 
 private:
     QVector<QToolButton *> m_buttons;
     ComparePanel *m_compare = nullptr;
-    Query *ABSQuery1 = nullptr;
+    Query *m_letterQuery = nullptr;
     QString m_currentCode;
     QString m_currentCaption;
     int m_letterSpeed = -10;

@@ -60,13 +60,13 @@ DocumentViewerFrame::DocumentViewerFrame(QWidget *parent)
 {
     setObjectName(QStringLiteral("VoiceFrame1"));
 
-    pnlGroupBar = new QWidget(this);
-    pnlGroupBar->setObjectName(QStringLiteral("pnlGroupBar"));
-    auto *side = new QVBoxLayout(pnlGroupBar);
+    m_treePanel = new QWidget(this);
+    m_treePanel->setObjectName(QStringLiteral("pnlGroupBar"));
+    auto *side = new QVBoxLayout(m_treePanel);
     side->setContentsMargins(4, 4, 4, 4);
     auto *buttons = new QHBoxLayout;
     auto makeButton = [&](const char *name, const QString &text) {
-        auto *b = new QToolButton(pnlGroupBar);
+        auto *b = new QToolButton(m_treePanel);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
         b->setToolTip(text);
@@ -74,50 +74,50 @@ DocumentViewerFrame::DocumentViewerFrame(QWidget *parent)
         buttons->addWidget(b);
         return b;
     };
-    sSpeedButton1 = makeButton("sSpeedButton1", QStringLiteral("收起目录"));
-    sSpeedButton3 = makeButton("sSpeedButton3", QStringLiteral("展开目录"));
-    sSpeedButton2 = makeButton("sSpeedButton2", QStringLiteral("隐藏"));
+    m_collapseButton = makeButton("sSpeedButton1", QStringLiteral("收起目录"));
+    m_expandButton = makeButton("sSpeedButton3", QStringLiteral("展开目录"));
+    m_hideTreeButton = makeButton("sSpeedButton2", QStringLiteral("隐藏"));
     buttons->addStretch(1);
     side->addLayout(buttons);
-    DocDirectoryTreeView1 = new QTreeWidget(pnlGroupBar);
-    DocDirectoryTreeView1->setObjectName(QStringLiteral("DocDirectoryTreeView1"));
-    DocDirectoryTreeView1->setHeaderHidden(true);
-    DocDirectoryTreeView1->setColumnCount(1);
-    side->addWidget(DocDirectoryTreeView1, 1);
+    m_contentsTree = new QTreeWidget(m_treePanel);
+    m_contentsTree->setObjectName(QStringLiteral("DocDirectoryTreeView1"));
+    m_contentsTree->setHeaderHidden(true);
+    m_contentsTree->setColumnCount(1);
+    side->addWidget(m_contentsTree, 1);
 
-    DBRichView1 = new DocumentView(this);
-    DBRichView1->setObjectName(QStringLiteral("DBRichView1"));
+    m_documentView = new DocumentView(this);
+    m_documentView->setObjectName(QStringLiteral("DBRichView1"));
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->addWidget(pnlGroupBar);
-    m_splitter->addWidget(DBRichView1);
+    m_splitter->addWidget(m_treePanel);
+    m_splitter->addWidget(m_documentView);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setSizes({220, 600});
 
     // The hot spot brings the folded side panel back.
-    pnlGroupBarHotSpot = new QToolButton(this);
-    pnlGroupBarHotSpot->setObjectName(QStringLiteral("pnlGroupBarHotSpot"));
-    pnlGroupBarHotSpot->setArrowType(Qt::RightArrow);
-    pnlGroupBarHotSpot->setAutoRaise(true);
-    pnlGroupBarHotSpot->setFixedWidth(12);
-    pnlGroupBarHotSpot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    pnlGroupBarHotSpot->hide();
+    m_showTreeButton = new QToolButton(this);
+    m_showTreeButton->setObjectName(QStringLiteral("pnlGroupBarHotSpot"));
+    m_showTreeButton->setArrowType(Qt::RightArrow);
+    m_showTreeButton->setAutoRaise(true);
+    m_showTreeButton->setFixedWidth(12);
+    m_showTreeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_showTreeButton->hide();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pnlGroupBarHotSpot);
+    layout->addWidget(m_showTreeButton);
     layout->addWidget(m_splitter, 1);
 
-    connect(sSpeedButton1, &QToolButton::clicked, this, &DocumentViewerFrame::collapseTree);
-    connect(sSpeedButton3, &QToolButton::clicked, this, &DocumentViewerFrame::expandTree);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &DocumentViewerFrame::hideTree);
-    connect(pnlGroupBarHotSpot, &QToolButton::clicked, this, &DocumentViewerFrame::showTree);
-    connect(DocDirectoryTreeView1, &QTreeWidget::itemClicked, this,
+    connect(m_collapseButton, &QToolButton::clicked, this, &DocumentViewerFrame::collapseTree);
+    connect(m_expandButton, &QToolButton::clicked, this, &DocumentViewerFrame::expandTree);
+    connect(m_hideTreeButton, &QToolButton::clicked, this, &DocumentViewerFrame::hideTree);
+    connect(m_showTreeButton, &QToolButton::clicked, this, &DocumentViewerFrame::showTree);
+    connect(m_contentsTree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { showDocument(item); });
-    connect(DocDirectoryTreeView1, &QTreeWidget::currentItemChanged, this,
+    connect(m_contentsTree, &QTreeWidget::currentItemChanged, this,
             [this] { updateNodePictures(); });
 }
 
@@ -128,22 +128,22 @@ void DocumentViewerFrame::start()
     if (SkinManager *skin = SkinManager::instance())
         applySkin(*skin);
     buildTree();
-    if (DocDirectoryTreeView1->topLevelItemCount() > 0)
-        sSpeedButton3->click();
+    if (m_contentsTree->topLevelItemCount() > 0)
+        m_expandButton->click();
 }
 
 void DocumentViewerFrame::applySkin(const SkinManager &skin)
 {
     const QString border = skin.colors().border.name();
-    pnlGroupBar->setStyleSheet(
+    m_treePanel->setStyleSheet(
         QStringLiteral("#pnlGroupBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                        "stop:0 %1, stop:1 %1); }").arg(border));
-    pnlGroupBarHotSpot->setStyleSheet(QStringLiteral("QToolButton { background: %1; }").arg(border));
+    m_showTreeButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; }").arg(border));
 }
 
 void DocumentViewerFrame::buildTree()
 {
-    DocDirectoryTreeView1->clear();
+    m_contentsTree->clear();
     m_firstNode = nullptr;
     Database *db = Database::byName(QString::fromLatin1(DataFiles::Grammar));
     if (!db) {
@@ -162,7 +162,7 @@ void DocumentViewerFrame::buildTree()
     QHash<qint64, QTreeWidgetItem *> placed;
     QList<DocumentNode> pending = nodes;
     auto place = [&](const DocumentNode &n, QTreeWidgetItem *parent) {
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(DocDirectoryTreeView1);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contentsTree);
         item->setText(0, n.caption);
         item->setData(0, KeyRole, n.key);
         if (!placed.contains(n.key))
@@ -199,8 +199,8 @@ void DocumentViewerFrame::updateNodePictures()
     QStyle *s = style();
     const QIcon pictures[3] = {s->standardIcon(QStyle::SP_DirIcon), s->standardIcon(QStyle::SP_FileIcon),
                                s->standardIcon(QStyle::SP_DirHomeIcon)};
-    QTreeWidgetItem *current = DocDirectoryTreeView1->currentItem();
-    QTreeWidgetItemIterator it(DocDirectoryTreeView1);
+    QTreeWidgetItem *current = m_contentsTree->currentItem();
+    QTreeWidgetItemIterator it(m_contentsTree);
     for (; *it; ++it) {
         QTreeWidgetItem *item = *it;
         if (item == m_firstNode)
@@ -216,7 +216,7 @@ void DocumentViewerFrame::updateNodePictures()
 
 QTreeWidgetItem *DocumentViewerFrame::nodeByCaption(const QString &caption) const
 {
-    QTreeWidgetItemIterator it(DocDirectoryTreeView1);
+    QTreeWidgetItemIterator it(m_contentsTree);
     for (; *it; ++it) {
         if ((*it)->text(0) == caption)
             return *it;
@@ -231,51 +231,51 @@ void DocumentViewerFrame::showDocument(QTreeWidgetItem *item)
     // Top-level nodes are chapter headings: the view keeps its document.
     if (item->parent()) {
         Database *db = Database::byName(QString::fromLatin1(DataFiles::Grammar));
-        DBRichView1->setUpdatesEnabled(false);
+        m_documentView->setUpdatesEnabled(false);
         try {
             const std::optional<QByteArray> data =
                 db ? DocumentLibrary::findDocument(*db, item->text(0)) : std::nullopt;
             if (data)
-                DBRichView1->setHtml(DocumentLibrary::documentHtml(*data));
+                m_documentView->setHtml(DocumentLibrary::documentHtml(*data));
             else
-                DBRichView1->clear();
+                m_documentView->clear();
         } catch (const DbError &e) {
-            DBRichView1->clear();
-            DBRichView1->setUpdatesEnabled(true);
+            m_documentView->clear();
+            m_documentView->setUpdatesEnabled(true);
             showHint(e.message(), Dialogs::Icon::Error);
             return;
         }
-        DBRichView1->setUpdatesEnabled(true);
+        m_documentView->setUpdatesEnabled(true);
     }
-    DBRichView1->verticalScrollBar()->setValue(0);
-    DBRichView1->viewport()->update();
+    m_documentView->verticalScrollBar()->setValue(0);
+    m_documentView->viewport()->update();
 }
 
 void DocumentViewerFrame::collapseTree()
 {
-    DocDirectoryTreeView1->collapseAll();
-    const QList<QTreeWidgetItem *> selected = DocDirectoryTreeView1->selectedItems();
+    m_contentsTree->collapseAll();
+    const QList<QTreeWidgetItem *> selected = m_contentsTree->selectedItems();
     if (!selected.isEmpty())
         selected.first()->setExpanded(true);
-    DocDirectoryTreeView1->setFocus();
+    m_contentsTree->setFocus();
 }
 
 void DocumentViewerFrame::expandTree()
 {
-    DocDirectoryTreeView1->expandAll();
-    DocDirectoryTreeView1->setFocus();
+    m_contentsTree->expandAll();
+    m_contentsTree->setFocus();
 }
 
 void DocumentViewerFrame::hideTree()
 {
-    pnlGroupBar->hide();
-    pnlGroupBarHotSpot->show();
+    m_treePanel->hide();
+    m_showTreeButton->show();
 }
 
 void DocumentViewerFrame::showTree()
 {
-    pnlGroupBarHotSpot->hide();
-    pnlGroupBar->show();
+    m_showTreeButton->hide();
+    m_treePanel->show();
 }
 
 

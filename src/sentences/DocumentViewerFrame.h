@@ -43,13 +43,13 @@ public:
     void hideTree();     // "隐藏"
     void showTree();     // the hot spot
 
-    QTreeWidget *DocDirectoryTreeView1 = nullptr;
-    DocumentView *DBRichView1 = nullptr;
-    QWidget *pnlGroupBar = nullptr;
-    QToolButton *pnlGroupBarHotSpot = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
-    QToolButton *sSpeedButton3 = nullptr;
+    QTreeWidget *m_contentsTree = nullptr;
+    DocumentView *m_documentView = nullptr;
+    QWidget *m_treePanel = nullptr;
+    QToolButton *m_showTreeButton = nullptr;
+    QToolButton *m_collapseButton = nullptr;
+    QToolButton *m_hideTreeButton = nullptr;
+    QToolButton *m_expandButton = nullptr;
 
 private:
     void buildTree();

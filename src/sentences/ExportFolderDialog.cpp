@@ -46,33 +46,33 @@ ExportFolderDialog::ExportFolderDialog(QWidget *parent)
     m_model->setRootPath(QDir::rootPath());
     m_model->setReadOnly(false); // new folders are named in place
 
-    sShellTreeView1 = new QTreeView(this);
-    sShellTreeView1->setObjectName(QStringLiteral("sShellTreeView1"));
-    sShellTreeView1->setModel(m_model);
-    sShellTreeView1->setRootIndex(m_model->index(QDir::rootPath()));
+    m_folderTree = new QTreeView(this);
+    m_folderTree->setObjectName(QStringLiteral("sShellTreeView1"));
+    m_folderTree->setModel(m_model);
+    m_folderTree->setRootIndex(m_model->index(QDir::rootPath()));
     for (int c = 1; c < m_model->columnCount(); ++c)
-        sShellTreeView1->hideColumn(c);
-    sShellTreeView1->header()->hide();
-    sShellTreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    layout->addWidget(sShellTreeView1, 1);
-    connect(sShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        m_folderTree->hideColumn(c);
+    m_folderTree->header()->hide();
+    m_folderTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    layout->addWidget(m_folderTree, 1);
+    connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { m_changed = true; });
 
     auto *buttons = new QHBoxLayout;
-    sBitBtn_New = new QPushButton(QStringLiteral("新建..."), this);
-    sBitBtn_New->setObjectName(QStringLiteral("sBitBtn_New"));
-    sBitBtn_OK = new QPushButton(QStringLiteral("确定"), this);
-    sBitBtn_OK->setObjectName(QStringLiteral("sBitBtn_OK"));
-    sBitBtn_Cancel = new QPushButton(QStringLiteral("取消"), this);
-    sBitBtn_Cancel->setObjectName(QStringLiteral("sBitBtn_Cancel"));
-    buttons->addWidget(sBitBtn_New);
+    m_newFolderButton = new QPushButton(QStringLiteral("新建..."), this);
+    m_newFolderButton->setObjectName(QStringLiteral("sBitBtn_New"));
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setObjectName(QStringLiteral("sBitBtn_OK"));
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("sBitBtn_Cancel"));
+    buttons->addWidget(m_newFolderButton);
     buttons->addStretch();
-    buttons->addWidget(sBitBtn_OK);
-    buttons->addWidget(sBitBtn_Cancel);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
     layout->addLayout(buttons);
-    connect(sBitBtn_New, &QPushButton::clicked, this, [this] { newFolder(); });
-    connect(sBitBtn_OK, &QPushButton::clicked, this, &ExportFolderDialog::okClicked);
-    connect(sBitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_newFolderButton, &QPushButton::clicked, this, [this] { newFolder(); });
+    connect(m_okButton, &QPushButton::clicked, this, &ExportFolderDialog::okClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ExportFolderDialog::setFolder(const QString &path)
@@ -80,8 +80,8 @@ void ExportFolderDialog::setFolder(const QString &path)
     m_initial = path;
     const QModelIndex index = m_model->index(QDir::cleanPath(path));
     if (index.isValid()) {
-        sShellTreeView1->setCurrentIndex(index);
-        sShellTreeView1->scrollTo(index);
+        m_folderTree->setCurrentIndex(index);
+        m_folderTree->scrollTo(index);
     }
     m_changed = false;
 }
@@ -90,12 +90,12 @@ void ExportFolderDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_changed = false;
-    sShellTreeView1->setFocus();
+    m_folderTree->setFocus();
 }
 
 QString ExportFolderDialog::selectedFolder() const
 {
-    const QModelIndex index = sShellTreeView1->currentIndex();
+    const QModelIndex index = m_folderTree->currentIndex();
     if (!index.isValid() || !m_model->isDir(index))
         return {};
     QString path = m_model->filePath(index);
@@ -128,10 +128,10 @@ QString ExportFolderDialog::newFolder()
                  Dialogs::Icon::Warning);
         return {};
     }
-    sShellTreeView1->expand(index.parent());
-    sShellTreeView1->setCurrentIndex(index);
-    sShellTreeView1->expand(index);
-    sShellTreeView1->edit(index);
+    m_folderTree->expand(index.parent());
+    m_folderTree->setCurrentIndex(index);
+    m_folderTree->expand(index);
+    m_folderTree->edit(index);
     return path;
 }
 

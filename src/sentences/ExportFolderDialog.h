@@ -32,10 +32,10 @@ public:
     QString newFolder();
     void okClicked();
 
-    QTreeView *sShellTreeView1 = nullptr;
-    QPushButton *sBitBtn_New = nullptr;
-    QPushButton *sBitBtn_OK = nullptr;
-    QPushButton *sBitBtn_Cancel = nullptr;
+    QTreeView *m_folderTree = nullptr;
+    QPushButton *m_newFolderButton = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 
     // Shows the dialog centred over the main window's work area with the
     // current folder selected; the folder "确定" stored, or empty.

@@ -88,13 +88,13 @@ void LessonExportFrame::buildUi()
     auto *root = new QVBoxLayout(this);
 
     auto *lessonRow = new QHBoxLayout;
-    sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), this), "sRadioButton1");
-    sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), this), "sRadioButton2");
+    m_wordRadio = named(new QRadioButton(QStringLiteral("单词"), this), "sRadioButton1");
+    m_textRadio = named(new QRadioButton(QStringLiteral("课文"), this), "sRadioButton2");
     SelLessonLabel = named(new LessonPickerLabel(this), "SelLessonLabel");
     SelLessonLabel->setCursor(Qt::PointingHandCursor);
     SelLessonLabel->installEventFilter(this);
-    lessonRow->addWidget(sRadioButton1);
-    lessonRow->addWidget(sRadioButton2);
+    lessonRow->addWidget(m_wordRadio);
+    lessonRow->addWidget(m_textRadio);
     lessonRow->addWidget(SelLessonLabel, 1);
     root->addLayout(lessonRow);
 
@@ -107,8 +107,8 @@ void LessonExportFrame::buildUi()
         root->addWidget(l);
     }
 
-    sPanel_Set = named(new QWidget(this), "sPanel_Set");
-    auto *set = new QFormLayout(sPanel_Set);
+    m_speakPanel = named(new QWidget(this), "sPanel_Set");
+    auto *set = new QFormLayout(m_speakPanel);
     set->setContentsMargins(0, 0, 0, 0);
     SpeakSettingsPanel::Options setOptions;
     setOptions.section = kSection;
@@ -118,111 +118,111 @@ void LessonExportFrame::buildUi()
     setOptions.thirdCheckKey = QStringLiteral("OutLrc");
     setOptions.loading = [this] { return m_loading; };
     setOptions.checksBesideCounts = true;
-    m_speakSet = new SpeakSettingsPanel(setOptions, sPanel_Set);
+    m_speakSet = new SpeakSettingsPanel(setOptions, m_speakPanel);
     set->addRow(m_speakSet);
     KoreanCountLabel = m_speakSet->koreanCountLabel();
-    sSpinEdit1 = m_speakSet->koreanCount();
-    sSpinEdit2 = m_speakSet->chineseCount();
-    sSpinEdit3 = m_speakSet->interval();
-    sCheckBox1 = m_speakSet->speakChinese();
-    sCheckBox2 = m_speakSet->randomOrder();
-    sCheckBox3 = m_speakSet->thirdCheck();
-    sComboBox1 = named(new QComboBox(sPanel_Set), "sComboBox1");
-    set->addRow(QStringLiteral("发音顺序:"), sComboBox1);
+    m_koreanCountSpin = m_speakSet->koreanCount();
+    m_chineseCountSpin = m_speakSet->chineseCount();
+    m_intervalSpin = m_speakSet->interval();
+    m_speakChineseCheck = m_speakSet->speakChinese();
+    m_randomOrderCheck = m_speakSet->randomOrder();
+    m_lyricsCheck = m_speakSet->thirdCheck();
+    m_orderCombo = named(new QComboBox(m_speakPanel), "sComboBox1");
+    set->addRow(QStringLiteral("发音顺序:"), m_orderCombo);
 
     // The speaking settings and the output parameters side by side.
     auto *settings = new QHBoxLayout;
     settings->setSpacing(24);
-    settings->addWidget(sPanel_Set, 1);
+    settings->addWidget(m_speakPanel, 1);
     root->addLayout(settings);
 
-    sPanel_Param = named(new QWidget(this), "sPanel_Param");
-    auto *param = new QFormLayout(sPanel_Param);
+    m_paramPanel = named(new QWidget(this), "sPanel_Param");
+    auto *param = new QFormLayout(m_paramPanel);
     param->setContentsMargins(0, 0, 0, 0);
-    sComboBox3 = named(new QComboBox(sPanel_Param), "sComboBox3");
-    sComboBox3->addItem(QStringLiteral("MP3"));
-    param->addRow(QStringLiteral("输出格式:"), sComboBox3);
-    sComboBox2 = named(new QComboBox(sPanel_Param), "sComboBox2");
-    param->addRow(QStringLiteral("歌词编码:"), sComboBox2);
-    sComboBox4 = named(new QComboBox(sPanel_Param), "sComboBox4");
-    param->addRow(QStringLiteral("音频参数:"), sComboBox4);
-    settings->addWidget(sPanel_Param, 1, Qt::AlignTop);
+    m_formatCombo = named(new QComboBox(m_paramPanel), "sComboBox3");
+    m_formatCombo->addItem(QStringLiteral("MP3"));
+    param->addRow(QStringLiteral("输出格式:"), m_formatCombo);
+    m_lyricEncodingCombo = named(new QComboBox(m_paramPanel), "sComboBox2");
+    param->addRow(QStringLiteral("歌词编码:"), m_lyricEncodingCombo);
+    m_audioParamsCombo = named(new QComboBox(m_paramPanel), "sComboBox4");
+    param->addRow(QStringLiteral("音频参数:"), m_audioParamsCombo);
+    settings->addWidget(m_paramPanel, 1, Qt::AlignTop);
 
     auto *progress = new QFormLayout;
-    sGauge1 = named(new QProgressBar(this), "sGauge1");
-    progress->addRow(QStringLiteral("转换进度:"), sGauge1);
-    sLabelFX2 = named(new QLabel(QStringLiteral("00:00:00"), this), "sLabelFX2");
-    progress->addRow(QString(), sLabelFX2);
-    Edit_OutFile = named(new QLineEdit(this), "Edit_OutFile");
-    Edit_OutFile->setReadOnly(true);
-    progress->addRow(QStringLiteral("保存位置:"), Edit_OutFile);
+    m_progressBar = named(new QProgressBar(this), "sGauge1");
+    progress->addRow(QStringLiteral("转换进度:"), m_progressBar);
+    m_elapsedLabel = named(new QLabel(QStringLiteral("00:00:00"), this), "sLabelFX2");
+    progress->addRow(QString(), m_elapsedLabel);
+    m_outFolderEdit = named(new QLineEdit(this), "Edit_OutFile");
+    m_outFolderEdit->setReadOnly(true);
+    progress->addRow(QStringLiteral("保存位置:"), m_outFolderEdit);
     root->addLayout(progress);
     SpeakSettingsPanel::Options speedOptions;
     speedOptions.section = kSection;
     speedOptions.parts = SpeakSettingsPanel::Speed;
     speedOptions.loading = [this] { return m_loading; };
     m_speakSpeed = new SpeakSettingsPanel(speedOptions, this);
-    sTrackBar1 = m_speakSpeed->speed();
+    m_speedSlider = m_speakSpeed->speed();
     root->addWidget(m_speakSpeed);
 
     auto *buttons = new QHBoxLayout;
-    sSpeedButton1 = named(new QToolButton(this), "sSpeedButton1");
-    sSpeedButton1->setText(QStringLiteral("开 始"));
-    sSpeedButton2 = named(new QToolButton(this), "sSpeedButton2");
-    sSpeedButton2->setText(QStringLiteral("打开文件夹"));
-    sSpeedButton3 = named(new QToolButton(this), "sSpeedButton3");
-    sSpeedButton3->setText(QStringLiteral("设置"));
-    buttons->addWidget(sSpeedButton1);
+    m_startButton = named(new QToolButton(this), "sSpeedButton1");
+    m_startButton->setText(QStringLiteral("开 始"));
+    m_openFolderButton = named(new QToolButton(this), "sSpeedButton2");
+    m_openFolderButton->setText(QStringLiteral("打开文件夹"));
+    m_chooseFolderButton = named(new QToolButton(this), "sSpeedButton3");
+    m_chooseFolderButton->setText(QStringLiteral("设置"));
+    buttons->addWidget(m_startButton);
     buildAnkiButton(buttons);
     buttons->addStretch();
-    buttons->addWidget(sSpeedButton2);
-    buttons->addWidget(sSpeedButton3);
+    buttons->addWidget(m_openFolderButton);
+    buttons->addWidget(m_chooseFolderButton);
     root->addLayout(buttons);
 
-    Timer1 = makeTimer(this, "Timer1", 1);
-    Timer_Hint = makeTimer(this, "Timer_Hint", 2000);
-    Timer_JS = named(new QTimer(this), "Timer_JS");
-    Timer_JS->setInterval(100);
-    AutoSpeakTimer01 = makeTimer(this, "AutoSpeakTimer01", 100);
-    AutoSpeakTimer02 = makeTimer(this, "AutoSpeakTimer02", 100);
-    AutoSpeakTimer03 = makeTimer(this, "AutoSpeakTimer03", 100);
+    m_loadTimer = makeTimer(this, "Timer1", 1);
+    m_hintTimer = makeTimer(this, "Timer_Hint", 2000);
+    m_clockTimer = named(new QTimer(this), "Timer_JS");
+    m_clockTimer->setInterval(100);
+    m_firstSpeakTimer = makeTimer(this, "AutoSpeakTimer01", 100);
+    m_secondSpeakTimer = makeTimer(this, "AutoSpeakTimer02", 100);
+    m_advanceTimer = makeTimer(this, "AutoSpeakTimer03", 100);
     ConvertTimer = makeTimer(this, "ConvertTimer", 50);
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_itemQuery = new Query(Database::memory(), this);
+    m_itemQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
 
-    connect(Timer1, &QTimer::timeout, this, &LessonExportFrame::loadLesson);
-    connect(Timer_Hint, &QTimer::timeout, this, [this] {
+    connect(m_loadTimer, &QTimer::timeout, this, &LessonExportFrame::loadLesson);
+    connect(m_hintTimer, &QTimer::timeout, this, [this] {
         BalloonHint::shared()->showFor(SelLessonLabel, QStringLiteral("点击这里，选择学习课程！"));
     });
-    connect(Timer_JS, &QTimer::timeout, this,
-            [this] { sLabelFX2->setText(VoiceOut::clockText(m_startTick.elapsed())); });
-    connect(AutoSpeakTimer01, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer1); });
-    connect(AutoSpeakTimer02, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer2); });
-    connect(AutoSpeakTimer03, &QTimer::timeout, this, &LessonExportFrame::advance);
+    connect(m_clockTimer, &QTimer::timeout, this,
+            [this] { m_elapsedLabel->setText(VoiceOut::clockText(m_startTick.elapsed())); });
+    connect(m_firstSpeakTimer, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer1); });
+    connect(m_secondSpeakTimer, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer2); });
+    connect(m_advanceTimer, &QTimer::timeout, this, &LessonExportFrame::advance);
     connect(ConvertTimer, &QTimer::timeout, this, &LessonExportFrame::render);
-    connect(ABSQuery_Temp, &Dataset::afterScroll, this, [this] {
-        if (!m_loading && ABSQuery_Temp->state() == Dataset::State::Browse) {
+    connect(m_itemQuery, &Dataset::afterScroll, this, [this] {
+        if (!m_loading && m_itemQuery->state() == Dataset::State::Browse) {
             showItem();
-            sGauge1->setValue(ABSQuery_Temp->recNo());
+            m_progressBar->setValue(m_itemQuery->recNo());
         }
     });
 
-    connect(sRadioButton1, &QRadioButton::clicked, this, [this] { sRadioButtonClick(0); });
-    connect(sRadioButton2, &QRadioButton::clicked, this, [this] { sRadioButtonClick(1); });
-    connect(m_speakSet, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
-    connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_wordRadio, &QRadioButton::clicked, this, [this] { kindClicked(0); });
+    connect(m_textRadio, &QRadioButton::clicked, this, [this] { kindClicked(1); });
+    connect(m_speakSet, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_loadTimer->start(); });
+    connect(m_orderCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || index < 0)
             return;
         ini().writeInteger(kSection, QStringLiteral("FirstSpeak"), index);
         if (index == VoiceOut::ChineseFirst)
-            sCheckBox1->setChecked(true);
+            m_speakChineseCheck->setChecked(true);
     });
-    connect(sSpeedButton1, &QToolButton::clicked, this, &LessonExportFrame::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, [this] {
-        QDir().mkpath(Edit_OutFile->text());
-        UrlOpener::open(QUrl::fromLocalFile(Edit_OutFile->text()));
+    connect(m_startButton, &QToolButton::clicked, this, &LessonExportFrame::startClicked);
+    connect(m_openFolderButton, &QToolButton::clicked, this, [this] {
+        QDir().mkpath(m_outFolderEdit->text());
+        UrlOpener::open(QUrl::fromLocalFile(m_outFolderEdit->text()));
     });
-    connect(sSpeedButton3, &QToolButton::clicked, this, &LessonExportFrame::chooseOutFolder);
+    connect(m_chooseFolderButton, &QToolButton::clicked, this, &LessonExportFrame::chooseOutFolder);
 }
 
 void LessonExportFrame::start()
@@ -232,25 +232,25 @@ void LessonExportFrame::start()
     m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
     m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
     m_defLearn = ini().readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
-    (m_defLearn == 0 ? sRadioButton1 : sRadioButton2)->setChecked(true);
+    (m_defLearn == 0 ? m_wordRadio : m_textRadio)->setChecked(true);
     showLessonName();
 
     m_speakSet->showCounts(1, 1, 2);
     m_speakSet->showChecks(true, true, true);
-    sComboBox1->clear();
-    sComboBox1->addItems({QStringLiteral("韩语→汉语"), QStringLiteral("汉语→韩语")});
-    sComboBox1->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
-    sComboBox2->clear();
-    sComboBox2->addItems({QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码")});
-    sComboBox2->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
-    sComboBox4->clear();
-    sComboBox4->addItem(QString::fromLatin1(VoiceOut::DefaultAudioParameters));
-    sComboBox4->setCurrentIndex(0);
+    m_orderCombo->clear();
+    m_orderCombo->addItems({QStringLiteral("韩语→汉语"), QStringLiteral("汉语→韩语")});
+    m_orderCombo->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
+    m_lyricEncodingCombo->clear();
+    m_lyricEncodingCombo->addItems({QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码")});
+    m_lyricEncodingCombo->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
+    m_audioParamsCombo->clear();
+    m_audioParamsCombo->addItem(QString::fromLatin1(VoiceOut::DefaultAudioParameters));
+    m_audioParamsCombo->setCurrentIndex(0);
     m_speakSpeed->showSpeed();
 
     const QString out = VoiceOut::outPath();
     QDir().mkpath(out);
-    Edit_OutFile->setText(out);
+    m_outFolderEdit->setText(out);
 
     clearItem();
     DispLabel->setFont(Fonts::koreanFont(20));
@@ -262,20 +262,20 @@ void LessonExportFrame::start()
     ConvertTimer->setInterval(ini().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
 
     m_loading = false;
-    Timer1->start();
+    m_loadTimer->start();
     if (ModuleHost *host = ModuleHost::instance(); host && host->hintCounter() > 0)
-        Timer_Hint->start();
+        m_hintTimer->start();
 }
 
 void LessonExportFrame::cleanUp()
 {
     if (m_exporting)
         stopExport(false);
-    for (QTimer *t : {Timer1, Timer_Hint, Timer_JS, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ConvertTimer})
+    for (QTimer *t : {m_loadTimer, m_hintTimer, m_clockTimer, m_firstSpeakTimer, m_secondSpeakTimer, m_advanceTimer, ConvertTimer})
         t->stop();
     if (AboutWindow *about = AboutWindow::instance())
         about->playbackHub()->unregisterModule(ModuleCode::VoiceOutFrame);
-    ABSQuery_Temp->close();
+    m_itemQuery->close();
 }
 
 std::optional<LessonClient::Slot> LessonExportFrame::lessonSlot(ItemKind k) const
@@ -292,7 +292,7 @@ void LessonExportFrame::showChosenLesson(ItemKind k, const LessonChoice &choice)
 {
     names(k) = {choice.bookName, choice.unitName, choice.lessonName};
     showLessonName();
-    sGauge1->setValue(0);
+    m_progressBar->setValue(0);
 }
 
 void LessonExportFrame::stopForLessonChange(ItemKind)
@@ -307,7 +307,7 @@ void LessonExportFrame::stopForLessonChange(ItemKind)
 
 void LessonExportFrame::loadChosenLesson(ItemKind)
 {
-    Timer1->start();
+    m_loadTimer->start();
 }
 
 void LessonExportFrame::showLessonName()
@@ -315,7 +315,7 @@ void LessonExportFrame::showLessonName()
     SelLessonLabel->setText(names(kind()).lesson);
 }
 
-void LessonExportFrame::sRadioButtonClick(int defLearn)
+void LessonExportFrame::kindClicked(int defLearn)
 {
     if (m_loading || m_exporting)
         return;
@@ -326,7 +326,7 @@ void LessonExportFrame::sRadioButtonClick(int defLearn)
     showLessonName();
     if (defLearn == 0)
         stopForLessonChange(ItemKind::Word);
-    Timer1->start();
+    m_loadTimer->start();
 }
 
 bool LessonExportFrame::eventFilter(QObject *watched, QEvent *event)
@@ -351,29 +351,29 @@ void LessonExportFrame::clearItem()
 
 void LessonExportFrame::loadLesson()
 {
-    Timer1->stop();
+    m_loadTimer->stop();
     m_loading = true;
     clearItem();
-    ABSQuery_Temp->close();
+    m_itemQuery->close();
     const ItemKind k = kind();
     const LessonNames lesson = names(k);
     try {
         Database *book = Database::byName(itemDatabaseName(k));
         if (book && selectBook(k, lesson.book)) {
-            LessonTextTable::load(*book, k, lesson.lesson, sCheckBox2->isChecked());
-            ABSQuery_Temp->clearSql();
-            ABSQuery_Temp->addLine(QStringLiteral("select * from WordTextTemp"));
-            ABSQuery_Temp->open();
-            ABSQuery_Temp->first();
+            LessonTextTable::load(*book, k, lesson.lesson, m_randomOrderCheck->isChecked());
+            m_itemQuery->clearSql();
+            m_itemQuery->addLine(QStringLiteral("select * from WordTextTemp"));
+            m_itemQuery->open();
+            m_itemQuery->first();
         }
     } catch (const DbError &e) {
         showHint(e.message(), Dialogs::Icon::Error);
     }
-    const int count = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
+    const int count = m_itemQuery->isActive() ? m_itemQuery->recordCount() : 0;
     // The gauge counts items 1 … n and shows 0 until an export starts.
-    sGauge1->setRange(0, qMax(1, count));
-    sGauge1->setValue(0);
-    sLabelFX2->setText(QStringLiteral("00:00:00"));
+    m_progressBar->setRange(0, qMax(1, count));
+    m_progressBar->setValue(0);
+    m_elapsedLabel->setText(QStringLiteral("00:00:00"));
     if (count > 0)
         showItem();
     m_loading = false;
@@ -381,19 +381,19 @@ void LessonExportFrame::loadLesson()
 
 void LessonExportFrame::showItem()
 {
-    if (!ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+    if (!m_itemQuery->isActive() || m_itemQuery->isEmpty())
         return;
     if (kind() == ItemKind::Word) {
-        DispLabel->setText(ABSQuery_Temp->text(QStringLiteral("DanCi")));
-        RomanLabel->setText(ABSQuery_Temp->text(QStringLiteral("YinBiao")));
-        const QString meaning = ABSQuery_Temp->text(QStringLiteral("CiYi"));
-        ChineseLabel->setText(ABSQuery_Temp->isNull(QStringLiteral("CiXing"))
+        DispLabel->setText(m_itemQuery->text(QStringLiteral("DanCi")));
+        RomanLabel->setText(m_itemQuery->text(QStringLiteral("YinBiao")));
+        const QString meaning = m_itemQuery->text(QStringLiteral("CiYi"));
+        ChineseLabel->setText(m_itemQuery->isNull(QStringLiteral("CiXing"))
                                   ? meaning
-                                  : u'[' + ABSQuery_Temp->text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
+                                  : u'[' + m_itemQuery->text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
     } else {
-        DispLabel->setText(ABSQuery_Temp->text(QStringLiteral("JuZi")));
+        DispLabel->setText(m_itemQuery->text(QStringLiteral("JuZi")));
         RomanLabel->clear();
-        ChineseLabel->setText(ABSQuery_Temp->text(QStringLiteral("JuYi")));
+        ChineseLabel->setText(m_itemQuery->text(QStringLiteral("JuYi")));
     }
 }
 
@@ -409,7 +409,7 @@ void LessonExportFrame::setAutoPlay(bool on)
         host->setAutoPlay(on);
 }
 
-void LessonExportFrame::sSpeedButton1Click()
+void LessonExportFrame::startClicked()
 {
     if (m_exporting)
         stopExport();
@@ -419,19 +419,19 @@ void LessonExportFrame::sSpeedButton1Click()
 
 void LessonExportFrame::startExport()
 {
-    if (!ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+    if (!m_itemQuery->isActive() || m_itemQuery->isEmpty())
         return; // no lesson loaded
-    sPanel_Set->setEnabled(false);
-    sPanel_Param->setEnabled(false);
-    sSpeedButton2->setEnabled(false);
-    sSpeedButton3->setEnabled(false);
-    sRadioButton1->setEnabled(false);
-    sRadioButton2->setEnabled(false);
+    m_speakPanel->setEnabled(false);
+    m_paramPanel->setEnabled(false);
+    m_openFolderButton->setEnabled(false);
+    m_chooseFolderButton->setEnabled(false);
+    m_wordRadio->setEnabled(false);
+    m_textRadio->setEnabled(false);
 
-    m_koreanCount = sSpinEdit1->value();
-    m_chineseCount = sSpinEdit2->value();
+    m_koreanCount = m_koreanCountSpin->value();
+    m_chineseCount = m_chineseCountSpin->value();
     const LessonNames lesson = names(kind());
-    const VoiceOut::Paths paths = VoiceOut::exportPaths(Edit_OutFile->text(), kind(), lesson.book, lesson.lesson);
+    const VoiceOut::Paths paths = VoiceOut::exportPaths(m_outFolderEdit->text(), kind(), lesson.book, lesson.lesson);
     QDir().mkpath(paths.subfolder);
     m_outputFile = paths.mp3;
     m_lyricFile = paths.lrc;
@@ -439,22 +439,22 @@ void LessonExportFrame::startExport()
     QDir().mkpath(Paths::tempDir());
 
     m_renderer = std::make_shared<ExportRenderer>();
-    m_renderer->setFormat(VoiceOut::parseAudioParameters(sComboBox4->currentText()));
+    m_renderer->setFormat(VoiceOut::parseAudioParameters(m_audioParamsCombo->currentText()));
     QFile::remove(m_outputFile);
     m_lyricText.clear();
-    if (sCheckBox3->isChecked())
+    if (m_lyricsCheck->isChecked())
         m_lyrics.start(lesson.lesson, lesson.book, MakerInfo::name(), MakerInfo::webSite());
 
     m_exporting = true;
     setAutoPlay(true);
     m_startTick.start();
-    Timer_JS->start();
-    sGauge1->setValue(0);
-    sSpeedButton1->setText(QStringLiteral("停 止"));
-    ABSQuery_Temp->first();
-    sGauge1->setValue(ABSQuery_Temp->recNo());
+    m_clockTimer->start();
+    m_progressBar->setValue(0);
+    m_startButton->setText(QStringLiteral("停 止"));
+    m_itemQuery->first();
+    m_progressBar->setValue(m_itemQuery->recNo());
     ConvertTimer->setInterval(ini().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
-    AutoSpeakTimer01->start();
+    m_firstSpeakTimer->start();
 }
 
 void LessonExportFrame::speakStep(VoiceOut::Timer timer)
@@ -463,16 +463,16 @@ void LessonExportFrame::speakStep(VoiceOut::Timer timer)
         return;
     QFile::remove(m_tempSound);
     const bool speakChinese = ini().readBool(kSection, QStringLiteral("SpeakChinese"), true);
-    const auto order = VoiceOut::effectiveOrder(VoiceOut::Order(sComboBox1->currentIndex()), speakChinese);
+    const auto order = VoiceOut::effectiveOrder(VoiceOut::Order(m_orderCombo->currentIndex()), speakChinese);
     m_step = VoiceOut::stepOf(timer, order);
     const ItemKind k = kind();
-    const QByteArray sound = ABSQuery_Temp->blob(m_step.korean ? QStringLiteral("Sound_Qw") : QStringLiteral("Sound_Chi"));
+    const QByteArray sound = m_itemQuery->blob(m_step.korean ? QStringLiteral("Sound_Qw") : QStringLiteral("Sound_Chi"));
     QFile temp(m_tempSound);
     if (temp.open(QIODevice::WriteOnly))
         temp.write(sound);
     temp.close();
-    m_lyricText = ABSQuery_Temp->text(m_step.korean ? LessonTextTable::textField(k) : LessonTextTable::meaningField(k));
-    if (m_step.korean && sCheckBox3->isChecked()) {
+    m_lyricText = m_itemQuery->text(m_step.korean ? LessonTextTable::textField(k) : LessonTextTable::meaningField(k));
+    if (m_step.korean && m_lyricsCheck->isChecked()) {
         // The output starts with its lead-in, so the first line is timed after it.
         if (!m_renderer->isOpen()) {
             const auto r = m_renderer->begin(m_outputFile);
@@ -510,7 +510,7 @@ void LessonExportFrame::render()
         QCoreApplication::processEvents();
         return self && self->m_exporting && self->autoPlay();
     });
-    const int interval = sSpinEdit3->value();
+    const int interval = m_intervalSpin->value();
     // An item without a recording (the learner's own words) is spoken instead.
     const auto missing = m_step.korean ? ExportRenderer::korean(m_lyricText) : ExportRenderer::chinese(m_lyricText);
     ExportRenderer::Result result;
@@ -518,7 +518,7 @@ void LessonExportFrame::render()
         result = renderer->renderFile(m_outputFile, m_tempSound, interval, missing);
     else // the scratch file could not be written: from memory
         result = renderer->renderSound(
-            m_outputFile, ABSQuery_Temp->blob(m_step.korean ? QStringLiteral("Sound_Qw") : QStringLiteral("Sound_Chi")),
+            m_outputFile, m_itemQuery->blob(m_step.korean ? QStringLiteral("Sound_Qw") : QStringLiteral("Sound_Chi")),
             interval, missing);
     if (!self)
         return;
@@ -536,9 +536,9 @@ void LessonExportFrame::render()
         return;
     const bool speakChinese = ini().readBool(kSection, QStringLiteral("SpeakChinese"), true);
     switch (VoiceOut::nextTimer(m_step.kind, m_koreanCount, m_chineseCount, speakChinese)) {
-    case VoiceOut::SpeakTimer1: AutoSpeakTimer01->start(); break;
-    case VoiceOut::SpeakTimer2: AutoSpeakTimer02->start(); break;
-    case VoiceOut::AdvanceTimer: AutoSpeakTimer03->start(); break;
+    case VoiceOut::SpeakTimer1: m_firstSpeakTimer->start(); break;
+    case VoiceOut::SpeakTimer2: m_secondSpeakTimer->start(); break;
+    case VoiceOut::AdvanceTimer: m_advanceTimer->start(); break;
     }
 }
 
@@ -546,50 +546,50 @@ void LessonExportFrame::advance()
 {
     if (!autoPlay() || !m_exporting)
         return;
-    if (ABSQuery_Temp->recNo() >= ABSQuery_Temp->recordCount()) {
+    if (m_itemQuery->recNo() >= m_itemQuery->recordCount()) {
         stopExport();
         return;
     }
-    ABSQuery_Temp->next();
+    m_itemQuery->next();
     m_koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
     m_chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
-    AutoSpeakTimer01->start(1);
+    m_firstSpeakTimer->start(1);
 }
 
 void LessonExportFrame::failed(const QString &message)
 {
-    sGauge1->setValue(0);
+    m_progressBar->setValue(0);
     showHint(message, Dialogs::Icon::Question);
     stopExport(false);
 }
 
 void LessonExportFrame::stopExport(bool playDone)
 {
-    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ConvertTimer})
+    for (QTimer *t : {m_firstSpeakTimer, m_secondSpeakTimer, m_advanceTimer, ConvertTimer})
         t->stop();
-    sPanel_Set->setEnabled(true);
-    sPanel_Param->setEnabled(true);
-    sSpeedButton2->setEnabled(true);
-    sSpeedButton3->setEnabled(true);
-    sRadioButton1->setEnabled(true);
-    sRadioButton2->setEnabled(true);
+    m_speakPanel->setEnabled(true);
+    m_paramPanel->setEnabled(true);
+    m_openFolderButton->setEnabled(true);
+    m_chooseFolderButton->setEnabled(true);
+    m_wordRadio->setEnabled(true);
+    m_textRadio->setEnabled(true);
     const bool wasExporting = m_exporting;
     m_exporting = false;
     setAutoPlay(false);
     QString error;
     if (m_renderer && !m_renderer->finish())
         error = m_renderer->errorText();
-    if (wasExporting && sCheckBox3->isChecked()) {
+    if (wasExporting && m_lyricsCheck->isChecked()) {
         m_lyrics.finish(m_renderer ? m_renderer->runningMs() : 0);
-        const auto encoding = sComboBox2->currentIndex() == 1 ? LyricBuffer::Encoding::Ansi
+        const auto encoding = m_lyricEncodingCombo->currentIndex() == 1 ? LyricBuffer::Encoding::Ansi
                                                                : LyricBuffer::Encoding::Utf8Bom;
         QString lrcError;
         if (!m_lyrics.save(m_lyricFile, encoding, &lrcError) && error.isEmpty())
             error = QDir::toNativeSeparators(m_lyricFile) + QStringLiteral(": ") + lrcError;
     }
     QFile::remove(m_tempSound);
-    Timer_JS->stop();
-    sSpeedButton1->setText(QStringLiteral("开 始"));
+    m_clockTimer->stop();
+    m_startButton->setText(QStringLiteral("开 始"));
     if (!error.isEmpty())
         showHint(error, Dialogs::Icon::Error);
     if (playDone && wasExporting) {
@@ -608,7 +608,7 @@ void LessonExportFrame::stopExport(bool playDone)
 void LessonExportFrame::tellWhereTheFilesAre()
 {
     QStringList files{QFileInfo(m_outputFile).fileName()};
-    if (sCheckBox3->isChecked() && QFileInfo(m_lyricFile).isFile())
+    if (m_lyricsCheck->isChecked() && QFileInfo(m_lyricFile).isFile())
         files << QFileInfo(m_lyricFile).fileName();
     const QString folder = QFileInfo(m_outputFile).absolutePath();
     const QString text = QStringLiteral("MP3制作完成。\n\n文件：%1\n保存在：%2\n\n现在打开这个文件夹吗？")
@@ -622,13 +622,13 @@ void LessonExportFrame::tellWhereTheFilesAre()
 void LessonExportFrame::chooseOutFolder()
 {
     ExportFolderDialog form(this);
-    form.setFolder(Edit_OutFile->text());
+    form.setFolder(m_outFolderEdit->text());
     if (MainWindow *main = MainWindow::instance(); main && main->workArea()) {
         QWidget *area = main->workArea();
         form.move(area->mapToGlobal(area->rect().center()) - QPoint(form.width() / 2, form.height() / 2));
     }
     if (form.exec() == QDialog::Accepted && !form.chosenFolder().isEmpty())
-        Edit_OutFile->setText(form.chosenFolder());
+        m_outFolderEdit->setText(form.chosenFolder());
 }
 
 

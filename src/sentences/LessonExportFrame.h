@@ -52,44 +52,44 @@ public:
     QString lyricFile() const { return m_lyricFile; }
     qint64 runningMs() const { return m_renderer ? m_renderer->runningMs() : 0; }
 
-    QRadioButton *sRadioButton1 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
+    QRadioButton *m_wordRadio = nullptr;
+    QRadioButton *m_textRadio = nullptr;
     QLabel *SelLessonLabel = nullptr;
     QLabel *DispLabel = nullptr;
     QLabel *RomanLabel = nullptr;
     QLabel *ChineseLabel = nullptr;
     QLabel *KoreanCountLabel = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
-    QComboBox *sComboBox1 = nullptr;
-    QComboBox *sComboBox2 = nullptr;
-    QComboBox *sComboBox3 = nullptr;
-    QComboBox *sComboBox4 = nullptr;
-    QProgressBar *sGauge1 = nullptr;
-    QLabel *sLabelFX2 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
-    QToolButton *sSpeedButton3 = nullptr;
+    QSpinBox *m_koreanCountSpin = nullptr;
+    QSpinBox *m_chineseCountSpin = nullptr;
+    QSpinBox *m_intervalSpin = nullptr;
+    QCheckBox *m_speakChineseCheck = nullptr;
+    QCheckBox *m_randomOrderCheck = nullptr;
+    QCheckBox *m_lyricsCheck = nullptr;
+    QComboBox *m_orderCombo = nullptr;
+    QComboBox *m_lyricEncodingCombo = nullptr;
+    QComboBox *m_formatCombo = nullptr;
+    QComboBox *m_audioParamsCombo = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    QLabel *m_elapsedLabel = nullptr;
+    QToolButton *m_startButton = nullptr;
+    QToolButton *m_openFolderButton = nullptr;
+    QToolButton *m_chooseFolderButton = nullptr;
     QToolButton *AnkiExportButton = nullptr; // "导出Anki": lesson, unit or book as an .apkg
-    QLineEdit *Edit_OutFile = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QWidget *sPanel_Set = nullptr;   // counts, order, lyrics
-    QWidget *sPanel_Param = nullptr; // format, encoding, parameters
-    SpeakSettingsPanel *m_speakSet = nullptr;   // counts and checks, in sPanel_Set
+    QLineEdit *m_outFolderEdit = nullptr;
+    QSlider *m_speedSlider = nullptr;
+    QWidget *m_speakPanel = nullptr; // counts, order, lyrics
+    QWidget *m_paramPanel = nullptr; // format, encoding, parameters
+    SpeakSettingsPanel *m_speakSet = nullptr;   // counts and checks, in m_speakPanel
     SpeakSettingsPanel *m_speakSpeed = nullptr; // the speed slider
 
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer_Hint = nullptr;
-    QTimer *Timer_JS = nullptr;
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
+    QTimer *m_loadTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    QTimer *m_firstSpeakTimer = nullptr;
+    QTimer *m_secondSpeakTimer = nullptr;
+    QTimer *m_advanceTimer = nullptr;
     QTimer *ConvertTimer = nullptr;
-    Query *ABSQuery_Temp = nullptr;
+    Query *m_itemQuery = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -105,7 +105,7 @@ private:
     void setAutoPlay(bool on);
     bool autoPlay() const;
 
-    void sSpeedButton1Click();
+    void startClicked();
     void startExport();
     void stopExport(bool playDone = true);
     // After a finished export: where the files are, and an offer to open the folder.
@@ -119,7 +119,7 @@ private:
     // Anki export (LessonExportFrameAnki.cpp).  scope: 0 lesson, 1 unit, 2 book.
     void buildAnkiButton(QHBoxLayout *buttons);
     void exportAnki(int scope);
-    void sRadioButtonClick(int defLearn);
+    void kindClicked(int defLearn);
 
     bool m_loading = false;
     int m_defLearn = 0;

@@ -70,12 +70,12 @@ void LessonExportFrame::exportAnki(int scope)
         part = chosen.unit;
     else if (scope == 2)
         part = chosen.book;
-    const QString folder = Edit_OutFile->text();
+    const QString folder = m_outFolderEdit->text();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(safeFileName(scope == 2 ? chosen.book : chosen.book + u'-' + part)
                                                + QStringLiteral(".apkg"));
     AnkiExportButton->setEnabled(false);
-    sSpeedButton1->setEnabled(false);
+    m_startButton->setEnabled(false);
     QString failure;
     anki::AnkiExportResult result;
     try {
@@ -91,10 +91,10 @@ void LessonExportFrame::exportAnki(int scope)
         }
         if (lessons.empty())
             throw anki::AnkiError(QStringLiteral("没有可以导出的课程。"));
-        sGauge1->setValue(0);
+        m_progressBar->setValue(0);
         result = anki::writeApkg(path, k, chosen.book, lessons, [this](int done, int total) {
-            sGauge1->setRange(0, std::max(1, total));
-            sGauge1->setValue(done);
+            m_progressBar->setRange(0, std::max(1, total));
+            m_progressBar->setValue(done);
             if (done % 20 == 0)
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
@@ -105,7 +105,7 @@ void LessonExportFrame::exportAnki(int scope)
     }
     QApplication::restoreOverrideCursor();
     AnkiExportButton->setEnabled(true);
-    sSpeedButton1->setEnabled(true);
+    m_startButton->setEnabled(true);
     if (!failure.isEmpty()) {
         Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("导出Anki卡组失败：") + failure,
                                     Dialogs::Icon::Warning);

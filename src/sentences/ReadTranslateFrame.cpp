@@ -105,112 +105,112 @@ void ReadTranslateFrame::buildUi()
     auto *root = new QVBoxLayout(this);
 
     auto *languageRow = new QHBoxLayout;
-    sComboBox1 = named(new QComboBox(this), "sComboBox1");
-    sLabel1 = named(new QLabel(QStringLiteral("到"), this), "sLabel1");
-    sComboBox2 = named(new QComboBox(this), "sComboBox2");
-    sSpeedButton1 = makeButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
-    sSpeedButton4 = makeButton(this, "sSpeedButton4", QStringLiteral(" 翻  译"));
+    m_sourceLanguageCombo = named(new QComboBox(this), "sComboBox1");
+    m_toLabel = named(new QLabel(QStringLiteral("到"), this), "sLabel1");
+    m_targetLanguageCombo = named(new QComboBox(this), "sComboBox2");
+    m_swapButton = makeButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
+    m_translateButton = makeButton(this, "sSpeedButton4", QStringLiteral(" 翻  译"));
     TranslateBusy = makeBusy(this, "TranslateBusy");
     dictionaryButton = makeButton(this, "DictionaryButton", QStringLiteral("词典"),
                                   QStringLiteral("在词书和用户词库中查原文（或选中部分）的韩语单词，不需要联网"));
-    sSpeedButton5 = makeButton(this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
-    languageRow->addWidget(sComboBox1);
-    languageRow->addWidget(sLabel1);
-    languageRow->addWidget(sComboBox2);
-    languageRow->addWidget(sSpeedButton1);
-    languageRow->addWidget(sSpeedButton4);
+    m_loadButton = makeButton(this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
+    languageRow->addWidget(m_sourceLanguageCombo);
+    languageRow->addWidget(m_toLabel);
+    languageRow->addWidget(m_targetLanguageCombo);
+    languageRow->addWidget(m_swapButton);
+    languageRow->addWidget(m_translateButton);
     languageRow->addWidget(TranslateBusy);
     languageRow->addWidget(dictionaryButton);
     languageRow->addStretch();
-    languageRow->addWidget(sSpeedButton5);
+    languageRow->addWidget(m_loadButton);
     root->addLayout(languageRow);
 
-    sPanel_Text = named(new QWidget(this), "sPanel_Text");
-    auto *text = new QVBoxLayout(sPanel_Text);
+    m_textPanel = named(new QWidget(this), "sPanel_Text");
+    auto *text = new QVBoxLayout(m_textPanel);
     text->setContentsMargins(0, 0, 0, 0);
-    auto *source = named(new QWidget(sPanel_Text), "sPanel_Source");
+    auto *source = named(new QWidget(m_textPanel), "sPanel_Source");
     auto *sourceLayout = new QVBoxLayout(source);
     sourceLayout->setContentsMargins(0, 0, 0, 0);
-    sRadioButton1 = named(new QRadioButton(QStringLiteral("原文内容"), source), "sRadioButton1");
-    sMemo1 = named(new QPlainTextEdit(source), "sMemo1");
-    sourceLayout->addWidget(sRadioButton1);
-    sourceLayout->addWidget(sMemo1, 1);
-    sPanel_Target = named(new QWidget(sPanel_Text), "sPanel_Target");
-    auto *targetLayout = new QVBoxLayout(sPanel_Target);
+    m_sourceRadio = named(new QRadioButton(QStringLiteral("原文内容"), source), "sRadioButton1");
+    m_sourceEdit = named(new QPlainTextEdit(source), "sMemo1");
+    sourceLayout->addWidget(m_sourceRadio);
+    sourceLayout->addWidget(m_sourceEdit, 1);
+    m_targetPanel = named(new QWidget(m_textPanel), "sPanel_Target");
+    auto *targetLayout = new QVBoxLayout(m_targetPanel);
     targetLayout->setContentsMargins(0, 0, 0, 0);
-    sRadioButton2 = named(new QRadioButton(QStringLiteral("目标内容"), sPanel_Target), "sRadioButton2");
-    sMemo2 = named(new QPlainTextEdit(sPanel_Target), "sMemo2");
-    targetLayout->addWidget(sRadioButton2);
-    targetLayout->addWidget(sMemo2, 1);
+    m_targetRadio = named(new QRadioButton(QStringLiteral("目标内容"), m_targetPanel), "sRadioButton2");
+    m_targetEdit = named(new QPlainTextEdit(m_targetPanel), "sMemo2");
+    targetLayout->addWidget(m_targetRadio);
+    targetLayout->addWidget(m_targetEdit, 1);
     text->addWidget(source, 1);
-    text->addWidget(sPanel_Target);
-    root->addWidget(sPanel_Text, 1);
-    sPanel_Text->installEventFilter(this);
+    text->addWidget(m_targetPanel);
+    root->addWidget(m_textPanel, 1);
+    m_textPanel->installEventFilter(this);
     m_paneChoice = new QButtonGroup(this);
-    m_paneChoice->addButton(sRadioButton1, 1);
-    m_paneChoice->addButton(sRadioButton2, 2);
-    sRadioButton1->setChecked(true);
-    for (QPlainTextEdit *memo : {sMemo1, sMemo2})
+    m_paneChoice->addButton(m_sourceRadio, 1);
+    m_paneChoice->addButton(m_targetRadio, 2);
+    m_sourceRadio->setChecked(true);
+    for (QPlainTextEdit *memo : {m_sourceEdit, m_targetEdit})
         memo->viewport()->installEventFilter(this);
 
     auto *readRow = new QHBoxLayout;
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("鼠标选读"), this), "sCheckBox1");
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("转换MP3"), this), "sCheckBox2");
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
-    sTrackBar1->setRange(-50, 50);
-    sSpeedButton6 = makeButton(this, "sSpeedButton6", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
-    sSpeedButton7 = makeButton(this, "sSpeedButton7", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
+    m_readSelectionCheck = named(new QCheckBox(QStringLiteral("鼠标选读"), this), "sCheckBox1");
+    m_convertMp3Check = named(new QCheckBox(QStringLiteral("转换MP3"), this), "sCheckBox2");
+    m_speedSlider = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
+    m_speedSlider->setRange(-50, 50);
+    m_readButton = makeButton(this, "sSpeedButton6", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
+    m_stopButton = makeButton(this, "sSpeedButton7", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
     SpeakBusy = makeBusy(this, "SpeakBusy");
-    readRow->addWidget(sCheckBox1);
+    readRow->addWidget(m_readSelectionCheck);
     readRow->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
-    readRow->addWidget(sTrackBar1, 1);
-    readRow->addWidget(sSpeedButton6);
-    readRow->addWidget(sSpeedButton7);
+    readRow->addWidget(m_speedSlider, 1);
+    readRow->addWidget(m_readButton);
+    readRow->addWidget(m_stopButton);
     readRow->addWidget(SpeakBusy);
-    readRow->addWidget(sCheckBox2);
+    readRow->addWidget(m_convertMp3Check);
     root->addLayout(readRow);
 
-    sPanel11 = named(new QWidget(this), "sPanel11");
-    auto *out = new QHBoxLayout(sPanel11);
+    m_outFolderPanel = named(new QWidget(this), "sPanel11");
+    auto *out = new QHBoxLayout(m_outFolderPanel);
     out->setContentsMargins(0, 0, 0, 0);
-    Edit_OutFile = named(new QLineEdit(sPanel11), "Edit_OutFile");
-    Edit_OutFile->setReadOnly(true);
-    sSpeedButton2 = makeButton(sPanel11, "sSpeedButton2", QStringLiteral("打开文件夹"));
-    sSpeedButton3 = makeButton(sPanel11, "sSpeedButton3", QStringLiteral("设置"));
-    out->addWidget(new QLabel(QStringLiteral("保存位置:"), sPanel11));
-    out->addWidget(Edit_OutFile, 1);
-    out->addWidget(sSpeedButton2);
-    out->addWidget(sSpeedButton3);
-    sPanel11->setVisible(false);
-    root->addWidget(sPanel11);
+    m_outFolderEdit = named(new QLineEdit(m_outFolderPanel), "Edit_OutFile");
+    m_outFolderEdit->setReadOnly(true);
+    m_openFolderButton = makeButton(m_outFolderPanel, "sSpeedButton2", QStringLiteral("打开文件夹"));
+    m_chooseFolderButton = makeButton(m_outFolderPanel, "sSpeedButton3", QStringLiteral("设置"));
+    out->addWidget(new QLabel(QStringLiteral("保存位置:"), m_outFolderPanel));
+    out->addWidget(m_outFolderEdit, 1);
+    out->addWidget(m_openFolderButton);
+    out->addWidget(m_chooseFolderButton);
+    m_outFolderPanel->setVisible(false);
+    root->addWidget(m_outFolderPanel);
 
-    Timer2 = makeTimer(this, "Timer2", 100);
+    m_translateTimer = makeTimer(this, "Timer2", 100);
     ConvertTimer = makeTimer(this, "ConvertTimer", 100);
     m_convertStep = new QTimer(this); // one block per turn of the event loop
     m_convertStep->setInterval(0);
     m_speech = new SpeechJob(this);
 
-    connect(Timer2, &QTimer::timeout, this, &ReadTranslateFrame::translateNow);
+    connect(m_translateTimer, &QTimer::timeout, this, &ReadTranslateFrame::translateNow);
     connect(ConvertTimer, &QTimer::timeout, this, &ReadTranslateFrame::startConversion);
     connect(m_convertStep, &QTimer::timeout, this, &ReadTranslateFrame::convertBlock);
     connect(m_speech, &SpeechJob::finished, this, &ReadTranslateFrame::speechReady);
     connect(m_speech, &SpeechJob::failed, this, &ReadTranslateFrame::speechFailed);
 
-    connect(sSpeedButton1, &QToolButton::clicked, this, &ReadTranslateFrame::sSpeedButton1Click);
-    connect(sSpeedButton4, &QToolButton::clicked, this, &ReadTranslateFrame::sSpeedButton4Click);
-    connect(sSpeedButton5, &QToolButton::clicked, this, &ReadTranslateFrame::sSpeedButton5Click);
+    connect(m_swapButton, &QToolButton::clicked, this, &ReadTranslateFrame::swapClicked);
+    connect(m_translateButton, &QToolButton::clicked, this, &ReadTranslateFrame::translateClicked);
+    connect(m_loadButton, &QToolButton::clicked, this, &ReadTranslateFrame::loadClicked);
     connect(dictionaryButton, &QToolButton::clicked, this, &ReadTranslateFrame::lookUpWords);
-    connect(sSpeedButton6, &QToolButton::clicked, this, &ReadTranslateFrame::sSpeedButton6Click);
-    connect(sSpeedButton7, &QToolButton::clicked, this, &ReadTranslateFrame::sSpeedButton7Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, [this] {
-        QDir().mkpath(Edit_OutFile->text());
-        UrlOpener::open(QUrl::fromLocalFile(Edit_OutFile->text()));
+    connect(m_readButton, &QToolButton::clicked, this, &ReadTranslateFrame::readClicked);
+    connect(m_stopButton, &QToolButton::clicked, this, &ReadTranslateFrame::stopClicked);
+    connect(m_openFolderButton, &QToolButton::clicked, this, [this] {
+        QDir().mkpath(m_outFolderEdit->text());
+        UrlOpener::open(QUrl::fromLocalFile(m_outFolderEdit->text()));
     });
-    connect(sSpeedButton3, &QToolButton::clicked, this, &ReadTranslateFrame::chooseOutFolder);
-    connect(sCheckBox2, &QCheckBox::toggled, sPanel11, &QWidget::setVisible);
-    connect(sComboBox1, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });
-    connect(sComboBox2, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });
-    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+    connect(m_chooseFolderButton, &QToolButton::clicked, this, &ReadTranslateFrame::chooseOutFolder);
+    connect(m_convertMp3Check, &QCheckBox::toggled, m_outFolderPanel, &QWidget::setVisible);
+    connect(m_sourceLanguageCombo, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });
+    connect(m_targetLanguageCombo, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });
+    connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_loading)
             return;
         if (ModuleHost *host = ModuleHost::instance())
@@ -223,11 +223,11 @@ void ReadTranslateFrame::start()
 {
     m_loading = true;
     if (ModuleHost *host = ModuleHost::instance())
-        sTrackBar1->setValue(host->playbackSpeed());
+        m_speedSlider->setValue(host->playbackSpeed());
 
     const QString out = VoiceOut::outPath();
     QDir().mkpath(out);
-    Edit_OutFile->setText(out);
+    m_outFolderEdit->setText(out);
 
     // No connection test: the pane works without a network, and a
     // translation that cannot reach its server says so itself.
@@ -236,12 +236,12 @@ void ReadTranslateFrame::start()
     connect(m_translator, &TranslatorClient::translated, this, &ReadTranslateFrame::translated);
     connect(m_translator, &TranslatorClient::failed, this, &ReadTranslateFrame::translationFailed);
 
-    sComboBox1->clear();
-    sComboBox1->addItems(ReadTran::sourceCaptions());
-    sComboBox2->clear();
-    sComboBox2->addItems(ReadTran::targetCaptions());
-    sComboBox1->setCurrentIndex(0);
-    sComboBox2->setCurrentIndex(0);
+    m_sourceLanguageCombo->clear();
+    m_sourceLanguageCombo->addItems(ReadTran::sourceCaptions());
+    m_targetLanguageCombo->clear();
+    m_targetLanguageCombo->addItems(ReadTran::targetCaptions());
+    m_sourceLanguageCombo->setCurrentIndex(0);
+    m_targetLanguageCombo->setCurrentIndex(0);
     applyPaneFonts();
 
     if (AboutWindow *about = AboutWindow::instance()) {
@@ -262,7 +262,7 @@ void ReadTranslateFrame::start()
 void ReadTranslateFrame::cleanUp()
 {
     stopReading();
-    for (QTimer *t : {Timer2, ConvertTimer, m_convertStep})
+    for (QTimer *t : {m_translateTimer, ConvertTimer, m_convertStep})
         t->stop();
     if (m_translator)
         m_translator->cancel();
@@ -274,12 +274,12 @@ void ReadTranslateFrame::cleanUp()
 
 TranslateLanguage ReadTranslateFrame::sourceLanguage() const
 {
-    return ReadTran::languageOfCaption(sComboBox1->currentText()).value_or(TranslateLanguage::Korean);
+    return ReadTran::languageOfCaption(m_sourceLanguageCombo->currentText()).value_or(TranslateLanguage::Korean);
 }
 
 TranslateLanguage ReadTranslateFrame::targetLanguage() const
 {
-    return ReadTran::languageOfCaption(sComboBox2->currentText()).value_or(TranslateLanguage::ChineseSimplified);
+    return ReadTran::languageOfCaption(m_targetLanguageCombo->currentText()).value_or(TranslateLanguage::ChineseSimplified);
 }
 
 TranslateLanguage ReadTranslateFrame::paneLanguage(int number) const
@@ -293,14 +293,14 @@ void ReadTranslateFrame::applyPaneFonts()
         return language == TranslateLanguage::Korean ? Fonts::koreanFont(kPaneFontSize)
                                                      : Fonts::chineseFont(kPaneFontSize);
     };
-    sMemo1->setFont(fontFor(sourceLanguage()));
-    sMemo2->setFont(fontFor(targetLanguage()));
+    m_sourceEdit->setFont(fontFor(sourceLanguage()));
+    m_targetEdit->setFont(fontFor(targetLanguage()));
 }
 
 bool ReadTranslateFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == sPanel_Text && event->type() == QEvent::Resize) {
-        sPanel_Target->setFixedHeight(qRound(sPanel_Text->height() * kTargetShare));
+    if (watched == m_textPanel && event->type() == QEvent::Resize) {
+        m_targetPanel->setFixedHeight(qRound(m_textPanel->height() * kTargetShare));
         return false;
     }
     for (int number : {1, 2}) {
@@ -308,8 +308,8 @@ bool ReadTranslateFrame::eventFilter(QObject *watched, QEvent *event)
         if (watched != memo->viewport())
             continue;
         if (event->type() == QEvent::MouseButtonPress) {
-            (number == 1 ? sRadioButton1 : sRadioButton2)->setChecked(true);
-        } else if (event->type() == QEvent::MouseButtonRelease && sCheckBox1->isChecked()) {
+            (number == 1 ? m_sourceRadio : m_targetRadio)->setChecked(true);
+        } else if (event->type() == QEvent::MouseButtonRelease && m_readSelectionCheck->isChecked()) {
             // Let the pane finish its own handling first, then read the selection.
             QTimer::singleShot(0, this, [this, number] {
                 QPlainTextEdit *memo = pane(number);
@@ -326,47 +326,47 @@ bool ReadTranslateFrame::eventFilter(QObject *watched, QEvent *event)
 
 // --- languages and translation -------------------------------------------
 
-void ReadTranslateFrame::sSpeedButton1Click()
+void ReadTranslateFrame::swapClicked()
 {
-    const QString source = sComboBox1->currentText();
-    const QString target = sComboBox2->currentText();
-    const int newSource = sComboBox1->findText(target);
-    const int newTarget = sComboBox2->findText(source);
+    const QString source = m_sourceLanguageCombo->currentText();
+    const QString target = m_targetLanguageCombo->currentText();
+    const int newSource = m_sourceLanguageCombo->findText(target);
+    const int newTarget = m_targetLanguageCombo->findText(source);
     if (newSource >= 0)
-        sComboBox1->setCurrentIndex(newSource);
+        m_sourceLanguageCombo->setCurrentIndex(newSource);
     if (newTarget >= 0)
-        sComboBox2->setCurrentIndex(newTarget);
+        m_targetLanguageCombo->setCurrentIndex(newTarget);
     applyPaneFonts();
 }
 
 bool ReadTranslateFrame::isTranslating() const
 {
-    return Timer2->isActive() || (m_translator && m_translator->isBusy());
+    return m_translateTimer->isActive() || (m_translator && m_translator->isBusy());
 }
 
-void ReadTranslateFrame::sSpeedButton4Click()
+void ReadTranslateFrame::translateClicked()
 {
-    if (sMemo1->toPlainText().trimmed().isEmpty() || !m_translator)
+    if (m_sourceEdit->toPlainText().trimmed().isEmpty() || !m_translator)
         return;
     // The server may have been set in 系统设置 since the pane opened.
     m_translator->setSettings(TranslatorSettings::read(ini()));
     if (!m_translator->settings().isSet()) {
         m_translator->cancel();
-        Timer2->stop();
+        m_translateTimer->stop();
         TranslateBusy->hide();
         showHint(LibreTranslate::notSetMessage(), Dialogs::Icon::Information);
         return;
     }
-    Timer2->start();
+    m_translateTimer->start();
 }
 
 void ReadTranslateFrame::translateNow()
 {
-    Timer2->stop();
+    m_translateTimer->stop();
     if (!m_translator)
         return;
-    sMemo2->clear();
-    const QString text = sMemo1->toPlainText();
+    m_targetEdit->clear();
+    const QString text = m_sourceEdit->toPlainText();
     if (text.trimmed().isEmpty())
         return;
     m_translator->translate(text, sourceLanguage(), targetLanguage());
@@ -376,13 +376,13 @@ void ReadTranslateFrame::translateNow()
 void ReadTranslateFrame::translated(const QString &text)
 {
     TranslateBusy->hide();
-    sMemo2->setPlainText(text);
+    m_targetEdit->setPlainText(text);
 }
 
 void ReadTranslateFrame::translationFailed(const QString &message)
 {
     TranslateBusy->hide();
-    sMemo2->clear();
+    m_targetEdit->clear();
     showHint(message, Dialogs::Icon::Error);
 }
 
@@ -391,9 +391,9 @@ void ReadTranslateFrame::translationFailed(const QString &message)
 void ReadTranslateFrame::lookUpWords()
 {
     // The selected words of the source pane, else its whole text.
-    QString text = ReadTran::selectionText(sMemo1->textCursor().selectedText());
+    QString text = ReadTran::selectionText(m_sourceEdit->textCursor().selectedText());
     if (WordLookup::koreanWords(text).isEmpty())
-        text = sMemo1->toPlainText();
+        text = m_sourceEdit->toPlainText();
     if (WordLookup::koreanWords(text).isEmpty()) {
         showHint(QStringLiteral("原文中没有韩语单词。请在原文内容中输入或选中要查的韩语单词。"),
                  Dialogs::Icon::Information);
@@ -415,14 +415,14 @@ void ReadTranslateFrame::lookUpWords()
     }
     if (m_translator)
         m_translator->cancel(); // the meanings take the target pane
-    Timer2->stop();
+    m_translateTimer->stop();
     TranslateBusy->hide();
-    sMemo2->setPlainText(WordLookup::format(dictionary.lookUp(text)));
+    m_targetEdit->setPlainText(WordLookup::format(dictionary.lookUp(text)));
 }
 
 // --- loading a text file -------------------------------------------------
 
-void ReadTranslateFrame::sSpeedButton5Click()
+void ReadTranslateFrame::loadClicked()
 {
     const QString path = Dialogs::instance().openFile(QStringLiteral("载入文本文件"), QString(),
                                                       QStringLiteral("文本文件(*.TXT *.txt)"));
@@ -438,7 +438,7 @@ void ReadTranslateFrame::sSpeedButton5Click()
     QString text = ReadTran::decodeTextFile(file.readAll(), page);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    sMemo1->setPlainText(text);
+    m_sourceEdit->setPlainText(text);
 }
 
 // --- reading aloud -------------------------------------------------------
@@ -465,12 +465,12 @@ void ReadTranslateFrame::updateSpeakBusy()
     SpeakBusy->setVisible(m_speech->isRunning() || m_conversion.isOpen());
 }
 
-void ReadTranslateFrame::sSpeedButton6Click()
+void ReadTranslateFrame::readClicked()
 {
     stopReading();
     int number = m_paneChoice->checkedId() == 2 ? 2 : 1;
     QString text;
-    if (sCheckBox1->isChecked() && !m_selectedText.isEmpty()) {
+    if (m_readSelectionCheck->isChecked() && !m_selectedText.isEmpty()) {
         text = m_selectedText;
         number = m_selectionPane;
     } else {
@@ -485,11 +485,11 @@ void ReadTranslateFrame::sSpeedButton6Click()
         showHint(error, Dialogs::Icon::Error);
         return;
     }
-    m_speech->start(text, Speech::voiceFor(paneLanguage(number)), Speech::rateForSpeed(sTrackBar1->value()));
+    m_speech->start(text, Speech::voiceFor(paneLanguage(number)), Speech::rateForSpeed(m_speedSlider->value()));
     updateSpeakBusy();
 }
 
-void ReadTranslateFrame::sSpeedButton7Click()
+void ReadTranslateFrame::stopClicked()
 {
     stopReading();
 }
@@ -515,7 +515,7 @@ void ReadTranslateFrame::speechReady(const QVector<float> &samples, int sampleRa
         showHint(QStringLiteral("朗读的声音无法播放：") + sound->loadError(kLessonChannel), Dialogs::Icon::Error);
         return;
     }
-    if (sCheckBox2->isChecked()) {
+    if (m_convertMp3Check->isChecked()) {
         // The spoken sound waits in the scratch folder for the end of playback.
         QDir().mkpath(Paths::tempDir());
         const QString wav = QDir(Paths::tempDir()).filePath(QStringLiteral("ReadTran.wav"));
@@ -526,9 +526,9 @@ void ReadTranslateFrame::speechReady(const QVector<float> &samples, int sampleRa
                      Dialogs::Icon::Error);
             return;
         }
-        QDir().mkpath(Edit_OutFile->text());
+        QDir().mkpath(m_outFolderEdit->text());
         m_soundFile = wav;
-        m_pendingMp3 = ReadTran::outputFile(Edit_OutFile->text());
+        m_pendingMp3 = ReadTran::outputFile(m_outFolderEdit->text());
     }
     sound->setTempo(kLessonChannel, 0); // the speed is already in the spoken sound
     sound->setVolume(kLessonChannel, 100);
@@ -610,9 +610,9 @@ void ReadTranslateFrame::stopReading()
 
 void ReadTranslateFrame::chooseOutFolder()
 {
-    const QString chosen = ExportFolderDialog::choose(this, Edit_OutFile->text());
+    const QString chosen = ExportFolderDialog::choose(this, m_outFolderEdit->text());
     if (!chosen.isEmpty())
-        Edit_OutFile->setText(chosen);
+        m_outFolderEdit->setText(chosen);
 }
 
 

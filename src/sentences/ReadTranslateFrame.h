@@ -54,40 +54,40 @@ public:
     TranslateLanguage sourceLanguage() const;
     TranslateLanguage targetLanguage() const;
 
-    QPlainTextEdit *sMemo1 = nullptr;
-    QPlainTextEdit *sMemo2 = nullptr;
-    QRadioButton *sRadioButton1 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr; // swap the languages
-    QToolButton *sSpeedButton2 = nullptr; // open the output folder
-    QToolButton *sSpeedButton3 = nullptr; // choose the output folder
-    QToolButton *sSpeedButton4 = nullptr; // translate
-    QToolButton *sSpeedButton5 = nullptr; // load a text file
-    QToolButton *sSpeedButton6 = nullptr; // start reading
-    QToolButton *sSpeedButton7 = nullptr; // stop reading
-    QSlider *sTrackBar1 = nullptr;
-    QComboBox *sComboBox1 = nullptr;
-    QComboBox *sComboBox2 = nullptr;
-    QLabel *sLabel1 = nullptr;
-    QLineEdit *Edit_OutFile = nullptr;
-    QWidget *sPanel11 = nullptr;       // output folder
-    QWidget *sPanel_Text = nullptr;    // both panes
-    QWidget *sPanel_Target = nullptr;  // target pane, 0.45 of the text area
+    QPlainTextEdit *m_sourceEdit = nullptr;
+    QPlainTextEdit *m_targetEdit = nullptr;
+    QRadioButton *m_sourceRadio = nullptr;
+    QRadioButton *m_targetRadio = nullptr;
+    QCheckBox *m_readSelectionCheck = nullptr;
+    QCheckBox *m_convertMp3Check = nullptr;
+    QToolButton *m_swapButton = nullptr;
+    QToolButton *m_openFolderButton = nullptr;
+    QToolButton *m_chooseFolderButton = nullptr;
+    QToolButton *m_translateButton = nullptr;
+    QToolButton *m_loadButton = nullptr; // loads a text file into the source pane
+    QToolButton *m_readButton = nullptr;
+    QToolButton *m_stopButton = nullptr;
+    QSlider *m_speedSlider = nullptr;
+    QComboBox *m_sourceLanguageCombo = nullptr;
+    QComboBox *m_targetLanguageCombo = nullptr;
+    QLabel *m_toLabel = nullptr;
+    QLineEdit *m_outFolderEdit = nullptr;
+    QWidget *m_outFolderPanel = nullptr;
+    QWidget *m_textPanel = nullptr;   // both panes
+    QWidget *m_targetPanel = nullptr; // target pane, 0.45 of the text area
     QProgressBar *TranslateBusy = nullptr;
     QProgressBar *SpeakBusy = nullptr;
     QToolButton *dictionaryButton = nullptr; // "词典": look the Korean words up offline
 
-    QTimer *Timer2 = nullptr;      // translation
+    QTimer *m_translateTimer = nullptr;
     QTimer *ConvertTimer = nullptr;
 
-    void sSpeedButton1Click(); // swap
-    void sSpeedButton4Click(); // translate
-    void sSpeedButton5Click(); // load
-    void sSpeedButton6Click(); // start reading
-    void sSpeedButton7Click(); // stop reading
-    void lookUpWords();        // "词典"
+    void swapClicked();
+    void translateClicked();
+    void loadClicked();
+    void readClicked();
+    void stopClicked();
+    void lookUpWords(); // "词典"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -95,7 +95,7 @@ protected:
 private:
     void buildUi();
     void applyPaneFonts();
-    QPlainTextEdit *pane(int number) const { return number == 2 ? sMemo2 : sMemo1; }
+    QPlainTextEdit *pane(int number) const { return number == 2 ? m_targetEdit : m_sourceEdit; }
     TranslateLanguage paneLanguage(int number) const;
 
     void translateNow();

@@ -71,13 +71,13 @@ SentenceReadingFrame::SentenceReadingFrame(QWidget *owner)
     : ModuleFrame(owner)
 {
     setObjectName(QStringLiteral("TextFrame01"));
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
     buildUi();
-    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03);
+    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer);
     m_cycle->usesSwallow = true;
-    m_cycle->firstPageShowing = [this] { return sPageControl1->currentIndex() == 0; };
-    connect(ABSQuery_Temp, &Dataset::afterScroll, this, &SentenceReadingFrame::afterScroll);
+    m_cycle->firstPageShowing = [this] { return m_viewPages->currentIndex() == 0; };
+    connect(m_drillQuery, &Dataset::afterScroll, this, &SentenceReadingFrame::afterScroll);
 }
 
 SentenceReadingFrame::~SentenceReadingFrame()
@@ -91,94 +91,94 @@ void SentenceReadingFrame::buildUi()
 {
     auto *root = new QHBoxLayout(this);
 
-    sPanel1 = named(new QFrame(this), "sPanel1");
-    auto *side = new QVBoxLayout(sPanel1);
-    SelLessonLabel = named(new LessonPickerLabel(sPanel1), "SelLessonLabel");
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
-    side->addWidget(SelLessonLabel);
-    sSpeedButton1 = button(sPanel1, "sSpeedButton1", kBrowseCaption);
-    sSpeedButton2 = button(sPanel1, "sSpeedButton2", kInputCaption);
-    for (QPushButton *b : {sSpeedButton1, sSpeedButton2}) {
+    m_settingsPanel = named(new QFrame(this), "sPanel1");
+    auto *side = new QVBoxLayout(m_settingsPanel);
+    m_lessonLabel = named(new LessonPickerLabel(m_settingsPanel), "SelLessonLabel");
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->installEventFilter(this);
+    side->addWidget(m_lessonLabel);
+    m_browseViewButton = button(m_settingsPanel, "sSpeedButton1", kBrowseCaption);
+    m_inputViewButton = button(m_settingsPanel, "sSpeedButton2", kInputCaption);
+    for (QPushButton *b : {m_browseViewButton, m_inputViewButton}) {
         b->setCheckable(true);
         side->addWidget(b);
     }
-    connect(sSpeedButton1, &QPushButton::clicked, this, [this] { openView(Browse); });
-    connect(sSpeedButton2, &QPushButton::clicked, this, [this] { openView(Input); });
+    connect(m_browseViewButton, &QPushButton::clicked, this, [this] { openView(Browse); });
+    connect(m_inputViewButton, &QPushButton::clicked, this, [this] { openView(Input); });
     SpeakSettingsPanel::Options options;
     options.section = kSection;
     options.loading = [this] { return m_loading; };
-    m_speak = new SpeakSettingsPanel(options, sPanel1);
+    m_speak = new SpeakSettingsPanel(options, m_settingsPanel);
     side->addWidget(m_speak);
     side->addStretch();
-    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
+    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
 
-    sPageControl1 = named(new QTabWidget(this), "sPageControl1");
-    sPageControl1->tabBar()->hide();
-    sPageControl1->addTab(buildBrowsePage(), kBrowseCaption);
-    sPageControl1->addTab(buildInputPage(), kInputCaption);
-    root->addWidget(sPageControl1, 1);
-    root->addWidget(sPanel1);
+    m_viewPages = named(new QTabWidget(this), "sPageControl1");
+    m_viewPages->tabBar()->hide();
+    m_viewPages->addTab(buildBrowsePage(), kBrowseCaption);
+    m_viewPages->addTab(buildInputPage(), kInputCaption);
+    root->addWidget(m_viewPages, 1);
+    root->addWidget(m_settingsPanel);
 
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 200);
-    Speak_Timer = timer(this, "Speak_Timer", 100);
-    AutoSpeakTimer01 = timer(this, "AutoSpeakTimer01", 1);
-    AutoSpeakTimer02 = timer(this, "AutoSpeakTimer02", 1);
-    AutoSpeakTimer03 = timer(this, "AutoSpeakTimer03", 1);
-    TXie_Timer = timer(this, "TXie_Timer", 1500);
-    Timer_Hint = timer(this, "Timer_Hint", 2000);
-    connect(Speak_Timer, &QTimer::timeout, this, &SentenceReadingFrame::Speak_TimerTimer);
-    connect(AutoSpeakTimer01, &QTimer::timeout, this, &SentenceReadingFrame::AutoSpeakTimer01Timer);
-    connect(AutoSpeakTimer02, &QTimer::timeout, this, &SentenceReadingFrame::AutoSpeakTimer02Timer);
-    connect(AutoSpeakTimer03, &QTimer::timeout, this, &SentenceReadingFrame::AutoSpeakTimer03Timer);
-    connect(TXie_Timer, &QTimer::timeout, this, &SentenceReadingFrame::TXie_TimerTimer);
-    connect(Timer_Hint, &QTimer::timeout, this, &SentenceReadingFrame::Timer_HintTimer);
+    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 200);
+    m_speakTimer = timer(this, "Speak_Timer", 100);
+    m_speakKoreanTimer = timer(this, "AutoSpeakTimer01", 1);
+    m_speakChineseTimer = timer(this, "AutoSpeakTimer02", 1);
+    m_nextItemTimer = timer(this, "AutoSpeakTimer03", 1);
+    m_inputNextTimer = timer(this, "TXie_Timer", 1500);
+    m_hintTimer = timer(this, "Timer_Hint", 2000);
+    connect(m_speakTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakCurrent);
+    connect(m_speakKoreanTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakKorean);
+    connect(m_speakChineseTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakChinese);
+    connect(m_nextItemTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakNextItem);
+    connect(m_inputNextTimer, &QTimer::timeout, this, &SentenceReadingFrame::nextInputSentence);
+    connect(m_hintTimer, &QTimer::timeout, this, &SentenceReadingFrame::showPickerHint);
 }
 
 QWidget *SentenceReadingFrame::buildBrowsePage()
 {
     auto *page = named(new QWidget, "sTabSheet1");
     auto *layout = new QVBoxLayout(page);
-    DBGridEh1 = named(new DrillGrid(page), "DBGridEh1");
-    DBGridEh1->setColumnShares({0.5, 0.5}, 57);
-    DBGridEh1->setDataset(ABSQuery_Temp, {QStringLiteral("JuZi"), QStringLiteral("JuYi")},
+    m_sentenceGrid = named(new DrillGrid(page), "DBGridEh1");
+    m_sentenceGrid->setColumnShares({0.5, 0.5}, 57);
+    m_sentenceGrid->setDataset(m_drillQuery, {QStringLiteral("JuZi"), QStringLiteral("JuYi")},
                           {QStringLiteral("句子"), QStringLiteral("中文")});
-    DBGridEh1->setFont(Fonts::koreanFont(11));
-    connect(DBGridEh1, &DrillGrid::rowClicked, this, &SentenceReadingFrame::gridClicked);
-    layout->addWidget(DBGridEh1, 1);
+    m_sentenceGrid->setFont(Fonts::koreanFont(11));
+    connect(m_sentenceGrid, &DrillGrid::rowClicked, this, &SentenceReadingFrame::gridClicked);
+    layout->addWidget(m_sentenceGrid, 1);
 
-    LL_DispPanel = named(new QFrame(page), "LL_DispPanel");
-    LL_ChinesePanel = named(new QFrame(page), "LL_ChinesePanel");
-    LL_DispLabel = label(LL_DispPanel, "LL_DispLabel", Fonts::koreanFont(24));
-    LL_ChineseLabel = label(LL_ChinesePanel, "LL_ChineseLabel", Fonts::chineseFont(16));
-    (new QVBoxLayout(LL_DispPanel))->addWidget(LL_DispLabel);
-    (new QVBoxLayout(LL_ChinesePanel))->addWidget(LL_ChineseLabel);
-    for (QWidget *w : {static_cast<QWidget *>(LL_DispPanel), static_cast<QWidget *>(LL_ChinesePanel),
-                       static_cast<QWidget *>(LL_DispLabel), static_cast<QWidget *>(LL_ChineseLabel)}) {
+    m_browseSentencePanel = named(new QFrame(page), "LL_DispPanel");
+    m_browseMeaningPanel = named(new QFrame(page), "LL_ChinesePanel");
+    m_browseSentenceLabel = label(m_browseSentencePanel, "LL_DispLabel", Fonts::koreanFont(24));
+    m_browseMeaningLabel = label(m_browseMeaningPanel, "LL_ChineseLabel", Fonts::chineseFont(16));
+    (new QVBoxLayout(m_browseSentencePanel))->addWidget(m_browseSentenceLabel);
+    (new QVBoxLayout(m_browseMeaningPanel))->addWidget(m_browseMeaningLabel);
+    for (QWidget *w : {static_cast<QWidget *>(m_browseSentencePanel), static_cast<QWidget *>(m_browseMeaningPanel),
+                       static_cast<QWidget *>(m_browseSentenceLabel), static_cast<QWidget *>(m_browseMeaningLabel)}) {
         w->setToolTip(kFullScreenHint);
         w->installEventFilter(this);
     }
-    layout->addWidget(LL_DispPanel);
-    layout->addWidget(LL_ChinesePanel);
+    layout->addWidget(m_browseSentencePanel);
+    layout->addWidget(m_browseMeaningPanel);
 
     auto *buttons = new QHBoxLayout;
-    LL_JSPanel = label(page, "LL_JSPanel");
-    sBitBtn1 = button(page, "sBitBtn1", QStringLiteral("播 放"));
-    sBitBtn2 = button(page, "sBitBtn2", QStringLiteral("暂 停"));
-    sBitBtn3 = button(page, "sBitBtn3", QStringLiteral("停 止"));
-    sBitBtn4 = button(page, "sBitBtn4", QStringLiteral("上一个"));
-    sBitBtn5 = button(page, "sBitBtn5", QStringLiteral("下一个"));
-    sSpeedButton5 = button(page, "sSpeedButton5", QStringLiteral("全屏"));
-    sBitBtn2->hide();
-    buttons->addWidget(LL_JSPanel);
-    for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5, sSpeedButton5})
+    m_browsePositionLabel = label(page, "LL_JSPanel");
+    m_playButton = button(page, "sBitBtn1", QStringLiteral("播 放"));
+    m_pauseButton = button(page, "sBitBtn2", QStringLiteral("暂 停"));
+    m_stopButton = button(page, "sBitBtn3", QStringLiteral("停 止"));
+    m_previousButton = button(page, "sBitBtn4", QStringLiteral("上一个"));
+    m_nextButton = button(page, "sBitBtn5", QStringLiteral("下一个"));
+    m_fullScreenButton = button(page, "sSpeedButton5", QStringLiteral("全屏"));
+    m_pauseButton->hide();
+    buttons->addWidget(m_browsePositionLabel);
+    for (QPushButton *b : {m_playButton, m_pauseButton, m_stopButton, m_previousButton, m_nextButton, m_fullScreenButton})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(sBitBtn1, &QPushButton::clicked, this, &SentenceReadingFrame::playClicked);
-    connect(sBitBtn3, &QPushButton::clicked, this, &SentenceReadingFrame::stopClicked);
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] { moveBy(-1); });
-    connect(sBitBtn5, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(sSpeedButton5, &QPushButton::clicked, this, [] { FullScreenWindow::instance()->showFullScreen(); });
+    connect(m_playButton, &QPushButton::clicked, this, &SentenceReadingFrame::playClicked);
+    connect(m_stopButton, &QPushButton::clicked, this, &SentenceReadingFrame::stopClicked);
+    connect(m_previousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
+    connect(m_fullScreenButton, &QPushButton::clicked, this, [] { FullScreenWindow::instance()->showFullScreen(); });
     return page;
 }
 
@@ -190,45 +190,45 @@ QWidget *SentenceReadingFrame::buildInputPage()
     const char *names[] = {"TXie_sRadioButton1", "TXie_sRadioButton2", "TXie_sRadioButton3"};
     const QStringList captions{QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")};
     for (int i = 0; i < 3; ++i) {
-        TXie_sRadioButton[i] = named(new QRadioButton(captions[i], page), names[i]);
-        radios->addWidget(TXie_sRadioButton[i]);
-        connect(TXie_sRadioButton[i], &QRadioButton::toggled, this, [this, i](bool on) {
+        m_inputModeRadios[i] = named(new QRadioButton(captions[i], page), names[i]);
+        radios->addWidget(m_inputModeRadios[i]);
+        connect(m_inputModeRadios[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
             if (!m_loading)
                 ini().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
             applyDisplayMode();
             if (currentView() == Input)
-                sEdit1->setFocus();
+                m_answerEdit->setFocus();
         });
     }
     layout->addLayout(radios);
-    TXie_DispLabel = label(page, "TXie_DispLabel", Fonts::koreanFont(24));
-    TXie_ChineseLabel = label(page, "TXie_ChineseLabel", Fonts::chineseFont(16));
-    layout->addWidget(TXie_DispLabel);
-    layout->addWidget(TXie_ChineseLabel);
+    m_inputSentenceLabel = label(page, "TXie_DispLabel", Fonts::koreanFont(24));
+    m_inputMeaningLabel = label(page, "TXie_ChineseLabel", Fonts::chineseFont(16));
+    layout->addWidget(m_inputSentenceLabel);
+    layout->addWidget(m_inputMeaningLabel);
     auto *answer = new QHBoxLayout;
-    sEdit1 = named(new QLineEdit(page), "sEdit1");
-    sEdit1->setFont(Fonts::koreanFont(16));
-    Image2 = label(page, "Image2");
-    sSpeedButton12 = button(page, "sSpeedButton12", QStringLiteral("发 音"));
-    answer->addWidget(sEdit1, 1);
-    answer->addWidget(Image2);
-    answer->addWidget(sSpeedButton12);
+    m_answerEdit = named(new QLineEdit(page), "sEdit1");
+    m_answerEdit->setFont(Fonts::koreanFont(16));
+    m_answerPicture = label(page, "Image2");
+    m_inputPlayButton = button(page, "sSpeedButton12", QStringLiteral("发 音"));
+    answer->addWidget(m_answerEdit, 1);
+    answer->addWidget(m_answerPicture);
+    answer->addWidget(m_inputPlayButton);
     layout->addLayout(answer);
     m_answerDiff = new AnswerDiffView(page);
     layout->addWidget(m_answerDiff);
     auto *bottom = new QHBoxLayout;
-    TXie_JSLabel = label(page, "TXie_JSLabel");
-    TXie_RecCount_Label = label(page, "TXie_RecCount_Label");
-    bottom->addWidget(TXie_JSLabel);
-    bottom->addWidget(TXie_RecCount_Label);
+    m_inputDoneLabel = label(page, "TXie_JSLabel");
+    m_inputTotalLabel = label(page, "TXie_RecCount_Label");
+    bottom->addWidget(m_inputDoneLabel);
+    bottom->addWidget(m_inputTotalLabel);
     layout->addLayout(bottom);
-    connect(sEdit1, &QLineEdit::returnPressed, this, &SentenceReadingFrame::judgeAnswer);
-    connect(sEdit1, &QLineEdit::textChanged, this, &SentenceReadingFrame::showTypedProgress);
-    connect(sSpeedButton12, &QPushButton::clicked, this, [this] {
+    connect(m_answerEdit, &QLineEdit::returnPressed, this, &SentenceReadingFrame::judgeAnswer);
+    connect(m_answerEdit, &QLineEdit::textChanged, this, &SentenceReadingFrame::showTypedProgress);
+    connect(m_inputPlayButton, &QPushButton::clicked, this, [this] {
         playCurrent(0);
-        sEdit1->setFocus();
+        m_answerEdit->setFocus();
     });
     return page;
 }
@@ -238,13 +238,13 @@ QWidget *SentenceReadingFrame::buildInputPage()
 void SentenceReadingFrame::start()
 {
     m_loading = true;
-    sPageControl1->setCurrentIndex(0);
+    m_viewPages->setCurrentIndex(0);
     m_speak->showKoreanCaption();
     if (AboutWindow *about = AboutWindow::instance())
         about->playbackHub()->registerCycle(ModuleCode::TextFrame01, m_cycle.get());
 
     m_names = readLessonNames(ini(), kSection, QString());
-    SelLessonLabel->setText(m_names.lesson);
+    m_lessonLabel->setText(m_names.lesson);
     selectBook(ItemKind::Sentence, m_names.book);
 
     m_speak->showCounts(3, 0, 1);
@@ -255,15 +255,15 @@ void SentenceReadingFrame::start()
     openView(Browse);
     m_loading = false;
     if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
-        Timer_Hint->start(2000);
+        m_hintTimer->start(2000);
 }
 
 void SentenceReadingFrame::cleanUp()
 {
-    for (QTimer *t : {static_cast<QTimer *>(Timer1), Speak_Timer, AutoSpeakTimer01, AutoSpeakTimer02,
-                      AutoSpeakTimer03, TXie_Timer, Timer_Hint})
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakTimer, m_speakKoreanTimer, m_speakChineseTimer,
+                      m_nextItemTimer, m_inputNextTimer, m_hintTimer})
         t->stop();
-    ABSQuery_Temp->close();
+    m_drillQuery->close();
     setAutoPlay(false);
     if (AboutWindow *about = AboutWindow::instance()) {
         about->playbackHub()->unregisterModule(ModuleCode::TextFrame01);
@@ -274,13 +274,13 @@ void SentenceReadingFrame::cleanUp()
 
 int SentenceReadingFrame::currentView() const
 {
-    return sPageControl1->currentIndex() + 1;
+    return m_viewPages->currentIndex() + 1;
 }
 
 int SentenceReadingFrame::displayMode() const
 {
     for (int i = 0; i < 3; ++i)
-        if (TXie_sRadioButton[i]->isChecked())
+        if (m_inputModeRadios[i]->isChecked())
             return i + 1;
     return SentenceInput::NoMode;
 }
@@ -289,15 +289,15 @@ void SentenceReadingFrame::openView(int view)
 {
     if (currentView() == Browse && autoPlay())
         stopClicked();
-    TXie_Timer->stop();
-    for (QLabel *l : {LL_DispLabel, LL_ChineseLabel, TXie_DispLabel, TXie_ChineseLabel, Image2})
+    m_inputNextTimer->stop();
+    for (QLabel *l : {m_browseSentenceLabel, m_browseMeaningLabel, m_inputSentenceLabel, m_inputMeaningLabel, m_answerPicture})
         l->clear();
-    Image2->setProperty("picture", QString());
-    sEdit1->clear();
+    m_answerPicture->setProperty("picture", QString());
+    m_answerEdit->clear();
     m_answerDiff->clearDiff();
-    TXie_JSLabel->setText(QStringLiteral("完成:"));
-    TXie_RecCount_Label->setText(QStringLiteral("总共:"));
-    sPageControl1->setCurrentIndex(view - 1);
+    m_inputDoneLabel->setText(QStringLiteral("完成:"));
+    m_inputTotalLabel->setText(QStringLiteral("总共:"));
+    m_viewPages->setCurrentIndex(view - 1);
 
     m_speak->showCounts(3, 0, 1);
     m_speak->setCountsEnabled(true);
@@ -314,27 +314,27 @@ void SentenceReadingFrame::openView(int view)
         m_speak->thirdCheck()->setEnabled(false);
         const int mode = ini().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
         if (mode >= 1 && mode <= 3) {
-            TXie_sRadioButton[mode - 1]->setChecked(true);
+            m_inputModeRadios[mode - 1]->setChecked(true);
         } else {
-            for (QRadioButton *r : TXie_sRadioButton) {
+            for (QRadioButton *r : m_inputModeRadios) {
                 r->setAutoExclusive(false);
                 r->setChecked(false);
                 r->setAutoExclusive(true);
             }
         }
     }
-    sSpeedButton1->setChecked(view == Browse);
-    sSpeedButton2->setChecked(view == Input);
-    Timer1->start(200);
+    m_browseViewButton->setChecked(view == Browse);
+    m_inputViewButton->setChecked(view == Input);
+    m_lessonLoadTimer->start(200);
 }
 
 // ---- loading ------------------------------------------------------------
 
-void SentenceReadingFrame::Timer1Timer()
+void SentenceReadingFrame::loadLesson()
 {
-    Timer1->stop();
+    m_lessonLoadTimer->stop();
     m_loading = true;
-    ABSQuery_Temp->close();
+    m_drillQuery->close();
     try {
         Database *sentences = Database::byName(QString::fromLatin1(DataFiles::SentenceData));
         if (!sentences) {
@@ -344,11 +344,11 @@ void SentenceReadingFrame::Timer1Timer()
         m_total = LessonTextTable::load(*sentences, ItemKind::Sentence, m_names.lesson,
                                         m_speak->randomOrder()->isChecked(),
                                         LessonTextTable::Target::SentenceReading);
-        LL_JSPanel->setText(QStringLiteral("1/") + QString::number(m_total));
-        ABSQuery_Temp->clearSql();
-        ABSQuery_Temp->addLine(QStringLiteral("select * from TextTemp"));
-        ABSQuery_Temp->open();
-        ABSQuery_Temp->first();
+        m_browsePositionLabel->setText(QStringLiteral("1/") + QString::number(m_total));
+        m_drillQuery->clearSql();
+        m_drillQuery->addLine(QStringLiteral("select * from TextTemp"));
+        m_drillQuery->open();
+        m_drillQuery->first();
         m_grades.begin(DrillGrades::Drill::SentenceTyping, ItemKind::Sentence, m_names.book, m_names.lesson);
     } catch (const std::exception &e) {
         m_loading = false;
@@ -364,83 +364,83 @@ void SentenceReadingFrame::presentLoaded()
 {
     if (currentView() == Browse) {
         showBrowseSentence();
-        sBitBtn2->hide();
-        sBitBtn1->show();
-        sBitBtn1->setEnabled(true);
-        sBitBtn3->setEnabled(false);
+        m_pauseButton->hide();
+        m_playButton->show();
+        m_playButton->setEnabled(true);
+        m_stopButton->setEnabled(false);
         setBrowseButtons();
-        DrillParts::focusDisplay(DBGridEh1);
-        m_lastClickedRow = ABSQuery_Temp->isEmpty() ? 0 : ABSQuery_Temp->recNo();
+        DrillParts::focusDisplay(m_sentenceGrid);
+        m_lastClickedRow = m_drillQuery->isEmpty() ? 0 : m_drillQuery->recNo();
         m_cycle->swallowNextEnd = false;
     } else {
         showInputSentence();
-        Speak_Timer->start();
+        m_speakTimer->start();
     }
 }
 
 void SentenceReadingFrame::afterScroll()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (m_loading || !q.isActive() || q.state() != Dataset::State::Browse)
         return;
     if (currentView() == Browse) {
         showBrowseSentence();
         setBrowseButtons();
         if (!autoPlay())
-            Speak_Timer->start(500);
+            m_speakTimer->start(500);
     } else {
         if (m_requeuing)
             return;
         showInputSentence();
-        Speak_Timer->start();
+        m_speakTimer->start();
     }
 }
 
 void SentenceReadingFrame::showBrowseSentence()
 {
-    Query &q = *ABSQuery_Temp;
-    LL_DispLabel->setText(q.text(QStringLiteral("JuZi")));
-    LL_ChineseLabel->setText(q.text(QStringLiteral("JuYi")));
-    LL_JSPanel->setText(position(q.isEmpty() ? 0 : q.recNo(), q.isActive() ? q.recordCount() : 0));
-    DrillParts::mirrorToFullScreen(SelLessonLabel, LL_DispLabel, LL_ChineseLabel, *ABSQuery_Temp);
+    Query &q = *m_drillQuery;
+    m_browseSentenceLabel->setText(q.text(QStringLiteral("JuZi")));
+    m_browseMeaningLabel->setText(q.text(QStringLiteral("JuYi")));
+    m_browsePositionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), q.isActive() ? q.recordCount() : 0));
+    DrillParts::mirrorToFullScreen(m_lessonLabel, m_browseSentenceLabel, m_browseMeaningLabel, *m_drillQuery);
 }
 
 void SentenceReadingFrame::showInputSentence()
 {
-    Image2->clear();
-    Image2->setProperty("picture", QString());
-    sEdit1->clear();
+    m_answerPicture->clear();
+    m_answerPicture->setProperty("picture", QString());
+    m_answerEdit->clear();
     m_answerDiff->clearDiff();
-    TXie_ChineseLabel->setText(ABSQuery_Temp->text(QStringLiteral("JuYi")));
+    m_inputMeaningLabel->setText(m_drillQuery->text(QStringLiteral("JuYi")));
     showProgress();
     applyDisplayMode();
-    sEdit1->setFocus();
+    m_answerEdit->setFocus();
 }
 
 void SentenceReadingFrame::applyDisplayMode()
 {
     const auto shown =
-        SentenceInput::display(displayMode(), ABSQuery_Temp->text(QStringLiteral("JuZi")), sEdit1->text());
-    TXie_DispLabel->setText(shown.sentence);
-    TXie_DispLabel->setVisible(shown.sentenceVisible);
-    TXie_ChineseLabel->setVisible(shown.translationVisible);
+        SentenceInput::display(displayMode(), m_drillQuery->text(QStringLiteral("JuZi")), m_answerEdit->text());
+    m_inputSentenceLabel->setText(shown.sentence);
+    m_inputSentenceLabel->setVisible(shown.sentenceVisible);
+    m_inputMeaningLabel->setVisible(shown.translationVisible);
 }
 
 void SentenceReadingFrame::showTypedProgress()
 {
     // "对位练习": the mask gives way to the characters typed right so far.
-    if (displayMode() != SentenceInput::Align || currentView() != Input || !ABSQuery_Temp->isActive())
+    if (displayMode() != SentenceInput::Align || currentView() != Input || !m_drillQuery->isActive())
         return;
-    TXie_DispLabel->setText(
-        SentenceInput::display(SentenceInput::Align, ABSQuery_Temp->text(QStringLiteral("JuZi")), sEdit1->text())
+    m_inputSentenceLabel->setText(
+        SentenceInput::display(SentenceInput::Align, m_drillQuery->text(QStringLiteral("JuZi")), m_answerEdit->text())
             .sentence);
 }
 
 void SentenceReadingFrame::showProgress()
 {
-    const int rows = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
-    TXie_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total - rows));
-    TXie_RecCount_Label->setText(QStringLiteral("总共:") + QString::number(m_total));
+    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
+    m_inputDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total - rows));
+    m_inputTotalLabel->setText(QStringLiteral("总共:") + QString::number(m_total));
 }
 
 // ---- browse view and the reading cycle ------------------------------------
@@ -458,15 +458,15 @@ void SentenceReadingFrame::setAutoPlay(bool on)
 
 void SentenceReadingFrame::setBrowseButtons()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (autoPlay()) {
-        sBitBtn4->setEnabled(false);
-        sBitBtn5->setEnabled(false);
+        m_previousButton->setEnabled(false);
+        m_nextButton->setEnabled(false);
         return;
     }
     const int row = q.isActive() && !q.isEmpty() ? q.recNo() : 0;
-    sBitBtn4->setEnabled(row > 1);
-    sBitBtn5->setEnabled(row >= 1 && row < q.recordCount());
+    m_previousButton->setEnabled(row > 1);
+    m_nextButton->setEnabled(row >= 1 && row < q.recordCount());
 }
 
 void SentenceReadingFrame::fillCycleCounts()
@@ -482,7 +482,7 @@ void SentenceReadingFrame::playClicked()
 {
     // A replay still sounding is cut off; the end notice of that stop is not
     // a playback of the cycle.
-    Speak_Timer->stop();
+    m_speakTimer->stop();
     if (AboutWindow *about = AboutWindow::instance()) {
         SoundPlay &player = *about->soundPlay();
         if (player.playerStatus(kLessonChannel) == SoundPlay::Playing) {
@@ -492,25 +492,25 @@ void SentenceReadingFrame::playClicked()
             player.closeSound(kLessonChannel);
         }
     }
-    sBitBtn1->setEnabled(false);
-    sBitBtn4->setEnabled(false);
-    sBitBtn5->setEnabled(false);
-    sPanel1->setEnabled(false);
-    sBitBtn3->setEnabled(true);
+    m_playButton->setEnabled(false);
+    m_previousButton->setEnabled(false);
+    m_nextButton->setEnabled(false);
+    m_settingsPanel->setEnabled(false);
+    m_stopButton->setEnabled(true);
     if (FullScreenWindow *fs = FullScreenWindow::existing())
         fs->setPlayingMenus(true);
-    DrillParts::focusDisplay(DBGridEh1);
+    DrillParts::focusDisplay(m_sentenceGrid);
     fillCycleCounts();
     setAutoPlay(true);
-    AutoSpeakTimer01->start();
+    m_speakKoreanTimer->start();
 }
 
 void SentenceReadingFrame::stopClicked()
 {
-    sBitBtn1->setText(QStringLiteral("播放"));
-    sBitBtn1->setEnabled(true);
-    sBitBtn3->setEnabled(false);
-    sPanel1->setEnabled(true);
+    m_playButton->setText(QStringLiteral("播放"));
+    m_playButton->setEnabled(true);
+    m_stopButton->setEnabled(false);
+    m_settingsPanel->setEnabled(true);
     setAutoPlay(false);
     m_cycle->swallowNextEnd = false;
     setBrowseButtons();
@@ -520,49 +520,49 @@ void SentenceReadingFrame::stopClicked()
     }
     if (FullScreenWindow *fs = FullScreenWindow::existing())
         fs->setPlayingMenus(false);
-    DrillParts::focusDisplay(DBGridEh1);
+    DrillParts::focusDisplay(m_sentenceGrid);
 }
 
-void SentenceReadingFrame::AutoSpeakTimer01Timer()
+void SentenceReadingFrame::speakKorean()
 {
-    AutoSpeakTimer01->stop();
+    m_speakKoreanTimer->stop();
     if (!autoPlay())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Korean;
     playCurrent(0);
 }
 
-void SentenceReadingFrame::AutoSpeakTimer02Timer()
+void SentenceReadingFrame::speakChinese()
 {
-    AutoSpeakTimer02->stop();
+    m_speakChineseTimer->stop();
     if (!autoPlay())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Chinese;
     playCurrent(1);
 }
 
-void SentenceReadingFrame::AutoSpeakTimer03Timer()
+void SentenceReadingFrame::speakNextItem()
 {
-    AutoSpeakTimer03->stop();
+    m_nextItemTimer->stop();
     if (!autoPlay())
         return;
-    if (!DrillParts::nextOrLoop(*ABSQuery_Temp, kSection)) {
+    if (!DrillParts::nextOrLoop(*m_drillQuery, kSection)) {
         stopClicked();
         return;
     }
     fillCycleCounts();
-    AutoSpeakTimer01->start(1);
+    m_speakKoreanTimer->start(1);
 }
 
 void SentenceReadingFrame::moveBy(int step)
 {
-    if (!ABSQuery_Temp->isActive())
+    if (!m_drillQuery->isActive())
         return;
     if (step < 0)
-        ABSQuery_Temp->prior();
+        m_drillQuery->prior();
     else
-        ABSQuery_Temp->next();
-    DrillParts::focusDisplay(DBGridEh1);
+        m_drillQuery->next();
+    DrillParts::focusDisplay(m_sentenceGrid);
 }
 
 void SentenceReadingFrame::gridClicked(int recNo)
@@ -576,13 +576,13 @@ void SentenceReadingFrame::gridClicked(int recNo)
 void SentenceReadingFrame::playCurrent(int kind)
 {
     if (AboutWindow *about = AboutWindow::instance())
-        PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, kind, m_speak->thirdCheck()->isChecked(),
+        PlayWordSound(*about->soundPlay(), *m_drillQuery, kind, m_speak->thirdCheck()->isChecked(),
                       m_speak->speed()->value());
 }
 
-void SentenceReadingFrame::Speak_TimerTimer()
+void SentenceReadingFrame::speakCurrent()
 {
-    Speak_Timer->stop();
+    m_speakTimer->stop();
     playCurrent(0);
 }
 
@@ -590,51 +590,51 @@ void SentenceReadingFrame::Speak_TimerTimer()
 
 void SentenceReadingFrame::judgeAnswer()
 {
-    Query &q = *ABSQuery_Temp;
-    if (SentenceInput::trimmedAnswer(sEdit1->text()).isEmpty() || !q.isActive() || q.isEmpty())
+    Query &q = *m_drillQuery;
+    if (SentenceInput::trimmedAnswer(m_answerEdit->text()).isEmpty() || !q.isActive() || q.isEmpty())
         return;
-    const bool right = SentenceInput::isRightAnswer(sEdit1->text(), q.text(QStringLiteral("JuZi")));
+    const bool right = SentenceInput::isRightAnswer(m_answerEdit->text(), q.text(QStringLiteral("JuZi")));
     m_verdict = right ? 1 : 0;
     // Typing a sentence that stays in sight is weaker proof than from memory.
     m_grades.setDrill(displayMode() == SentenceInput::Compare ? DrillGrades::Drill::SentenceCopying
                                                               : DrillGrades::Drill::SentenceTyping);
     m_grades.judged(q.text(QStringLiteral("JuZi")), q.text(QStringLiteral("JuYi")), right);
-    Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
-    Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
+    m_answerPicture->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
+    m_answerPicture->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
     DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"),
                              kEffectsChannel);
-    TXie_DispLabel->show();
-    TXie_ChineseLabel->show();
+    m_inputSentenceLabel->show();
+    m_inputMeaningLabel->show();
     if (right)
         m_answerDiff->clearDiff();
     else
-        m_answerDiff->showDiff(SentenceInput::trimmedAnswer(sEdit1->text()), q.text(QStringLiteral("JuZi")));
+        m_answerDiff->showDiff(SentenceInput::trimmedAnswer(m_answerEdit->text()), q.text(QStringLiteral("JuZi")));
     if (q.recordCount() < 2) {
-        TXie_Timer->stop();
-        TXie_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
+        m_inputNextTimer->stop();
+        m_inputDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
         const bool ok = Dialogs::instance().confirm(
             QStringLiteral("提示"),
             m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
         if (ok)
-            Timer_Hint->start(500);
+            m_hintTimer->start(500);
         else
-            Timer1->start();
+            m_lessonLoadTimer->start();
         return;
     }
-    TXie_Timer->start(right ? 1500 : 3500);
+    m_inputNextTimer->start(right ? 1500 : 3500);
 }
 
-void SentenceReadingFrame::TXie_TimerTimer()
+void SentenceReadingFrame::nextInputSentence()
 {
-    TXie_Timer->stop();
-    if (!ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+    m_inputNextTimer->stop();
+    if (!m_drillQuery->isActive() || m_drillQuery->isEmpty())
         return;
     try {
         if (m_verdict == 1)
-            WordDrill::removeCurrent(*ABSQuery_Temp);
+            WordDrill::removeCurrent(*m_drillQuery);
         else
-            WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+            WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
     } catch (const std::exception &e) {
         showHint(QStringLiteral("无法更新练习：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }
@@ -642,12 +642,12 @@ void SentenceReadingFrame::TXie_TimerTimer()
 
 // ---- hint, lesson choice, full screen ------------------------------------
 
-void SentenceReadingFrame::Timer_HintTimer()
+void SentenceReadingFrame::showPickerHint()
 {
-    Timer_Hint->stop();
+    m_hintTimer->stop();
     if (DrillParts::fullScreenShown())
         return;
-    showLessonHint(SelLessonLabel);
+    showLessonHint(m_lessonLabel);
 }
 
 std::optional<LessonClient::Slot> SentenceReadingFrame::lessonSlot(ItemKind kind) const
@@ -664,7 +664,7 @@ LessonNames SentenceReadingFrame::currentLesson(ItemKind) const
 
 void SentenceReadingFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
+    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
 }
 
 void SentenceReadingFrame::stopForLessonChange(ItemKind)
@@ -679,17 +679,17 @@ void SentenceReadingFrame::stopForLessonChange(ItemKind)
 
 void SentenceReadingFrame::loadChosenLesson(ItemKind)
 {
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
 bool SentenceReadingFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_lessonLabel && event->type() == QEvent::MouseButtonPress) {
         DrillParts::popUpLessonMenu(ItemKind::Sentence);
         return true;
     }
-    if ((watched == LL_DispLabel || watched == LL_ChineseLabel || watched == LL_DispPanel
-         || watched == LL_ChinesePanel)
+    if ((watched == m_browseSentenceLabel || watched == m_browseMeaningLabel || watched == m_browseSentencePanel
+         || watched == m_browseMeaningPanel)
         && event->type() == QEvent::MouseButtonDblClick) {
         FullScreenWindow::instance()->showFullScreen();
         return true;

@@ -48,7 +48,7 @@ public:
     int currentView() const;
     int lessonTotal() const { return m_total; }
     int verdict() const { return m_verdict; }
-    Query *drill() const { return ABSQuery_Temp; }
+    Query *drill() const { return m_drillQuery; }
     AutoSpeakCycle &cycle() { return *m_cycle; }
     SpeakSettingsPanel *speakSettings() const { return m_speak; }
     // The input practice's display mode (1 … 3; 0 when no mode is ticked).
@@ -56,13 +56,13 @@ public:
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void Timer1Timer();
-    void AutoSpeakTimer01Timer();
-    void AutoSpeakTimer02Timer();
-    void AutoSpeakTimer03Timer();
-    void Speak_TimerTimer();
-    void TXie_TimerTimer();
-    void Timer_HintTimer();
+    void loadLesson();
+    void speakKorean();
+    void speakChinese();
+    void speakNextItem();
+    void speakCurrent();
+    void nextInputSentence();
+    void showPickerHint();
     // The answer box's Enter.
     void judgeAnswer();
 
@@ -92,48 +92,48 @@ private:
     void setAutoPlay(bool on);
 
     // Side panel.
-    QFrame *sPanel1 = nullptr;
-    QLabel *SelLessonLabel = nullptr;
-    QPushButton *sSpeedButton1 = nullptr;
-    QPushButton *sSpeedButton2 = nullptr;
+    QFrame *m_settingsPanel = nullptr;
+    QLabel *m_lessonLabel = nullptr;
+    QPushButton *m_browseViewButton = nullptr;
+    QPushButton *m_inputViewButton = nullptr;
     SpeakSettingsPanel *m_speak = nullptr;
-    QTabWidget *sPageControl1 = nullptr;
+    QTabWidget *m_viewPages = nullptr;
 
     // Browse page.
-    DrillGrid *DBGridEh1 = nullptr;
-    QFrame *LL_DispPanel = nullptr;
-    QFrame *LL_ChinesePanel = nullptr;
-    QLabel *LL_DispLabel = nullptr;
-    QLabel *LL_ChineseLabel = nullptr;
-    QLabel *LL_JSPanel = nullptr;
-    QPushButton *sBitBtn1 = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
-    QPushButton *sBitBtn3 = nullptr;
-    QPushButton *sBitBtn4 = nullptr;
-    QPushButton *sBitBtn5 = nullptr;
-    QPushButton *sSpeedButton5 = nullptr;
+    DrillGrid *m_sentenceGrid = nullptr;
+    QFrame *m_browseSentencePanel = nullptr;
+    QFrame *m_browseMeaningPanel = nullptr;
+    QLabel *m_browseSentenceLabel = nullptr;
+    QLabel *m_browseMeaningLabel = nullptr;
+    QLabel *m_browsePositionLabel = nullptr;
+    QPushButton *m_playButton = nullptr;
+    QPushButton *m_pauseButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_fullScreenButton = nullptr;
 
     // Input practice page.
-    QRadioButton *TXie_sRadioButton[3] = {};
-    QLabel *TXie_DispLabel = nullptr;
-    QLabel *TXie_ChineseLabel = nullptr;
-    QLineEdit *sEdit1 = nullptr;
-    QLabel *Image2 = nullptr;
-    QPushButton *sSpeedButton12 = nullptr;
-    QLabel *TXie_JSLabel = nullptr;
-    QLabel *TXie_RecCount_Label = nullptr;
+    QRadioButton *m_inputModeRadios[3] = {};
+    QLabel *m_inputSentenceLabel = nullptr;
+    QLabel *m_inputMeaningLabel = nullptr;
+    QLineEdit *m_answerEdit = nullptr;
+    QLabel *m_answerPicture = nullptr;
+    QPushButton *m_inputPlayButton = nullptr;
+    QLabel *m_inputDoneLabel = nullptr;
+    QLabel *m_inputTotalLabel = nullptr;
     AnswerDiffView *m_answerDiff = nullptr; // where a wrong answer differs
 
     // Timers.
-    LessonLoadTimer *Timer1 = nullptr;
-    QTimer *Speak_Timer = nullptr;
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
-    QTimer *TXie_Timer = nullptr;
-    QTimer *Timer_Hint = nullptr;
+    LessonLoadTimer *m_lessonLoadTimer = nullptr;
+    QTimer *m_speakTimer = nullptr;
+    QTimer *m_speakKoreanTimer = nullptr;
+    QTimer *m_speakChineseTimer = nullptr;
+    QTimer *m_nextItemTimer = nullptr;
+    QTimer *m_inputNextTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
 
-    Query *ABSQuery_Temp = nullptr;
+    Query *m_drillQuery = nullptr;
     std::unique_ptr<AutoSpeakCycle> m_cycle;
 
     LessonNames m_names; // the lesson this module holds

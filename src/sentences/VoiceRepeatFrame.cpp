@@ -71,10 +71,10 @@ VoiceRepeatFrame::VoiceRepeatFrame(QWidget *owner)
     : ModuleFrame(owner)
 {
     setObjectName(QStringLiteral("VoiceRepeatFrame"));
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
     buildUi();
-    connect(ABSQuery_Temp, &Dataset::afterScroll, this, &VoiceRepeatFrame::afterScroll);
+    connect(m_drillQuery, &Dataset::afterScroll, this, &VoiceRepeatFrame::afterScroll);
 }
 
 VoiceRepeatFrame::~VoiceRepeatFrame() = default;
@@ -89,29 +89,29 @@ void VoiceRepeatFrame::buildUi()
     auto *itemLayout = new QVBoxLayout(m_itemArea);
     m_koreanPanel = named(new QWidget(m_itemArea), "sPanel_Korean");
     auto *koreanLayout = new QVBoxLayout(m_koreanPanel);
-    FD_DispLabel = itemLabel(m_koreanPanel, "FD_DispLabel", Fonts::koreanFont(26));
-    FD_RomanLabel = itemLabel(m_koreanPanel, "FD_RomanLabel", Fonts::koreanFont(14));
-    koreanLayout->addWidget(FD_DispLabel, 1);
-    koreanLayout->addWidget(FD_RomanLabel);
+    m_koreanLabel = itemLabel(m_koreanPanel, "FD_DispLabel", Fonts::koreanFont(26));
+    m_romanLabel = itemLabel(m_koreanPanel, "FD_RomanLabel", Fonts::koreanFont(14));
+    koreanLayout->addWidget(m_koreanLabel, 1);
+    koreanLayout->addWidget(m_romanLabel);
     m_chinesePanel = named(new QWidget(m_itemArea), "sPanel_Chinese");
     auto *chineseLayout = new QVBoxLayout(m_chinesePanel);
-    FD_ChineseLabel = itemLabel(m_chinesePanel, "FD_ChineseLabel", Fonts::chineseFont(16));
-    chineseLayout->addWidget(FD_ChineseLabel);
+    m_meaningLabel = itemLabel(m_chinesePanel, "FD_ChineseLabel", Fonts::chineseFont(16));
+    chineseLayout->addWidget(m_meaningLabel);
     itemLayout->addWidget(m_koreanPanel);
     itemLayout->addWidget(m_chinesePanel);
 
     auto *moves = new QHBoxLayout;
-    FD_JSPanel = named(new QLabel(m_itemArea), "FD_JSPanel");
-    sSpeedButton3 = named(new QPushButton(QStringLiteral("<"), m_itemArea), "sSpeedButton3");
-    sSpeedButton4 = named(new QPushButton(QStringLiteral(">"), m_itemArea), "sSpeedButton4");
-    sSpeedButton11 = named(new QPushButton(QStringLiteral("发 音"), m_itemArea), "sSpeedButton11");
-    sSpeedButton3->setToolTip(QStringLiteral("上一个"));
-    sSpeedButton4->setToolTip(QStringLiteral("下一个"));
-    moves->addWidget(FD_JSPanel);
+    m_positionLabel = named(new QLabel(m_itemArea), "FD_JSPanel");
+    m_previousButton = named(new QPushButton(QStringLiteral("<"), m_itemArea), "sSpeedButton3");
+    m_nextButton = named(new QPushButton(QStringLiteral(">"), m_itemArea), "sSpeedButton4");
+    m_playModelButton = named(new QPushButton(QStringLiteral("发 音"), m_itemArea), "sSpeedButton11");
+    m_previousButton->setToolTip(QStringLiteral("上一个"));
+    m_nextButton->setToolTip(QStringLiteral("下一个"));
+    moves->addWidget(m_positionLabel);
     moves->addStretch();
-    moves->addWidget(sSpeedButton3);
-    moves->addWidget(sSpeedButton4);
-    moves->addWidget(sSpeedButton11);
+    moves->addWidget(m_previousButton);
+    moves->addWidget(m_nextButton);
+    moves->addWidget(m_playModelButton);
     itemLayout->addLayout(moves);
 
     AboutWindow *about = AboutWindow::instance();
@@ -138,16 +138,16 @@ void VoiceRepeatFrame::buildUi()
     // The settings panel.
     auto *side = named(new QFrame(this), "sPanel1");
     auto *sideLayout = new QVBoxLayout(side);
-    sRadioButton1 = named(new QRadioButton(QStringLiteral("单词"), side), "sRadioButton1");
-    sRadioButton2 = named(new QRadioButton(QStringLiteral("课文"), side), "sRadioButton2");
+    m_wordsRadio = named(new QRadioButton(QStringLiteral("单词"), side), "sRadioButton1");
+    m_sentencesRadio = named(new QRadioButton(QStringLiteral("课文"), side), "sRadioButton2");
     auto *kinds = new QHBoxLayout;
-    kinds->addWidget(sRadioButton1);
-    kinds->addWidget(sRadioButton2);
+    kinds->addWidget(m_wordsRadio);
+    kinds->addWidget(m_sentencesRadio);
     sideLayout->addLayout(kinds);
-    SelLessonLabel = named(new LessonPickerLabel(side), "SelLessonLabel");
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
-    sideLayout->addWidget(SelLessonLabel);
+    m_lessonLabel = named(new LessonPickerLabel(side), "SelLessonLabel");
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->installEventFilter(this);
+    sideLayout->addWidget(m_lessonLabel);
     // Only the speed and the order act here; the counts, "汉语发音" and
     // "关闭声音" are shown disabled.
     SpeakSettingsPanel::Options speakOptions;
@@ -158,18 +158,18 @@ void VoiceRepeatFrame::buildUi()
     sideLayout->addStretch();
     root->addWidget(side);
 
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
-    Timer_Hint = named(new QTimer(this), "Timer_Hint");
-    Timer_Hint->setSingleShot(true);
-    Timer_Hint->setInterval(2000);
-    connect(Timer_Hint, &QTimer::timeout, this, &VoiceRepeatFrame::Timer_HintTimer);
+    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
+    m_hintTimer = named(new QTimer(this), "Timer_Hint");
+    m_hintTimer->setSingleShot(true);
+    m_hintTimer->setInterval(2000);
+    connect(m_hintTimer, &QTimer::timeout, this, &VoiceRepeatFrame::showPickerHint);
 
-    connect(sRadioButton1, &QRadioButton::clicked, this, [this] { contentChosen(0); });
-    connect(sRadioButton2, &QRadioButton::clicked, this, [this] { contentChosen(1); });
-    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
-    connect(sSpeedButton11, &QPushButton::clicked, this, &VoiceRepeatFrame::playModel);
-    connect(sSpeedButton3, &QPushButton::clicked, this, [this] { moveBy(-1); });
-    connect(sSpeedButton4, &QPushButton::clicked, this, [this] { moveBy(1); });
+    connect(m_wordsRadio, &QRadioButton::clicked, this, [this] { contentChosen(0); });
+    connect(m_sentencesRadio, &QRadioButton::clicked, this, [this] { contentChosen(1); });
+    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
+    connect(m_playModelButton, &QPushButton::clicked, this, &VoiceRepeatFrame::playModel);
+    connect(m_previousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
 }
 
 // ---- opening and closing ----------------------------------------------
@@ -188,7 +188,7 @@ void VoiceRepeatFrame::start()
     // An unknown content kind learns words, so the ticked button, the label
     // and the loaded lesson always agree.
     m_defLearn = ini().readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
-    (m_defLearn == 0 ? sRadioButton1 : sRadioButton2)->setChecked(true);
+    (m_defLearn == 0 ? m_wordsRadio : m_sentencesRadio)->setChecked(true);
     showLessonName();
 
     m_speak->setCountsEnabled(false);
@@ -199,17 +199,17 @@ void VoiceRepeatFrame::start()
     clearItem();
 
     m_loading = false;
-    Timer1->start();
+    m_lessonLoadTimer->start();
     if (ModuleHost *host = ModuleHost::instance(); host && host->hintCounter() > 0)
-        Timer_Hint->start();
+        m_hintTimer->start();
 }
 
 void VoiceRepeatFrame::cleanUp()
 {
-    Timer1->stop();
-    Timer_Hint->stop();
+    m_lessonLoadTimer->stop();
+    m_hintTimer->stop();
     dropRecording();
-    ABSQuery_Temp->close();
+    m_drillQuery->close();
     stopLessonPlayer();
 }
 
@@ -247,7 +247,7 @@ void VoiceRepeatFrame::stopForLessonChange(ItemKind kind)
 
 void VoiceRepeatFrame::loadChosenLesson(ItemKind)
 {
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
 void VoiceRepeatFrame::contentChosen(int defLearn)
@@ -261,33 +261,33 @@ void VoiceRepeatFrame::contentChosen(int defLearn)
     showLessonName();
     if (defLearn == 0)
         stopLessonPlayer();
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
 void VoiceRepeatFrame::showLessonName()
 {
-    SelLessonLabel->setText(names(contentKind()).lesson);
+    m_lessonLabel->setText(names(contentKind()).lesson);
 }
 
 // ---- loading and showing ---------------------------------------------------
 
-void VoiceRepeatFrame::Timer1Timer()
+void VoiceRepeatFrame::loadLesson()
 {
-    Timer1->stop();
+    m_lessonLoadTimer->stop();
     m_loading = true;
     clearItem();
     dropRecording();
-    ABSQuery_Temp->close();
+    m_drillQuery->close();
     const ItemKind kind = contentKind();
     const LessonNames lesson = names(kind);
     try {
         Database *book = Database::byName(itemDatabaseName(kind));
         if (book && selectBook(kind, lesson.book)) {
             LessonTextTable::load(*book, kind, lesson.lesson, m_speak->randomOrder()->isChecked());
-            ABSQuery_Temp->clearSql();
-            ABSQuery_Temp->addLine(QStringLiteral("select * from WordTextTemp"));
-            ABSQuery_Temp->open();
-            ABSQuery_Temp->first();
+            m_drillQuery->clearSql();
+            m_drillQuery->addLine(QStringLiteral("select * from WordTextTemp"));
+            m_drillQuery->open();
+            m_drillQuery->first();
         }
     } catch (const DbError &e) {
         showHint(QStringLiteral("无法读取课程「") + lesson.lesson + QStringLiteral("」：") + e.message(),
@@ -295,7 +295,7 @@ void VoiceRepeatFrame::Timer1Timer()
     }
     showPosition();
     setMoveButtons();
-    if (ABSQuery_Temp->isActive() && !ABSQuery_Temp->isEmpty()) {
+    if (m_drillQuery->isActive() && !m_drillQuery->isEmpty()) {
         showItem();
         playModel();
     }
@@ -304,45 +304,45 @@ void VoiceRepeatFrame::Timer1Timer()
 
 void VoiceRepeatFrame::clearItem()
 {
-    FD_DispLabel->clear();
-    FD_RomanLabel->clear();
-    FD_ChineseLabel->clear();
+    m_koreanLabel->clear();
+    m_romanLabel->clear();
+    m_meaningLabel->clear();
 }
 
 void VoiceRepeatFrame::showItem()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (contentKind() == ItemKind::Word) {
-        FD_DispLabel->setText(q.text(QStringLiteral("DanCi")));
-        FD_RomanLabel->setText(q.text(QStringLiteral("YinBiao")));
+        m_koreanLabel->setText(q.text(QStringLiteral("DanCi")));
+        m_romanLabel->setText(q.text(QStringLiteral("YinBiao")));
         const QString meaning = q.text(QStringLiteral("CiYi"));
-        FD_ChineseLabel->setText(q.isNull(QStringLiteral("CiXing"))
-                                     ? meaning
-                                     : u'[' + q.text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
+        m_meaningLabel->setText(q.isNull(QStringLiteral("CiXing"))
+                                    ? meaning
+                                    : u'[' + q.text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
     } else {
-        FD_DispLabel->setText(q.text(QStringLiteral("JuZi")));
-        FD_ChineseLabel->setText(q.text(QStringLiteral("JuYi")));
+        m_koreanLabel->setText(q.text(QStringLiteral("JuZi")));
+        m_meaningLabel->setText(q.text(QStringLiteral("JuYi")));
     }
 }
 
 void VoiceRepeatFrame::showPosition()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     const bool rows = q.isActive() && !q.isEmpty();
-    FD_JSPanel->setText(QString::number(rows ? q.recNo() : 0) + u'/' + QString::number(rows ? q.recordCount() : 0));
+    m_positionLabel->setText(QString::number(rows ? q.recNo() : 0) + u'/' + QString::number(rows ? q.recordCount() : 0));
 }
 
 void VoiceRepeatFrame::setMoveButtons()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     const int row = q.isActive() && !q.isEmpty() ? q.recNo() : 0;
-    sSpeedButton3->setEnabled(row > 1);
-    sSpeedButton4->setEnabled(row >= 1 && row < q.recordCount());
+    m_previousButton->setEnabled(row > 1);
+    m_nextButton->setEnabled(row >= 1 && row < q.recordCount());
 }
 
 void VoiceRepeatFrame::afterScroll()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (m_loading || !q.isActive() || q.state() != Dataset::State::Browse)
         return;
     clearItem();
@@ -357,30 +357,30 @@ void VoiceRepeatFrame::afterScroll()
 
 void VoiceRepeatFrame::moveBy(int step)
 {
-    if (!ABSQuery_Temp->isActive())
+    if (!m_drillQuery->isActive())
         return;
     if (step < 0)
-        ABSQuery_Temp->prior();
+        m_drillQuery->prior();
     else
-        ABSQuery_Temp->next();
+        m_drillQuery->next();
     setMoveButtons();
 }
 
 void VoiceRepeatFrame::playModel()
 {
     AboutWindow *about = AboutWindow::instance();
-    if (!about || !ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+    if (!about || !m_drillQuery->isActive() || m_drillQuery->isEmpty())
         return;
     // The volume is always full here: this module has no mute switch.
-    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, m_speak->speed()->value());
+    PlayWordSound(*about->soundPlay(), *m_drillQuery, 0, false, m_speak->speed()->value());
 }
 
 void VoiceRepeatFrame::scoreRecording()
 {
     AboutWindow *about = AboutWindow::instance();
-    if (!about || !ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+    if (!about || !m_drillQuery->isActive() || m_drillQuery->isEmpty())
         return;
-    const QByteArray model = itemSound(*ABSQuery_Temp, 0);
+    const QByteArray model = itemSound(*m_drillQuery, 0);
     if (model.isEmpty()) {
         m_score->clear();
         return;
@@ -407,15 +407,15 @@ void VoiceRepeatFrame::stopLessonPlayer()
 
 // ---- hint, label and layout ---------------------------------------------
 
-void VoiceRepeatFrame::Timer_HintTimer()
+void VoiceRepeatFrame::showPickerHint()
 {
-    Timer_Hint->stop();
-    showLessonHint(SelLessonLabel);
+    m_hintTimer->stop();
+    showLessonHint(m_lessonLabel);
 }
 
 bool VoiceRepeatFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_lessonLabel && event->type() == QEvent::MouseButtonRelease) {
         BalloonHint::shared()->hideHint();
         MainWindow *main = MainWindow::instance();
         if (main && main->lessonMenus())

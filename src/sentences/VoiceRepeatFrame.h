@@ -41,14 +41,14 @@ public:
 
     // The content kind of DefLearn (0 words, 1 sentences).
     ItemKind contentKind() const { return m_defLearn == 1 ? ItemKind::Sentence : ItemKind::Word; }
-    Query *drill() const { return ABSQuery_Temp; }
+    Query *drill() const { return m_drillQuery; }
     RecordingPanel *recordingPanel() const { return m_recording; }
     PronunciationResultView *scoreView() const { return m_score; }
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void Timer1Timer();
-    void Timer_HintTimer();
+    void loadLesson();
+    void showPickerHint();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,28 +71,28 @@ private:
     void stopLessonPlayer();
     void layoutItemArea();
 
-    QRadioButton *sRadioButton1 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
-    QLabel *SelLessonLabel = nullptr;
+    QRadioButton *m_wordsRadio = nullptr;
+    QRadioButton *m_sentencesRadio = nullptr;
+    QLabel *m_lessonLabel = nullptr;
     SpeakSettingsPanel *m_speak = nullptr;
 
     QWidget *m_itemArea = nullptr;
     QWidget *m_koreanPanel = nullptr;
     QWidget *m_chinesePanel = nullptr;
-    QLabel *FD_DispLabel = nullptr;
-    QLabel *FD_RomanLabel = nullptr;
-    QLabel *FD_ChineseLabel = nullptr;
-    QLabel *FD_JSPanel = nullptr;
-    QPushButton *sSpeedButton11 = nullptr;
-    QPushButton *sSpeedButton3 = nullptr;
-    QPushButton *sSpeedButton4 = nullptr;
+    QLabel *m_koreanLabel = nullptr;
+    QLabel *m_romanLabel = nullptr;
+    QLabel *m_meaningLabel = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QPushButton *m_playModelButton = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
     RecordingPanel *m_recording = nullptr;
     // The score of the last recording against the item's sound.
     PronunciationResultView *m_score = nullptr;
 
-    LessonLoadTimer *Timer1 = nullptr;
-    QTimer *Timer_Hint = nullptr;
-    Query *ABSQuery_Temp = nullptr;
+    LessonLoadTimer *m_lessonLoadTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
+    Query *m_drillQuery = nullptr;
 
     LessonNames m_wordLesson;
     LessonNames m_textLesson;

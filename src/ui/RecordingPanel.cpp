@@ -79,29 +79,29 @@ RecordingPanel::RecordingPanel(SoundRecorder *recorder, const QString &recordBut
     , m_recorder(recorder)
 {
     setObjectName(QStringLiteral("RecordingPanel"));
-    ComboInputDevices = new NameComboBox(this);
-    ComboInputDevices->setObjectName(QStringLiteral("ComboInputDevices"));
-    ComboInputChannels = new NameComboBox(this);
-    ComboInputChannels->setObjectName(QStringLiteral("ComboInputChannels"));
-    SliderVolume1 = new QSlider(Qt::Vertical, this);
-    SliderVolume1->setObjectName(QStringLiteral("SliderVolume1"));
-    SliderVolume1->setRange(0, 100);
+    m_devices = new NameComboBox(this);
+    m_devices->setObjectName(QStringLiteral("ComboInputDevices"));
+    m_channels = new NameComboBox(this);
+    m_channels->setObjectName(QStringLiteral("ComboInputChannels"));
+    m_volume = new QSlider(Qt::Vertical, this);
+    m_volume->setObjectName(QStringLiteral("SliderVolume1"));
+    m_volume->setRange(0, 100);
     // Position 0 (the loudest, volume = 100 - position) sits at the top; Qt
     // puts a vertical slider's minimum at the bottom unless inverted.
-    SliderVolume1->setInvertedAppearance(true);
-    SliderVolume1->setInvertedControls(true);
-    SliderVolume1->setTickPosition(QSlider::TicksBothSides);
-    SliderVolume1->setTickInterval(10);
-    SliderVolume1->setPageStep(10);
+    m_volume->setInvertedAppearance(true);
+    m_volume->setInvertedControls(true);
+    m_volume->setTickPosition(QSlider::TicksBothSides);
+    m_volume->setTickInterval(10);
+    m_volume->setPageStep(10);
     m_record = new QPushButton(recordCaption(), this);
     m_record->setObjectName(recordButtonName);
     m_listen = new QPushButton(QStringLiteral("试 听"), this);
     m_listen->setObjectName(listenButtonName);
-    sPanel_SpectrumDisp = new QFrame(this);
-    sPanel_SpectrumDisp->setObjectName(QStringLiteral("sPanel_SpectrumDisp"));
-    sPanel_SpectrumDisp->setMinimumHeight(60);
-    m_spectrum = new SpectrumView(recorder, sPanel_SpectrumDisp);
-    auto *spectrumLayout = new QVBoxLayout(sPanel_SpectrumDisp);
+    m_spectrumFrame = new QFrame(this);
+    m_spectrumFrame->setObjectName(QStringLiteral("sPanel_SpectrumDisp"));
+    m_spectrumFrame->setMinimumHeight(60);
+    m_spectrum = new SpectrumView(recorder, m_spectrumFrame);
+    auto *spectrumLayout = new QVBoxLayout(m_spectrumFrame);
     spectrumLayout->setContentsMargins(0, 0, 0, 0);
     spectrumLayout->addWidget(m_spectrum);
 
@@ -109,25 +109,25 @@ RecordingPanel::RecordingPanel(SoundRecorder *recorder, const QString &recordBut
     // labelled above, runs down the right edge beside all of them.
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("录音设备:"), this), 0, 0);
-    grid->addWidget(ComboInputDevices, 0, 1);
+    grid->addWidget(m_devices, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("音源选择:"), this), 1, 0);
-    grid->addWidget(ComboInputChannels, 1, 1);
+    grid->addWidget(m_channels, 1, 1);
     auto *volumeLabel = new QLabel(QStringLiteral("音 量"), this);
     volumeLabel->setAlignment(Qt::AlignCenter);
     grid->addWidget(volumeLabel, 0, 2);
-    grid->addWidget(SliderVolume1, 1, 2, 3, 1, Qt::AlignHCenter);
-    grid->addWidget(sPanel_SpectrumDisp, 2, 0, 1, 2);
+    grid->addWidget(m_volume, 1, 2, 3, 1, Qt::AlignHCenter);
+    grid->addWidget(m_spectrumFrame, 2, 0, 1, 2);
     m_buttons = new QHBoxLayout;
     m_buttons->addWidget(m_record);
     m_buttons->addWidget(m_listen);
     grid->addLayout(m_buttons, 3, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    connect(ComboInputDevices, &QComboBox::currentIndexChanged, this, &RecordingPanel::deviceChosen);
-    connect(ComboInputChannels, &QComboBox::currentIndexChanged, this, &RecordingPanel::channelChosen);
-    connect(SliderVolume1, &QSlider::valueChanged, this, [this](int position) {
+    connect(m_devices, &QComboBox::currentIndexChanged, this, &RecordingPanel::deviceChosen);
+    connect(m_channels, &QComboBox::currentIndexChanged, this, &RecordingPanel::channelChosen);
+    connect(m_volume, &QSlider::valueChanged, this, [this](int position) {
         if (!m_filling && m_recorder)
-            m_recorder->setInputChannelVolume(m_deviceIndex, ComboInputChannels->currentIndex(),
+            m_recorder->setInputChannelVolume(m_deviceIndex, m_channels->currentIndex(),
                                               100 - position);
     });
     connect(m_record, &QPushButton::clicked, this, &RecordingPanel::toggleRecording);
@@ -140,12 +140,12 @@ void RecordingPanel::prepare()
         return;
     m_filling = true;
     {
-        const QSignalBlocker block(ComboInputDevices);
-        ComboInputDevices->clear();
+        const QSignalBlocker block(m_devices);
+        m_devices->clear();
         for (int i = 0; i < m_recorder->inputDeviceCount(); ++i)
-            ComboInputDevices->addItem(m_recorder->inputDeviceName(i));
-        ComboInputDevices->setCurrentIndex(ComboInputDevices->count() ? 0 : -1);
-        static_cast<NameComboBox *>(ComboInputDevices)->namesChanged();
+            m_devices->addItem(m_recorder->inputDeviceName(i));
+        m_devices->setCurrentIndex(m_devices->count() ? 0 : -1);
+        static_cast<NameComboBox *>(m_devices)->namesChanged();
     }
     m_deviceIndex = 0;
     m_filling = false;
@@ -158,15 +158,15 @@ void RecordingPanel::fillChannels()
 {
     m_filling = true;
     {
-        const QSignalBlocker block(ComboInputChannels);
-        ComboInputChannels->clear();
+        const QSignalBlocker block(m_channels);
+        m_channels->clear();
         for (int i = 0; i < m_recorder->inputChannelCount(m_deviceIndex); ++i)
-            ComboInputChannels->addItem(m_recorder->inputChannelName(m_deviceIndex, i));
-        ComboInputChannels->setCurrentIndex(m_recorder->selectedInputChannel(m_deviceIndex));
-        static_cast<NameComboBox *>(ComboInputChannels)->namesChanged();
+            m_channels->addItem(m_recorder->inputChannelName(m_deviceIndex, i));
+        m_channels->setCurrentIndex(m_recorder->selectedInputChannel(m_deviceIndex));
+        static_cast<NameComboBox *>(m_channels)->namesChanged();
     }
     m_filling = false;
-    channelChosen(ComboInputChannels->currentIndex());
+    channelChosen(m_channels->currentIndex());
 }
 
 void RecordingPanel::deviceChosen(int index)
@@ -177,9 +177,9 @@ void RecordingPanel::deviceChosen(int index)
         Dialogs::instance().message(QStringLiteral("提示"),
                                     QStringLiteral("The selected device is not accessible"),
                                     Dialogs::Icon::Error);
-        const QSignalBlocker block(ComboInputDevices);
-        ComboInputDevices->setCurrentIndex(m_deviceIndex);
-        ComboInputDevices->setToolTip(ComboInputDevices->currentText());
+        const QSignalBlocker block(m_devices);
+        m_devices->setCurrentIndex(m_deviceIndex);
+        m_devices->setToolTip(m_devices->currentText());
         return;
     }
     m_deviceIndex = index;
@@ -193,7 +193,7 @@ void RecordingPanel::channelChosen(int index)
     if (m_recorder->checkInputChannel(m_deviceIndex, index) != 0)
         return;
     m_filling = true;
-    SliderVolume1->setValue(100 - m_recorder->inputChannelVolume(m_deviceIndex, index));
+    m_volume->setValue(100 - m_recorder->inputChannelVolume(m_deviceIndex, index));
     m_filling = false;
 }
 
@@ -214,7 +214,7 @@ void RecordingPanel::toggleRecording()
         m_recorder->stopRecorder();
         m_recorder->setRecordingOption(0);
         m_recorder->setRecordingFormat();
-        const int rc = m_recorder->startRecording(m_deviceIndex, std::max(0, ComboInputChannels->currentIndex()));
+        const int rc = m_recorder->startRecording(m_deviceIndex, std::max(0, m_channels->currentIndex()));
         if (rc != 0) {
             showHint(QStringLiteral("无法开始录音，请检查录音设备。"), Dialogs::Icon::Error);
             return;
@@ -247,7 +247,7 @@ void RecordingPanel::listen()
 void RecordingPanel::setSpectrumShown(bool shown)
 {
     m_spectrumShown = shown;
-    sPanel_SpectrumDisp->setVisible(shown);
+    m_spectrumFrame->setVisible(shown);
     if (!shown)
         m_spectrum->showSpectrum(false);
 }

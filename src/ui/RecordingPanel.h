@@ -48,9 +48,9 @@ public:
     // buttons, at position index (0: first).
     void insertButton(int index, QPushButton *button);
 
-    QComboBox *devices() const { return ComboInputDevices; }
-    QComboBox *channels() const { return ComboInputChannels; }
-    QSlider *volume() const { return SliderVolume1; }
+    QComboBox *devices() const { return m_devices; }
+    QComboBox *channels() const { return m_channels; }
+    QSlider *volume() const { return m_volume; }
     QPushButton *recordButton() const { return m_record; }
     QPushButton *listenButton() const { return m_listen; }
     SpectrumView *spectrum() const { return m_spectrum; }
@@ -71,12 +71,12 @@ private:
     void channelChosen(int index);
 
     SoundRecorder *m_recorder;
-    QComboBox *ComboInputDevices;
-    QComboBox *ComboInputChannels;
-    QSlider *SliderVolume1;
+    QComboBox *m_devices;
+    QComboBox *m_channels;
+    QSlider *m_volume;
     QPushButton *m_record;
     QPushButton *m_listen;
-    QFrame *sPanel_SpectrumDisp;
+    QFrame *m_spectrumFrame;
     SpectrumView *m_spectrum;
     QHBoxLayout *m_buttons;
     int m_deviceIndex = 0;

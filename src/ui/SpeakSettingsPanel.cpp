@@ -42,10 +42,10 @@ SpeakSettingsPanel::SpeakSettingsPanel(Options options, QWidget *parent)
 
     if (parts & Speed) {
         layout->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
-        sTrackBar1 = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
-        sTrackBar1->setRange(-50, 50);
-        layout->addWidget(sTrackBar1);
-        connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+        m_speedSlider = named(new QSlider(Qt::Horizontal, this), "sTrackBar1");
+        m_speedSlider->setRange(-50, 50);
+        layout->addWidget(m_speedSlider);
+        connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
             if (loading())
                 return;
             if (ModuleHost *host = ModuleHost::instance())
@@ -57,27 +57,27 @@ SpeakSettingsPanel::SpeakSettingsPanel(Options options, QWidget *parent)
     if (parts & Counts) {
         auto *grid = new QGridLayout;
         KoreanCountLabel = named(new QLabel(QStringLiteral("外语发音次数:"), this), "KoreanCountLabel");
-        sSpinEdit1 = spin(this, "sSpinEdit1", 99);
-        sSpinEdit2 = spin(this, "sSpinEdit2", 99);
-        sSpinEdit3 = spin(this, "sSpinEdit3", m_options.maxInterval);
+        m_koreanCount = spin(this, "sSpinEdit1", 99);
+        m_chineseCount = spin(this, "sSpinEdit2", 99);
+        m_interval = spin(this, "sSpinEdit3", m_options.maxInterval);
         grid->addWidget(KoreanCountLabel, 0, 0);
-        grid->addWidget(sSpinEdit1, 0, 1);
+        grid->addWidget(m_koreanCount, 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), this), 1, 0);
-        grid->addWidget(sSpinEdit2, 1, 1);
+        grid->addWidget(m_chineseCount, 1, 1);
         grid->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), this), 2, 0);
-        grid->addWidget(sSpinEdit3, 2, 1);
+        grid->addWidget(m_interval, 2, 1);
         body->addLayout(grid);
-        connect(sSpinEdit1, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("QwSpeakCiShu"), v); });
-        connect(sSpinEdit2, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("ChiSpeakCiShu"), v); });
-        connect(sSpinEdit3, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("JGTime"), v); });
+        connect(m_koreanCount, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("QwSpeakCiShu"), v); });
+        connect(m_chineseCount, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("ChiSpeakCiShu"), v); });
+        connect(m_interval, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("JGTime"), v); });
     }
 
     if (parts & Checks) {
-        sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), this), "sCheckBox1");
-        sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), this), "sCheckBox2");
-        sCheckBox3 = named(new QCheckBox(m_options.thirdCheckCaption, this), "sCheckBox3");
+        m_speakChinese = named(new QCheckBox(QStringLiteral("汉语发音"), this), "sCheckBox1");
+        m_randomOrder = named(new QCheckBox(QStringLiteral("随机顺序"), this), "sCheckBox2");
+        m_thirdCheck = named(new QCheckBox(m_options.thirdCheckCaption, this), "sCheckBox3");
         auto *checks = body == layout ? layout : new QVBoxLayout;
-        for (QCheckBox *c : {sCheckBox1, sCheckBox2, sCheckBox3})
+        for (QCheckBox *c : {m_speakChinese, m_randomOrder, m_thirdCheck})
             checks->addWidget(c);
         if (checks != layout) {
             // Both columns at the top; the free width goes to the right.  No
@@ -91,9 +91,9 @@ SpeakSettingsPanel::SpeakSettingsPanel(Options options, QWidget *parent)
             body->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
             layout->addLayout(body);
         }
-        connect(sCheckBox1, &QCheckBox::toggled, this, [this](bool on) { writeBool(QStringLiteral("SpeakChinese"), on); });
-        connect(sCheckBox3, &QCheckBox::toggled, this, [this](bool on) { writeBool(m_options.thirdCheckKey, on); });
-        connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        connect(m_speakChinese, &QCheckBox::toggled, this, [this](bool on) { writeBool(QStringLiteral("SpeakChinese"), on); });
+        connect(m_thirdCheck, &QCheckBox::toggled, this, [this](bool on) { writeBool(m_options.thirdCheckKey, on); });
+        connect(m_randomOrder, &QCheckBox::toggled, this, [this](bool on) {
             if (loading())
                 return;
             writeBool(QStringLiteral("RandomOrder"), on);
@@ -126,9 +126,9 @@ void SpeakSettingsPanel::showCounts(int koreanDefault, int chineseDefault, int i
         return;
     const IniFile &ini = IniFile::shared();
     const QString &s = m_options.section;
-    sSpinEdit1->setValue(ini.readInteger(s, QStringLiteral("QwSpeakCiShu"), koreanDefault));
-    sSpinEdit2->setValue(ini.readInteger(s, QStringLiteral("ChiSpeakCiShu"), chineseDefault));
-    sSpinEdit3->setValue(ini.readInteger(s, QStringLiteral("JGTime"), intervalDefault));
+    m_koreanCount->setValue(ini.readInteger(s, QStringLiteral("QwSpeakCiShu"), koreanDefault));
+    m_chineseCount->setValue(ini.readInteger(s, QStringLiteral("ChiSpeakCiShu"), chineseDefault));
+    m_interval->setValue(ini.readInteger(s, QStringLiteral("JGTime"), intervalDefault));
 }
 
 void SpeakSettingsPanel::showChecks(bool speakChineseDefault, bool randomOrderDefault, bool thirdDefault)
@@ -137,20 +137,20 @@ void SpeakSettingsPanel::showChecks(bool speakChineseDefault, bool randomOrderDe
         return;
     const IniFile &ini = IniFile::shared();
     const QString &s = m_options.section;
-    sCheckBox1->setChecked(ini.readBool(s, QStringLiteral("SpeakChinese"), speakChineseDefault));
-    sCheckBox2->setChecked(ini.readBool(s, QStringLiteral("RandomOrder"), randomOrderDefault));
-    sCheckBox3->setChecked(ini.readBool(s, m_options.thirdCheckKey, thirdDefault));
+    m_speakChinese->setChecked(ini.readBool(s, QStringLiteral("SpeakChinese"), speakChineseDefault));
+    m_randomOrder->setChecked(ini.readBool(s, QStringLiteral("RandomOrder"), randomOrderDefault));
+    m_thirdCheck->setChecked(ini.readBool(s, m_options.thirdCheckKey, thirdDefault));
 }
 
 void SpeakSettingsPanel::showSpeed()
 {
-    if (sTrackBar1)
-        sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    if (m_speedSlider)
+        m_speedSlider->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
 }
 
 void SpeakSettingsPanel::setCountsEnabled(bool on)
 {
-    for (QSpinBox *s : {sSpinEdit1, sSpinEdit2, sSpinEdit3})
+    for (QSpinBox *s : {m_koreanCount, m_chineseCount, m_interval})
         if (s)
             s->setEnabled(on);
 }

@@ -41,7 +41,7 @@ public:
     {
         QString section;                  // the keys' settings section
         Parts parts = AllParts;
-        int maxInterval = 9;              // upper bound of sSpinEdit3
+        int maxInterval = 9;              // upper bound of the interval box
         QString thirdCheckCaption = QStringLiteral("关闭声音");
         QString thirdCheckKey = QStringLiteral("Mute");
         std::function<bool()> loading;    // true: the controls write nothing
@@ -55,14 +55,14 @@ public:
     QString section() const { return m_options.section; }
 
     // The controls (nullptr for a part the panel does not show).
-    QSlider *speed() const { return sTrackBar1; }
+    QSlider *speed() const { return m_speedSlider; }
     QLabel *koreanCountLabel() const { return KoreanCountLabel; }
-    QSpinBox *koreanCount() const { return sSpinEdit1; }
-    QSpinBox *chineseCount() const { return sSpinEdit2; }
-    QSpinBox *interval() const { return sSpinEdit3; }
-    QCheckBox *speakChinese() const { return sCheckBox1; }
-    QCheckBox *randomOrder() const { return sCheckBox2; }
-    QCheckBox *thirdCheck() const { return sCheckBox3; }
+    QSpinBox *koreanCount() const { return m_koreanCount; }
+    QSpinBox *chineseCount() const { return m_chineseCount; }
+    QSpinBox *interval() const { return m_interval; }
+    QCheckBox *speakChinese() const { return m_speakChinese; }
+    QCheckBox *randomOrder() const { return m_randomOrder; }
+    QCheckBox *thirdCheck() const { return m_thirdCheck; }
 
     // "韩语发音次数:" on the Korean count's label (the modules set it as they
     // open; until then it reads "外语发音次数:").
@@ -86,14 +86,14 @@ private:
     void writeBool(const QString &key, bool value);
 
     Options m_options;
-    QSlider *sTrackBar1 = nullptr;
+    QSlider *m_speedSlider = nullptr;
     QLabel *KoreanCountLabel = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
+    QSpinBox *m_koreanCount = nullptr;
+    QSpinBox *m_chineseCount = nullptr;
+    QSpinBox *m_interval = nullptr;
+    QCheckBox *m_speakChinese = nullptr;
+    QCheckBox *m_randomOrder = nullptr;
+    QCheckBox *m_thirdCheck = nullptr;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(SpeakSettingsPanel::Parts)

@@ -83,10 +83,10 @@ LibraryImportDialog::LibraryImportDialog(ItemKind kind, const QString &unit, con
     buildUi();
     resize(677, 532);
     // Every showing starts empty.
-    sEdit1->clear();
-    sCheckBox1->setChecked(false);
-    sPanel6->hide();
-    sProgressBar1->setValue(0);
+    m_fileEdit->clear();
+    m_skipHeaderBox->setChecked(false);
+    m_progressPanel->hide();
+    m_progressBar->setValue(0);
     resetMapping();
 }
 
@@ -99,7 +99,7 @@ QString LibraryImportDialog::noun() const
 
 QComboBox *LibraryImportDialog::meaningBox() const
 {
-    return m_kind == ItemKind::Word ? sComboBox4 : sComboBox3;
+    return m_kind == ItemKind::Word ? m_wordMeaningColumnBox : m_secondColumnBox;
 }
 
 void LibraryImportDialog::buildUi()
@@ -109,40 +109,40 @@ void LibraryImportDialog::buildUi()
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(words ? QStringLiteral("词库文件:") : QStringLiteral("句库文件:"), this));
-    sEdit1 = new QLineEdit(this);
-    sEdit1->setObjectName(QStringLiteral("sEdit1"));
-    sEdit1->setReadOnly(true);
-    fileRow->addWidget(sEdit1, 1);
-    sBitBtn1 = new QPushButton(QStringLiteral("选择..."), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    fileRow->addWidget(sBitBtn1);
+    m_fileEdit = new QLineEdit(this);
+    m_fileEdit->setObjectName(QStringLiteral("sEdit1"));
+    m_fileEdit->setReadOnly(true);
+    fileRow->addWidget(m_fileEdit, 1);
+    m_chooseFileButton = new QPushButton(QStringLiteral("选择..."), this);
+    m_chooseFileButton->setObjectName(QStringLiteral("sBitBtn1"));
+    fileRow->addWidget(m_chooseFileButton);
     top->addLayout(fileRow);
 
     auto *sheetRow = new QHBoxLayout;
     sheetRow->addWidget(new QLabel(QStringLiteral("工作表:"), this));
-    sComboBox1 = new QComboBox(this);
-    sComboBox1->setObjectName(QStringLiteral("sComboBox1"));
-    sComboBox1->setMinimumWidth(160);
-    sheetRow->addWidget(sComboBox1);
-    sLabel4 = new QLabel(m_unit, this);
-    sLabel4->setObjectName(QStringLiteral("sLabel4"));
-    sDecimalSpinEdit1 = new QSpinBox(this);
-    sDecimalSpinEdit1->setObjectName(QStringLiteral("sDecimalSpinEdit1"));
-    sDecimalSpinEdit1->setRange(15, 100000);
-    sDecimalSpinEdit1->setSingleStep(1);
-    sDecimalSpinEdit1->setValue(15);
+    m_sheetBox = new QComboBox(this);
+    m_sheetBox->setObjectName(QStringLiteral("sComboBox1"));
+    m_sheetBox->setMinimumWidth(160);
+    sheetRow->addWidget(m_sheetBox);
+    m_unitLabel = new QLabel(m_unit, this);
+    m_unitLabel->setObjectName(QStringLiteral("sLabel4"));
+    m_groupSizeBox = new QSpinBox(this);
+    m_groupSizeBox->setObjectName(QStringLiteral("sDecimalSpinEdit1"));
+    m_groupSizeBox->setRange(15, 100000);
+    m_groupSizeBox->setSingleStep(1);
+    m_groupSizeBox->setValue(15);
     if (intoUnit()) {
         sheetRow->addWidget(new QLabel(QStringLiteral("单元名称:"), this));
-        sheetRow->addWidget(sLabel4);
+        sheetRow->addWidget(m_unitLabel);
         sheetRow->addWidget(new QLabel(words ? QStringLiteral("每组词数:") : QStringLiteral("每组数量:"), this));
-        sheetRow->addWidget(sDecimalSpinEdit1);
+        sheetRow->addWidget(m_groupSizeBox);
     } else {
-        sLabel4->hide();
-        sDecimalSpinEdit1->hide();
+        m_unitLabel->hide();
+        m_groupSizeBox->hide();
     }
-    sCheckBox1 = new QCheckBox(QStringLiteral("去掉首行"), this);
-    sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
-    sheetRow->addWidget(sCheckBox1);
+    m_skipHeaderBox = new QCheckBox(QStringLiteral("去掉首行"), this);
+    m_skipHeaderBox->setObjectName(QStringLiteral("sCheckBox1"));
+    sheetRow->addWidget(m_skipHeaderBox);
     sheetRow->addStretch(1);
     top->addLayout(sheetRow);
 
@@ -157,60 +157,60 @@ void LibraryImportDialog::buildUi()
         return box;
     };
     if (words) {
-        sComboBox2 = addMap("sComboBox2", QStringLiteral("单词:"));
-        sComboBox3 = addMap("sComboBox3", QStringLiteral("词性:"));
-        sComboBox4 = addMap("sComboBox4", QStringLiteral("词意:"));
+        m_textColumnBox = addMap("sComboBox2", QStringLiteral("单词:"));
+        m_secondColumnBox = addMap("sComboBox3", QStringLiteral("词性:"));
+        m_wordMeaningColumnBox = addMap("sComboBox4", QStringLiteral("词意:"));
     } else {
-        sComboBox2 = addMap("sComboBox2", QStringLiteral("句子:"));
-        sComboBox3 = addMap("sComboBox3", QStringLiteral("句意:"));
+        m_textColumnBox = addMap("sComboBox2", QStringLiteral("句子:"));
+        m_secondColumnBox = addMap("sComboBox3", QStringLiteral("句意:"));
     }
     mapRow->addStretch(1);
     top->addLayout(mapRow);
     buildAnkiPanel(top);
 
-    sDBGrid1 = new QTableView(this);
-    sDBGrid1->setObjectName(QStringLiteral("sDBGrid1"));
+    m_previewGrid = new QTableView(this);
+    m_previewGrid->setObjectName(QStringLiteral("sDBGrid1"));
     m_model = new SheetModel(this);
-    sDBGrid1->setModel(m_model);
-    sDBGrid1->setFont(Fonts::koreanFont());
-    sDBGrid1->horizontalHeader()->setFont(Fonts::chineseFont());
-    sDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sDBGrid1->horizontalHeader()->setStretchLastSection(true);
-    top->addWidget(sDBGrid1, 1);
+    m_previewGrid->setModel(m_model);
+    m_previewGrid->setFont(Fonts::koreanFont());
+    m_previewGrid->horizontalHeader()->setFont(Fonts::chineseFont());
+    m_previewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_previewGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_previewGrid->horizontalHeader()->setStretchLastSection(true);
+    top->addWidget(m_previewGrid, 1);
     // The row count is a caption of this dialog like the others, in its font.
-    sDBGrid1Footer = new QLabel(this);
-    sDBGrid1Footer->setObjectName(QStringLiteral("sDBGrid1Footer"));
-    top->addWidget(sDBGrid1Footer);
+    m_previewFooter = new QLabel(this);
+    m_previewFooter->setObjectName(QStringLiteral("sDBGrid1Footer"));
+    top->addWidget(m_previewFooter);
 
-    sPanel6 = new QWidget(this);
-    sPanel6->setObjectName(QStringLiteral("sPanel6"));
-    auto *progressRow = new QHBoxLayout(sPanel6);
-    progressRow->addWidget(new QLabel(noun() + QStringLiteral("数据导入中..."), sPanel6));
-    sProgressBar1 = new QProgressBar(sPanel6);
-    sProgressBar1->setObjectName(QStringLiteral("sProgressBar1"));
-    progressRow->addWidget(sProgressBar1, 1);
-    top->addWidget(sPanel6);
+    m_progressPanel = new QWidget(this);
+    m_progressPanel->setObjectName(QStringLiteral("sPanel6"));
+    auto *progressRow = new QHBoxLayout(m_progressPanel);
+    progressRow->addWidget(new QLabel(noun() + QStringLiteral("数据导入中..."), m_progressPanel));
+    m_progressBar = new QProgressBar(m_progressPanel);
+    m_progressBar->setObjectName(QStringLiteral("sProgressBar1"));
+    progressRow->addWidget(m_progressBar, 1);
+    top->addWidget(m_progressPanel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    sBitBtn2 = new QPushButton(QStringLiteral("导 入"), this);
-    sBitBtn2->setObjectName(QStringLiteral("sBitBtn2"));
-    sBitBtn3 = new QPushButton(QStringLiteral("取 消"), this);
-    sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
-    buttons->addWidget(sBitBtn2);
-    buttons->addWidget(sBitBtn3);
+    m_importButton = new QPushButton(QStringLiteral("导 入"), this);
+    m_importButton->setObjectName(QStringLiteral("sBitBtn2"));
+    m_cancelButton = new QPushButton(QStringLiteral("取 消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("sBitBtn3"));
+    buttons->addWidget(m_importButton);
+    buttons->addWidget(m_cancelButton);
     top->addLayout(buttons);
 
-    connect(sBitBtn1, &QPushButton::clicked, this, &LibraryImportDialog::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &LibraryImportDialog::sBitBtn2Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &LibraryImportDialog::reject);
-    connect(sComboBox1, &QComboBox::activated, this, &LibraryImportDialog::sComboBox1Change);
+    connect(m_chooseFileButton, &QPushButton::clicked, this, &LibraryImportDialog::chooseFileClicked);
+    connect(m_importButton, &QPushButton::clicked, this, &LibraryImportDialog::importClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LibraryImportDialog::reject);
+    connect(m_sheetBox, &QComboBox::activated, this, &LibraryImportDialog::sheetChosen);
 }
 
 void LibraryImportDialog::resetMapping()
 {
-    for (QComboBox *box : {sComboBox2, sComboBox3, sComboBox4}) {
+    for (QComboBox *box : {m_textColumnBox, m_secondColumnBox, m_wordMeaningColumnBox}) {
         if (!box)
             continue;
         box->clear();
@@ -228,10 +228,10 @@ void LibraryImportDialog::clearPreview()
 {
     m_model->setSheet(nullptr);
     m_sheet = SheetData();
-    sDBGrid1Footer->clear();
+    m_previewFooter->clear();
 }
 
-void LibraryImportDialog::sBitBtn1Click()
+void LibraryImportDialog::chooseFileClicked()
 {
     const QString path = Dialogs::instance().openFile(QStringLiteral("打开"), m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath(),
                                                       QStringLiteral("Excel 工作簿、文本表格、Anki卡组 (*.xls *.xlsx *.XLS *.XLSX *.csv *.tsv *.CSV *.TSV *.apkg *.colpkg *.APKG *.COLPKG);;")
@@ -246,11 +246,11 @@ void LibraryImportDialog::chooseFile(const QString &path)
         return;
     leaveAnkiMode();
     m_path = path;
-    sEdit1->setText(path);
+    m_fileEdit->setText(path);
     loadSheet(0);
 }
 
-void LibraryImportDialog::sComboBox1Change(int index)
+void LibraryImportDialog::sheetChosen(int index)
 {
     if (ankiMode()) {
         loadAnkiNoteType(index);
@@ -268,9 +268,9 @@ void LibraryImportDialog::loadSheet(int index)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         book = openWorkbook(m_path);
         const QStringList names = book->sheetNames();
-        sComboBox1->clear();
-        sComboBox1->addItems(names);
-        sComboBox1->setCurrentIndex(index);
+        m_sheetBox->clear();
+        m_sheetBox->addItems(names);
+        m_sheetBox->setCurrentIndex(index);
         m_sheet = book->sheet(index);
         QApplication::restoreOverrideCursor();
     } catch (const SpreadsheetError &e) {
@@ -278,8 +278,8 @@ void LibraryImportDialog::loadSheet(int index)
         Dialogs::instance().message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
         clearPreview();
         // Nothing of the previous file may stay on screen as if it were this one.
-        sComboBox1->clear();
-        sEdit1->clear();
+        m_sheetBox->clear();
+        m_fileEdit->clear();
         m_path.clear();
         return;
     }
@@ -289,16 +289,16 @@ void LibraryImportDialog::loadSheet(int index)
     QStringList names;
     for (int n = 1; n <= m_sheet.columns; ++n)
         names << QStringLiteral("A%1").arg(n);
-    for (QComboBox *box : {sComboBox2, sComboBox3, sComboBox4}) {
+    for (QComboBox *box : {m_textColumnBox, m_secondColumnBox, m_wordMeaningColumnBox}) {
         if (box)
             box->addItems(names);
     }
     m_model->setSheet(&m_sheet);
     for (int c = 0; c < m_sheet.columns && c < 256; ++c)
-        sDBGrid1->setColumnWidth(c, width);
-    sDBGrid1Footer->setText(QStringLiteral("记录数:") + QString::number(m_sheet.rows - 1));
+        m_previewGrid->setColumnWidth(c, width);
+    m_previewFooter->setText(QStringLiteral("记录数:") + QString::number(m_sheet.rows - 1));
     if (m_sheet.rows > 0)
-        sDBGrid1->selectRow(0);
+        m_previewGrid->selectRow(0);
 }
 
 void LibraryImportDialog::hintAt(QWidget *target, const QString &text)
@@ -306,14 +306,14 @@ void LibraryImportDialog::hintAt(QWidget *target, const QString &text)
     BalloonHint::shared()->showFor(target, QPoint(target->width() / 3, 0), text);
 }
 
-void LibraryImportDialog::sBitBtn2Click()
+void LibraryImportDialog::importClicked()
 {
     if (m_running)
         return;
     const bool words = m_kind == ItemKind::Word;
-    if (sEdit1->text().trimmed().isEmpty()) {
-        hintAt(sBitBtn1, words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"));
-        sEdit1->setFocus();
+    if (m_fileEdit->text().trimmed().isEmpty()) {
+        hintAt(m_chooseFileButton, words ? QStringLiteral("请选择Execl词库文件!") : QStringLiteral("请选择Execl句子文件!"));
+        m_fileEdit->setFocus();
         return;
     }
     if (ankiMode()) {
@@ -325,9 +325,9 @@ void LibraryImportDialog::sBitBtn2Click()
                                     Dialogs::Icon::Information);
         return;
     }
-    if (sComboBox2->currentIndex() <= 0) {
-        hintAt(sComboBox2, words ? QStringLiteral("请选择要导入单词的字段!") : QStringLiteral("请选择要导入句子的字段!"));
-        sComboBox2->setFocus();
+    if (m_textColumnBox->currentIndex() <= 0) {
+        hintAt(m_textColumnBox, words ? QStringLiteral("请选择要导入单词的字段!") : QStringLiteral("请选择要导入句子的字段!"));
+        m_textColumnBox->setFocus();
         return;
     }
     if (meaningBox()->currentIndex() <= 0) {
@@ -344,24 +344,24 @@ void LibraryImportDialog::sBitBtn2Click()
     ImportRequest request;
     request.unit = m_unit;
     request.group = m_group;
-    request.groupSize = sDecimalSpinEdit1->value();
-    request.skipHeader = sCheckBox1->isChecked();
-    request.columns.text = sComboBox2->currentIndex() - 1;
+    request.groupSize = m_groupSizeBox->value();
+    request.skipHeader = m_skipHeaderBox->isChecked();
+    request.columns.text = m_textColumnBox->currentIndex() - 1;
     request.columns.meaning = meaningBox()->currentIndex() - 1;
     if (words)
-        request.columns.partOfSpeech = sComboBox3->currentIndex() - 1;
+        request.columns.partOfSpeech = m_secondColumnBox->currentIndex() - 1;
 
     m_running = true;
-    sBitBtn2->setEnabled(false);
-    sBitBtn3->setEnabled(false);
-    sProgressBar1->setRange(0, m_sheet.rows);
-    sProgressBar1->setValue(0);
-    sPanel6->show();
+    m_importButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
+    m_progressBar->setRange(0, m_sheet.rows);
+    m_progressBar->setValue(0);
+    m_progressPanel->show();
     const int offset = request.skipHeader ? 1 : 0;
     LibraryImporter importer(*user, m_kind);
     importer.setProgress([this, offset](int done, int total) {
         if (done % 50 == 0 || done == total) {
-            sProgressBar1->setValue(done + offset);
+            m_progressBar->setValue(done + offset);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return true;
@@ -379,9 +379,9 @@ void LibraryImportDialog::sBitBtn2Click()
     m_written += importer.progress().written;
     const QString changedNote = changedRowsNote(importer.progress().changedRows);
     m_running = false;
-    sBitBtn2->setEnabled(true);
-    sBitBtn3->setEnabled(true);
-    sPanel6->hide();
+    m_importButton->setEnabled(true);
+    m_cancelButton->setEnabled(true);
+    m_progressPanel->hide();
     if (!failure.isEmpty()) {
         QString text = noun() + QStringLiteral("导入失败：") + failure;
         if (importer.progress().written > 0)

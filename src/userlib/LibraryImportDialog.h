@@ -46,25 +46,25 @@ public:
     void chooseFile(const QString &path);
     void loadSheet(int index);
 
-    void sBitBtn1Click(); // choose a file
-    void sBitBtn2Click(); // import
-    void sComboBox1Change(int index);
+    void chooseFileClicked();
+    void importClicked();
+    void sheetChosen(int index);
 
-    QLineEdit *sEdit1 = nullptr;
-    QPushButton *sBitBtn1 = nullptr;
-    QComboBox *sComboBox1 = nullptr;
-    QLabel *sLabel4 = nullptr;
-    QSpinBox *sDecimalSpinEdit1 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QComboBox *sComboBox2 = nullptr;
-    QComboBox *sComboBox3 = nullptr; // part of speech (words) or meaning (sentences)
-    QComboBox *sComboBox4 = nullptr; // meaning (words only)
-    QTableView *sDBGrid1 = nullptr;
-    QLabel *sDBGrid1Footer = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
-    QPushButton *sBitBtn3 = nullptr;
-    QWidget *sPanel6 = nullptr;
-    QProgressBar *sProgressBar1 = nullptr;
+    QLineEdit *m_fileEdit = nullptr;
+    QPushButton *m_chooseFileButton = nullptr;
+    QComboBox *m_sheetBox = nullptr;
+    QLabel *m_unitLabel = nullptr;
+    QSpinBox *m_groupSizeBox = nullptr;
+    QCheckBox *m_skipHeaderBox = nullptr;
+    QComboBox *m_textColumnBox = nullptr;
+    QComboBox *m_secondColumnBox = nullptr; // part of speech (words) or meaning (sentences)
+    QComboBox *m_wordMeaningColumnBox = nullptr; // meaning (words only)
+    QTableView *m_previewGrid = nullptr;
+    QLabel *m_previewFooter = nullptr;
+    QPushButton *m_importButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QWidget *m_progressPanel = nullptr;
+    QProgressBar *m_progressBar = nullptr;
     // Anki packages: the sound field and whether each deck becomes a unit.
     QWidget *AnkiPanel = nullptr;
     QComboBox *AnkiSoundBox = nullptr;

@@ -69,7 +69,7 @@ void LibraryImportDialog::leaveAnkiMode()
     m_anki.reset();
     m_ankiCollection.reset();
     AnkiPanel->hide();
-    sCheckBox1->show();
+    m_skipHeaderBox->show();
 }
 
 bool LibraryImportDialog::chooseAnkiFile(const QString &path)
@@ -77,11 +77,11 @@ bool LibraryImportDialog::chooseAnkiFile(const QString &path)
     if (!isAnkiPackage(path))
         return false;
     m_path = path;
-    sEdit1->setText(path);
+    m_fileEdit->setText(path);
     leaveAnkiMode();
     resetMapping();
     clearPreview();
-    sComboBox1->clear();
+    m_sheetBox->clear();
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         auto package = anki::AnkiPackage::open(path);
@@ -96,19 +96,19 @@ bool LibraryImportDialog::chooseAnkiFile(const QString &path)
         Dialogs::instance().message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
         return true;
     }
-    sCheckBox1->hide();
+    m_skipHeaderBox->hide();
     AnkiPanel->show();
     int best = 0;
     const auto &types = m_ankiCollection->noteTypes;
     for (int i = 0; i < int(types.size()); ++i) {
-        sComboBox1->addItem(types[size_t(i)].name + QStringLiteral("（") + QString::number(types[size_t(i)].noteCount)
+        m_sheetBox->addItem(types[size_t(i)].name + QStringLiteral("（") + QString::number(types[size_t(i)].noteCount)
                             + QStringLiteral("条笔记") + (types[size_t(i)].cloze ? QStringLiteral("，填空题") : QString())
                             + QStringLiteral("）"));
         const auto &b = types[size_t(best)];
         if ((b.cloze && !types[size_t(i)].cloze) || (b.cloze == types[size_t(i)].cloze && types[size_t(i)].noteCount > b.noteCount))
             best = i;
     }
-    sComboBox1->setCurrentIndex(best);
+    m_sheetBox->setCurrentIndex(best);
     loadAnkiNoteType(best);
     return true;
 }
@@ -122,14 +122,14 @@ void LibraryImportDialog::loadAnkiNoteType(int index)
     if (!m_ankiCollection || index < 0 || index >= int(m_ankiCollection->noteTypes.size()))
         return;
     const anki::NoteType &type = m_ankiCollection->noteTypes[size_t(index)];
-    for (QComboBox *box : {sComboBox2, sComboBox3, sComboBox4, AnkiSoundBox})
+    for (QComboBox *box : {m_textColumnBox, m_secondColumnBox, m_wordMeaningColumnBox, AnkiSoundBox})
         if (box)
             box->addItems(type.fields);
     const anki::FieldMapping guess = anki::guessMapping(*m_ankiCollection, type);
-    sComboBox2->setCurrentIndex(guess.korean + 1);
+    m_textColumnBox->setCurrentIndex(guess.korean + 1);
     meaningBox()->setCurrentIndex(guess.meaning + 1);
     if (m_kind == ItemKind::Word)
-        sComboBox3->setCurrentIndex(guess.partOfSpeech + 1);
+        m_secondColumnBox->setCurrentIndex(guess.partOfSpeech + 1);
     AnkiSoundBox->setCurrentIndex(guess.sound + 1);
 
     // The preview: the fields as plain text (sounds by name), then the deck.
@@ -155,17 +155,17 @@ void LibraryImportDialog::loadAnkiNoteType(int index)
     }
     m_sheet = preview;
     showSheetPreview();
-    sDBGrid1Footer->setText(QStringLiteral("笔记数:") + QString::number(type.noteCount)
+    m_previewFooter->setText(QStringLiteral("笔记数:") + QString::number(type.noteCount)
                             + QStringLiteral("（A") + QString::number(preview.columns) + QStringLiteral("列为卡组）"));
     if (m_sheet.rows > 0)
-        sDBGrid1->selectRow(0);
+        m_previewGrid->selectRow(0);
 }
 
 void LibraryImportDialog::importAnki()
 {
     const bool words = m_kind == ItemKind::Word;
-    if (sComboBox2->currentIndex() <= 0) {
-        hintAt(sComboBox2, words ? QStringLiteral("请选择要导入单词的字段!") : QStringLiteral("请选择要导入句子的字段!"));
+    if (m_textColumnBox->currentIndex() <= 0) {
+        hintAt(m_textColumnBox, words ? QStringLiteral("请选择要导入单词的字段!") : QStringLiteral("请选择要导入句子的字段!"));
         return;
     }
     if (meaningBox()->currentIndex() <= 0) {
@@ -177,32 +177,32 @@ void LibraryImportDialog::importAnki()
         Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
         return;
     }
-    const int typeIndex = sComboBox1->currentIndex();
+    const int typeIndex = m_sheetBox->currentIndex();
     if (typeIndex < 0 || typeIndex >= int(m_ankiCollection->noteTypes.size()))
         return;
 
     anki::AnkiImportRequest request;
     request.noteType = m_ankiCollection->noteTypes[size_t(typeIndex)].id;
-    request.fields.korean = sComboBox2->currentIndex() - 1;
+    request.fields.korean = m_textColumnBox->currentIndex() - 1;
     request.fields.meaning = meaningBox()->currentIndex() - 1;
-    request.fields.partOfSpeech = words ? sComboBox3->currentIndex() - 1 : -1;
+    request.fields.partOfSpeech = words ? m_secondColumnBox->currentIndex() - 1 : -1;
     request.fields.sound = AnkiSoundBox->currentIndex() - 1;
     request.unit = intoUnit() && AnkiDeckUnitBox->isChecked() ? QString() : m_unit;
     request.group = m_group;
-    request.groupSize = sDecimalSpinEdit1->value();
+    request.groupSize = m_groupSizeBox->value();
 
     m_running = true;
-    sBitBtn2->setEnabled(false);
-    sBitBtn3->setEnabled(false);
-    sProgressBar1->setValue(0);
-    sPanel6->show();
+    m_importButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
+    m_progressBar->setValue(0);
+    m_progressPanel->show();
     anki::AnkiImporter importer(*m_anki, *m_ankiCollection);
     // Reading and converting the recordings is the first half of the bar, writing the second.
     int phase = 0;
     importer.setProgress([this, &phase](int done, int total) {
         if (done % 25 == 0 || done == total) {
-            sProgressBar1->setRange(0, 2 * std::max(1, total));
-            sProgressBar1->setValue(phase * total + done);
+            m_progressBar->setRange(0, 2 * std::max(1, total));
+            m_progressBar->setValue(phase * total + done);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return true;
@@ -220,9 +220,9 @@ void LibraryImportDialog::importAnki()
     }
     m_written += report.written;
     m_running = false;
-    sBitBtn2->setEnabled(true);
-    sBitBtn3->setEnabled(true);
-    sPanel6->hide();
+    m_importButton->setEnabled(true);
+    m_cancelButton->setEnabled(true);
+    m_progressPanel->hide();
     if (!failure.isEmpty()) {
         QString text = noun() + QStringLiteral("导入失败：") + failure;
         if (report.written > 0)

@@ -104,15 +104,15 @@ UserLibraryFrame::UserLibraryFrame(ItemKind kind, QWidget *owner)
     , m_kind(kind)
 {
     setObjectName(kind == ItemKind::Word ? QStringLiteral("UserWordFrame") : QStringLiteral("UserSentenceFrame"));
-    ABSQuery1 = new Query(nullptr, this);
-    ABSQuery1->setObjectName(QStringLiteral("ABSQuery1"));
-    ABSQuery1->setDatabaseName(QString::fromLatin1(DataFiles::UserData));
-    Timer1 = oneShot(this, "Timer1");
-    Timer2 = oneShot(this, "Timer2");
-    Timer3 = oneShot(this, "Timer3");
-    connect(Timer1, &QTimer::timeout, this, &UserLibraryFrame::timer1Fired);
-    connect(Timer2, &QTimer::timeout, this, &UserLibraryFrame::timer2Fired);
-    connect(Timer3, &QTimer::timeout, this, &UserLibraryFrame::timer3Fired);
+    m_entryQuery = new Query(nullptr, this);
+    m_entryQuery->setObjectName(QStringLiteral("ABSQuery1"));
+    m_entryQuery->setDatabaseName(QString::fromLatin1(DataFiles::UserData));
+    m_loadUnitsTimer = oneShot(this, "Timer1");
+    m_loadGroupsTimer = oneShot(this, "Timer2");
+    m_loadEntriesTimer = oneShot(this, "Timer3");
+    connect(m_loadUnitsTimer, &QTimer::timeout, this, &UserLibraryFrame::loadUnits);
+    connect(m_loadGroupsTimer, &QTimer::timeout, this, &UserLibraryFrame::loadGroups);
+    connect(m_loadEntriesTimer, &QTimer::timeout, this, &UserLibraryFrame::loadEntries);
     buildUi();
 }
 
@@ -125,34 +125,34 @@ void UserLibraryFrame::buildUi()
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
 
-    DBGridEh1 = new QTableView(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_entryGrid = new QTableView(this);
+    m_entryGrid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_entryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entryGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_entryGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     // The header runs to the right edge however wide the row numbers are.
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    m_model = new EntryGridModel(m_kind, ABSQuery1, this);
+    m_entryGrid->horizontalHeader()->setStretchLastSection(true);
+    m_model = new EntryGridModel(m_kind, m_entryQuery, this);
     if (words)
         m_model->setColumns({c.textField, c.posField, c.meaningField}, {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
     else
         m_model->setColumns({c.textField, c.meaningField}, {QStringLiteral("句子"), QStringLiteral("句意")});
-    DBGridEh1->setModel(m_model);
-    DBGridEh1->installEventFilter(this);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    m_entryGrid->setModel(m_model);
+    m_entryGrid->installEventFilter(this);
+    connect(m_entryGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid() && m_mode == Mode::Browse && current.row() != m_model->currentRow())
                     m_model->setCurrentRow(current.row());
             });
     connect(m_model, &DatasetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && DBGridEh1->currentIndex().row() != row)
-            DBGridEh1->selectRow(row);
+        if (row >= 0 && m_entryGrid->currentIndex().row() != row)
+            m_entryGrid->selectRow(row);
     });
-    connect(ABSQuery1, &Dataset::afterScroll, this, [this] {
+    connect(m_entryQuery, &Dataset::afterScroll, this, [this] {
         if (m_mode == Mode::Browse)
             showCurrentEntry();
     });
-    top->addWidget(DBGridEh1, 1);
+    top->addWidget(m_entryGrid, 1);
 
     auto *strip = new QHBoxLayout;
     top->addLayout(strip);
@@ -175,16 +175,16 @@ void UserLibraryFrame::buildUi()
         v->addLayout(row);
         lists->addWidget(box, 1);
     };
-    sSpeedButton1 = speedButton(this, "sSpeedButton1", QStringLiteral("增加"));
-    sSpeedButton2 = speedButton(this, "sSpeedButton2", QStringLiteral("改名"));
-    sSpeedButton3 = speedButton(this, "sSpeedButton3", QStringLiteral("删除"));
-    sSpeedButton12 = speedButton(this, "sSpeedButton12", QStringLiteral("导入"));
-    sSpeedButton4 = speedButton(this, "sSpeedButton4", QStringLiteral("增加"));
-    sSpeedButton5 = speedButton(this, "sSpeedButton5", QStringLiteral("改名"));
-    sSpeedButton6 = speedButton(this, "sSpeedButton6", QStringLiteral("删除"));
-    sSpeedButton13 = speedButton(this, "sSpeedButton13", QStringLiteral("导入"));
-    listColumn(c.unitListLabel, sListBox1, "sListBox1", {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton12});
-    listColumn(QStringLiteral("单元分组"), sListBox2, "sListBox2", {sSpeedButton4, sSpeedButton5, sSpeedButton6, sSpeedButton13});
+    m_addUnitButton = speedButton(this, "sSpeedButton1", QStringLiteral("增加"));
+    m_renameUnitButton = speedButton(this, "sSpeedButton2", QStringLiteral("改名"));
+    m_deleteUnitButton = speedButton(this, "sSpeedButton3", QStringLiteral("删除"));
+    m_importIntoUnitButton = speedButton(this, "sSpeedButton12", QStringLiteral("导入"));
+    m_addGroupButton = speedButton(this, "sSpeedButton4", QStringLiteral("增加"));
+    m_renameGroupButton = speedButton(this, "sSpeedButton5", QStringLiteral("改名"));
+    m_deleteGroupButton = speedButton(this, "sSpeedButton6", QStringLiteral("删除"));
+    m_importIntoGroupButton = speedButton(this, "sSpeedButton13", QStringLiteral("导入"));
+    listColumn(c.unitListLabel, m_unitList, "sListBox1", {m_addUnitButton, m_renameUnitButton, m_deleteUnitButton, m_importIntoUnitButton});
+    listColumn(QStringLiteral("单元分组"), m_groupList, "sListBox2", {m_addGroupButton, m_renameGroupButton, m_deleteGroupButton, m_importIntoGroupButton});
     strip->addWidget(m_listPanel);
     strip->addSpacing(4);
 
@@ -222,36 +222,36 @@ void UserLibraryFrame::buildUi()
     strip->addWidget(editor, 1);
 
     auto *buttons = new QVBoxLayout;
-    sBitBtn1 = bitButton(this, "sBitBtn1", QStringLiteral("增加"));
-    sBitBtn2 = bitButton(this, "sBitBtn2", QStringLiteral("修改"));
-    sBitBtn3 = bitButton(this, "sBitBtn3", QStringLiteral("删除"));
-    sBitBtn4 = bitButton(this, "sBitBtn4", QStringLiteral("保存"));
-    sBitBtn5 = bitButton(this, "sBitBtn5", QStringLiteral("放弃"));
-    for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5})
+    m_addEntryButton = bitButton(this, "sBitBtn1", QStringLiteral("增加"));
+    m_editEntryButton = bitButton(this, "sBitBtn2", QStringLiteral("修改"));
+    m_deleteEntryButton = bitButton(this, "sBitBtn3", QStringLiteral("删除"));
+    m_saveButton = bitButton(this, "sBitBtn4", QStringLiteral("保存"));
+    m_cancelButton = bitButton(this, "sBitBtn5", QStringLiteral("放弃"));
+    for (QPushButton *b : {m_addEntryButton, m_editEntryButton, m_deleteEntryButton, m_saveButton, m_cancelButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
     strip->addLayout(buttons);
 
-    connect(sSpeedButton1, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton1Click);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton2Click);
-    connect(sSpeedButton3, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton3Click);
-    connect(sSpeedButton4, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton4Click);
-    connect(sSpeedButton5, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton5Click);
-    connect(sSpeedButton6, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton6Click);
-    connect(sSpeedButton12, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton12Click);
-    connect(sSpeedButton13, &QToolButton::clicked, this, &UserLibraryFrame::sSpeedButton13Click);
-    connect(sBitBtn1, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn2Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn3Click);
-    connect(sBitBtn4, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn4Click);
-    connect(sBitBtn5, &QPushButton::clicked, this, &UserLibraryFrame::sBitBtn5Click);
-    connect(sListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(m_addUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::addUnitClicked);
+    connect(m_renameUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::renameUnitClicked);
+    connect(m_deleteUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::deleteUnitClicked);
+    connect(m_addGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::addGroupClicked);
+    connect(m_renameGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::renameGroupClicked);
+    connect(m_deleteGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::deleteGroupClicked);
+    connect(m_importIntoUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::importIntoUnitClicked);
+    connect(m_importIntoGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::importIntoGroupClicked);
+    connect(m_addEntryButton, &QPushButton::clicked, this, &UserLibraryFrame::addEntryClicked);
+    connect(m_editEntryButton, &QPushButton::clicked, this, &UserLibraryFrame::editEntryClicked);
+    connect(m_deleteEntryButton, &QPushButton::clicked, this, &UserLibraryFrame::deleteEntryClicked);
+    connect(m_saveButton, &QPushButton::clicked, this, &UserLibraryFrame::saveClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &UserLibraryFrame::cancelClicked);
+    connect(m_unitList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling && row >= 0)
-            Timer2->start();
+            m_loadGroupsTimer->start();
     });
-    connect(sListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(m_groupList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling && row >= 0)
-            Timer3->start();
+            m_loadEntriesTimer->start();
     });
 }
 
@@ -279,31 +279,31 @@ void UserLibraryFrame::showFailure(const QString &text)
 void UserLibraryFrame::start()
 {
     setEditing(false);
-    sBitBtn4->setEnabled(false);
-    sBitBtn5->setEnabled(false);
-    Timer1->start();
+    m_saveButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
+    m_loadUnitsTimer->start();
 }
 
 void UserLibraryFrame::cleanUp()
 {
-    Timer1->stop();
-    Timer2->stop();
-    Timer3->stop();
-    ABSQuery1->close();
+    m_loadUnitsTimer->stop();
+    m_loadGroupsTimer->stop();
+    m_loadEntriesTimer->stop();
+    m_entryQuery->close();
     m_library.reset();
 }
 
 QString UserLibraryFrame::currentUnit() const
 {
-    return sListBox1->currentItem() ? sListBox1->currentItem()->text() : QString();
+    return m_unitList->currentItem() ? m_unitList->currentItem()->text() : QString();
 }
 
 QString UserLibraryFrame::currentGroup() const
 {
-    return sListBox2->currentItem() ? sListBox2->currentItem()->text() : QString();
+    return m_groupList->currentItem() ? m_groupList->currentItem()->text() : QString();
 }
 
-void UserLibraryFrame::timer1Fired()
+void UserLibraryFrame::loadUnits()
 {
     QStringList units;
     try {
@@ -315,15 +315,15 @@ void UserLibraryFrame::timer1Fired()
     if (units.isEmpty())
         return;
     m_filling = true;
-    sListBox1->clear();
-    sListBox1->addItems(units);
-    sListBox1->setCurrentRow(0);
+    m_unitList->clear();
+    m_unitList->addItems(units);
+    m_unitList->setCurrentRow(0);
     m_filling = false;
-    sSpeedButton3->setEnabled(units.size() > 1);
-    Timer2->start();
+    m_deleteUnitButton->setEnabled(units.size() > 1);
+    m_loadGroupsTimer->start();
 }
 
-void UserLibraryFrame::timer2Fired()
+void UserLibraryFrame::loadGroups()
 {
     QStringList groups;
     try {
@@ -335,14 +335,14 @@ void UserLibraryFrame::timer2Fired()
     if (groups.isEmpty())
         return;
     m_filling = true;
-    sListBox2->clear();
-    sListBox2->addItems(groups);
-    sListBox2->setCurrentRow(0);
+    m_groupList->clear();
+    m_groupList->addItems(groups);
+    m_groupList->setCurrentRow(0);
     m_filling = false;
-    Timer3->start();
+    m_loadEntriesTimer->start();
 }
 
-void UserLibraryFrame::timer3Fired()
+void UserLibraryFrame::loadEntries()
 {
     reloadEntries(0);
 }
@@ -352,22 +352,22 @@ void UserLibraryFrame::timer3Fired()
 void UserLibraryFrame::reloadEntries(qint64 selectId)
 {
     try {
-        ABSQuery1->close();
-        ABSQuery1->clearSql();
-        ABSQuery1->addLine(QStringLiteral("select *"));
-        ABSQuery1->addLine(QStringLiteral("From ") + config().entryTable);
-        ABSQuery1->addLine(QStringLiteral("Where Lesson=:dept1"));
-        ABSQuery1->addLine(QStringLiteral("Order by ID"));
-        ABSQuery1->setParam(QStringLiteral("dept1"), currentGroup());
-        ABSQuery1->open();
-        ABSQuery1->first();
+        m_entryQuery->close();
+        m_entryQuery->clearSql();
+        m_entryQuery->addLine(QStringLiteral("select *"));
+        m_entryQuery->addLine(QStringLiteral("From ") + config().entryTable);
+        m_entryQuery->addLine(QStringLiteral("Where Lesson=:dept1"));
+        m_entryQuery->addLine(QStringLiteral("Order by ID"));
+        m_entryQuery->setParam(QStringLiteral("dept1"), currentGroup());
+        m_entryQuery->open();
+        m_entryQuery->first();
         if (selectId) {
-            for (; !ABSQuery1->eof(); ABSQuery1->next()) {
-                if (ABSQuery1->integer(QStringLiteral("ID")) == selectId)
+            for (; !m_entryQuery->eof(); m_entryQuery->next()) {
+                if (m_entryQuery->integer(QStringLiteral("ID")) == selectId)
                     break;
             }
-            if (ABSQuery1->integer(QStringLiteral("ID")) != selectId)
-                ABSQuery1->first();
+            if (m_entryQuery->integer(QStringLiteral("ID")) != selectId)
+                m_entryQuery->first();
         }
     } catch (const DbError &e) {
         showFailure(e.message());
@@ -378,13 +378,13 @@ void UserLibraryFrame::reloadEntries(qint64 selectId)
 
 void UserLibraryFrame::showCurrentEntry()
 {
-    if (!ABSQuery1->isActive() || ABSQuery1->isEmpty()) {
+    if (!m_entryQuery->isActive() || m_entryQuery->isEmpty()) {
         clearEditor();
         return;
     }
     const LibraryConfig &c = config();
     for (int i = 0; i < int(m_fields.size()); ++i) {
-        const QString stored = ABSQuery1->text(m_fields[i].field);
+        const QString stored = m_entryQuery->text(m_fields[i].field);
         if (m_fields[i].field == c.textField)
             setFieldText(i, decipherItemText(m_kind, stored));
         else if (m_fields[i].field == c.meaningField)
@@ -419,12 +419,12 @@ void UserLibraryFrame::clearEditor()
 
 void UserLibraryFrame::setEditing(bool editing)
 {
-    sBitBtn1->setEnabled(!editing);
-    sBitBtn2->setEnabled(!editing);
-    sBitBtn3->setEnabled(!editing);
-    sBitBtn4->setEnabled(editing);
-    sBitBtn5->setEnabled(editing);
-    DBGridEh1->setEnabled(!editing);
+    m_addEntryButton->setEnabled(!editing);
+    m_editEntryButton->setEnabled(!editing);
+    m_deleteEntryButton->setEnabled(!editing);
+    m_saveButton->setEnabled(editing);
+    m_cancelButton->setEnabled(editing);
+    m_entryGrid->setEnabled(!editing);
     m_listPanel->setEnabled(!editing);
     for (const EditorField &f : m_fields) {
         if (auto *e = qobject_cast<QLineEdit *>(f.widget))
@@ -438,7 +438,7 @@ void UserLibraryFrame::setEditing(bool editing)
 
 bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1 && event->type() == QEvent::Resize)
+    if (watched == m_entryGrid && event->type() == QEvent::Resize)
         resizeGridColumns();
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -449,7 +449,7 @@ bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
                 if (i + 1 < int(m_fields.size()))
                     m_fields[i + 1].widget->setFocus();
                 else
-                    sBitBtn4->setFocus();
+                    m_saveButton->setFocus();
                 return true; // the key itself is discarded
             }
         }
@@ -459,17 +459,17 @@ bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
 
 void UserLibraryFrame::resizeGridColumns()
 {
-    const double w = DBGridEh1->width() - 57;
+    const double w = m_entryGrid->width() - 57;
     if (w <= 0)
         return;
     const QList<double> shares = m_kind == ItemKind::Word ? QList<double>{0.35, 0.15, 0.5} : QList<double>{0.5, 0.5};
     for (int i = 0; i < shares.size(); ++i)
-        DBGridEh1->setColumnWidth(i, int(std::lround(w * shares[i])));
+        m_entryGrid->setColumnWidth(i, int(std::lround(w * shares[i])));
 }
 
 // ---------------------------------------------------------------- entries
 
-void UserLibraryFrame::sBitBtn1Click()
+void UserLibraryFrame::addEntryClicked()
 {
     setEditing(true);
     clearEditor();
@@ -477,9 +477,9 @@ void UserLibraryFrame::sBitBtn1Click()
     textBox()->setFocus();
 }
 
-void UserLibraryFrame::sBitBtn2Click()
+void UserLibraryFrame::editEntryClicked()
 {
-    if (!ABSQuery1->isActive() || ABSQuery1->isEmpty()) {
+    if (!m_entryQuery->isActive() || m_entryQuery->isEmpty()) {
         // Nothing to edit: a new entry, as the data set would append one.
         setEditing(true);
         m_mode = Mode::Adding;
@@ -488,12 +488,12 @@ void UserLibraryFrame::sBitBtn2Click()
     }
     setEditing(true);
     m_mode = Mode::Editing;
-    m_editId = ABSQuery1->integer(QStringLiteral("ID"));
+    m_editId = m_entryQuery->integer(QStringLiteral("ID"));
     m_startText = fieldText(0);
     (m_kind == ItemKind::Word ? textBox() : meaningBox())->setFocus();
 }
 
-void UserLibraryFrame::sBitBtn4Click()
+void UserLibraryFrame::saveClicked()
 {
     if (m_mode == Mode::Browse)
         return;
@@ -553,15 +553,15 @@ void UserLibraryFrame::sBitBtn4Click()
         showFailure(e.message());
         return;
     }
-    sBitBtn1->setFocus();
+    m_addEntryButton->setFocus();
 }
 
-void UserLibraryFrame::sBitBtn5Click()
+void UserLibraryFrame::cancelClicked()
 {
     setEditing(false);
     clearEditor();
-    if (ABSQuery1->isActive())
-        ABSQuery1->last();
+    if (m_entryQuery->isActive())
+        m_entryQuery->last();
     showCurrentEntry();
     focusAfterCancel();
 }
@@ -571,21 +571,21 @@ void UserLibraryFrame::focusAfterCancel()
     if (m_kind == ItemKind::Sentence)
         textBox()->setFocus();
     else
-        sBitBtn1->setFocus();
+        m_addEntryButton->setFocus();
 }
 
-void UserLibraryFrame::sBitBtn3Click()
+void UserLibraryFrame::deleteEntryClicked()
 {
     if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除当前这条记录吗？")))
         return;
-    if (!ABSQuery1->isActive() || ABSQuery1->isEmpty())
+    if (!m_entryQuery->isActive() || m_entryQuery->isEmpty())
         return;
     try {
-        const int row = ABSQuery1->recNo();
-        library().removeEntry(ABSQuery1->integer(QStringLiteral("ID")));
+        const int row = m_entryQuery->recNo();
+        library().removeEntry(m_entryQuery->integer(QStringLiteral("ID")));
         reloadEntries(0);
-        if (!ABSQuery1->isEmpty())
-            ABSQuery1->setRecNo(std::min(row, ABSQuery1->recordCount()));
+        if (!m_entryQuery->isEmpty())
+            m_entryQuery->setRecNo(std::min(row, m_entryQuery->recordCount()));
     } catch (const DbError &e) {
         showFailure(e.message());
     }
@@ -593,7 +593,7 @@ void UserLibraryFrame::sBitBtn3Click()
 
 // ---------------------------------------------------------------- units
 
-void UserLibraryFrame::sSpeedButton1Click()
+void UserLibraryFrame::addUnitClicked()
 {
     for (;;) {
         const auto answer = Dialogs::instance().input(QStringLiteral("请输入"), QStringLiteral("单元名称"), QString());
@@ -605,7 +605,7 @@ void UserLibraryFrame::sSpeedButton1Click()
             return;
         }
         try {
-            if (!sListBox1->findItems(name, Qt::MatchExactly).isEmpty() || library().unitExists(name)
+            if (!m_unitList->findItems(name, Qt::MatchExactly).isEmpty() || library().unitExists(name)
                 || !library().unitOfGroup(UserLibrary::numberedGroup(name, 1)).isEmpty()) {
                 showHint(existsText(name));
                 continue;
@@ -616,16 +616,16 @@ void UserLibraryFrame::sSpeedButton1Click()
             return;
         }
         m_filling = true;
-        sListBox1->addItem(name);
-        sListBox1->setCurrentRow(sListBox1->count() - 1);
+        m_unitList->addItem(name);
+        m_unitList->setCurrentRow(m_unitList->count() - 1);
         m_filling = false;
-        sSpeedButton3->setEnabled(sListBox1->count() > 1);
-        Timer2->start();
+        m_deleteUnitButton->setEnabled(m_unitList->count() > 1);
+        m_loadGroupsTimer->start();
         return;
     }
 }
 
-void UserLibraryFrame::sSpeedButton2Click()
+void UserLibraryFrame::renameUnitClicked()
 {
     const QString old = currentUnit();
     if (old.isEmpty())
@@ -651,16 +651,16 @@ void UserLibraryFrame::sSpeedButton2Click()
             showHint(e.message());
             continue;
         }
-        sListBox1->currentItem()->setText(name);
-        Timer2->start();
+        m_unitList->currentItem()->setText(name);
+        m_loadGroupsTimer->start();
         return;
     }
 }
 
-void UserLibraryFrame::sSpeedButton3Click()
+void UserLibraryFrame::deleteUnitClicked()
 {
     const QString unit = currentUnit();
-    if (unit.isEmpty() || sListBox1->count() <= 1)
+    if (unit.isEmpty() || m_unitList->count() <= 1)
         return;
     if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除『 ") + unit + QStringLiteral(" 』的所有数据吗？")))
         return;
@@ -670,19 +670,19 @@ void UserLibraryFrame::sSpeedButton3Click()
         showFailure(e.message());
         return;
     }
-    const int row = sListBox1->currentRow();
+    const int row = m_unitList->currentRow();
     m_filling = true;
-    sListBox2->clear();
-    delete sListBox1->takeItem(row);
-    sListBox1->setCurrentRow(std::min(row, sListBox1->count() - 1));
+    m_groupList->clear();
+    delete m_unitList->takeItem(row);
+    m_unitList->setCurrentRow(std::min(row, m_unitList->count() - 1));
     m_filling = false;
-    sSpeedButton3->setEnabled(sListBox1->count() > 1);
-    Timer2->start();
+    m_deleteUnitButton->setEnabled(m_unitList->count() > 1);
+    m_loadGroupsTimer->start();
 }
 
 // ---------------------------------------------------------------- groups
 
-void UserLibraryFrame::sSpeedButton4Click()
+void UserLibraryFrame::addGroupClicked()
 {
     const QString unit = currentUnit();
     if (unit.isEmpty())
@@ -698,7 +698,7 @@ void UserLibraryFrame::sSpeedButton4Click()
         }
         const QString full = unit + name;
         try {
-            if (!sListBox2->findItems(full, Qt::MatchExactly).isEmpty() || !library().unitOfGroup(full).isEmpty()) {
+            if (!m_groupList->findItems(full, Qt::MatchExactly).isEmpty() || !library().unitOfGroup(full).isEmpty()) {
                 showHint(existsText(name));
                 continue;
             }
@@ -708,16 +708,16 @@ void UserLibraryFrame::sSpeedButton4Click()
             return;
         }
         m_filling = true;
-        sListBox2->addItem(full);
-        sListBox2->setCurrentRow(sListBox2->count() - 1);
+        m_groupList->addItem(full);
+        m_groupList->setCurrentRow(m_groupList->count() - 1);
         m_filling = false;
-        sSpeedButton6->setEnabled(true);
-        Timer3->start();
+        m_deleteGroupButton->setEnabled(true);
+        m_loadEntriesTimer->start();
         return;
     }
 }
 
-void UserLibraryFrame::sSpeedButton5Click()
+void UserLibraryFrame::renameGroupClicked()
 {
     const QString unit = currentUnit();
     const QString old = currentGroup();
@@ -746,13 +746,13 @@ void UserLibraryFrame::sSpeedButton5Click()
             showFailure(e.message());
             return;
         }
-        sListBox2->currentItem()->setText(full);
-        Timer3->start();
+        m_groupList->currentItem()->setText(full);
+        m_loadEntriesTimer->start();
         return;
     }
 }
 
-void UserLibraryFrame::sSpeedButton6Click()
+void UserLibraryFrame::deleteGroupClicked()
 {
     const QString unit = currentUnit();
     const QString group = currentGroup();
@@ -768,10 +768,10 @@ void UserLibraryFrame::sSpeedButton6Click()
         return;
     }
     if (removed) {
-        const int row = sListBox2->currentRow();
+        const int row = m_groupList->currentRow();
         m_filling = true;
-        delete sListBox2->takeItem(row);
-        sListBox2->setCurrentRow(std::min(row, sListBox2->count() - 1));
+        delete m_groupList->takeItem(row);
+        m_groupList->setCurrentRow(std::min(row, m_groupList->count() - 1));
         m_filling = false;
     }
     reloadEntries(0);
@@ -779,12 +779,12 @@ void UserLibraryFrame::sSpeedButton6Click()
 
 // ---------------------------------------------------------------- import
 
-void UserLibraryFrame::sSpeedButton12Click()
+void UserLibraryFrame::importIntoUnitClicked()
 {
     openImport(false);
 }
 
-void UserLibraryFrame::sSpeedButton13Click()
+void UserLibraryFrame::importIntoGroupClicked()
 {
     openImport(true);
 }
@@ -804,7 +804,7 @@ void UserLibraryFrame::openImport(bool intoGroup)
     }
     form.exec();
     if (form.imported())
-        Timer2->start();
+        m_loadGroupsTimer->start();
 }
 
 // ---------------------------------------------------------------- the two modules

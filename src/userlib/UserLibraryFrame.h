@@ -41,19 +41,19 @@ public:
     QString currentGroup() const;
 
     // Handlers (the buttons call them).
-    void sSpeedButton1Click();  // add unit
-    void sSpeedButton2Click();  // rename unit
-    void sSpeedButton3Click();  // delete unit
-    void sSpeedButton4Click();  // add group
-    void sSpeedButton5Click();  // rename group
-    void sSpeedButton6Click();  // delete group
-    void sSpeedButton12Click(); // import into the unit
-    void sSpeedButton13Click(); // import into the group
-    void sBitBtn1Click();       // add entry
-    void sBitBtn2Click();       // edit entry
-    void sBitBtn3Click();       // delete entry
-    void sBitBtn4Click();       // save
-    void sBitBtn5Click();       // cancel
+    void addUnitClicked();
+    void renameUnitClicked();
+    void deleteUnitClicked();
+    void addGroupClicked();
+    void renameGroupClicked();
+    void deleteGroupClicked();
+    void importIntoUnitClicked();
+    void importIntoGroupClicked();
+    void addEntryClicked();
+    void editEntryClicked();
+    void deleteEntryClicked();
+    void saveClicked();
+    void cancelClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,9 +68,9 @@ private:
     void buildUi();
     Database &database();
     UserLibrary &library();
-    void timer1Fired();
-    void timer2Fired();
-    void timer3Fired();
+    void loadUnits();
+    void loadGroups();
+    void loadEntries();
     void showCurrentEntry();
     void setEditing(bool editing);
     void clearEditor();
@@ -93,27 +93,27 @@ private:
     bool m_filling = false;
 
 public:
-    // Components, named as the screens name them.
-    QListWidget *sListBox1 = nullptr;
-    QListWidget *sListBox2 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QToolButton *sSpeedButton2 = nullptr;
-    QToolButton *sSpeedButton3 = nullptr;
-    QToolButton *sSpeedButton12 = nullptr;
-    QToolButton *sSpeedButton4 = nullptr;
-    QToolButton *sSpeedButton5 = nullptr;
-    QToolButton *sSpeedButton6 = nullptr;
-    QToolButton *sSpeedButton13 = nullptr;
-    QTableView *DBGridEh1 = nullptr;
-    Query *ABSQuery1 = nullptr;
-    QPushButton *sBitBtn1 = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
-    QPushButton *sBitBtn3 = nullptr;
-    QPushButton *sBitBtn4 = nullptr;
-    QPushButton *sBitBtn5 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
+    // Components; objectName() keeps the name the skin table and tests use.
+    QListWidget *m_unitList = nullptr;
+    QListWidget *m_groupList = nullptr;
+    QToolButton *m_addUnitButton = nullptr;
+    QToolButton *m_renameUnitButton = nullptr;
+    QToolButton *m_deleteUnitButton = nullptr;
+    QToolButton *m_importIntoUnitButton = nullptr;
+    QToolButton *m_addGroupButton = nullptr;
+    QToolButton *m_renameGroupButton = nullptr;
+    QToolButton *m_deleteGroupButton = nullptr;
+    QToolButton *m_importIntoGroupButton = nullptr;
+    QTableView *m_entryGrid = nullptr;
+    Query *m_entryQuery = nullptr;
+    QPushButton *m_addEntryButton = nullptr;
+    QPushButton *m_editEntryButton = nullptr;
+    QPushButton *m_deleteEntryButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QTimer *m_loadUnitsTimer = nullptr;
+    QTimer *m_loadGroupsTimer = nullptr;
+    QTimer *m_loadEntriesTimer = nullptr;
 
 private:
     QWidget *m_listPanel = nullptr;

@@ -134,21 +134,21 @@ MiniWordWindow::MiniWordWindow()
 {
     setObjectName(QStringLiteral("MiniForm"));
     setWindowTitle(QStringLiteral("迷你窗口"));
-    ABSQuery_Mini = new Query(Database::memory(), this);
-    ABSQuery_Mini->setObjectName(QStringLiteral("ABSQuery_Mini"));
-    connect(ABSQuery_Mini, &Dataset::afterScroll, this, &MiniWordWindow::showCurrent);
+    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Mini"));
+    connect(m_drillQuery, &Dataset::afterScroll, this, &MiniWordWindow::showCurrent);
 
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
-    AutoSpeakTimer01 = timer(this, "AutoSpeakTimer01", 1);
-    AutoSpeakTimer02 = timer(this, "AutoSpeakTimer02", 1);
-    AutoSpeakTimer03 = timer(this, "AutoSpeakTimer03", 1);
-    Timer_Hint = timer(this, "Timer_Hint", 2000);
-    connect(AutoSpeakTimer01, &QTimer::timeout, this, &MiniWordWindow::AutoSpeakTimer01Timer);
-    connect(AutoSpeakTimer02, &QTimer::timeout, this, &MiniWordWindow::AutoSpeakTimer02Timer);
-    connect(AutoSpeakTimer03, &QTimer::timeout, this, &MiniWordWindow::AutoSpeakTimer03Timer);
-    connect(Timer_Hint, &QTimer::timeout, this, &MiniWordWindow::Timer_HintTimer);
+    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
+    m_speakKoreanTimer = timer(this, "AutoSpeakTimer01", 1);
+    m_speakChineseTimer = timer(this, "AutoSpeakTimer02", 1);
+    m_nextWordTimer = timer(this, "AutoSpeakTimer03", 1);
+    m_hintTimer = timer(this, "Timer_Hint", 2000);
+    connect(m_speakKoreanTimer, &QTimer::timeout, this, &MiniWordWindow::speakKorean);
+    connect(m_speakChineseTimer, &QTimer::timeout, this, &MiniWordWindow::speakChinese);
+    connect(m_nextWordTimer, &QTimer::timeout, this, &MiniWordWindow::speakNextItem);
+    connect(m_hintTimer, &QTimer::timeout, this, &MiniWordWindow::showMenuHint);
 
-    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03);
+    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer);
     // The window takes the lesson player over while a sound may still be
     // playing; the end of that sound must not start a second cycle.
     m_cycle->usesSwallow = true;
@@ -169,7 +169,7 @@ MiniWordWindow::MiniWordWindow()
 
 MiniWordWindow::~MiniWordWindow()
 {
-    for (QTimer *t : {static_cast<QTimer *>(Timer1), AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, Timer_Hint})
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer, m_hintTimer})
         t->stop();
     if (AboutWindow *about = AboutWindow::instance())
         if (about->playbackHub())
@@ -184,42 +184,42 @@ void MiniWordWindow::buildUi()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    MinisPanel = new QFrame(this);
-    MinisPanel->setObjectName(QStringLiteral("MinisPanel"));
-    MinisPanel->setFrameShape(QFrame::StyledPanel);
-    MinisPanel->setMinimumSize(605, 68);
-    MinisPanel->setAutoFillBackground(true);
-    root->addWidget(MinisPanel);
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("MinisPanel"));
+    m_panel->setFrameShape(QFrame::StyledPanel);
+    m_panel->setMinimumSize(605, 68);
+    m_panel->setAutoFillBackground(true);
+    root->addWidget(m_panel);
 
-    auto *row = new QHBoxLayout(MinisPanel);
+    auto *row = new QHBoxLayout(m_panel);
     row->setContentsMargins(0, 0, 4, 0);
     row->setSpacing(4);
-    sPanel2 = new QLabel(QStringLiteral("+"), MinisPanel);
-    sPanel2->setObjectName(QStringLiteral("sPanel2"));
-    sPanel2->setFixedWidth(13);
-    sPanel2->setAlignment(Qt::AlignCenter);
-    sPanel2->setFrameShape(QFrame::Panel);
-    sPanel2->setFrameShadow(QFrame::Raised);
-    sPanel2->setCursor(Qt::SizeAllCursor);
-    sPanel2->installEventFilter(this);
-    row->addWidget(sPanel2);
+    m_dragHandle = new QLabel(QStringLiteral("+"), m_panel);
+    m_dragHandle->setObjectName(QStringLiteral("sPanel2"));
+    m_dragHandle->setFixedWidth(13);
+    m_dragHandle->setAlignment(Qt::AlignCenter);
+    m_dragHandle->setFrameShape(QFrame::Panel);
+    m_dragHandle->setFrameShadow(QFrame::Raised);
+    m_dragHandle->setCursor(Qt::SizeAllCursor);
+    m_dragHandle->installEventFilter(this);
+    row->addWidget(m_dragHandle);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    LearnDisp_Label = new QLabel(MinisPanel);
-    LearnDisp_Label->setObjectName(QStringLiteral("LearnDisp_Label"));
-    LearnDisp_Label->setFont(Fonts::koreanFont(18));
-    ChineseDisp_Label = new QLabel(MinisPanel);
-    ChineseDisp_Label->setObjectName(QStringLiteral("ChineseDisp_Label"));
-    ChineseDisp_Label->setFont(Fonts::chineseFont(12));
-    for (QLabel *l : {LearnDisp_Label, ChineseDisp_Label}) {
+    m_wordLabel = new QLabel(m_panel);
+    m_wordLabel->setObjectName(QStringLiteral("LearnDisp_Label"));
+    m_wordLabel->setFont(Fonts::koreanFont(18));
+    m_meaningLabel = new QLabel(m_panel);
+    m_meaningLabel->setObjectName(QStringLiteral("ChineseDisp_Label"));
+    m_meaningLabel->setFont(Fonts::chineseFont(12));
+    for (QLabel *l : {m_wordLabel, m_meaningLabel}) {
         l->setAlignment(Qt::AlignCenter);
         texts->addWidget(l);
     }
     row->addLayout(texts, 1);
 
-    for (QWidget *w : {static_cast<QWidget *>(MinisPanel), static_cast<QWidget *>(LearnDisp_Label),
-                       static_cast<QWidget *>(ChineseDisp_Label)}) {
+    for (QWidget *w : {static_cast<QWidget *>(m_panel), static_cast<QWidget *>(m_wordLabel),
+                       static_cast<QWidget *>(m_meaningLabel)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &pos) { popupAt(w->mapToGlobal(pos)); });
@@ -229,29 +229,29 @@ void MiniWordWindow::buildUi()
 
 void MiniWordWindow::buildMenu()
 {
-    MiniForm_PopupMenu = new QMenu(this);
-    MiniForm_PopupMenu->setObjectName(QStringLiteral("MiniForm_PopupMenu"));
-    QMenu *m = MiniForm_PopupMenu;
-    M_AutoPlay = action(m, "M_AutoPlay", QStringLiteral("自动播放"));
-    M_Stop = action(m, "M_Stop", QStringLiteral("停止播放"));
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("MiniForm_PopupMenu"));
+    QMenu *m = m_popupMenu;
+    m_autoPlayAction = action(m, "M_AutoPlay", QStringLiteral("自动播放"));
+    m_stopAction = action(m, "M_Stop", QStringLiteral("停止播放"));
     m->addSeparator();
     // The lesson sub-menu goes in here (position 3) once it is built.
     m->addSeparator();
-    M_RandomOrder = action(m, "M_RandomOrder", QStringLiteral("随机顺序"), true);
-    M_SpeakChinese = action(m, "M_SpeakChinese", QStringLiteral("汉语发音"), true);
-    M_Mute = action(m, "M_Mute", QStringLiteral("关闭发音"), true);
-    N5 = subMenu(m, "N5", QStringLiteral("发音次数"));
-    M_Timers_Add = action(N5, "M_Timers_Add", QStringLiteral("增加一次"));
-    M_Timers_Dec = action(N5, "M_Timers_Dec", QStringLiteral("减少一次"));
-    N5->addSeparator();
-    M_Timers = action(N5, "M_Timers", QString());
-    N8 = subMenu(m, "N8", QStringLiteral("间隔时间"));
-    M_JGTimer_Add = action(N8, "M_JGTimer_Add", QStringLiteral("增加一秒"));
-    M_JGTimer_Dec = action(N8, "M_JGTimer_Dec", QStringLiteral("减少一秒"));
-    N8->addSeparator();
-    M_JGTimer = action(N8, "M_JGTimer", QString());
+    m_randomOrderAction = action(m, "M_RandomOrder", QStringLiteral("随机顺序"), true);
+    m_speakChineseAction = action(m, "M_SpeakChinese", QStringLiteral("汉语发音"), true);
+    m_muteAction = action(m, "M_Mute", QStringLiteral("关闭发音"), true);
+    m_repeatMenu = subMenu(m, "N5", QStringLiteral("发音次数"));
+    m_moreRepeatsAction = action(m_repeatMenu, "M_Timers_Add", QStringLiteral("增加一次"));
+    m_fewerRepeatsAction = action(m_repeatMenu, "M_Timers_Dec", QStringLiteral("减少一次"));
+    m_repeatMenu->addSeparator();
+    m_repeatCountAction = action(m_repeatMenu, "M_Timers", QString());
+    m_intervalMenu = subMenu(m, "N8", QStringLiteral("间隔时间"));
+    m_longerIntervalAction = action(m_intervalMenu, "M_JGTimer_Add", QStringLiteral("增加一秒"));
+    m_shorterIntervalAction = action(m_intervalMenu, "M_JGTimer_Dec", QStringLiteral("减少一秒"));
+    m_intervalMenu->addSeparator();
+    m_intervalAction = action(m_intervalMenu, "M_JGTimer", QString());
     m->addSeparator();
-    M_Return = action(m, "M_Return", QStringLiteral("返    回"));
+    m_returnAction = action(m, "M_Return", QStringLiteral("返    回"));
 
     m_lessonMenu = new LessonPopupMenu(this);
     m_lessonMenu->setObjectName(QStringLiteral("LessonMenu"));
@@ -261,16 +261,16 @@ void MiniWordWindow::buildMenu()
             [this](ItemKind, const LessonChoice &choice) { chooseLesson(choice); });
 
     connect(m, &QMenu::aboutToShow, this, &MiniWordWindow::refreshMenu);
-    connect(M_AutoPlay, &QAction::triggered, this, &MiniWordWindow::M_AutoPlayClick);
-    connect(M_Stop, &QAction::triggered, this, &MiniWordWindow::M_StopClick);
-    connect(M_RandomOrder, &QAction::triggered, this, &MiniWordWindow::M_RandomOrderClick);
-    connect(M_SpeakChinese, &QAction::triggered, this, &MiniWordWindow::M_SpeakChineseClick);
-    connect(M_Mute, &QAction::triggered, this, &MiniWordWindow::M_MuteClick);
-    connect(M_Timers_Add, &QAction::triggered, this, &MiniWordWindow::M_Timers_AddClick);
-    connect(M_Timers_Dec, &QAction::triggered, this, &MiniWordWindow::M_Timers_DecClick);
-    connect(M_JGTimer_Add, &QAction::triggered, this, &MiniWordWindow::M_JGTimer_AddClick);
-    connect(M_JGTimer_Dec, &QAction::triggered, this, &MiniWordWindow::M_JGTimer_DecClick);
-    connect(M_Return, &QAction::triggered, this, &MiniWordWindow::M_ReturnClick);
+    connect(m_autoPlayAction, &QAction::triggered, this, &MiniWordWindow::autoPlayClicked);
+    connect(m_stopAction, &QAction::triggered, this, &MiniWordWindow::stopClicked);
+    connect(m_randomOrderAction, &QAction::triggered, this, &MiniWordWindow::randomOrderClicked);
+    connect(m_speakChineseAction, &QAction::triggered, this, &MiniWordWindow::speakChineseClicked);
+    connect(m_muteAction, &QAction::triggered, this, &MiniWordWindow::muteClicked);
+    connect(m_moreRepeatsAction, &QAction::triggered, this, &MiniWordWindow::moreRepeatsClicked);
+    connect(m_fewerRepeatsAction, &QAction::triggered, this, &MiniWordWindow::fewerRepeatsClicked);
+    connect(m_longerIntervalAction, &QAction::triggered, this, &MiniWordWindow::longerIntervalClicked);
+    connect(m_shorterIntervalAction, &QAction::triggered, this, &MiniWordWindow::shorterIntervalClicked);
+    connect(m_returnAction, &QAction::triggered, this, &MiniWordWindow::returnClicked);
     refreshMenu();
 }
 
@@ -322,9 +322,9 @@ void MiniWordWindow::formShow()
     readState();
 
     setAutoPlay(true);
-    Timer1->start(1);
+    m_lessonLoadTimer->start(1);
     if (host && host->showsHints())
-        Timer_Hint->start(2000);
+        m_hintTimer->start(2000);
 }
 
 void MiniWordWindow::closeEvent(QCloseEvent *event)
@@ -334,7 +334,7 @@ void MiniWordWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void MiniWordWindow::M_ReturnClick()
+void MiniWordWindow::returnClicked()
 {
     close();
 }
@@ -344,10 +344,10 @@ void MiniWordWindow::formClose()
     m_shown = false;
     BalloonHint::shared()->hideHint();
     setAutoPlay(false);
-    for (QTimer *t : {static_cast<QTimer *>(Timer1), AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, Timer_Hint})
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer, m_hintTimer})
         t->stop();
-    MiniForm_PopupMenu->removeAction(m_lessonMenu->menuAction());
-    ABSQuery_Mini->close();
+    m_popupMenu->removeAction(m_lessonMenu->menuAction());
+    m_drillQuery->close();
 
     if (AboutWindow *about = AboutWindow::instance())
         if (about->playbackHub())
@@ -402,20 +402,20 @@ void MiniWordWindow::resetCounts()
 
 void MiniWordWindow::showCurrent()
 {
-    Query &q = *ABSQuery_Mini;
+    Query &q = *m_drillQuery;
     if (!q.isActive() || q.isEmpty() || q.state() != Dataset::State::Browse) {
         clearLabels();
         return;
     }
-    LearnDisp_Label->setText(q.isNull(QStringLiteral("DanCi")) ? QString() : q.text(QStringLiteral("DanCi")));
+    m_wordLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QString() : q.text(QStringLiteral("DanCi")));
     const bool noMeaning = q.isNull(QStringLiteral("CiYi")) || q.text(QStringLiteral("CiYi")).isEmpty();
-    ChineseDisp_Label->setText(noMeaning ? QString() : WordDrill::meaningText(q));
+    m_meaningLabel->setText(noMeaning ? QString() : WordDrill::meaningText(q));
 }
 
 void MiniWordWindow::clearLabels()
 {
-    LearnDisp_Label->clear();
-    ChineseDisp_Label->clear();
+    m_wordLabel->clear();
+    m_meaningLabel->clear();
 }
 
 bool MiniWordWindow::autoPlay() const
@@ -431,14 +431,14 @@ void MiniWordWindow::setAutoPlay(bool on)
 
 // ---- lesson loading and the speaking cycle -----------------------------
 
-void MiniWordWindow::Timer1Timer()
+void MiniWordWindow::loadLesson()
 {
-    Timer1->stop();
+    m_lessonLoadTimer->stop();
     Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
     if (!words)
         return;
     try {
-        WordDrill::fill(*ABSQuery_Mini, *words, m_names.lesson, m_randomOrder, WordDrill::Variant::Mini);
+        WordDrill::fill(*m_drillQuery, *words, m_names.lesson, m_randomOrder, WordDrill::Variant::Mini);
     } catch (const std::exception &e) {
         setAutoPlay(false);
         clearLabels();
@@ -446,11 +446,11 @@ void MiniWordWindow::Timer1Timer()
                  Dialogs::Icon::Error);
         return;
     }
-    ABSQuery_Mini->first();
+    m_drillQuery->first();
     showCurrent();
     if (autoPlay()) {
         resetCounts();
-        AutoSpeakTimer01->start(1);
+        m_speakKoreanTimer->start(1);
     }
 }
 
@@ -458,37 +458,37 @@ void MiniWordWindow::playCurrent(int kind)
 {
     AboutWindow *about = AboutWindow::instance();
     const int speed = ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0;
-    const bool played = about && PlayWordSound(*about->soundPlay(), *ABSQuery_Mini, kind, m_mute, speed);
+    const bool played = about && PlayWordSound(*about->soundPlay(), *m_drillQuery, kind, m_mute, speed);
     // A word without this recording plays nothing and no end arrives: take
     // the step its end would have taken, so the loop goes on.
-    if (!played && autoPlay() && ABSQuery_Mini->isActive() && !ABSQuery_Mini->isEmpty())
+    if (!played && autoPlay() && m_drillQuery->isActive() && !m_drillQuery->isEmpty())
         m_cycle->step(ini());
 }
 
-void MiniWordWindow::AutoSpeakTimer01Timer()
+void MiniWordWindow::speakKorean()
 {
-    AutoSpeakTimer01->stop();
+    m_speakKoreanTimer->stop();
     if (!autoPlay())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Korean;
     playCurrent(0);
 }
 
-void MiniWordWindow::AutoSpeakTimer02Timer()
+void MiniWordWindow::speakChinese()
 {
-    AutoSpeakTimer02->stop();
+    m_speakChineseTimer->stop();
     if (!autoPlay())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Chinese;
     playCurrent(1);
 }
 
-void MiniWordWindow::AutoSpeakTimer03Timer()
+void MiniWordWindow::speakNextItem()
 {
-    AutoSpeakTimer03->stop();
+    m_nextWordTimer->stop();
     if (!autoPlay())
         return;
-    Query &q = *ABSQuery_Mini;
+    Query &q = *m_drillQuery;
     if (!q.isActive() || q.isEmpty())
         return;
     if (q.recNo() >= q.recordCount())
@@ -496,7 +496,7 @@ void MiniWordWindow::AutoSpeakTimer03Timer()
     else
         q.next();
     resetCounts();
-    AutoSpeakTimer01->start(1);
+    m_speakKoreanTimer->start(1);
 }
 
 void MiniWordWindow::stopLessonPlayer()
@@ -519,70 +519,70 @@ void MiniWordWindow::stopLessonPlayer()
 void MiniWordWindow::popupAt(const QPoint &globalPos)
 {
     BalloonHint::shared()->hideHint();
-    MiniForm_PopupMenu->popup(globalPos);
+    m_popupMenu->popup(globalPos);
 }
 
 void MiniWordWindow::refreshMenu()
 {
     const bool playing = autoPlay();
-    M_AutoPlay->setEnabled(!playing);
-    M_Stop->setEnabled(playing);
-    M_RandomOrder->setChecked(m_randomOrder);
-    M_SpeakChinese->setChecked(m_speakChinese);
-    M_Mute->setChecked(m_mute);
+    m_autoPlayAction->setEnabled(!playing);
+    m_stopAction->setEnabled(playing);
+    m_randomOrderAction->setChecked(m_randomOrder);
+    m_speakChineseAction->setChecked(m_speakChinese);
+    m_muteAction->setChecked(m_mute);
     const int count = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
     const int interval = pauseSeconds();
-    M_Timers->setText(QStringLiteral("发音次数[") + QString::number(count) + QStringLiteral("]"));
-    M_JGTimer->setText(QStringLiteral("间隔时间[") + QString::number(interval) + QStringLiteral("]"));
-    M_Timers_Dec->setEnabled(count >= 2);
-    M_JGTimer_Dec->setEnabled(interval >= 2);
+    m_repeatCountAction->setText(QStringLiteral("发音次数[") + QString::number(count) + QStringLiteral("]"));
+    m_intervalAction->setText(QStringLiteral("间隔时间[") + QString::number(interval) + QStringLiteral("]"));
+    m_fewerRepeatsAction->setEnabled(count >= 2);
+    m_shorterIntervalAction->setEnabled(interval >= 2);
 }
 
-void MiniWordWindow::M_AutoPlayClick()
+void MiniWordWindow::autoPlayClicked()
 {
     readState();
     clearLabels();
     stopLessonPlayer();
     setAutoPlay(true);
-    Timer1->start(1);
+    m_lessonLoadTimer->start(1);
 }
 
-void MiniWordWindow::M_StopClick()
+void MiniWordWindow::stopClicked()
 {
     setAutoPlay(false);
-    for (QTimer *t : {static_cast<QTimer *>(Timer1), AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03})
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer})
         t->stop();
 }
 
-void MiniWordWindow::M_RandomOrderClick()
+void MiniWordWindow::randomOrderClicked()
 {
-    const bool on = M_RandomOrder->isChecked();
-    M_StopClick();
+    const bool on = m_randomOrderAction->isChecked();
+    stopClicked();
     m_randomOrder = on;
     ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
     readState();
     clearLabels();
 }
 
-void MiniWordWindow::M_SpeakChineseClick()
+void MiniWordWindow::speakChineseClicked()
 {
-    m_speakChinese = M_SpeakChinese->isChecked();
+    m_speakChinese = m_speakChineseAction->isChecked();
     ini().writeBool(kSection, QStringLiteral("SpeakChinese"), m_speakChinese);
 }
 
-void MiniWordWindow::M_MuteClick()
+void MiniWordWindow::muteClicked()
 {
-    m_mute = M_Mute->isChecked();
+    m_mute = m_muteAction->isChecked();
 }
 
-void MiniWordWindow::M_Timers_AddClick()
+void MiniWordWindow::moreRepeatsClicked()
 {
     const int count = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
     ini().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), std::max(1, count + 1));
     refreshMenu();
 }
 
-void MiniWordWindow::M_Timers_DecClick()
+void MiniWordWindow::fewerRepeatsClicked()
 {
     const int count = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
     if (count >= 2)
@@ -590,14 +590,14 @@ void MiniWordWindow::M_Timers_DecClick()
     refreshMenu();
 }
 
-void MiniWordWindow::M_JGTimer_AddClick()
+void MiniWordWindow::longerIntervalClicked()
 {
     const int interval = pauseSeconds();
     ini().writeInteger(kSection, QStringLiteral("JGTime"), std::max(1, interval + 1));
     refreshMenu();
 }
 
-void MiniWordWindow::M_JGTimer_DecClick()
+void MiniWordWindow::shorterIntervalClicked()
 {
     const int interval = pauseSeconds();
     if (interval >= 2)
@@ -629,10 +629,10 @@ void MiniWordWindow::attachLessonMenu(const std::shared_ptr<const LessonMenuTree
     if (!m_shown)
         return;
     QAction *entry = m_lessonMenu->menuAction();
-    const QList<QAction *> items = MiniForm_PopupMenu->actions();
+    const QList<QAction *> items = m_popupMenu->actions();
     if (items.value(kLessonMenuPosition) != entry) {
-        MiniForm_PopupMenu->removeAction(entry);
-        MiniForm_PopupMenu->insertAction(MiniForm_PopupMenu->actions().value(kLessonMenuPosition), entry);
+        m_popupMenu->removeAction(entry);
+        m_popupMenu->insertAction(m_popupMenu->actions().value(kLessonMenuPosition), entry);
     }
     Q_EMIT lessonMenuAttached();
 }
@@ -645,24 +645,24 @@ void MiniWordWindow::chooseLesson(const LessonChoice &choice)
     selectBook(ItemKind::Word, choice.bookName);
     writeLessonKeys(ini(), kSection, QString(), choice);
     // The lesson in hand stops at once; the new one starts from its first word.
-    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03})
+    for (QTimer *t : {m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer})
         t->stop();
     stopLessonPlayer();
     setAutoPlay(true);
-    Timer1->start(1);
+    m_lessonLoadTimer->start(1);
     startMenuBuild();
 }
 
 // ---- hint, mouse -------------------------------------------------------
 
-void MiniWordWindow::Timer_HintTimer()
+void MiniWordWindow::showMenuHint()
 {
-    Timer_Hint->stop();
+    m_hintTimer->stop();
     if (!isVisible())
         return;
-    const QPoint spot(int(std::lround(MinisPanel->width() * 5 / 7.0)),
-                      int(std::lround(MinisPanel->height() / 3.0)));
-    BalloonHint::shared()->showFor(MinisPanel, spot, QStringLiteral("点击这里，有选择菜单！"),
+    const QPoint spot(int(std::lround(m_panel->width() * 5 / 7.0)),
+                      int(std::lround(m_panel->height() / 3.0)));
+    BalloonHint::shared()->showFor(m_panel, spot, QStringLiteral("点击这里，有选择菜单！"),
                                    QStringLiteral("提示："), 5000);
 }
 
@@ -671,12 +671,12 @@ bool MiniWordWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
-            if (watched == sPanel2) {
+            if (watched == m_dragHandle) {
                 if (QWindow *handle = windowHandle())
                     handle->startSystemMove();
                 return true;
             }
-            if (watched == MinisPanel || watched == LearnDisp_Label || watched == ChineseDisp_Label) {
+            if (watched == m_panel || watched == m_wordLabel || watched == m_meaningLabel) {
                 popupAt(mouse->globalPosition().toPoint());
                 return true;
             }

@@ -20,7 +20,7 @@ class Query;
 
 // "迷你窗口": a small borderless strip on top of every window that plays the
 // words of one lesson in an endless loop while the main window is hidden.
-// Everything is controlled from its pop-up menu (MiniForm_PopupMenu), the
+// Everything is controlled from its pop-up menu, the
 // lesson from that menu's "选择课程" sub-menu.  Settings: section MiniWord;
 // drill table: WordMiniTemp; playback ends reach it through the playback hub
 // under module code 6.
@@ -34,9 +34,9 @@ public:
     static MiniWordWindow *existing();
     ~MiniWordWindow() override;
 
-    Query *drill() const { return ABSQuery_Mini; }
+    Query *drill() const { return m_drillQuery; }
     AutoSpeakCycle &cycle() { return *m_cycle; }
-    QMenu *popupMenu() const { return MiniForm_PopupMenu; }
+    QMenu *popupMenu() const { return m_popupMenu; }
     LessonPopupMenu *lessonMenu() const { return m_lessonMenu; }
     LessonNames lesson() const { return m_names; }
     bool muted() const { return m_mute; }
@@ -45,11 +45,11 @@ public:
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void Timer1Timer();
-    void AutoSpeakTimer01Timer();
-    void AutoSpeakTimer02Timer();
-    void AutoSpeakTimer03Timer();
-    void Timer_HintTimer();
+    void loadLesson();
+    void speakKorean();
+    void speakChinese();
+    void speakNextItem();
+    void showMenuHint();
     // A lesson clicked in the "选择课程" sub-menu.
     void chooseLesson(const vezi::LessonChoice &choice);
 
@@ -83,46 +83,46 @@ private:
     void applicationStateChanged(Qt::ApplicationState state);
 
     // Menu commands.
-    void M_AutoPlayClick();
-    void M_StopClick();
-    void M_RandomOrderClick();
-    void M_SpeakChineseClick();
-    void M_MuteClick();
-    void M_Timers_AddClick();
-    void M_Timers_DecClick();
-    void M_JGTimer_AddClick();
-    void M_JGTimer_DecClick();
-    void M_ReturnClick();
+    void autoPlayClicked();
+    void stopClicked();
+    void randomOrderClicked();
+    void speakChineseClicked();
+    void muteClicked();
+    void moreRepeatsClicked();
+    void fewerRepeatsClicked();
+    void longerIntervalClicked();
+    void shorterIntervalClicked();
+    void returnClicked();
 
-    QFrame *MinisPanel = nullptr;
-    QLabel *sPanel2 = nullptr;
-    QLabel *LearnDisp_Label = nullptr;
-    QLabel *ChineseDisp_Label = nullptr;
+    QFrame *m_panel = nullptr;
+    QLabel *m_dragHandle = nullptr;
+    QLabel *m_wordLabel = nullptr;
+    QLabel *m_meaningLabel = nullptr;
 
-    QMenu *MiniForm_PopupMenu = nullptr;
-    QAction *M_AutoPlay = nullptr;
-    QAction *M_Stop = nullptr;
-    QAction *M_RandomOrder = nullptr;
-    QAction *M_SpeakChinese = nullptr;
-    QAction *M_Mute = nullptr;
-    QMenu *N5 = nullptr;
-    QAction *M_Timers_Add = nullptr;
-    QAction *M_Timers_Dec = nullptr;
-    QAction *M_Timers = nullptr;
-    QMenu *N8 = nullptr;
-    QAction *M_JGTimer_Add = nullptr;
-    QAction *M_JGTimer_Dec = nullptr;
-    QAction *M_JGTimer = nullptr;
-    QAction *M_Return = nullptr;
+    QMenu *m_popupMenu = nullptr;
+    QAction *m_autoPlayAction = nullptr;
+    QAction *m_stopAction = nullptr;
+    QAction *m_randomOrderAction = nullptr;
+    QAction *m_speakChineseAction = nullptr;
+    QAction *m_muteAction = nullptr;
+    QMenu *m_repeatMenu = nullptr;
+    QAction *m_moreRepeatsAction = nullptr;
+    QAction *m_fewerRepeatsAction = nullptr;
+    QAction *m_repeatCountAction = nullptr;
+    QMenu *m_intervalMenu = nullptr;
+    QAction *m_longerIntervalAction = nullptr;
+    QAction *m_shorterIntervalAction = nullptr;
+    QAction *m_intervalAction = nullptr;
+    QAction *m_returnAction = nullptr;
     LessonPopupMenu *m_lessonMenu = nullptr;
 
-    LessonLoadTimer *Timer1 = nullptr;
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
-    QTimer *Timer_Hint = nullptr;
+    LessonLoadTimer *m_lessonLoadTimer = nullptr;
+    QTimer *m_speakKoreanTimer = nullptr;
+    QTimer *m_speakChineseTimer = nullptr;
+    QTimer *m_nextWordTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
 
-    Query *ABSQuery_Mini = nullptr;
+    Query *m_drillQuery = nullptr;
     std::unique_ptr<AutoSpeakCycle> m_cycle;
     std::unique_ptr<LessonMenuService> m_menuService;
 

@@ -102,14 +102,14 @@ WordMemorisationFrame::WordMemorisationFrame(QWidget *owner)
     : ModuleFrame(owner)
 {
     setObjectName(QStringLiteral("WordFrame01"));
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
     m_tick = [] { return QDateTime::currentMSecsSinceEpoch(); };
     buildUi();
-    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03);
+    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer);
     // Ends of playbacks count only for this module's own running cycle.
-    m_cycle->firstPageShowing = [this] { return cycling() && sPageControl1->currentIndex() == 0; };
-    connect(ABSQuery_Temp, &Dataset::afterScroll, this, &WordMemorisationFrame::afterScroll);
+    m_cycle->firstPageShowing = [this] { return cycling() && m_modePages->currentIndex() == 0; };
+    connect(m_drillQuery, &Dataset::afterScroll, this, &WordMemorisationFrame::afterScroll);
 }
 
 WordMemorisationFrame::~WordMemorisationFrame()
@@ -124,21 +124,21 @@ void WordMemorisationFrame::buildUi()
     auto *root = new QHBoxLayout(this);
 
     // Settings panel.
-    sPanel1 = named(new QFrame(this), "sPanel1");
-    auto *side = new QVBoxLayout(sPanel1);
-    SelLessonLabel = named(new LessonPickerLabel(sPanel1), "SelLessonLabel");
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
-    LearnPositionLabel = named(new QLabel(sPanel1), "LearnPositionLabel");
-    side->addWidget(SelLessonLabel);
-    side->addWidget(new QLabel(QStringLiteral("当前位置:"), sPanel1));
-    side->addWidget(LearnPositionLabel);
-    sSpeedButton1 = button(sPanel1, "sSpeedButton1", kModeCaptions[0]);
-    sSpeedButton2 = button(sPanel1, "sSpeedButton2", kModeCaptions[1]);
-    sSpeedButton3 = button(sPanel1, "sSpeedButton3", kModeCaptions[2]);
-    sSpeedButton4 = button(sPanel1, "sSpeedButton4", kModeCaptions[3]);
+    m_settingsPanel = named(new QFrame(this), "sPanel1");
+    auto *side = new QVBoxLayout(m_settingsPanel);
+    m_lessonLabel = named(new LessonPickerLabel(m_settingsPanel), "SelLessonLabel");
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->installEventFilter(this);
+    m_currentModeLabel = named(new QLabel(m_settingsPanel), "LearnPositionLabel");
+    side->addWidget(m_lessonLabel);
+    side->addWidget(new QLabel(QStringLiteral("当前位置:"), m_settingsPanel));
+    side->addWidget(m_currentModeLabel);
+    m_browseModeButton = button(m_settingsPanel, "sSpeedButton1", kModeCaptions[0]);
+    m_followModeButton = button(m_settingsPanel, "sSpeedButton2", kModeCaptions[1]);
+    m_judgeModeButton = button(m_settingsPanel, "sSpeedButton3", kModeCaptions[2]);
+    m_spellModeButton = button(m_settingsPanel, "sSpeedButton4", kModeCaptions[3]);
     int mode = Browse;
-    for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4}) {
+    for (QPushButton *b : {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton}) {
         b->setCheckable(true);
         side->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, mode] { openMode(mode); });
@@ -147,78 +147,78 @@ void WordMemorisationFrame::buildUi()
     SpeakSettingsPanel::Options speakOptions;
     speakOptions.section = kSection;
     speakOptions.loading = [this] { return m_loading; };
-    m_speak = new SpeakSettingsPanel(speakOptions, sPanel1);
+    m_speak = new SpeakSettingsPanel(speakOptions, m_settingsPanel);
     side->addWidget(m_speak);
     side->addStretch();
-    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { Timer1->start(); });
+    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
 
-    sPageControl1 = named(new QTabWidget(this), "sPageControl1");
-    sPageControl1->tabBar()->hide();
-    sPageControl1->addTab(buildBrowsePage(), kModeCaptions[0]);
-    sPageControl1->addTab(buildFollowPage(), kModeCaptions[1]);
-    sPageControl1->addTab(buildJudgePage(), kModeCaptions[2]);
-    sPageControl1->addTab(buildSpellPage(), kModeCaptions[3]);
-    root->addWidget(sPageControl1, 1);
-    root->addWidget(sPanel1);
+    m_modePages = named(new QTabWidget(this), "sPageControl1");
+    m_modePages->tabBar()->hide();
+    m_modePages->addTab(buildBrowsePage(), kModeCaptions[0]);
+    m_modePages->addTab(buildFollowPage(), kModeCaptions[1]);
+    m_modePages->addTab(buildJudgePage(), kModeCaptions[2]);
+    m_modePages->addTab(buildSpellPage(), kModeCaptions[3]);
+    root->addWidget(m_modePages, 1);
+    root->addWidget(m_settingsPanel);
 
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 1);
-    Speak_Timer = timer(this, "Speak_Timer", 100);
-    AutoSpeakTimer01 = timer(this, "AutoSpeakTimer01", 1);
-    AutoSpeakTimer02 = timer(this, "AutoSpeakTimer02", 1);
-    AutoSpeakTimer03 = timer(this, "AutoSpeakTimer03", 1);
-    Timer_Hint = timer(this, "Timer_Hint", 2000);
-    ZC_JSTimer = named(new QTimer(this), "ZC_JSTimer");
-    ZC_JSTimer->setInterval(100);
-    PX_Timer = timer(this, "PX_Timer", 1500);
-    connect(Speak_Timer, &QTimer::timeout, this, &WordMemorisationFrame::Speak_TimerTimer);
-    connect(AutoSpeakTimer01, &QTimer::timeout, this, &WordMemorisationFrame::AutoSpeakTimer01Timer);
-    connect(AutoSpeakTimer02, &QTimer::timeout, this, &WordMemorisationFrame::AutoSpeakTimer02Timer);
-    connect(AutoSpeakTimer03, &QTimer::timeout, this, &WordMemorisationFrame::AutoSpeakTimer03Timer);
-    connect(Timer_Hint, &QTimer::timeout, this, &WordMemorisationFrame::Timer_HintTimer);
-    connect(ZC_JSTimer, &QTimer::timeout, this, &WordMemorisationFrame::ZC_JSTimerTimer);
-    connect(PX_Timer, &QTimer::timeout, this, &WordMemorisationFrame::PX_TimerTimer);
+    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
+    m_speakTimer = timer(this, "Speak_Timer", 100);
+    m_speakKoreanTimer = timer(this, "AutoSpeakTimer01", 1);
+    m_speakChineseTimer = timer(this, "AutoSpeakTimer02", 1);
+    m_nextItemTimer = timer(this, "AutoSpeakTimer03", 1);
+    m_lessonHintTimer = timer(this, "Timer_Hint", 2000);
+    m_countdownTimer = named(new QTimer(this), "ZC_JSTimer");
+    m_countdownTimer->setInterval(100);
+    m_spellingNextTimer = timer(this, "PX_Timer", 1500);
+    connect(m_speakTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakCurrent);
+    connect(m_speakKoreanTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakKorean);
+    connect(m_speakChineseTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakChinese);
+    connect(m_nextItemTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakNextItem);
+    connect(m_lessonHintTimer, &QTimer::timeout, this, &WordMemorisationFrame::showPickerHint);
+    connect(m_countdownTimer, &QTimer::timeout, this, &WordMemorisationFrame::countdownTick);
+    connect(m_spellingNextTimer, &QTimer::timeout, this, &WordMemorisationFrame::nextSpellingWord);
 }
 
 QWidget *WordMemorisationFrame::buildBrowsePage()
 {
     auto *page = named(new QWidget, "sTabSheet1");
     auto *layout = new QVBoxLayout(page);
-    DBGridEh1 = named(new DrillGrid(page), "DBGridEh1");
-    DBGridEh1->setColumnShares({0.35, 0.15, 0.50}, 57);
+    m_wordGrid = named(new DrillGrid(page), "DBGridEh1");
+    m_wordGrid->setColumnShares({0.35, 0.15, 0.50}, 57);
     // The word in the Korean display font; part of speech and meaning in "宋体".
-    DBGridEh1->setColumnFonts({Fonts::koreanFont(), Fonts::chineseFont(), Fonts::chineseFont()});
-    connect(DBGridEh1, &DrillGrid::rowClicked, this, &WordMemorisationFrame::gridClicked);
-    layout->addWidget(DBGridEh1, 1);
-    LL_DispLabel = label(page, "LL_DispLabel", Fonts::koreanFont(28));
-    LL_ChineseLabel = label(page, "LL_ChineseLabel", Fonts::chineseFont(16));
-    LL_DispLabel->setToolTip(QStringLiteral("双击全屏模式"));
-    LL_ChineseLabel->setToolTip(QStringLiteral("双击全屏模式"));
-    LL_DispLabel->installEventFilter(this);
-    LL_ChineseLabel->installEventFilter(this);
-    LL_JSPanel = label(page, "LL_JSPanel");
-    layout->addWidget(LL_DispLabel);
-    layout->addWidget(LL_ChineseLabel);
+    m_wordGrid->setColumnFonts({Fonts::koreanFont(), Fonts::chineseFont(), Fonts::chineseFont()});
+    connect(m_wordGrid, &DrillGrid::rowClicked, this, &WordMemorisationFrame::gridClicked);
+    layout->addWidget(m_wordGrid, 1);
+    m_browseWordLabel = label(page, "LL_DispLabel", Fonts::koreanFont(28));
+    m_browseMeaningLabel = label(page, "LL_ChineseLabel", Fonts::chineseFont(16));
+    m_browseWordLabel->setToolTip(QStringLiteral("双击全屏模式"));
+    m_browseMeaningLabel->setToolTip(QStringLiteral("双击全屏模式"));
+    m_browseWordLabel->installEventFilter(this);
+    m_browseMeaningLabel->installEventFilter(this);
+    m_browsePositionLabel = label(page, "LL_JSPanel");
+    layout->addWidget(m_browseWordLabel);
+    layout->addWidget(m_browseMeaningLabel);
     auto *buttons = new QHBoxLayout;
-    sBitBtn1 = button(page, "sBitBtn1", QStringLiteral("播 放"));
-    sBitBtn2 = button(page, "sBitBtn2", QStringLiteral("暂 停"));
-    sBitBtn3 = button(page, "sBitBtn3", QStringLiteral("停 止"));
-    sBitBtn4 = button(page, "sBitBtn4", QStringLiteral("上一个"));
-    sBitBtn5 = button(page, "sBitBtn5", QStringLiteral("下一个"));
-    sSpeedButton5 = button(page, "sSpeedButton5", QStringLiteral("全屏"));
-    sBitBtn6 = button(page, "sBitBtn6", QStringLiteral("存到用户词库"));
-    sBitBtn2->hide();
-    buttons->addWidget(LL_JSPanel);
-    for (QPushButton *b : {sBitBtn1, sBitBtn2, sBitBtn3, sBitBtn4, sBitBtn5, sSpeedButton5, sBitBtn6})
+    m_playButton = button(page, "sBitBtn1", QStringLiteral("播 放"));
+    m_pauseButton = button(page, "sBitBtn2", QStringLiteral("暂 停"));
+    m_stopButton = button(page, "sBitBtn3", QStringLiteral("停 止"));
+    m_previousButton = button(page, "sBitBtn4", QStringLiteral("上一个"));
+    m_nextButton = button(page, "sBitBtn5", QStringLiteral("下一个"));
+    m_fullScreenButton = button(page, "sSpeedButton5", QStringLiteral("全屏"));
+    m_saveToLibraryButton = button(page, "sBitBtn6", QStringLiteral("存到用户词库"));
+    m_pauseButton->hide();
+    buttons->addWidget(m_browsePositionLabel);
+    for (QPushButton *b : {m_playButton, m_pauseButton, m_stopButton, m_previousButton, m_nextButton, m_fullScreenButton, m_saveToLibraryButton})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(sBitBtn1, &QPushButton::clicked, this, &WordMemorisationFrame::playClicked);
-    connect(sBitBtn3, &QPushButton::clicked, this, &WordMemorisationFrame::stopClicked);
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] { moveBy(-1); });
-    connect(sBitBtn5, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(sSpeedButton5, &QPushButton::clicked, this, [] { FullScreenWindow::instance()->showFullScreen(); });
-    connect(sBitBtn6, &QPushButton::clicked, this, [this] {
+    connect(m_playButton, &QPushButton::clicked, this, &WordMemorisationFrame::playClicked);
+    connect(m_stopButton, &QPushButton::clicked, this, &WordMemorisationFrame::stopClicked);
+    connect(m_previousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
+    connect(m_fullScreenButton, &QPushButton::clicked, this, [] { FullScreenWindow::instance()->showFullScreen(); });
+    connect(m_saveToLibraryButton, &QPushButton::clicked, this, [this] {
         if (QMenu *menu = FullScreenWindow::userWordMenu())
-            menu->popup(sBitBtn6->mapToGlobal(QPoint(0, sBitBtn6->height())));
+            menu->popup(m_saveToLibraryButton->mapToGlobal(QPoint(0, m_saveToLibraryButton->height())));
     });
     return page;
 }
@@ -227,44 +227,44 @@ QWidget *WordMemorisationFrame::buildFollowPage()
 {
     auto *page = named(new QWidget, "sTabSheet2");
     auto *layout = new QVBoxLayout(page);
-    GD_DispLabel = label(page, "GD_DispLabel", Fonts::koreanFont(28));
-    GD_RomanLabel = label(page, "GD_RomanLabel", Fonts::koreanFont(14));
-    GD_ChineseLabel = label(page, "GD_ChineseLabel", Fonts::chineseFont(16));
-    GD_YiXueLabel = label(page, "GD_YiXueLabel", Fonts::koreanFont(12));
-    GD_WeiXueLabel = label(page, "GD_WeiXueLabel", Fonts::koreanFont(12));
-    GD_JSLabel = label(page, "GD_JSLabel");
-    Image1 = label(page, "Image1");
-    Image1->setText(QStringLiteral("✔"));
-    Image1->hide();
+    m_followWordLabel = label(page, "GD_DispLabel", Fonts::koreanFont(28));
+    m_followRomanLabel = label(page, "GD_RomanLabel", Fonts::koreanFont(14));
+    m_followMeaningLabel = label(page, "GD_ChineseLabel", Fonts::chineseFont(16));
+    m_previousWordLabel = label(page, "GD_YiXueLabel", Fonts::koreanFont(12));
+    m_nextWordLabel = label(page, "GD_WeiXueLabel", Fonts::koreanFont(12));
+    m_followPositionLabel = label(page, "GD_JSLabel");
+    m_followedMark = label(page, "Image1");
+    m_followedMark->setText(QStringLiteral("✔"));
+    m_followedMark->hide();
     // The place in the lesson and the "followed" mark keep their width
     // whatever they show, so the buttons beside them never move under the
     // learner's pointer.
-    GD_JSLabel->setWordWrap(false);
-    GD_JSLabel->setFixedWidth(GD_JSLabel->fontMetrics().horizontalAdvance(QStringLiteral("00000/00000")) + 8);
-    Image1->setFixedWidth(Image1->fontMetrics().horizontalAdvance(QStringLiteral("✔")) + 8);
+    m_followPositionLabel->setWordWrap(false);
+    m_followPositionLabel->setFixedWidth(m_followPositionLabel->fontMetrics().horizontalAdvance(QStringLiteral("00000/00000")) + 8);
+    m_followedMark->setFixedWidth(m_followedMark->fontMetrics().horizontalAdvance(QStringLiteral("✔")) + 8);
     {
-        QSizePolicy keepPlace = Image1->sizePolicy();
+        QSizePolicy keepPlace = m_followedMark->sizePolicy();
         keepPlace.setRetainSizeWhenHidden(true);
-        Image1->setSizePolicy(keepPlace);
+        m_followedMark->setSizePolicy(keepPlace);
     }
     auto *neighbours = new QHBoxLayout;
-    neighbours->addWidget(GD_YiXueLabel);
-    neighbours->addWidget(GD_DispLabel, 1);
-    neighbours->addWidget(GD_WeiXueLabel);
-    layout->addWidget(panelOf(page, {GD_RomanLabel}, neighbours), kPanelShare);
-    layout->addWidget(panelOf(page, {GD_ChineseLabel}), kPanelShare);
+    neighbours->addWidget(m_previousWordLabel);
+    neighbours->addWidget(m_followWordLabel, 1);
+    neighbours->addWidget(m_nextWordLabel);
+    layout->addWidget(panelOf(page, {m_followRomanLabel}, neighbours), kPanelShare);
+    layout->addWidget(panelOf(page, {m_followMeaningLabel}), kPanelShare);
     auto *rest = new QVBoxLayout;
     auto *buttons = new QHBoxLayout;
-    sSpeedButton15 = button(page, "sSpeedButton15", QStringLiteral("<"));
-    sSpeedButton16 = button(page, "sSpeedButton16", QStringLiteral(">"));
-    sSpeedButton17 = button(page, "sSpeedButton17", QStringLiteral("✔"));
-    sSpeedButton18 = button(page, "sSpeedButton18", QStringLiteral("发 音"));
-    sSpeedButton15->setToolTip(QStringLiteral("上一个"));
-    sSpeedButton16->setToolTip(QStringLiteral("下一个"));
-    sSpeedButton17->setToolTip(QStringLiteral("标记，已跟读"));
-    for (QWidget *w : {static_cast<QWidget *>(GD_JSLabel), static_cast<QWidget *>(Image1),
-                       static_cast<QWidget *>(sSpeedButton15), static_cast<QWidget *>(sSpeedButton16),
-                       static_cast<QWidget *>(sSpeedButton17), static_cast<QWidget *>(sSpeedButton18)})
+    m_followPreviousButton = button(page, "sSpeedButton15", QStringLiteral("<"));
+    m_followNextButton = button(page, "sSpeedButton16", QStringLiteral(">"));
+    m_markFollowedButton = button(page, "sSpeedButton17", QStringLiteral("✔"));
+    m_followSpeakButton = button(page, "sSpeedButton18", QStringLiteral("发 音"));
+    m_followPreviousButton->setToolTip(QStringLiteral("上一个"));
+    m_followNextButton->setToolTip(QStringLiteral("下一个"));
+    m_markFollowedButton->setToolTip(QStringLiteral("标记，已跟读"));
+    for (QWidget *w : {static_cast<QWidget *>(m_followPositionLabel), static_cast<QWidget *>(m_followedMark),
+                       static_cast<QWidget *>(m_followPreviousButton), static_cast<QWidget *>(m_followNextButton),
+                       static_cast<QWidget *>(m_markFollowedButton), static_cast<QWidget *>(m_followSpeakButton)})
         buttons->addWidget(w);
     rest->addLayout(buttons);
     AboutWindow *about = AboutWindow::instance();
@@ -287,16 +287,16 @@ QWidget *WordMemorisationFrame::buildFollowPage()
         });
     }
     connect(m_recording, &RecordingPanel::aboutToToggleRecording, m_score, &PronunciationResultView::clear);
-    connect(sSpeedButton15, &QPushButton::clicked, this, [this] { moveBy(-1); });
-    connect(sSpeedButton16, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(sSpeedButton18, &QPushButton::clicked, this, [this] { playCurrent(0); });
-    connect(sSpeedButton17, &QPushButton::clicked, this, [this] {
+    connect(m_followPreviousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
+    connect(m_followNextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
+    connect(m_followSpeakButton, &QPushButton::clicked, this, [this] { playCurrent(0); });
+    connect(m_markFollowedButton, &QPushButton::clicked, this, [this] {
         if (!hasWord())
             return;
-        ABSQuery_Temp->edit();
-        ABSQuery_Temp->setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
-        ABSQuery_Temp->post();
-        Image1->show();
+        m_drillQuery->edit();
+        m_drillQuery->setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
+        m_drillQuery->post();
+        m_followedMark->show();
     });
     return page;
 }
@@ -309,59 +309,59 @@ QWidget *WordMemorisationFrame::buildJudgePage()
     const char *names[] = {"ZC_sRadioButton1", "ZC_sRadioButton2", "ZC_sRadioButton3"};
     const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
     for (int i = 0; i < 3; ++i) {
-        ZC_sRadioButton[i] = named(new QRadioButton(captions[i], page), names[i]);
-        radios->addWidget(ZC_sRadioButton[i]);
-        connect(ZC_sRadioButton[i], &QRadioButton::toggled, this, [this, i](bool on) {
+        m_judgeSubModeButtons[i] = named(new QRadioButton(captions[i], page), names[i]);
+        radios->addWidget(m_judgeSubModeButtons[i]);
+        connect(m_judgeSubModeButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
             ini().writeInteger(kSection, QStringLiteral("ZC_Learn_Mode"), i + 1);
-            applySubMode(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, i + 1);
+            applySubMode(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, i + 1);
         });
     }
     layout->addLayout(radios);
-    ZC_DispLabel = label(page, "ZC_DispLabel", Fonts::koreanFont(28));
-    ZC_RomanLabel = label(page, "ZC_RomanLabel", Fonts::koreanFont(14));
-    ZC_ChineseLabel = label(page, "ZC_ChineseLabel", Fonts::chineseFont(16));
-    sLabel7 = label(page, "sLabel7");
-    layout->addWidget(panelOf(page, {ZC_DispLabel, ZC_RomanLabel}), kPanelShare);
-    layout->addWidget(panelOf(page, {ZC_ChineseLabel}), kPanelShare);
+    m_judgeWordLabel = label(page, "ZC_DispLabel", Fonts::koreanFont(28));
+    m_judgeRomanLabel = label(page, "ZC_RomanLabel", Fonts::koreanFont(14));
+    m_judgeMeaningLabel = label(page, "ZC_ChineseLabel", Fonts::chineseFont(16));
+    m_judgePromptLabel = label(page, "sLabel7");
+    layout->addWidget(panelOf(page, {m_judgeWordLabel, m_judgeRomanLabel}), kPanelShare);
+    layout->addWidget(panelOf(page, {m_judgeMeaningLabel}), kPanelShare);
     auto *rest = new QVBoxLayout;
-    rest->addWidget(sLabel7);
-    sPageControl2 = named(new QStackedWidget(page), "sPageControl2");
+    rest->addWidget(m_judgePromptLabel);
+    m_judgeButtonPages = named(new QStackedWidget(page), "sPageControl2");
     auto *p0 = new QWidget;
     auto *p1 = new QWidget;
     auto *p2 = new QWidget;
-    sSpeedButton6 = button(p0, "sSpeedButton6", QStringLiteral("记 得"));
-    sSpeedButton7 = button(p0, "sSpeedButton7", QStringLiteral("不记得"));
-    sSpeedButton8 = button(p1, "sSpeedButton8", QStringLiteral("正 确"));
-    sSpeedButton9 = button(p1, "sSpeedButton9", QStringLiteral("错 误"));
-    sSpeedButton10 = button(p2, "sSpeedButton10", QStringLiteral("下一个"));
+    m_rememberButton = button(p0, "sSpeedButton6", QStringLiteral("记 得"));
+    m_forgetButton = button(p0, "sSpeedButton7", QStringLiteral("不记得"));
+    m_rightButton = button(p1, "sSpeedButton8", QStringLiteral("正 确"));
+    m_wrongButton = button(p1, "sSpeedButton9", QStringLiteral("错 误"));
+    m_judgeNextButton = button(p2, "sSpeedButton10", QStringLiteral("下一个"));
     auto *l0 = new QHBoxLayout(p0);
-    l0->addWidget(sSpeedButton6);
-    l0->addWidget(sSpeedButton7);
+    l0->addWidget(m_rememberButton);
+    l0->addWidget(m_forgetButton);
     auto *l1 = new QHBoxLayout(p1);
-    l1->addWidget(sSpeedButton8);
-    l1->addWidget(sSpeedButton9);
-    (new QHBoxLayout(p2))->addWidget(sSpeedButton10);
-    sPageControl2->addWidget(p0);
-    sPageControl2->addWidget(p1);
-    sPageControl2->addWidget(p2);
+    l1->addWidget(m_rightButton);
+    l1->addWidget(m_wrongButton);
+    (new QHBoxLayout(p2))->addWidget(m_judgeNextButton);
+    m_judgeButtonPages->addWidget(p0);
+    m_judgeButtonPages->addWidget(p1);
+    m_judgeButtonPages->addWidget(p2);
     auto *bottom = new QHBoxLayout;
-    sSpeedButton11 = button(page, "sSpeedButton11", QStringLiteral("发 音"));
-    ZC_JSLabel = label(page, "ZC_JSLabel");
-    ZC_RecCount_Label = label(page, "ZC_RecCount_Label");
-    bottom->addWidget(sPageControl2, 1);
-    bottom->addWidget(sSpeedButton11);
-    bottom->addWidget(ZC_JSLabel);
-    bottom->addWidget(ZC_RecCount_Label);
+    m_judgeSpeakButton = button(page, "sSpeedButton11", QStringLiteral("发 音"));
+    m_judgeDoneLabel = label(page, "ZC_JSLabel");
+    m_judgeTotalLabel = label(page, "ZC_RecCount_Label");
+    bottom->addWidget(m_judgeButtonPages, 1);
+    bottom->addWidget(m_judgeSpeakButton);
+    bottom->addWidget(m_judgeDoneLabel);
+    bottom->addWidget(m_judgeTotalLabel);
     rest->addLayout(bottom);
     layout->addLayout(rest, kRestShare);
-    connect(sSpeedButton6, &QPushButton::clicked, this, &WordMemorisationFrame::rememberClicked);
-    connect(sSpeedButton7, &QPushButton::clicked, this, &WordMemorisationFrame::forgetClicked);
-    connect(sSpeedButton8, &QPushButton::clicked, this, &WordMemorisationFrame::rightClicked);
-    connect(sSpeedButton9, &QPushButton::clicked, this, &WordMemorisationFrame::wrongClicked);
-    connect(sSpeedButton10, &QPushButton::clicked, this, &WordMemorisationFrame::nextJudgeClicked);
-    connect(sSpeedButton11, &QPushButton::clicked, this, [this] { playCurrent(0); });
+    connect(m_rememberButton, &QPushButton::clicked, this, &WordMemorisationFrame::rememberClicked);
+    connect(m_forgetButton, &QPushButton::clicked, this, &WordMemorisationFrame::forgetClicked);
+    connect(m_rightButton, &QPushButton::clicked, this, &WordMemorisationFrame::rightClicked);
+    connect(m_wrongButton, &QPushButton::clicked, this, &WordMemorisationFrame::wrongClicked);
+    connect(m_judgeNextButton, &QPushButton::clicked, this, &WordMemorisationFrame::nextJudgeClicked);
+    connect(m_judgeSpeakButton, &QPushButton::clicked, this, [this] { playCurrent(0); });
     return page;
 }
 
@@ -373,46 +373,46 @@ QWidget *WordMemorisationFrame::buildSpellPage()
     const char *names[] = {"PX_sRadioButton1", "PX_sRadioButton2", "PX_sRadioButton3"};
     const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
     for (int i = 0; i < 3; ++i) {
-        PX_sRadioButton[i] = named(new QRadioButton(captions[i], page), names[i]);
-        radios->addWidget(PX_sRadioButton[i]);
-        connect(PX_sRadioButton[i], &QRadioButton::toggled, this, [this, i](bool on) {
+        m_spellSubModeButtons[i] = named(new QRadioButton(captions[i], page), names[i]);
+        radios->addWidget(m_spellSubModeButtons[i]);
+        connect(m_spellSubModeButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
             ini().writeInteger(kSection, QStringLiteral("PX_Learn_Mode"), i + 1);
-            applySubMode(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, i + 1);
+            applySubMode(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, i + 1);
             if (currentMode() == Spelling)
-                sEdit1->setFocus();
+                m_answerEdit->setFocus();
         });
     }
     layout->addLayout(radios);
-    PX_DispLabel = label(page, "PX_DispLabel", Fonts::koreanFont(28));
-    PX_RomanLabel = label(page, "PX_RomanLabel", Fonts::koreanFont(14));
-    PX_ChineseLabel = label(page, "PX_ChineseLabel", Fonts::chineseFont(16));
-    layout->addWidget(panelOf(page, {PX_DispLabel, PX_RomanLabel}), kPanelShare);
-    layout->addWidget(panelOf(page, {PX_ChineseLabel}), kPanelShare);
+    m_spellWordLabel = label(page, "PX_DispLabel", Fonts::koreanFont(28));
+    m_spellRomanLabel = label(page, "PX_RomanLabel", Fonts::koreanFont(14));
+    m_spellMeaningLabel = label(page, "PX_ChineseLabel", Fonts::chineseFont(16));
+    layout->addWidget(panelOf(page, {m_spellWordLabel, m_spellRomanLabel}), kPanelShare);
+    layout->addWidget(panelOf(page, {m_spellMeaningLabel}), kPanelShare);
     auto *rest = new QVBoxLayout;
     auto *answer = new QHBoxLayout;
-    sEdit1 = named(new QLineEdit(page), "sEdit1");
-    sEdit1->setFont(Fonts::koreanFont(16));
-    Image2 = label(page, "Image2");
-    sSpeedButton12 = button(page, "sSpeedButton12", QStringLiteral("发 音"));
-    answer->addWidget(sEdit1, 1);
-    answer->addWidget(Image2);
-    answer->addWidget(sSpeedButton12);
+    m_answerEdit = named(new QLineEdit(page), "sEdit1");
+    m_answerEdit->setFont(Fonts::koreanFont(16));
+    m_verdictMark = label(page, "Image2");
+    m_spellSpeakButton = button(page, "sSpeedButton12", QStringLiteral("发 音"));
+    answer->addWidget(m_answerEdit, 1);
+    answer->addWidget(m_verdictMark);
+    answer->addWidget(m_spellSpeakButton);
     rest->addLayout(answer);
     m_answerDiff = new AnswerDiffView(page);
     rest->addWidget(m_answerDiff);
     auto *bottom = new QHBoxLayout;
-    PX_JSLabel = label(page, "PX_JSLabel");
-    PX_RecCount_Label = label(page, "PX_RecCount_Label");
-    bottom->addWidget(PX_JSLabel);
-    bottom->addWidget(PX_RecCount_Label);
+    m_spellDoneLabel = label(page, "PX_JSLabel");
+    m_spellTotalLabel = label(page, "PX_RecCount_Label");
+    bottom->addWidget(m_spellDoneLabel);
+    bottom->addWidget(m_spellTotalLabel);
     rest->addLayout(bottom);
     layout->addLayout(rest, kRestShare);
-    connect(sEdit1, &QLineEdit::returnPressed, this, &WordMemorisationFrame::judgeAnswer);
-    connect(sSpeedButton12, &QPushButton::clicked, this, [this] {
+    connect(m_answerEdit, &QLineEdit::returnPressed, this, &WordMemorisationFrame::judgeAnswer);
+    connect(m_spellSpeakButton, &QPushButton::clicked, this, [this] {
         playCurrent(0);
-        sEdit1->setFocus();
+        m_answerEdit->setFocus();
     });
     return page;
 }
@@ -438,7 +438,7 @@ void WordMemorisationFrame::start()
     m_speak->speakChinese()->setEnabled(true);
     // A first start speaks: "关闭声音" starts unticked until the learner ticks it.
     m_speak->showChecks(true, true, false);
-    SelLessonLabel->setText(m_names.lesson);
+    m_lessonLabel->setText(m_names.lesson);
 
     const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
     const int wz = ini().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
@@ -449,9 +449,9 @@ void WordMemorisationFrame::start()
             openMode(wz);
     } else if (finish == 2) {
         openMode(Browse);
-        for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4})
+        for (QPushButton *b : {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton})
             setModePicture(b, DonePicture);
-        LearnPositionLabel->setText(kModeCaptions[0]);
+        m_currentModeLabel->setText(kModeCaptions[0]);
         QString caption = MainWindow::instance() ? MainWindow::instance()->windowTitle() : QString();
         Dialogs::instance().message(caption + QStringLiteral("提示"),
                                     m_names.lesson + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
@@ -460,23 +460,23 @@ void WordMemorisationFrame::start()
     m_loading = false;
     m_started = true;
     if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
-        Timer_Hint->start(2000);
+        m_lessonHintTimer->start(2000);
 }
 
 void WordMemorisationFrame::cleanUp()
 {
-    Timer1->stop();
-    for (QTimer *t : {Speak_Timer, AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03, ZC_JSTimer, PX_Timer, Timer_Hint})
+    m_lessonLoadTimer->stop();
+    for (QTimer *t : {m_speakTimer, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer, m_countdownTimer, m_spellingNextTimer, m_lessonHintTimer})
         t->stop();
     if (MainDatabases *dbs = MainWindow::instance() ? MainWindow::instance()->databases() : nullptr) {
         try {
-            WordDrill::saveOnClose(WordDrill::Module::FirstMemory, currentMode(), *ABSQuery_Temp, ini(),
-                                   *dbs->ABSDatabase_TempDB);
+            WordDrill::saveOnClose(WordDrill::Module::FirstMemory, currentMode(), *m_drillQuery, ini(),
+                                   *dbs->unfinishedDatabase);
         } catch (const std::exception &e) {
             showHint(QStringLiteral("未学完的单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
         }
     }
-    ABSQuery_Temp->close();
+    m_drillQuery->close();
     m_cycling = false;
     setAutoPlay(false);
     m_neighbours.clear();
@@ -491,29 +491,29 @@ void WordMemorisationFrame::cleanUp()
 
 int WordMemorisationFrame::currentMode() const
 {
-    return sPageControl1->currentIndex() + 1;
+    return m_modePages->currentIndex() + 1;
 }
 
 void WordMemorisationFrame::openMode(int mode)
 {
     if (currentMode() == Browse && m_cycling)
         stopClicked();
-    for (QLabel *l : {LL_DispLabel, LL_ChineseLabel, GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel,
-                      GD_WeiXueLabel, ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, PX_DispLabel, PX_RomanLabel,
-                      PX_ChineseLabel, sLabel7, Image2})
+    for (QLabel *l : {m_browseWordLabel, m_browseMeaningLabel, m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel,
+                      m_nextWordLabel, m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, m_spellWordLabel, m_spellRomanLabel,
+                      m_spellMeaningLabel, m_judgePromptLabel, m_verdictMark})
         l->clear();
-    ZC_JSTimer->stop();
-    PX_Timer->stop();
+    m_countdownTimer->stop();
+    m_spellingNextTimer->stop();
     m_answerDiff->clearDiff();
-    sPageControl2->setCurrentIndex(0);
-    ZC_JSLabel->setText(QStringLiteral("完成:"));
-    PX_JSLabel->setText(QStringLiteral("完成:"));
-    ZC_RecCount_Label->setText(QStringLiteral("总共:"));
-    PX_RecCount_Label->setText(QStringLiteral("总共:"));
-    sEdit1->clear();
-    sPageControl1->setCurrentIndex(mode - 1);
+    m_judgeButtonPages->setCurrentIndex(0);
+    m_judgeDoneLabel->setText(QStringLiteral("完成:"));
+    m_spellDoneLabel->setText(QStringLiteral("完成:"));
+    m_judgeTotalLabel->setText(QStringLiteral("总共:"));
+    m_spellTotalLabel->setText(QStringLiteral("总共:"));
+    m_answerEdit->clear();
+    m_modePages->setCurrentIndex(mode - 1);
     int i = Browse;
-    for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4})
+    for (QPushButton *b : {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton})
         b->setChecked(i++ == mode);
     showModePictures();
 
@@ -531,9 +531,9 @@ void WordMemorisationFrame::openMode(int mode)
             m_speak->speakChinese()->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
             m_speak->thirdCheck()->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), false));
         }
-        LearnPositionLabel->setText(kModeCaptions[0]);
+        m_currentModeLabel->setText(kModeCaptions[0]);
         ini().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
-        DBGridEh1->setDataset(ABSQuery_Temp, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
+        m_wordGrid->setDataset(m_drillQuery, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
                               {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
     } else {
         // These modes speak each word once, in Korean, with sound: shown on
@@ -552,26 +552,26 @@ void WordMemorisationFrame::openMode(int mode)
         m_speak->speakChinese()->setEnabled(false);
         m_speak->thirdCheck()->setEnabled(false);
         m_speak->randomOrder()->setEnabled(true);
-        DBGridEh1->setDataset(nullptr, {}, {});
+        m_wordGrid->setDataset(nullptr, {}, {});
         if (mode == WordByWord) {
             setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
             const int sub = ini().readInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
             if (sub >= 1 && sub <= 3)
-                ZC_sRadioButton[sub - 1]->setChecked(true);
+                m_judgeSubModeButtons[sub - 1]->setChecked(true);
         } else if (mode == Spelling) {
             const int sub = ini().readInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
             if (sub >= 1 && sub <= 3)
-                PX_sRadioButton[sub - 1]->setChecked(true);
+                m_spellSubModeButtons[sub - 1]->setChecked(true);
         }
     }
-    Timer1->start(200);
+    m_lessonLoadTimer->start(200);
 }
 
 // ---- lesson loading ----------------------------------------------------
 
-void WordMemorisationFrame::Timer1Timer()
+void WordMemorisationFrame::loadLesson()
 {
-    Timer1->stop();
+    m_lessonLoadTimer->stop();
     // "播 放" may have been pressed while the load was due: the cycle ends
     // before the drill table is filled again.
     if (m_cycling)
@@ -583,8 +583,8 @@ void WordMemorisationFrame::Timer1Timer()
     try {
         if (dbs && currentMode() != Browse) {
             restoredRow = ini().readInteger(kSection, QStringLiteral("RecordWZ"), 0);
-            const auto r = WordDrill::resumeCheck(WordDrill::Module::FirstMemory, currentMode(), *ABSQuery_Temp,
-                                                  ini(), *dbs->ABSDatabase_TempDB);
+            const auto r = WordDrill::resumeCheck(WordDrill::Module::FirstMemory, currentMode(), *m_drillQuery,
+                                                  ini(), *dbs->unfinishedDatabase);
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
                 m_total = r.total;
@@ -596,9 +596,9 @@ void WordMemorisationFrame::Timer1Timer()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
+            const auto r = WordDrill::fill(*m_drillQuery, *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
-                                           [this](int total) { LL_JSPanel->setText(QStringLiteral("1/") + QString::number(total)); });
+                                           [this](int total) { m_browsePositionLabel->setText(QStringLiteral("1/") + QString::number(total)); });
             m_total = r.total;
         }
     } catch (const std::exception &e) {
@@ -609,10 +609,10 @@ void WordMemorisationFrame::Timer1Timer()
     }
     m_grades.begin(currentMode() == Spelling ? DrillGrades::Drill::Spelling : DrillGrades::Drill::WordJudging,
                    ItemKind::Word, m_names.book, m_names.lesson);
-    ABSQuery_Temp->first();
+    m_drillQuery->first();
     if (restored && currentMode() == FollowRead && restoredRow > 1) {
-        ABSQuery_Temp->first();
-        ABSQuery_Temp->moveBy(restoredRow - 1);
+        m_drillQuery->first();
+        m_drillQuery->moveBy(restoredRow - 1);
     }
     presentCurrentPage();
     m_loading = false;
@@ -620,26 +620,26 @@ void WordMemorisationFrame::Timer1Timer()
 
 void WordMemorisationFrame::presentCurrentPage()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     const int row = q.isEmpty() ? 0 : q.recNo();
     switch (currentMode()) {
     case Browse:
-        LearnPositionLabel->setText(kModeCaptions[0]);
-        LL_DispLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QStringLiteral("无") : q.text(QStringLiteral("DanCi")));
-        LL_ChineseLabel->setText(q.isNull(QStringLiteral("CiYi")) ? QStringLiteral("无") : q.text(QStringLiteral("CiYi")));
-        LL_JSPanel->setText(position(row, m_total));
-        sBitBtn1->show();
-        sBitBtn1->setEnabled(true);
-        sBitBtn2->hide();
-        sBitBtn3->setEnabled(false);
-        sBitBtn4->setEnabled(false);
-        sBitBtn5->setEnabled(true);
-        DrillParts::mirrorToFullScreen(SelLessonLabel, LL_DispLabel, LL_ChineseLabel, *ABSQuery_Temp);
-        DrillParts::focusDisplay(DBGridEh1);
+        m_currentModeLabel->setText(kModeCaptions[0]);
+        m_browseWordLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QStringLiteral("无") : q.text(QStringLiteral("DanCi")));
+        m_browseMeaningLabel->setText(q.isNull(QStringLiteral("CiYi")) ? QStringLiteral("无") : q.text(QStringLiteral("CiYi")));
+        m_browsePositionLabel->setText(position(row, m_total));
+        m_playButton->show();
+        m_playButton->setEnabled(true);
+        m_pauseButton->hide();
+        m_stopButton->setEnabled(false);
+        m_previousButton->setEnabled(false);
+        m_nextButton->setEnabled(true);
+        DrillParts::mirrorToFullScreen(m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *m_drillQuery);
+        DrillParts::focusDisplay(m_wordGrid);
         m_lastClickedRow = row;
         break;
     case FollowRead: {
-        LearnPositionLabel->setText(kModeCaptions[1]);
+        m_currentModeLabel->setText(kModeCaptions[1]);
         m_neighbours.clear();
         const int keep = q.recNo();
         q.disableControls();
@@ -655,24 +655,24 @@ void WordMemorisationFrame::presentCurrentPage()
         break;
     }
     case WordByWord:
-        LearnPositionLabel->setText(kModeCaptions[2]);
+        m_currentModeLabel->setText(kModeCaptions[2]);
         m_requeuing = false;
         updateProgress();
-        fillJudgeLabels(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, judgeSubMode());
+        fillJudgeLabels(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, judgeSubMode());
         startCountdown();
         break;
     case Spelling:
-        LearnPositionLabel->setText(kModeCaptions[3]);
+        m_currentModeLabel->setText(kModeCaptions[3]);
         m_requeuing = false;
         updateProgress();
-        fillJudgeLabels(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, spellSubMode());
+        fillJudgeLabels(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
         break;
     }
 }
 
 void WordMemorisationFrame::afterScroll()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (!q.isActive() || q.state() != Dataset::State::Browse)
         return;
     switch (currentMode()) {
@@ -682,78 +682,78 @@ void WordMemorisationFrame::afterScroll()
         showBrowseWord(true);
         setBrowseButtons();
         if (!autoPlay())
-            Speak_Timer->start(500);
+            m_speakTimer->start(500);
         break;
     case FollowRead:
-        for (QLabel *l : {GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel, GD_WeiXueLabel})
+        for (QLabel *l : {m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel, m_nextWordLabel})
             l->clear();
         m_recording->discard();
         m_score->clear();
         if (m_loading)
             return;
         showFollowWord();
-        Speak_Timer->start(10);
+        m_speakTimer->start(10);
         break;
     case WordByWord:
         if (m_requeuing)
             return;
-        fillJudgeLabels(ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel, judgeSubMode());
+        fillJudgeLabels(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, judgeSubMode());
         updateProgress();
         m_requeuing = false;
         startCountdown();
-        Speak_Timer->start(10);
+        m_speakTimer->start(10);
         break;
     case Spelling:
         if (m_requeuing)
             return;
-        Image2->clear();
-        Image2->setProperty("picture", QString());
-        sEdit1->clear();
+        m_verdictMark->clear();
+        m_verdictMark->setProperty("picture", QString());
+        m_answerEdit->clear();
         m_answerDiff->clearDiff();
-        fillJudgeLabels(PX_DispLabel, PX_RomanLabel, PX_ChineseLabel, spellSubMode());
+        fillJudgeLabels(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
         updateProgress();
-        Speak_Timer->start(10);
+        m_speakTimer->start(10);
         break;
     }
 }
 
 void WordMemorisationFrame::showBrowseWord(bool withPartOfSpeech)
 {
-    Query &q = *ABSQuery_Temp;
-    LL_DispLabel->setText(q.text(QStringLiteral("DanCi")));
-    LL_ChineseLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
-    LL_JSPanel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
-    DrillParts::mirrorToFullScreen(SelLessonLabel, LL_DispLabel, LL_ChineseLabel, *ABSQuery_Temp);
+    Query &q = *m_drillQuery;
+    m_browseWordLabel->setText(q.text(QStringLiteral("DanCi")));
+    m_browseMeaningLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
+    m_browsePositionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
+    DrillParts::mirrorToFullScreen(m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *m_drillQuery);
 }
 
 void WordMemorisationFrame::showFollowWord()
 {
-    Query &q = *ABSQuery_Temp;
-    for (QLabel *l : {GD_DispLabel, GD_RomanLabel, GD_ChineseLabel, GD_YiXueLabel, GD_WeiXueLabel})
+    Query &q = *m_drillQuery;
+    for (QLabel *l : {m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel, m_nextWordLabel})
         l->clear();
     const int row = q.isEmpty() ? 0 : q.recNo();
-    GD_JSLabel->setText(position(row, m_total));
+    m_followPositionLabel->setText(position(row, m_total));
     if (q.isEmpty()) {
-        Image1->hide();
+        m_followedMark->hide();
         return;
     }
-    GD_DispLabel->setText(q.text(QStringLiteral("DanCi")));
-    GD_RomanLabel->setText(q.text(QStringLiteral("YinBiao")));
-    GD_ChineseLabel->setText(WordDrill::meaningText(q));
-    Image1->setVisible(q.text(QStringLiteral("GD_Flag")) == QStringLiteral("1"));
+    m_followWordLabel->setText(q.text(QStringLiteral("DanCi")));
+    m_followRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
+    m_followMeaningLabel->setText(WordDrill::meaningText(q));
+    m_followedMark->setVisible(q.text(QStringLiteral("GD_Flag")) == QStringLiteral("1"));
     if (ini().readBool(kSection, QStringLiteral("GD_YX_WX_Disp"), true)) {
         if (row >= 2 && row - 2 < m_neighbours.size())
-            GD_YiXueLabel->setText(m_neighbours[row - 2]);
+            m_previousWordLabel->setText(m_neighbours[row - 2]);
         if (row < m_neighbours.size())
-            GD_WeiXueLabel->setText(m_neighbours[row]);
+            m_nextWordLabel->setText(m_neighbours[row]);
     }
-    sSpeedButton15->setEnabled(row > 1);
-    sSpeedButton16->setEnabled(row < q.recordCount());
+    m_followPreviousButton->setEnabled(row > 1);
+    m_followNextButton->setEnabled(row < q.recordCount());
 }
 
 void WordMemorisationFrame::fillJudgeLabels(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     word->clear();
     roman->clear();
     meaning->clear();
@@ -775,7 +775,7 @@ void WordMemorisationFrame::applySubMode(QLabel *word, QLabel *roman, QLabel *me
 int WordMemorisationFrame::judgeSubMode() const
 {
     for (int i = 0; i < 3; ++i)
-        if (ZC_sRadioButton[i]->isChecked())
+        if (m_judgeSubModeButtons[i]->isChecked())
             return i + 1;
     return 0;
 }
@@ -783,20 +783,20 @@ int WordMemorisationFrame::judgeSubMode() const
 int WordMemorisationFrame::spellSubMode() const
 {
     for (int i = 0; i < 3; ++i)
-        if (PX_sRadioButton[i]->isChecked())
+        if (m_spellSubModeButtons[i]->isChecked())
             return i + 1;
     return 0;
 }
 
 void WordMemorisationFrame::updateProgress()
 {
-    const int rows = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
+    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
     const QString done = QStringLiteral("完成:") + QString::number(m_total - rows);
     const QString total = QStringLiteral("总共:") + QString::number(m_total);
-    ZC_JSLabel->setText(done);
-    PX_JSLabel->setText(done);
-    ZC_RecCount_Label->setText(total);
-    PX_RecCount_Label->setText(total);
+    m_judgeDoneLabel->setText(done);
+    m_spellDoneLabel->setText(done);
+    m_judgeTotalLabel->setText(total);
+    m_spellTotalLabel->setText(total);
 }
 
 // ---- browse mode and the auto-speak cycle ------------------------------
@@ -813,7 +813,7 @@ bool WordMemorisationFrame::cycling() const
 
 void WordMemorisationFrame::showModePictures()
 {
-    QPushButton *buttons[] = {sSpeedButton1, sSpeedButton2, sSpeedButton3, sSpeedButton4};
+    QPushButton *buttons[] = {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton};
     for (int mode = Browse; mode <= Spelling; ++mode) {
         const int mark = ini().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0);
         setModePicture(buttons[mode - 1], mode == currentMode() ? CurrentPicture : mark != 0 ? DonePicture : PlainPicture);
@@ -835,37 +835,37 @@ void WordMemorisationFrame::setAutoPlay(bool on)
 bool WordMemorisationFrame::hasWord() const
 {
     // The drill stays closed when the lesson's book could not be opened.
-    return ABSQuery_Temp->isActive() && !ABSQuery_Temp->isEmpty();
+    return m_drillQuery->isActive() && !m_drillQuery->isEmpty();
 }
 
 void WordMemorisationFrame::setBrowseButtons()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (autoPlay()) {
-        sBitBtn4->setEnabled(false);
-        sBitBtn5->setEnabled(false);
+        m_previousButton->setEnabled(false);
+        m_nextButton->setEnabled(false);
         return;
     }
     const int row = q.isEmpty() ? 0 : q.recNo();
-    sBitBtn4->setEnabled(row > 1);
-    sBitBtn5->setEnabled(row >= 1 && row < q.recordCount());
+    m_previousButton->setEnabled(row > 1);
+    m_nextButton->setEnabled(row >= 1 && row < q.recordCount());
 }
 
 void WordMemorisationFrame::playClicked()
 {
-    sBitBtn1->setEnabled(false);
-    sBitBtn4->setEnabled(false);
-    sBitBtn5->setEnabled(false);
-    sPanel1->setEnabled(false);
-    sBitBtn3->setEnabled(true);
+    m_playButton->setEnabled(false);
+    m_previousButton->setEnabled(false);
+    m_nextButton->setEnabled(false);
+    m_settingsPanel->setEnabled(false);
+    m_stopButton->setEnabled(true);
     if (FullScreenWindow *fs = FullScreenWindow::existing())
         fs->setPlayingMenus(true);
-    DrillParts::focusDisplay(DBGridEh1);
+    DrillParts::focusDisplay(m_wordGrid);
     m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
     m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
     m_cycling = true;
     setAutoPlay(true);
-    AutoSpeakTimer01->start();
+    m_speakKoreanTimer->start();
 }
 
 void WordMemorisationFrame::stopClicked()
@@ -873,12 +873,12 @@ void WordMemorisationFrame::stopClicked()
     m_cycling = false;
     // A pause that is still running would otherwise speak later, as soon as
     // anyone sets the shared auto-play flag again.
-    for (QTimer *t : {AutoSpeakTimer01, AutoSpeakTimer02, AutoSpeakTimer03})
+    for (QTimer *t : {m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer})
         t->stop();
-    sBitBtn1->setText(QStringLiteral("播放"));
-    sBitBtn1->setEnabled(true);
-    sBitBtn3->setEnabled(false);
-    sPanel1->setEnabled(true);
+    m_playButton->setText(QStringLiteral("播放"));
+    m_playButton->setEnabled(true);
+    m_stopButton->setEnabled(false);
+    m_settingsPanel->setEnabled(true);
     setAutoPlay(false);
     setBrowseButtons();
     if (AboutWindow *about = AboutWindow::instance()) {
@@ -887,39 +887,39 @@ void WordMemorisationFrame::stopClicked()
     }
     if (FullScreenWindow *fs = FullScreenWindow::existing())
         fs->setPlayingMenus(false);
-    DrillParts::focusDisplay(DBGridEh1);
+    DrillParts::focusDisplay(m_wordGrid);
 }
 
-void WordMemorisationFrame::AutoSpeakTimer01Timer()
+void WordMemorisationFrame::speakKorean()
 {
-    AutoSpeakTimer01->stop();
+    m_speakKoreanTimer->stop();
     if (!cycling())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Korean;
     playCurrent(0);
 }
 
-void WordMemorisationFrame::AutoSpeakTimer02Timer()
+void WordMemorisationFrame::speakChinese()
 {
-    AutoSpeakTimer02->stop();
+    m_speakChineseTimer->stop();
     if (!cycling())
         return;
     m_cycle->soundKind = AutoSpeakCycle::Chinese;
     playCurrent(1);
 }
 
-void WordMemorisationFrame::AutoSpeakTimer03Timer()
+void WordMemorisationFrame::speakNextItem()
 {
-    AutoSpeakTimer03->stop();
+    m_nextItemTimer->stop();
     if (!cycling())
         return;
-    if (!DrillParts::nextOrLoop(*ABSQuery_Temp, kSection)) {
+    if (!DrillParts::nextOrLoop(*m_drillQuery, kSection)) {
         stopClicked();
         return;
     }
     m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
     m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
-    AutoSpeakTimer01->start(1);
+    m_speakKoreanTimer->start(1);
 }
 
 void WordMemorisationFrame::moveBy(int step)
@@ -927,11 +927,11 @@ void WordMemorisationFrame::moveBy(int step)
     if (!hasWord())
         return;
     if (step < 0)
-        ABSQuery_Temp->prior();
+        m_drillQuery->prior();
     else
-        ABSQuery_Temp->next();
+        m_drillQuery->next();
     if (currentMode() == Browse)
-        DrillParts::focusDisplay(DBGridEh1);
+        DrillParts::focusDisplay(m_wordGrid);
 }
 
 void WordMemorisationFrame::gridClicked(int recNo)
@@ -948,13 +948,13 @@ void WordMemorisationFrame::playCurrent(int kind)
     if (!about)
         return;
     m_recording->spectrum()->showSpectrum(false);
-    PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, kind, m_speak->thirdCheck()->isChecked(),
+    PlayWordSound(*about->soundPlay(), *m_drillQuery, kind, m_speak->thirdCheck()->isChecked(),
                   m_speak->speed()->value());
 }
 
-void WordMemorisationFrame::Speak_TimerTimer()
+void WordMemorisationFrame::speakCurrent()
 {
-    Speak_Timer->stop();
+    m_speakTimer->stop();
     playCurrent(0);
 }
 
@@ -962,18 +962,18 @@ void WordMemorisationFrame::Speak_TimerTimer()
 
 void WordMemorisationFrame::setJudgePrompt(const QString &prompt)
 {
-    sLabel7->setText(prompt);
+    m_judgePromptLabel->setText(prompt);
 }
 
 void WordMemorisationFrame::startCountdown()
 {
-    sPageControl2->setCurrentIndex(0);
+    m_judgeButtonPages->setCurrentIndex(0);
     m_countdownStart = m_tick();
     setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
-    ZC_JSTimer->start();
+    m_countdownTimer->start();
 }
 
-void WordMemorisationFrame::ZC_JSTimerTimer()
+void WordMemorisationFrame::countdownTick()
 {
     const qint64 elapsed = ((m_tick() - m_countdownStart) / 1000) % 60;
     if (elapsed != CountdownSeconds + 1) {
@@ -988,20 +988,20 @@ void WordMemorisationFrame::countdownTimeUp()
 {
     if (currentMode() == WordByWord)
         gradeCurrent(false);
-    ZC_JSTimer->stop();
-    sPageControl2->setCurrentIndex(2);
+    m_countdownTimer->stop();
+    m_judgeButtonPages->setCurrentIndex(2);
     setJudgePrompt(kStudy);
     playCurrent(0);
-    for (QLabel *l : {ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel})
+    for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
         l->show();
 }
 
 void WordMemorisationFrame::rememberClicked()
 {
-    sPageControl2->setCurrentIndex(1);
+    m_judgeButtonPages->setCurrentIndex(1);
     setJudgePrompt(kConfirm);
-    ZC_JSTimer->stop();
-    for (QLabel *l : {ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel})
+    m_countdownTimer->stop();
+    for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
         l->show();
     playCurrent(0);
 }
@@ -1009,10 +1009,10 @@ void WordMemorisationFrame::rememberClicked()
 void WordMemorisationFrame::forgetClicked()
 {
     gradeCurrent(false);
-    sPageControl2->setCurrentIndex(2);
+    m_judgeButtonPages->setCurrentIndex(2);
     setJudgePrompt(kStudy);
-    ZC_JSTimer->stop();
-    for (QLabel *l : {ZC_DispLabel, ZC_RomanLabel, ZC_ChineseLabel})
+    m_countdownTimer->stop();
+    for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
         l->show();
     playCurrent(0);
 }
@@ -1022,19 +1022,19 @@ void WordMemorisationFrame::rightClicked()
     gradeCurrent(true);
     if (!hasWord())
         return;
-    if (ABSQuery_Temp->recordCount() < 2) {
+    if (m_drillQuery->recordCount() < 2) {
         judgeLessonDone();
         return;
     }
-    WordDrill::removeCurrent(*ABSQuery_Temp);
-    sPageControl2->setCurrentIndex(0);
+    WordDrill::removeCurrent(*m_drillQuery);
+    m_judgeButtonPages->setCurrentIndex(0);
     setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
 }
 
 void WordMemorisationFrame::wrongClicked()
 {
     gradeCurrent(false);
-    sPageControl2->setCurrentIndex(2);
+    m_judgeButtonPages->setCurrentIndex(2);
     setJudgePrompt(kStudy);
     playCurrent(0);
 }
@@ -1043,87 +1043,87 @@ void WordMemorisationFrame::wrongClicked()
 void WordMemorisationFrame::gradeCurrent(bool right)
 {
     if (hasWord())
-        m_grades.judged(ABSQuery_Temp->text(QStringLiteral("DanCi")), WordDrill::meaningText(*ABSQuery_Temp), right);
+        m_grades.judged(m_drillQuery->text(QStringLiteral("DanCi")), WordDrill::meaningText(*m_drillQuery), right);
 }
 
 void WordMemorisationFrame::nextJudgeClicked()
 {
-    sPageControl2->setCurrentIndex(0);
+    m_judgeButtonPages->setCurrentIndex(0);
     setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
     m_countdownStart = m_tick();
-    ZC_JSTimer->start();
+    m_countdownTimer->start();
     if (hasWord())
-        WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
 }
 
 void WordMemorisationFrame::judgeLessonDone()
 {
-    ZC_JSTimer->stop();
-    ZC_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
+    m_countdownTimer->stop();
+    m_judgeDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
     const bool ok = Dialogs::instance().confirm(
         QStringLiteral("提示"),
         m_names.lesson + QStringLiteral("\r\n")
             + QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。"));
     if (ok)
-        sSpeedButton4->click();
+        m_spellModeButton->click();
     else
-        Timer1->start();
+        m_lessonLoadTimer->start();
 }
 
 // ---- spelling mode ------------------------------------------------------
 
 void WordMemorisationFrame::judgeAnswer()
 {
-    const QString answer = sEdit1->text().trimmed();
+    const QString answer = m_answerEdit->text().trimmed();
     if (answer.isEmpty() || !hasWord())
         return;
-    const bool right = answer == ABSQuery_Temp->text(QStringLiteral("DanCi"));
+    const bool right = answer == m_drillQuery->text(QStringLiteral("DanCi"));
     m_verdict = right ? 1 : 0;
     gradeCurrent(right);
-    Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
-    Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
+    m_verdictMark->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
+    m_verdictMark->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
     DrillParts::playFeedback(QStringLiteral("SystemSet"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    for (QLabel *l : {PX_DispLabel, PX_RomanLabel, PX_ChineseLabel})
+    for (QLabel *l : {m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel})
         l->show();
     if (right)
         m_answerDiff->clearDiff();
     else
-        m_answerDiff->showDiff(answer, ABSQuery_Temp->text(QStringLiteral("DanCi")));
-    if (ABSQuery_Temp->recordCount() < 2) {
-        PX_Timer->stop();
-        PX_JSLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
+        m_answerDiff->showDiff(answer, m_drillQuery->text(QStringLiteral("DanCi")));
+    if (m_drillQuery->recordCount() < 2) {
+        m_spellingNextTimer->stop();
+        m_spellDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
         const bool ok = Dialogs::instance().confirm(
             QStringLiteral("提示"),
             m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
         if (ok)
-            Timer_Hint->start(500);
+            m_lessonHintTimer->start(500);
         else
-            Timer1->start();
+            m_lessonLoadTimer->start();
         return;
     }
-    PX_Timer->start(right ? 1500 : 3500);
+    m_spellingNextTimer->start(right ? 1500 : 3500);
 }
 
-void WordMemorisationFrame::PX_TimerTimer()
+void WordMemorisationFrame::nextSpellingWord()
 {
-    PX_Timer->stop();
+    m_spellingNextTimer->stop();
     if (!hasWord())
         return;
     if (m_verdict == 1)
-        WordDrill::removeCurrent(*ABSQuery_Temp);
+        WordDrill::removeCurrent(*m_drillQuery);
     else
-        WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
 }
 
 // ---- settings, hints, keys, lesson choice -------------------------------
 
-void WordMemorisationFrame::Timer_HintTimer()
+void WordMemorisationFrame::showPickerHint()
 {
-    Timer_Hint->stop();
+    m_lessonHintTimer->stop();
     if (DrillParts::fullScreenShown())
         return;
-    showLessonHint(SelLessonLabel);
+    showLessonHint(m_lessonLabel);
 }
 
 bool WordMemorisationFrame::hostKey(QKeyEvent *event)
@@ -1135,15 +1135,15 @@ bool WordMemorisationFrame::hostKey(QKeyEvent *event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         if (!autoPlay())
-            sSpeedButton18->click();
+            m_followSpeakButton->click();
         return true;
     case Qt::Key_Left:
-        if (sSpeedButton15->isEnabled())
-            sSpeedButton15->click();
+        if (m_followPreviousButton->isEnabled())
+            m_followPreviousButton->click();
         return true;
     case Qt::Key_Right:
-        if (sSpeedButton16->isEnabled())
-            sSpeedButton16->click();
+        if (m_followNextButton->isEnabled())
+            m_followNextButton->click();
         return true;
     default:
         return false;
@@ -1172,7 +1172,7 @@ LessonNames WordMemorisationFrame::currentLesson(ItemKind) const
 
 void WordMemorisationFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
+    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
 }
 
 void WordMemorisationFrame::stopForLessonChange(ItemKind)
@@ -1187,16 +1187,16 @@ void WordMemorisationFrame::stopForLessonChange(ItemKind)
 
 void WordMemorisationFrame::loadChosenLesson(ItemKind)
 {
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
 bool WordMemorisationFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_lessonLabel && event->type() == QEvent::MouseButtonPress) {
         DrillParts::popUpLessonMenu(ItemKind::Word);
         return true;
     }
-    if ((watched == LL_DispLabel || watched == LL_ChineseLabel) && event->type() == QEvent::MouseButtonDblClick) {
+    if ((watched == m_browseWordLabel || watched == m_browseMeaningLabel) && event->type() == QEvent::MouseButtonDblClick) {
         FullScreenWindow::instance()->showFullScreen();
         return true;
     }
@@ -1215,7 +1215,7 @@ void WordMemorisationFrame::scoreFollowRecording()
     AboutWindow *about = AboutWindow::instance();
     if (!about || !hasWord())
         return;
-    const QByteArray model = itemSound(*ABSQuery_Temp, 0);
+    const QByteArray model = itemSound(*m_drillQuery, 0);
     if (model.isEmpty()) {
         m_score->clear();
         return;

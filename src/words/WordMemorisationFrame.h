@@ -60,7 +60,7 @@ public:
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
-    Query *drill() const { return ABSQuery_Temp; }
+    Query *drill() const { return m_drillQuery; }
     AutoSpeakCycle &cycle() { return *m_cycle; }
     RecordingPanel *recordingPanel() const { return m_recording; }
     PronunciationResultView *scoreView() const { return m_score; }
@@ -69,14 +69,14 @@ public:
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void Timer1Timer();
-    void AutoSpeakTimer01Timer();
-    void AutoSpeakTimer02Timer();
-    void AutoSpeakTimer03Timer();
-    void Speak_TimerTimer();
-    void ZC_JSTimerTimer();
-    void PX_TimerTimer();
-    void Timer_HintTimer();
+    void loadLesson();
+    void speakKorean();
+    void speakChinese();
+    void speakNextItem();
+    void speakCurrent();
+    void countdownTick();
+    void nextSpellingWord();
+    void showPickerHint();
     // The answer box's Enter.
     void judgeAnswer();
 
@@ -127,83 +127,83 @@ private:
     void setModePicture(QPushButton *button, int picture);
 
     // Settings panel.
-    QFrame *sPanel1 = nullptr;
-    QLabel *SelLessonLabel = nullptr;
-    QLabel *LearnPositionLabel = nullptr;
+    QFrame *m_settingsPanel = nullptr;
+    QLabel *m_lessonLabel = nullptr;
+    QLabel *m_currentModeLabel = nullptr;
     SpeakSettingsPanel *m_speak = nullptr;
-    QPushButton *sSpeedButton1 = nullptr;
-    QPushButton *sSpeedButton2 = nullptr;
-    QPushButton *sSpeedButton3 = nullptr;
-    QPushButton *sSpeedButton4 = nullptr;
-    QTabWidget *sPageControl1 = nullptr;
+    QPushButton *m_browseModeButton = nullptr;
+    QPushButton *m_followModeButton = nullptr;
+    QPushButton *m_judgeModeButton = nullptr;
+    QPushButton *m_spellModeButton = nullptr;
+    QTabWidget *m_modePages = nullptr;
 
     // Browse page.
-    DrillGrid *DBGridEh1 = nullptr;
-    QLabel *LL_DispLabel = nullptr;
-    QLabel *LL_ChineseLabel = nullptr;
-    QLabel *LL_JSPanel = nullptr;
-    QPushButton *sBitBtn1 = nullptr;
-    QPushButton *sBitBtn2 = nullptr;
-    QPushButton *sBitBtn3 = nullptr;
-    QPushButton *sBitBtn4 = nullptr;
-    QPushButton *sBitBtn5 = nullptr;
-    QPushButton *sBitBtn6 = nullptr;
-    QPushButton *sSpeedButton5 = nullptr;
+    DrillGrid *m_wordGrid = nullptr;
+    QLabel *m_browseWordLabel = nullptr;
+    QLabel *m_browseMeaningLabel = nullptr;
+    QLabel *m_browsePositionLabel = nullptr;
+    QPushButton *m_playButton = nullptr;
+    QPushButton *m_pauseButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_previousButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_saveToLibraryButton = nullptr;
+    QPushButton *m_fullScreenButton = nullptr;
 
     // Follow-read page.
-    QLabel *GD_DispLabel = nullptr;
-    QLabel *GD_RomanLabel = nullptr;
-    QLabel *GD_ChineseLabel = nullptr;
-    QLabel *GD_YiXueLabel = nullptr;
-    QLabel *GD_WeiXueLabel = nullptr;
-    QLabel *GD_JSLabel = nullptr;
-    QLabel *Image1 = nullptr;
-    QPushButton *sSpeedButton15 = nullptr;
-    QPushButton *sSpeedButton16 = nullptr;
-    QPushButton *sSpeedButton17 = nullptr;
-    QPushButton *sSpeedButton18 = nullptr;
+    QLabel *m_followWordLabel = nullptr;
+    QLabel *m_followRomanLabel = nullptr;
+    QLabel *m_followMeaningLabel = nullptr;
+    QLabel *m_previousWordLabel = nullptr;
+    QLabel *m_nextWordLabel = nullptr;
+    QLabel *m_followPositionLabel = nullptr;
+    QLabel *m_followedMark = nullptr;
+    QPushButton *m_followPreviousButton = nullptr;
+    QPushButton *m_followNextButton = nullptr;
+    QPushButton *m_markFollowedButton = nullptr;
+    QPushButton *m_followSpeakButton = nullptr;
     RecordingPanel *m_recording = nullptr;
     PronunciationResultView *m_score = nullptr;
 
     // Word-by-word page.
-    QRadioButton *ZC_sRadioButton[3] = {};
-    QLabel *ZC_DispLabel = nullptr;
-    QLabel *ZC_RomanLabel = nullptr;
-    QLabel *ZC_ChineseLabel = nullptr;
-    QLabel *sLabel7 = nullptr;
-    QStackedWidget *sPageControl2 = nullptr;
-    QPushButton *sSpeedButton6 = nullptr;
-    QPushButton *sSpeedButton7 = nullptr;
-    QPushButton *sSpeedButton8 = nullptr;
-    QPushButton *sSpeedButton9 = nullptr;
-    QPushButton *sSpeedButton10 = nullptr;
-    QPushButton *sSpeedButton11 = nullptr;
-    QLabel *ZC_JSLabel = nullptr;
-    QLabel *ZC_RecCount_Label = nullptr;
+    QRadioButton *m_judgeSubModeButtons[3] = {};
+    QLabel *m_judgeWordLabel = nullptr;
+    QLabel *m_judgeRomanLabel = nullptr;
+    QLabel *m_judgeMeaningLabel = nullptr;
+    QLabel *m_judgePromptLabel = nullptr;
+    QStackedWidget *m_judgeButtonPages = nullptr;
+    QPushButton *m_rememberButton = nullptr;
+    QPushButton *m_forgetButton = nullptr;
+    QPushButton *m_rightButton = nullptr;
+    QPushButton *m_wrongButton = nullptr;
+    QPushButton *m_judgeNextButton = nullptr;
+    QPushButton *m_judgeSpeakButton = nullptr;
+    QLabel *m_judgeDoneLabel = nullptr;
+    QLabel *m_judgeTotalLabel = nullptr;
 
     // Spelling page.
-    QRadioButton *PX_sRadioButton[3] = {};
-    QLabel *PX_DispLabel = nullptr;
-    QLabel *PX_RomanLabel = nullptr;
-    QLabel *PX_ChineseLabel = nullptr;
-    QLineEdit *sEdit1 = nullptr;
-    QLabel *Image2 = nullptr;
+    QRadioButton *m_spellSubModeButtons[3] = {};
+    QLabel *m_spellWordLabel = nullptr;
+    QLabel *m_spellRomanLabel = nullptr;
+    QLabel *m_spellMeaningLabel = nullptr;
+    QLineEdit *m_answerEdit = nullptr;
+    QLabel *m_verdictMark = nullptr;
     AnswerDiffView *m_answerDiff = nullptr; // where a wrong spelling differs
-    QPushButton *sSpeedButton12 = nullptr;
-    QLabel *PX_JSLabel = nullptr;
-    QLabel *PX_RecCount_Label = nullptr;
+    QPushButton *m_spellSpeakButton = nullptr;
+    QLabel *m_spellDoneLabel = nullptr;
+    QLabel *m_spellTotalLabel = nullptr;
 
     // Timers.
-    LessonLoadTimer *Timer1 = nullptr;
-    QTimer *Speak_Timer = nullptr;
-    QTimer *AutoSpeakTimer01 = nullptr;
-    QTimer *AutoSpeakTimer02 = nullptr;
-    QTimer *AutoSpeakTimer03 = nullptr;
-    QTimer *Timer_Hint = nullptr;
-    QTimer *ZC_JSTimer = nullptr;
-    QTimer *PX_Timer = nullptr;
+    LessonLoadTimer *m_lessonLoadTimer = nullptr;
+    QTimer *m_speakTimer = nullptr;
+    QTimer *m_speakKoreanTimer = nullptr;
+    QTimer *m_speakChineseTimer = nullptr;
+    QTimer *m_nextItemTimer = nullptr;
+    QTimer *m_lessonHintTimer = nullptr;
+    QTimer *m_countdownTimer = nullptr;
+    QTimer *m_spellingNextTimer = nullptr;
 
-    Query *ABSQuery_Temp = nullptr;
+    Query *m_drillQuery = nullptr;
     std::unique_ptr<AutoSpeakCycle> m_cycle;
     std::function<qint64()> m_tick;
 

@@ -81,10 +81,10 @@ WordReviewFrame::WordReviewFrame(QWidget *owner)
     , m_rng(QRandomGenerator::securelySeeded())
 {
     setObjectName(QStringLiteral("WordFrame02"));
-    ABSQuery_Temp = new Query(Database::memory(), this);
-    ABSQuery_Temp->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
     buildUi();
-    connect(ABSQuery_Temp, &Dataset::afterScroll, this, &WordReviewFrame::afterScroll);
+    connect(m_drillQuery, &Dataset::afterScroll, this, &WordReviewFrame::afterScroll);
 }
 
 WordReviewFrame::~WordReviewFrame() = default;
@@ -93,61 +93,61 @@ void WordReviewFrame::buildUi()
 {
     auto *root = new QHBoxLayout(this);
 
-    sPanel1 = named(new QFrame(this), QStringLiteral("sPanel1"));
-    auto *side = new QVBoxLayout(sPanel1);
-    SelLessonLabel = named(new LessonPickerLabel(sPanel1), QStringLiteral("SelLessonLabel"));
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
-    LearnPositionLabel = named(new QLabel(sPanel1), QStringLiteral("LearnPositionLabel"));
-    side->addWidget(SelLessonLabel);
-    side->addWidget(new QLabel(QStringLiteral("当前位置:"), sPanel1));
-    side->addWidget(LearnPositionLabel);
-    sSpeedButton1 = button(sPanel1, QStringLiteral("sSpeedButton1"), kModeCaptions[0]);
-    sSpeedButton2 = button(sPanel1, QStringLiteral("sSpeedButton2"), kModeCaptions[1]);
-    sSpeedButton3 = button(sPanel1, QStringLiteral("sSpeedButton3"), kModeCaptions[2]);
+    m_settingsPanel = named(new QFrame(this), QStringLiteral("sPanel1"));
+    auto *side = new QVBoxLayout(m_settingsPanel);
+    m_lessonLabel = named(new LessonPickerLabel(m_settingsPanel), QStringLiteral("SelLessonLabel"));
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->installEventFilter(this);
+    m_positionLabel = named(new QLabel(m_settingsPanel), QStringLiteral("LearnPositionLabel"));
+    side->addWidget(m_lessonLabel);
+    side->addWidget(new QLabel(QStringLiteral("当前位置:"), m_settingsPanel));
+    side->addWidget(m_positionLabel);
+    m_recallModeButton = button(m_settingsPanel, QStringLiteral("sSpeedButton1"), kModeCaptions[0]);
+    m_listeningModeButton = button(m_settingsPanel, QStringLiteral("sSpeedButton2"), kModeCaptions[1]);
+    m_dictationModeButton = button(m_settingsPanel, QStringLiteral("sSpeedButton3"), kModeCaptions[2]);
     int mode = Recall;
-    for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3}) {
+    for (QPushButton *b : {m_recallModeButton, m_listeningModeButton, m_dictationModeButton}) {
         b->setCheckable(true);
         side->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, mode] { openMode(mode); });
         ++mode;
     }
     // Today's due and new cards of the schedule; opens the review session.
-    side->addWidget(new TodayReviewButton(sPanel1));
-    side->addWidget(new QLabel(QStringLiteral("朗读速度"), sPanel1));
-    sTrackBar1 = named(new QSlider(Qt::Horizontal, sPanel1), QStringLiteral("sTrackBar1"));
-    sTrackBar1->setRange(-50, 50);
-    side->addWidget(sTrackBar1);
+    side->addWidget(new TodayReviewButton(m_settingsPanel));
+    side->addWidget(new QLabel(QStringLiteral("朗读速度"), m_settingsPanel));
+    m_speedSlider = named(new QSlider(Qt::Horizontal, m_settingsPanel), QStringLiteral("sTrackBar1"));
+    m_speedSlider->setRange(-50, 50);
+    side->addWidget(m_speedSlider);
     auto *spins = new QGridLayout;
-    m_koreanCountLabel = new QLabel(QStringLiteral("外语发音次数:"), sPanel1);
-    sSpinEdit1 = named(new QSpinBox(sPanel1), QStringLiteral("sSpinEdit1"));
-    sSpinEdit2 = named(new QSpinBox(sPanel1), QStringLiteral("sSpinEdit2"));
-    sSpinEdit3 = named(new QSpinBox(sPanel1), QStringLiteral("sSpinEdit3"));
-    sSpinEdit1->setRange(0, 99);
-    sSpinEdit2->setRange(0, 99);
-    sSpinEdit3->setRange(0, 9);
+    m_koreanCountLabel = new QLabel(QStringLiteral("外语发音次数:"), m_settingsPanel);
+    m_koreanRepeatSpin = named(new QSpinBox(m_settingsPanel), QStringLiteral("sSpinEdit1"));
+    m_chineseRepeatSpin = named(new QSpinBox(m_settingsPanel), QStringLiteral("sSpinEdit2"));
+    m_intervalSpin = named(new QSpinBox(m_settingsPanel), QStringLiteral("sSpinEdit3"));
+    m_koreanRepeatSpin->setRange(0, 99);
+    m_chineseRepeatSpin->setRange(0, 99);
+    m_intervalSpin->setRange(0, 9);
     spins->addWidget(m_koreanCountLabel, 0, 0);
-    spins->addWidget(sSpinEdit1, 0, 1);
-    spins->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), sPanel1), 1, 0);
-    spins->addWidget(sSpinEdit2, 1, 1);
-    spins->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), sPanel1), 2, 0);
-    spins->addWidget(sSpinEdit3, 2, 1);
+    spins->addWidget(m_koreanRepeatSpin, 0, 1);
+    spins->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), m_settingsPanel), 1, 0);
+    spins->addWidget(m_chineseRepeatSpin, 1, 1);
+    spins->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), m_settingsPanel), 2, 0);
+    spins->addWidget(m_intervalSpin, 2, 1);
     side->addLayout(spins);
-    sCheckBox1 = named(new QCheckBox(QStringLiteral("汉语发音"), sPanel1), QStringLiteral("sCheckBox1"));
-    sCheckBox2 = named(new QCheckBox(QStringLiteral("随机顺序"), sPanel1), QStringLiteral("sCheckBox2"));
-    sCheckBox4 = named(new QCheckBox(QStringLiteral("关闭声音"), sPanel1), QStringLiteral("sCheckBox4"));
-    side->addWidget(sCheckBox1);
-    side->addWidget(sCheckBox2);
-    side->addWidget(sCheckBox4);
+    m_speakChineseCheck = named(new QCheckBox(QStringLiteral("汉语发音"), m_settingsPanel), QStringLiteral("sCheckBox1"));
+    m_randomOrderCheck = named(new QCheckBox(QStringLiteral("随机顺序"), m_settingsPanel), QStringLiteral("sCheckBox2"));
+    m_muteCheck = named(new QCheckBox(QStringLiteral("关闭声音"), m_settingsPanel), QStringLiteral("sCheckBox4"));
+    side->addWidget(m_speakChineseCheck);
+    side->addWidget(m_randomOrderCheck);
+    side->addWidget(m_muteCheck);
     side->addStretch();
 
-    connect(sCheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_randomOrderCheck, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
-        Timer1->start();
+        m_lessonLoadTimer->start();
     });
-    connect(sTrackBar1, &QSlider::valueChanged, this, [this](int v) {
+    connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_loading)
             return;
         if (ModuleHost *host = ModuleHost::instance())
@@ -155,29 +155,29 @@ void WordReviewFrame::buildUi()
         ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
     });
 
-    sPageControl1 = named(new QTabWidget(this), QStringLiteral("sPageControl1"));
-    sPageControl1->tabBar()->hide();
-    sPageControl1->addTab(buildRecallPage(), kModeCaptions[0]);
-    sPageControl1->addTab(buildListeningPage(), kModeCaptions[1]);
-    sPageControl1->addTab(buildDictationPage(), kModeCaptions[2]);
-    root->addWidget(sPageControl1, 1);
-    root->addWidget(sPanel1);
+    m_modePages = named(new QTabWidget(this), QStringLiteral("sPageControl1"));
+    m_modePages->tabBar()->hide();
+    m_modePages->addTab(buildRecallPage(), kModeCaptions[0]);
+    m_modePages->addTab(buildListeningPage(), kModeCaptions[1]);
+    m_modePages->addTab(buildDictationPage(), kModeCaptions[2]);
+    root->addWidget(m_modePages, 1);
+    root->addWidget(m_settingsPanel);
 
-    Timer1 = new LessonLoadTimer(this, [this] { Timer1Timer(); }, 200);
-    Speak_Timer = timer(this, QStringLiteral("Speak_Timer"), 200);
-    Timer_ABCD = timer(this, QStringLiteral("Timer_ABCD"), 1);
-    Timer2 = timer(this, QStringLiteral("Timer2"), 1500);
-    Timer3 = timer(this, QStringLiteral("Timer3"), 500);
-    Timer4 = timer(this, QStringLiteral("Timer4"), 1000);
-    TXie_Timer = timer(this, QStringLiteral("TXie_Timer"), 1500);
-    Timer_Hint = timer(this, QStringLiteral("Timer_Hint"), 2000);
-    connect(Speak_Timer, &QTimer::timeout, this, &WordReviewFrame::Speak_TimerTimer);
-    connect(Timer_ABCD, &QTimer::timeout, this, &WordReviewFrame::Timer_ABCDTimer);
-    connect(Timer2, &QTimer::timeout, this, &WordReviewFrame::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &WordReviewFrame::Timer3Timer);
-    connect(Timer4, &QTimer::timeout, this, &WordReviewFrame::Timer4Timer);
-    connect(TXie_Timer, &QTimer::timeout, this, &WordReviewFrame::TXie_TimerTimer);
-    connect(Timer_Hint, &QTimer::timeout, this, &WordReviewFrame::Timer_HintTimer);
+    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 200);
+    m_speakTimer = timer(this, QStringLiteral("Speak_Timer"), 200);
+    m_askTimer = timer(this, QStringLiteral("Timer_ABCD"), 1);
+    m_nextQuestionTimer = timer(this, QStringLiteral("Timer2"), 1500);
+    m_showRightTimer = timer(this, QStringLiteral("Timer3"), 500);
+    m_listeningDoneTimer = timer(this, QStringLiteral("Timer4"), 1000);
+    m_dictationNextTimer = timer(this, QStringLiteral("TXie_Timer"), 1500);
+    m_hintTimer = timer(this, QStringLiteral("Timer_Hint"), 2000);
+    connect(m_speakTimer, &QTimer::timeout, this, &WordReviewFrame::speakCurrent);
+    connect(m_askTimer, &QTimer::timeout, this, &WordReviewFrame::askQuestion);
+    connect(m_nextQuestionTimer, &QTimer::timeout, this, &WordReviewFrame::nextQuestion);
+    connect(m_showRightTimer, &QTimer::timeout, this, &WordReviewFrame::showRightOption);
+    connect(m_listeningDoneTimer, &QTimer::timeout, this, &WordReviewFrame::listeningDone);
+    connect(m_dictationNextTimer, &QTimer::timeout, this, &WordReviewFrame::nextDictationWord);
+    connect(m_hintTimer, &QTimer::timeout, this, &WordReviewFrame::showPickerHint);
 }
 
 QWidget *WordReviewFrame::buildRecallPage()
@@ -187,129 +187,129 @@ QWidget *WordReviewFrame::buildRecallPage()
     auto *layout = new QVBoxLayout(page);
     m_recallWordPanel = new QWidget(page);
     auto *wordLayout = new QVBoxLayout(m_recallWordPanel);
-    HX_DispLabel = label(m_recallWordPanel, QStringLiteral("HX_DispLabel"));
-    HX_RomanLabel = label(m_recallWordPanel, QStringLiteral("HX_RomanLabel"));
-    wordLayout->addWidget(HX_DispLabel, 2);
-    wordLayout->addWidget(HX_RomanLabel, 1);
+    m_recallWordLabel = label(m_recallWordPanel, QStringLiteral("HX_DispLabel"));
+    m_recallRomanLabel = label(m_recallWordPanel, QStringLiteral("HX_RomanLabel"));
+    wordLayout->addWidget(m_recallWordLabel, 2);
+    wordLayout->addWidget(m_recallRomanLabel, 1);
     m_recallMeaningPanel = new QWidget(page);
-    HX_ChineseLabel = label(m_recallMeaningPanel, QStringLiteral("HX_ChineseLabel"));
-    (new QVBoxLayout(m_recallMeaningPanel))->addWidget(HX_ChineseLabel);
-    for (QLabel *l : {HX_DispLabel, HX_RomanLabel, HX_ChineseLabel}) {
+    m_recallMeaningLabel = label(m_recallMeaningPanel, QStringLiteral("HX_ChineseLabel"));
+    (new QVBoxLayout(m_recallMeaningPanel))->addWidget(m_recallMeaningLabel);
+    for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel}) {
         l->setCursor(Qt::PointingHandCursor);
         l->setMinimumHeight(24);
         l->installEventFilter(this);
     }
     layout->addWidget(m_recallWordPanel);
     layout->addWidget(m_recallMeaningPanel);
-    sLabel7 = label(page, QStringLiteral("sLabel7"));
-    layout->addWidget(sLabel7);
+    m_recallPromptLabel = label(page, QStringLiteral("sLabel7"));
+    layout->addWidget(m_recallPromptLabel);
     layout->addStretch();
 
-    sPageControl2 = named(new QStackedWidget(page), QStringLiteral("sPageControl2"));
+    m_recallButtonPages = named(new QStackedWidget(page), QStringLiteral("sPageControl2"));
     auto *p0 = new QWidget;
     auto *p1 = new QWidget;
     auto *p2 = new QWidget;
-    sSpeedButton8 = button(p1, QStringLiteral("sSpeedButton8"), QStringLiteral("正 确"));
-    sSpeedButton9 = button(p1, QStringLiteral("sSpeedButton9"), QStringLiteral("错 误"));
-    sSpeedButton10 = button(p2, QStringLiteral("sSpeedButton10"), QStringLiteral("下一个"));
+    m_rightButton = button(p1, QStringLiteral("sSpeedButton8"), QStringLiteral("正 确"));
+    m_wrongButton = button(p1, QStringLiteral("sSpeedButton9"), QStringLiteral("错 误"));
+    m_nextButton = button(p2, QStringLiteral("sSpeedButton10"), QStringLiteral("下一个"));
     auto *l1 = new QHBoxLayout(p1);
-    l1->addWidget(sSpeedButton8);
-    l1->addWidget(sSpeedButton9);
-    (new QHBoxLayout(p2))->addWidget(sSpeedButton10);
-    sPageControl2->addWidget(p0);
-    sPageControl2->addWidget(p1);
-    sPageControl2->addWidget(p2);
+    l1->addWidget(m_rightButton);
+    l1->addWidget(m_wrongButton);
+    (new QHBoxLayout(p2))->addWidget(m_nextButton);
+    m_recallButtonPages->addWidget(p0);
+    m_recallButtonPages->addWidget(p1);
+    m_recallButtonPages->addWidget(p2);
     auto *bottom = new QHBoxLayout;
-    sSpeedButton11 = button(page, QStringLiteral("sSpeedButton11"), QStringLiteral("发 音"));
-    sSpeedButton5 = button(page, QStringLiteral("sSpeedButton5"), QStringLiteral("存到用户词库"));
-    HX_JSLabel = label(page, QStringLiteral("HX_JSLabel"));
-    HX_RecCount_Label = label(page, QStringLiteral("HX_RecCount_Label"));
-    bottom->addWidget(sPageControl2, 1);
-    bottom->addWidget(sSpeedButton11);
-    bottom->addWidget(sSpeedButton5);
-    bottom->addWidget(HX_JSLabel);
-    bottom->addWidget(HX_RecCount_Label);
+    m_recallPlayButton = button(page, QStringLiteral("sSpeedButton11"), QStringLiteral("发 音"));
+    m_saveToUserLibraryButton = button(page, QStringLiteral("sSpeedButton5"), QStringLiteral("存到用户词库"));
+    m_recallDoneLabel = label(page, QStringLiteral("HX_JSLabel"));
+    m_recallTotalLabel = label(page, QStringLiteral("HX_RecCount_Label"));
+    bottom->addWidget(m_recallButtonPages, 1);
+    bottom->addWidget(m_recallPlayButton);
+    bottom->addWidget(m_saveToUserLibraryButton);
+    bottom->addWidget(m_recallDoneLabel);
+    bottom->addWidget(m_recallTotalLabel);
     layout->addLayout(bottom);
-    connect(sSpeedButton8, &QPushButton::clicked, this, &WordReviewFrame::rightClicked);
-    connect(sSpeedButton9, &QPushButton::clicked, this, &WordReviewFrame::wrongClicked);
-    connect(sSpeedButton10, &QPushButton::clicked, this, &WordReviewFrame::nextClicked);
-    connect(sSpeedButton11, &QPushButton::clicked, this, [this] { Speak_Timer->start(); });
-    connect(sSpeedButton5, &QPushButton::clicked, this, [this] {
+    connect(m_rightButton, &QPushButton::clicked, this, &WordReviewFrame::rightClicked);
+    connect(m_wrongButton, &QPushButton::clicked, this, &WordReviewFrame::wrongClicked);
+    connect(m_nextButton, &QPushButton::clicked, this, &WordReviewFrame::nextClicked);
+    connect(m_recallPlayButton, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
+    connect(m_saveToUserLibraryButton, &QPushButton::clicked, this, [this] {
         if (QMenu *menu = FullScreenWindow::userWordMenu())
-            menu->popup(sSpeedButton5->mapToGlobal(QPoint(0, sSpeedButton5->height())));
+            menu->popup(m_saveToUserLibraryButton->mapToGlobal(QPoint(0, m_saveToUserLibraryButton->height())));
     });
     return page;
 }
 
 QWidget *WordReviewFrame::buildListeningPage()
 {
-    sTabSheet2 = named(new QWidget, QStringLiteral("sTabSheet2"));
-    QWidget *page = sTabSheet2;
+    m_listeningPage = named(new QWidget, QStringLiteral("sTabSheet2"));
+    QWidget *page = m_listeningPage;
     page->installEventFilter(this);
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(0);
 
-    sPanel_DispTS = named(new QFrame(page), QStringLiteral("sPanel_DispTS"));
-    auto *promptLayout = new QHBoxLayout(sPanel_DispTS);
-    m_promptCaption = new QLabel(QStringLiteral("单词:"), sPanel_DispTS);
-    sLabel_TS = label(sPanel_DispTS, QStringLiteral("sLabel_TS"));
+    m_promptPanel = named(new QFrame(page), QStringLiteral("sPanel_DispTS"));
+    auto *promptLayout = new QHBoxLayout(m_promptPanel);
+    m_promptCaption = new QLabel(QStringLiteral("单词:"), m_promptPanel);
+    m_promptLabel = label(m_promptPanel, QStringLiteral("sLabel_TS"));
     promptLayout->addWidget(m_promptCaption);
-    promptLayout->addWidget(sLabel_TS, 1);
-    layout->addWidget(sPanel_DispTS);
+    promptLayout->addWidget(m_promptLabel, 1);
+    layout->addWidget(m_promptPanel);
 
     const QString letters = QStringLiteral("ABCD");
     for (int i = 0; i < 4; ++i) {
         const QString letter = letters.mid(i, 1);
         m_optionPanels[size_t(i)] = named(new QFrame(page), QStringLiteral("sPanel_") + letter);
         auto *row = new QHBoxLayout(m_optionPanels[size_t(i)]);
-        sSpeedButton_[size_t(i)] = button(m_optionPanels[size_t(i)], QStringLiteral("sSpeedButton_") + letter, letter + QStringLiteral("."));
-        sLabel_[size_t(i)] = label(m_optionPanels[size_t(i)], QStringLiteral("sLabel_") + letter);
-        sLabel_[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        Image_[size_t(i)] = label(m_optionPanels[size_t(i)], QStringLiteral("Image_") + letter);
-        Image_[size_t(i)]->setFixedWidth(32);
-        row->addWidget(sSpeedButton_[size_t(i)], 0, Qt::AlignVCenter);
-        row->addWidget(sLabel_[size_t(i)], 1);
-        row->addWidget(Image_[size_t(i)]);
+        m_optionButtons[size_t(i)] = button(m_optionPanels[size_t(i)], QStringLiteral("sSpeedButton_") + letter, letter + QStringLiteral("."));
+        m_optionLabels[size_t(i)] = label(m_optionPanels[size_t(i)], QStringLiteral("sLabel_") + letter);
+        m_optionLabels[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_optionPictures[size_t(i)] = label(m_optionPanels[size_t(i)], QStringLiteral("Image_") + letter);
+        m_optionPictures[size_t(i)]->setFixedWidth(32);
+        row->addWidget(m_optionButtons[size_t(i)], 0, Qt::AlignVCenter);
+        row->addWidget(m_optionLabels[size_t(i)], 1);
+        row->addWidget(m_optionPictures[size_t(i)]);
         layout->addWidget(m_optionPanels[size_t(i)]);
-        connect(sSpeedButton_[size_t(i)], &QPushButton::clicked, this, [this, i] { answerOption(i); });
+        connect(m_optionButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { answerOption(i); });
     }
     layout->addStretch();
 
     m_listeningBottom = new QWidget(page);
     auto *bottom = new QHBoxLayout(m_listeningBottom);
-    sRadioButton1 = named(new QRadioButton(QStringLiteral("选择词意"), m_listeningBottom), QStringLiteral("sRadioButton1"));
-    sRadioButton2 = named(new QRadioButton(QStringLiteral("选择单词"), m_listeningBottom), QStringLiteral("sRadioButton2"));
-    sRadioButton1->setChecked(true);
-    sCheckBox3 = named(new QCheckBox(QStringLiteral("提示内容"), m_listeningBottom), QStringLiteral("sCheckBox3"));
-    sCheckBox3->setChecked(true);
-    bottom->addWidget(sRadioButton1);
-    bottom->addWidget(sRadioButton2);
-    bottom->addWidget(sCheckBox3);
+    m_chooseMeaningRadio = named(new QRadioButton(QStringLiteral("选择词意"), m_listeningBottom), QStringLiteral("sRadioButton1"));
+    m_chooseWordRadio = named(new QRadioButton(QStringLiteral("选择单词"), m_listeningBottom), QStringLiteral("sRadioButton2"));
+    m_chooseMeaningRadio->setChecked(true);
+    m_showPromptCheck = named(new QCheckBox(QStringLiteral("提示内容"), m_listeningBottom), QStringLiteral("sCheckBox3"));
+    m_showPromptCheck->setChecked(true);
+    bottom->addWidget(m_chooseMeaningRadio);
+    bottom->addWidget(m_chooseWordRadio);
+    bottom->addWidget(m_showPromptCheck);
     bottom->addWidget(new QLabel(QStringLiteral("正确："), m_listeningBottom));
-    sLabel_JS_ZQ = label(m_listeningBottom, QStringLiteral("sLabel_JS_ZQ"));
-    bottom->addWidget(sLabel_JS_ZQ);
+    m_rightCountLabel = label(m_listeningBottom, QStringLiteral("sLabel_JS_ZQ"));
+    bottom->addWidget(m_rightCountLabel);
     bottom->addWidget(new QLabel(QStringLiteral("错误："), m_listeningBottom));
-    sLabel_JS_CW = label(m_listeningBottom, QStringLiteral("sLabel_JS_CW"));
-    bottom->addWidget(sLabel_JS_CW);
-    sSpeedButton4 = button(m_listeningBottom, QStringLiteral("sSpeedButton4"), QStringLiteral("发 音"));
-    TXuan_JSLabel = label(m_listeningBottom, QStringLiteral("TXuan_JSLabel"));
-    TXuan_RecCount_Label = label(m_listeningBottom, QStringLiteral("TXuan_RecCount_Label"));
+    m_wrongCountLabel = label(m_listeningBottom, QStringLiteral("sLabel_JS_CW"));
+    bottom->addWidget(m_wrongCountLabel);
+    m_listeningPlayButton = button(m_listeningBottom, QStringLiteral("sSpeedButton4"), QStringLiteral("发 音"));
+    m_listeningDoneLabel = label(m_listeningBottom, QStringLiteral("TXuan_JSLabel"));
+    m_listeningTotalLabel = label(m_listeningBottom, QStringLiteral("TXuan_RecCount_Label"));
     bottom->addStretch();
-    bottom->addWidget(sSpeedButton4);
-    bottom->addWidget(TXuan_JSLabel);
-    bottom->addWidget(TXuan_RecCount_Label);
+    bottom->addWidget(m_listeningPlayButton);
+    bottom->addWidget(m_listeningDoneLabel);
+    bottom->addWidget(m_listeningTotalLabel);
     layout->addWidget(m_listeningBottom);
 
-    connect(sRadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_chooseMeaningRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             subModeTicked(true);
     });
-    connect(sRadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_chooseWordRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             subModeTicked(false);
     });
-    connect(sCheckBox3, &QCheckBox::toggled, sLabel_TS, &QLabel::setVisible);
-    connect(sSpeedButton4, &QPushButton::clicked, this, [this] { Speak_Timer->start(); });
+    connect(m_showPromptCheck, &QCheckBox::toggled, m_promptLabel, &QLabel::setVisible);
+    connect(m_listeningPlayButton, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
     return page;
 }
 
@@ -321,52 +321,52 @@ QWidget *WordReviewFrame::buildDictationPage()
     auto *radios = new QHBoxLayout;
     const QStringList captions{QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")};
     for (int i = 0; i < 3; ++i) {
-        TXie_sRadioButton[size_t(i)] = named(new QRadioButton(captions[i], page),
+        m_dictationModeRadios[size_t(i)] = named(new QRadioButton(captions[i], page),
                                              QStringLiteral("TXie_sRadioButton%1").arg(i + 1));
-        radios->addWidget(TXie_sRadioButton[size_t(i)]);
-        connect(TXie_sRadioButton[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+        radios->addWidget(m_dictationModeRadios[size_t(i)]);
+        connect(m_dictationModeRadios[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
             ini().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
             applyDictationMode();
-            sEdit1->setFocus();
+            m_answerEdit->setFocus();
         });
     }
     layout->addLayout(radios);
     m_dictationWordPanel = new QWidget(page);
     auto *wordLayout = new QVBoxLayout(m_dictationWordPanel);
-    TXie_DispLabel = label(m_dictationWordPanel, QStringLiteral("TXie_DispLabel"));
-    TXie_RomanLabel = label(m_dictationWordPanel, QStringLiteral("TXie_RomanLabel"));
-    wordLayout->addWidget(TXie_DispLabel, 2);
-    wordLayout->addWidget(TXie_RomanLabel, 1);
+    m_dictationWordLabel = label(m_dictationWordPanel, QStringLiteral("TXie_DispLabel"));
+    m_dictationRomanLabel = label(m_dictationWordPanel, QStringLiteral("TXie_RomanLabel"));
+    wordLayout->addWidget(m_dictationWordLabel, 2);
+    wordLayout->addWidget(m_dictationRomanLabel, 1);
     m_dictationMeaningPanel = new QWidget(page);
-    TXie_ChineseLabel = label(m_dictationMeaningPanel, QStringLiteral("TXie_ChineseLabel"));
-    (new QVBoxLayout(m_dictationMeaningPanel))->addWidget(TXie_ChineseLabel);
+    m_dictationMeaningLabel = label(m_dictationMeaningPanel, QStringLiteral("TXie_ChineseLabel"));
+    (new QVBoxLayout(m_dictationMeaningPanel))->addWidget(m_dictationMeaningLabel);
     layout->addWidget(m_dictationWordPanel);
     layout->addWidget(m_dictationMeaningPanel);
     auto *answer = new QHBoxLayout;
-    sEdit1 = named(new QLineEdit(page), QStringLiteral("sEdit1"));
-    Image2 = label(page, QStringLiteral("Image2"));
-    Image2->setFixedWidth(32);
-    sSpeedButton12 = button(page, QStringLiteral("sSpeedButton12"), QStringLiteral("发 音"));
-    answer->addWidget(sEdit1, 1);
-    answer->addWidget(Image2);
-    answer->addWidget(sSpeedButton12);
+    m_answerEdit = named(new QLineEdit(page), QStringLiteral("sEdit1"));
+    m_answerPicture = label(page, QStringLiteral("Image2"));
+    m_answerPicture->setFixedWidth(32);
+    m_dictationPlayButton = button(page, QStringLiteral("sSpeedButton12"), QStringLiteral("发 音"));
+    answer->addWidget(m_answerEdit, 1);
+    answer->addWidget(m_answerPicture);
+    answer->addWidget(m_dictationPlayButton);
     layout->addLayout(answer);
     m_answerDiff = new AnswerDiffView(page);
     layout->addWidget(m_answerDiff);
     layout->addStretch();
     auto *bottom = new QHBoxLayout;
-    TXie_JSLabel = label(page, QStringLiteral("TXie_JSLabel"));
-    TXie_RecCount_Label = label(page, QStringLiteral("TXie_RecCount_Label"));
+    m_dictationDoneLabel = label(page, QStringLiteral("TXie_JSLabel"));
+    m_dictationTotalLabel = label(page, QStringLiteral("TXie_RecCount_Label"));
     bottom->addStretch();
-    bottom->addWidget(TXie_JSLabel);
-    bottom->addWidget(TXie_RecCount_Label);
+    bottom->addWidget(m_dictationDoneLabel);
+    bottom->addWidget(m_dictationTotalLabel);
     layout->addLayout(bottom);
-    connect(sEdit1, &QLineEdit::returnPressed, this, &WordReviewFrame::judgeAnswer);
-    connect(sSpeedButton12, &QPushButton::clicked, this, [this] {
-        Speak_Timer->start();
-        sEdit1->setFocus();
+    connect(m_answerEdit, &QLineEdit::returnPressed, this, &WordReviewFrame::judgeAnswer);
+    connect(m_dictationPlayButton, &QPushButton::clicked, this, [this] {
+        m_speakTimer->start();
+        m_answerEdit->setFocus();
     });
     return page;
 }
@@ -383,15 +383,15 @@ void WordReviewFrame::start()
     m_names = readLessonNames(ini(), kSection, QString());
     selectBook(ItemKind::Word, m_names.book);
 
-    sTrackBar1->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
-    sSpinEdit1->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
-    sSpinEdit2->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
-    sSpinEdit3->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 1));
-    sCheckBox1->setChecked(false);
-    sCheckBox1->setEnabled(false);
-    sCheckBox2->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
-    sCheckBox4->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), false));
-    SelLessonLabel->setText(m_names.lesson);
+    m_speedSlider->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    m_koreanRepeatSpin->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
+    m_chineseRepeatSpin->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
+    m_intervalSpin->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 1));
+    m_speakChineseCheck->setChecked(false);
+    m_speakChineseCheck->setEnabled(false);
+    m_randomOrderCheck->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
+    m_muteCheck->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), false));
+    m_lessonLabel->setText(m_names.lesson);
 
     const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
     const int wz = ini().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
@@ -404,7 +404,7 @@ void WordReviewFrame::start()
         if (ModuleHost *host = ModuleHost::instance())
             host->setActiveModuleCode(1);
         openMode(Recall);
-        for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3})
+        for (QPushButton *b : {m_recallModeButton, m_listeningModeButton, m_dictationModeButton})
             b->setProperty("picture", 2);
         const QString caption = MainWindow::instance() ? MainWindow::instance()->windowTitle() : QString();
         Dialogs::instance().message(caption + QStringLiteral("提示"),
@@ -414,23 +414,23 @@ void WordReviewFrame::start()
     applyFonts();
     m_loading = false;
     if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
-        Timer_Hint->start(2000);
+        m_hintTimer->start(2000);
 }
 
 void WordReviewFrame::cleanUp()
 {
-    Timer1->stop();
-    for (QTimer *t : {Speak_Timer, Timer_ABCD, Timer2, Timer3, Timer4, TXie_Timer, Timer_Hint})
+    m_lessonLoadTimer->stop();
+    for (QTimer *t : {m_speakTimer, m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_dictationNextTimer, m_hintTimer})
         t->stop();
     if (MainDatabases *dbs = MainWindow::instance() ? MainWindow::instance()->databases() : nullptr) {
         try {
-            WordDrill::saveOnClose(WordDrill::Module::Review, currentMode(), *ABSQuery_Temp, ini(),
-                                   *dbs->ABSDatabase_TempDB, m_remaining);
+            WordDrill::saveOnClose(WordDrill::Module::Review, currentMode(), *m_drillQuery, ini(),
+                                   *dbs->unfinishedDatabase, m_remaining);
         } catch (const std::exception &e) {
             showHint(QStringLiteral("未学完的单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
         }
     }
-    ABSQuery_Temp->close();
+    m_drillQuery->close();
     m_remaining.clear();
     m_full.clear();
     if (AboutWindow *about = AboutWindow::instance()) {
@@ -441,13 +441,13 @@ void WordReviewFrame::cleanUp()
 
 int WordReviewFrame::currentMode() const
 {
-    return sPageControl1->currentIndex() + 1;
+    return m_modePages->currentIndex() + 1;
 }
 
 void WordReviewFrame::showModePictures()
 {
     int mode = Recall;
-    for (QPushButton *b : {sSpeedButton1, sSpeedButton2, sSpeedButton3}) {
+    for (QPushButton *b : {m_recallModeButton, m_listeningModeButton, m_dictationModeButton}) {
         const bool current = mode == currentMode();
         b->setChecked(current);
         const bool learned = ini().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0) != 0;
@@ -459,42 +459,42 @@ void WordReviewFrame::showModePictures()
 
 void WordReviewFrame::openMode(int mode)
 {
-    for (QTimer *t : {Timer_ABCD, Timer2, Timer3, Timer4, TXie_Timer})
+    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_dictationNextTimer})
         t->stop();
     m_answerOpen = false;
-    for (QLabel *l : {HX_DispLabel, HX_RomanLabel, HX_ChineseLabel})
+    for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
         l->clear();
-    HX_JSLabel->setText(kDone);
-    HX_RecCount_Label->setText(kTotal);
+    m_recallDoneLabel->setText(kDone);
+    m_recallTotalLabel->setText(kTotal);
     m_reveal = 0;
-    sRadioButton1->setChecked(true);
+    m_chooseMeaningRadio->setChecked(true);
     clearListening();
-    TXuan_JSLabel->setText(kDone);
-    TXuan_RecCount_Label->setText(kTotal);
-    sLabel_JS_ZQ->setText(QStringLiteral("0"));
-    sLabel_JS_CW->setText(QStringLiteral("0"));
-    for (QLabel *l : {TXie_DispLabel, TXie_RomanLabel, TXie_ChineseLabel, Image2})
+    m_listeningDoneLabel->setText(kDone);
+    m_listeningTotalLabel->setText(kTotal);
+    m_rightCountLabel->setText(QStringLiteral("0"));
+    m_wrongCountLabel->setText(QStringLiteral("0"));
+    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel, m_answerPicture})
         l->clear();
-    Image2->setProperty("picture", QString());
-    sEdit1->clear();
+    m_answerPicture->setProperty("picture", QString());
+    m_answerEdit->clear();
     m_answerDiff->clearDiff();
-    TXie_JSLabel->setText(kDone);
-    TXie_RecCount_Label->setText(kTotal);
-    sPageControl1->setCurrentIndex(mode - 1);
+    m_dictationDoneLabel->setText(kDone);
+    m_dictationTotalLabel->setText(kTotal);
+    m_modePages->setCurrentIndex(mode - 1);
 
     ModuleHost *host = ModuleHost::instance();
     if (host)
         host->setActiveModuleCode(mode);
     if (mode == Recall) {
-        for (QWidget *w : {static_cast<QWidget *>(sSpinEdit1), static_cast<QWidget *>(sSpinEdit2),
-                           static_cast<QWidget *>(sSpinEdit3), static_cast<QWidget *>(sCheckBox1),
-                           static_cast<QWidget *>(sCheckBox4)})
+        for (QWidget *w : {static_cast<QWidget *>(m_koreanRepeatSpin), static_cast<QWidget *>(m_chineseRepeatSpin),
+                           static_cast<QWidget *>(m_intervalSpin), static_cast<QWidget *>(m_speakChineseCheck),
+                           static_cast<QWidget *>(m_muteCheck)})
             w->setEnabled(false);
-        sLabel7->setText(kRecallPrompt);
-        sPageControl2->setCurrentIndex(0);
+        m_recallPromptLabel->setText(kRecallPrompt);
+        m_recallButtonPages->setCurrentIndex(0);
         ini().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
     } else {
-        for (QSpinBox *s : {sSpinEdit1, sSpinEdit2}) {
+        for (QSpinBox *s : {m_koreanRepeatSpin, m_chineseRepeatSpin}) {
             s->setValue(1);
             s->setEnabled(false);
         }
@@ -503,56 +503,56 @@ void WordReviewFrame::openMode(int mode)
         } else {
             // "音标词意" stays choosable: greyed out, it could never be
             // chosen again once the learner had left it.
-            TXie_sRadioButton[0]->setEnabled(true);
+            m_dictationModeRadios[0]->setEnabled(true);
             const int sub = ini().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
             if (sub >= 1 && sub <= 3)
-                TXie_sRadioButton[size_t(sub - 1)]->setChecked(true);
+                m_dictationModeRadios[size_t(sub - 1)]->setChecked(true);
         }
     }
     showModePictures();
-    LearnPositionLabel->setText(kModeCaptions[mode - 1]);
-    Timer1->start(200);
+    m_positionLabel->setText(kModeCaptions[mode - 1]);
+    m_lessonLoadTimer->start(200);
 }
 
 void WordReviewFrame::applyFonts()
 {
-    for (QLabel *l : {HX_DispLabel, TXie_DispLabel})
+    for (QLabel *l : {m_recallWordLabel, m_dictationWordLabel})
         l->setFont(Fonts::koreanFont(28));
-    for (QLabel *l : {HX_RomanLabel, TXie_RomanLabel})
+    for (QLabel *l : {m_recallRomanLabel, m_dictationRomanLabel})
         l->setFont(Fonts::koreanFont(14));
-    sEdit1->setFont(Fonts::koreanFont(16));
-    for (QLabel *l : {HX_ChineseLabel, TXie_ChineseLabel})
+    m_answerEdit->setFont(Fonts::koreanFont(16));
+    for (QLabel *l : {m_recallMeaningLabel, m_dictationMeaningLabel})
         l->setFont(Fonts::chineseFont(16));
-    const bool chooseMeaning = sRadioButton1->isChecked();
-    sLabel_TS->setFont(chooseMeaning ? Fonts::koreanFont(20) : Fonts::chineseFont(16));
-    for (QLabel *l : sLabel_)
+    const bool chooseMeaning = m_chooseMeaningRadio->isChecked();
+    m_promptLabel->setFont(chooseMeaning ? Fonts::koreanFont(20) : Fonts::chineseFont(16));
+    for (QLabel *l : m_optionLabels)
         l->setFont(chooseMeaning ? Fonts::chineseFont(14) : Fonts::koreanFont(16));
 }
 
 void WordReviewFrame::layoutListening()
 {
-    const int height = int(std::lround((sTabSheet2->height() - m_listeningBottom->sizeHint().height()) / 5.0));
+    const int height = int(std::lround((m_listeningPage->height() - m_listeningBottom->sizeHint().height()) / 5.0));
     if (height <= 0)
         return;
-    sPanel_DispTS->setFixedHeight(height);
+    m_promptPanel->setFixedHeight(height);
     for (QFrame *panel : m_optionPanels)
         panel->setFixedHeight(height);
 }
 
 // ---- lesson loading ----------------------------------------------------
 
-void WordReviewFrame::Timer1Timer()
+void WordReviewFrame::loadLesson()
 {
-    Timer1->stop();
-    for (QTimer *t : {Timer_ABCD, Timer2, Timer3, Timer4, TXie_Timer})
+    m_lessonLoadTimer->stop();
+    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_dictationNextTimer})
         t->stop();
     m_loading = true;
     bool restored = false;
     MainDatabases *dbs = MainWindow::instance() ? MainWindow::instance()->databases() : nullptr;
     try {
         if (dbs) {
-            const auto r = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *ABSQuery_Temp, ini(),
-                                                  *dbs->ABSDatabase_TempDB);
+            const auto r = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *m_drillQuery, ini(),
+                                                  *dbs->unfinishedDatabase);
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
                 m_total = r.total;
@@ -571,7 +571,7 @@ void WordReviewFrame::Timer1Timer()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*ABSQuery_Temp, *words, m_names.lesson, sCheckBox2->isChecked(),
+            const auto r = WordDrill::fill(*m_drillQuery, *words, m_names.lesson, m_randomOrderCheck->isChecked(),
                                            WordDrill::Variant::Review);
             m_total = r.total;
             m_remaining = r.order;
@@ -587,7 +587,7 @@ void WordReviewFrame::Timer1Timer()
                        : currentMode() == Listening ? DrillGrades::Drill::ListeningChoice
                                                     : DrillGrades::Drill::Dictation;
     m_grades.begin(drill, ItemKind::Word, m_names.book, m_names.lesson);
-    ABSQuery_Temp->first();
+    m_drillQuery->first();
     presentCurrentPage();
     m_loading = false;
 }
@@ -596,63 +596,63 @@ void WordReviewFrame::presentCurrentPage()
 {
     switch (currentMode()) {
     case Recall:
-        LearnPositionLabel->setText(kModeCaptions[0]);
+        m_positionLabel->setText(kModeCaptions[0]);
         m_requeuing = false;
-        for (QLabel *l : {HX_DispLabel, HX_RomanLabel, HX_ChineseLabel})
+        for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
             l->clear();
         updateRecallProgress();
         m_reveal = 0;
         // A reload (also after "取消" on the lesson-done question) starts
         // with nothing uncovered, so nothing to judge yet.
         setRecallButtons(0, kRecallPrompt);
-        Speak_Timer->start();
+        m_speakTimer->start();
         break;
     case Listening:
-        LearnPositionLabel->setText(kModeCaptions[1]);
+        m_positionLabel->setText(kModeCaptions[1]);
         clearListening();
         m_rightCount = 0;
         m_wrongCount = 0;
-        sLabel_JS_ZQ->setText(QStringLiteral("0"));
-        sLabel_JS_CW->setText(QStringLiteral("0"));
-        TXuan_JSLabel->setText(kDone + QString::number(m_total - m_remaining.size()));
-        TXuan_RecCount_Label->setText(kTotal + QString::number(m_total));
-        Timer_ABCD->start();
+        m_rightCountLabel->setText(QStringLiteral("0"));
+        m_wrongCountLabel->setText(QStringLiteral("0"));
+        m_listeningDoneLabel->setText(kDone + QString::number(m_total - m_remaining.size()));
+        m_listeningTotalLabel->setText(kTotal + QString::number(m_total));
+        m_askTimer->start();
         break;
     case Dictation:
-        LearnPositionLabel->setText(kModeCaptions[2]);
+        m_positionLabel->setText(kModeCaptions[2]);
         m_requeuing = false;
         showDictationWord();
         updateDictationProgress();
-        sSpeedButton12->click();
+        m_dictationPlayButton->click();
         break;
     }
 }
 
 void WordReviewFrame::afterScroll()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (!q.isActive() || q.state() != Dataset::State::Browse || m_requeuing)
         return;
     switch (currentMode()) {
     case Recall:
-        for (QLabel *l : {HX_DispLabel, HX_RomanLabel, HX_ChineseLabel})
+        for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
             l->clear();
         if (m_loading)
             return;
         updateRecallProgress();
         m_reveal = 0;
         setRecallButtons(0, kRecallPrompt);
-        Speak_Timer->start();
+        m_speakTimer->start();
         break;
     case Dictation:
-        Image2->clear();
-        Image2->setProperty("picture", QString());
-        sEdit1->clear();
+        m_answerPicture->clear();
+        m_answerPicture->setProperty("picture", QString());
+        m_answerEdit->clear();
         m_answerDiff->clearDiff();
         showDictationWord();
         updateDictationProgress();
-        sEdit1->setFocus();
-        Speak_Timer->start();
+        m_answerEdit->setFocus();
+        m_speakTimer->start();
         break;
     default:
         break;
@@ -661,65 +661,65 @@ void WordReviewFrame::afterScroll()
 
 void WordReviewFrame::updateRecallProgress()
 {
-    const int rows = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
-    HX_JSLabel->setText(kDone + QString::number(m_total - rows));
-    HX_RecCount_Label->setText(kTotal + QString::number(m_total));
+    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
+    m_recallDoneLabel->setText(kDone + QString::number(m_total - rows));
+    m_recallTotalLabel->setText(kTotal + QString::number(m_total));
 }
 
 void WordReviewFrame::updateDictationProgress()
 {
-    const int rows = ABSQuery_Temp->isActive() ? ABSQuery_Temp->recordCount() : 0;
-    TXie_JSLabel->setText(kDone + QString::number(m_total - rows));
-    TXie_RecCount_Label->setText(kTotal + QString::number(m_total));
+    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
+    m_dictationDoneLabel->setText(kDone + QString::number(m_total - rows));
+    m_dictationTotalLabel->setText(kTotal + QString::number(m_total));
 }
 
 // ---- recall mode --------------------------------------------------------
 
 void WordReviewFrame::reveal(QLabel *target)
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (currentMode() != Recall || !q.isActive() || q.isEmpty())
         return;
-    if (target == HX_RomanLabel) {
-        HX_RomanLabel->setText(q.text(QStringLiteral("YinBiao")));
+    if (target == m_recallRomanLabel) {
+        m_recallRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
         return;
     }
     const bool wasEmpty = target->text().isEmpty();
-    target->setText(target == HX_DispLabel ? q.text(QStringLiteral("DanCi")) : WordDrill::meaningText(q));
+    target->setText(target == m_recallWordLabel ? q.text(QStringLiteral("DanCi")) : WordDrill::meaningText(q));
     if (wasEmpty)
         ++m_reveal;
-    if (m_reveal > 1 && sPageControl2->currentIndex() == 0)
+    if (m_reveal > 1 && m_recallButtonPages->currentIndex() == 0)
         setRecallButtons(1, kJudgePrompt);
 }
 
 void WordReviewFrame::setRecallButtons(int page, const QString &prompt)
 {
-    sPageControl2->setCurrentIndex(page);
-    sLabel7->setText(prompt);
+    m_recallButtonPages->setCurrentIndex(page);
+    m_recallPromptLabel->setText(prompt);
 }
 
 void WordReviewFrame::rightClicked()
 {
     gradeCurrent(true);
-    if (ABSQuery_Temp->recordCount() < 2) {
+    if (m_drillQuery->recordCount() < 2) {
         recallDone();
         return;
     }
     setRecallButtons(0, kRecallPrompt);
-    WordDrill::removeCurrent(*ABSQuery_Temp);
+    WordDrill::removeCurrent(*m_drillQuery);
 }
 
 void WordReviewFrame::wrongClicked()
 {
     gradeCurrent(false);
     setRecallButtons(2, kStudyPrompt);
-    sSpeedButton11->click();
+    m_recallPlayButton->click();
 }
 
 // The learner's verdict on the word shown is a review of it.
 void WordReviewFrame::gradeCurrent(bool right)
 {
-    const Query &q = *ABSQuery_Temp;
+    const Query &q = *m_drillQuery;
     if (q.isActive() && !q.isEmpty())
         m_grades.judged(q.text(QStringLiteral("DanCi")), WordDrill::meaningText(q), right);
 }
@@ -727,36 +727,36 @@ void WordReviewFrame::gradeCurrent(bool right)
 void WordReviewFrame::nextClicked()
 {
     setRecallButtons(0, kRecallPrompt);
-    if (!ABSQuery_Temp->isEmpty())
-        WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+    if (!m_drillQuery->isEmpty())
+        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
 }
 
 void WordReviewFrame::recallDone()
 {
-    HX_JSLabel->setText(kDone + QString::number(m_total));
+    m_recallDoneLabel->setText(kDone + QString::number(m_total));
     const bool ok = Dialogs::instance().confirm(
         QStringLiteral("提示"),
         m_names.lesson + QStringLiteral("\r\n")
             + QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。"));
     if (ok)
-        sSpeedButton2->click();
+        m_listeningModeButton->click();
     else
-        Timer1->start();
+        m_lessonLoadTimer->start();
 }
 
 // ---- listening-choice mode ----------------------------------------------
 
 void WordReviewFrame::clearListening()
 {
-    sLabel_TS->clear();
-    for (QLabel *l : sLabel_)
+    m_promptLabel->clear();
+    for (QLabel *l : m_optionLabels)
         l->clear();
     clearPictures();
 }
 
 void WordReviewFrame::clearPictures()
 {
-    for (QLabel *image : Image_) {
+    for (QLabel *image : m_optionPictures) {
         image->clear();
         image->setProperty("picture", QString());
         image->hide();
@@ -772,47 +772,47 @@ void WordReviewFrame::setPicture(QLabel *image, bool right)
 
 void WordReviewFrame::goToRow(int row)
 {
-    ABSQuery_Temp->first();
+    m_drillQuery->first();
     if (row > 1)
-        ABSQuery_Temp->moveBy(row - 1);
+        m_drillQuery->moveBy(row - 1);
 }
 
 QString WordReviewFrame::optionText(int row) const
 {
     const_cast<WordReviewFrame *>(this)->goToRow(row);
-    return sRadioButton1->isChecked() ? choiceMeaning(*ABSQuery_Temp) : ABSQuery_Temp->text(QStringLiteral("DanCi"));
+    return m_chooseMeaningRadio->isChecked() ? choiceMeaning(*m_drillQuery) : m_drillQuery->text(QStringLiteral("DanCi"));
 }
 
 void WordReviewFrame::subModeTicked(bool chooseMeaning)
 {
-    for (QTimer *t : {Timer_ABCD, Timer2, Timer3, Timer4})
+    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer})
         t->stop();
     m_answerOpen = false;
     clearListening();
     m_promptCaption->setText(chooseMeaning ? QStringLiteral("单词:") : QStringLiteral("词意:"));
     applyFonts();
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
-void WordReviewFrame::Timer_ABCDTimer()
+void WordReviewFrame::askQuestion()
 {
-    Timer_ABCD->stop();
-    Query &q = *ABSQuery_Temp;
+    m_askTimer->stop();
+    Query &q = *m_drillQuery;
     if (m_remaining.isEmpty() || !q.isActive() || q.isEmpty())
         return;
     m_question = ReviewDrill::ask(m_full, m_remaining, m_rng);
     goToRow(m_question.current);
-    const QString prompt = sRadioButton1->isChecked() ? q.text(QStringLiteral("DanCi")) : choiceMeaning(q);
+    const QString prompt = m_chooseMeaningRadio->isChecked() ? q.text(QStringLiteral("DanCi")) : choiceMeaning(q);
     for (int i = 0; i < 4; ++i) {
         const int row = m_question.options[size_t(i)];
-        sLabel_[size_t(i)]->setText(row > 0 ? optionText(row) : QString());
-        sSpeedButton_[size_t(i)]->setEnabled(row > 0);
+        m_optionLabels[size_t(i)]->setText(row > 0 ? optionText(row) : QString());
+        m_optionButtons[size_t(i)]->setEnabled(row > 0);
     }
     m_answerOpen = true;
-    sLabel_TS->setText(prompt);
-    sLabel_TS->setVisible(sCheckBox3->isChecked());
+    m_promptLabel->setText(prompt);
+    m_promptLabel->setVisible(m_showPromptCheck->isChecked());
     goToRow(m_question.current);
-    sSpeedButton4->click();
+    m_listeningPlayButton->click();
 }
 
 void WordReviewFrame::answerOption(int option)
@@ -824,49 +824,49 @@ void WordReviewFrame::answerOption(int option)
     gradeCurrent(right); // the asked row is current
     if (right) {
         ++m_rightCount;
-        sLabel_JS_ZQ->setText(QString::number(m_rightCount));
+        m_rightCountLabel->setText(QString::number(m_rightCount));
     } else {
         ++m_wrongCount;
-        sLabel_JS_CW->setText(QString::number(m_wrongCount));
+        m_wrongCountLabel->setText(QString::number(m_wrongCount));
     }
-    setPicture(Image_[size_t(option)], right);
+    setPicture(m_optionPictures[size_t(option)], right);
     m_answerOpen = false;
     ReviewDrill::answered(m_remaining, right);
     DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     const int done = int(m_full.size() - m_remaining.size());
-    TXuan_JSLabel->setText(kDone + QString::number(done));
+    m_listeningDoneLabel->setText(kDone + QString::number(done));
     if (done == m_full.size()) {
         clearPictures();
-        Timer4->start();
+        m_listeningDoneTimer->start();
     } else {
-        Timer2->start(right ? 1500 : 2500);
+        m_nextQuestionTimer->start(right ? 1500 : 2500);
     }
-    Timer3->start();
+    m_showRightTimer->start();
 }
 
-void WordReviewFrame::Timer3Timer()
+void WordReviewFrame::showRightOption()
 {
-    Timer3->stop();
-    setPicture(Image_[size_t(m_question.correctPos)], true);
+    m_showRightTimer->stop();
+    setPicture(m_optionPictures[size_t(m_question.correctPos)], true);
 }
 
-void WordReviewFrame::Timer2Timer()
+void WordReviewFrame::nextQuestion()
 {
-    Timer2->stop();
+    m_nextQuestionTimer->stop();
     clearListening();
-    Timer_ABCD->start();
+    m_askTimer->start();
 }
 
-void WordReviewFrame::Timer4Timer()
+void WordReviewFrame::listeningDone()
 {
-    Timer4->stop();
-    const QString tail = sRadioButton1->isChecked()
+    m_listeningDoneTimer->stop();
+    const QString tail = m_chooseMeaningRadio->isChecked()
                              ? QStringLiteral(" 在听选练习中已学习完，可以继续选择新的内容进行听选练习。")
                              : QStringLiteral(" 在听写练习中已学习完，可以继续选择新的内容进行听选练习。");
     Dialogs::instance().message(QStringLiteral("提示"),
-                                QStringLiteral("「") + SelLessonLabel->text() + QStringLiteral("」") + tail,
+                                QStringLiteral("「") + m_lessonLabel->text() + QStringLiteral("」") + tail,
                                 Dialogs::Icon::Information);
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
 // ---- dictation mode -----------------------------------------------------
@@ -874,7 +874,7 @@ void WordReviewFrame::Timer4Timer()
 int WordReviewFrame::dictationMode() const
 {
     for (int i = 0; i < 3; ++i)
-        if (TXie_sRadioButton[size_t(i)]->isChecked())
+        if (m_dictationModeRadios[size_t(i)]->isChecked())
             return i + 1;
     return 0;
 }
@@ -882,87 +882,87 @@ int WordReviewFrame::dictationMode() const
 void WordReviewFrame::applyDictationMode()
 {
     const ReviewDrill::Visibility v = ReviewDrill::dictationVisibility(dictationMode());
-    TXie_DispLabel->setVisible(v.word);
-    TXie_RomanLabel->setVisible(v.roman);
-    TXie_ChineseLabel->setVisible(v.meaning);
+    m_dictationWordLabel->setVisible(v.word);
+    m_dictationRomanLabel->setVisible(v.roman);
+    m_dictationMeaningLabel->setVisible(v.meaning);
 }
 
 void WordReviewFrame::showDictationWord()
 {
-    Query &q = *ABSQuery_Temp;
-    for (QLabel *l : {TXie_DispLabel, TXie_RomanLabel, TXie_ChineseLabel})
+    Query &q = *m_drillQuery;
+    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
         l->clear();
     applyDictationMode();
     if (!q.isActive() || q.isEmpty())
         return;
-    TXie_DispLabel->setText(q.text(QStringLiteral("DanCi")));
+    m_dictationWordLabel->setText(q.text(QStringLiteral("DanCi")));
     if (!q.isNull(QStringLiteral("YinBiao")))
-        TXie_RomanLabel->setText(q.text(QStringLiteral("YinBiao")));
-    TXie_ChineseLabel->setText(WordDrill::meaningText(q));
+        m_dictationRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
+    m_dictationMeaningLabel->setText(WordDrill::meaningText(q));
 }
 
 void WordReviewFrame::judgeAnswer()
 {
-    Query &q = *ABSQuery_Temp;
+    Query &q = *m_drillQuery;
     if (currentMode() != Dictation || !q.isActive() || q.isEmpty())
         return;
-    const bool right = sEdit1->text().trimmed() == q.text(QStringLiteral("DanCi"));
+    const bool right = m_answerEdit->text().trimmed() == q.text(QStringLiteral("DanCi"));
     m_verdict = right ? 1 : 0;
     gradeCurrent(right);
-    Image2->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
-    Image2->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
+    m_answerPicture->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
+    m_answerPicture->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
     DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    for (QLabel *l : {TXie_DispLabel, TXie_RomanLabel, TXie_ChineseLabel})
+    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
         l->show();
     if (right)
         m_answerDiff->clearDiff();
     else
-        m_answerDiff->showDiff(sEdit1->text().trimmed(), q.text(QStringLiteral("DanCi")));
+        m_answerDiff->showDiff(m_answerEdit->text().trimmed(), q.text(QStringLiteral("DanCi")));
     if (q.recordCount() < 2) {
-        TXie_Timer->stop();
-        TXie_JSLabel->setText(kDone + QString::number(m_total));
+        m_dictationNextTimer->stop();
+        m_dictationDoneLabel->setText(kDone + QString::number(m_total));
         const bool ok = Dialogs::instance().confirm(
             QStringLiteral("提示"),
             m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
         if (ok)
-            Timer_Hint->start(500);
+            m_hintTimer->start(500);
         else
-            Timer1->start();
+            m_lessonLoadTimer->start();
         return;
     }
-    TXie_Timer->start(right ? 1500 : 3500);
+    m_dictationNextTimer->start(right ? 1500 : 3500);
 }
 
-void WordReviewFrame::TXie_TimerTimer()
+void WordReviewFrame::nextDictationWord()
 {
-    TXie_Timer->stop();
-    if (!ABSQuery_Temp->isActive() || ABSQuery_Temp->isEmpty())
+    m_dictationNextTimer->stop();
+    if (!m_drillQuery->isActive() || m_drillQuery->isEmpty())
         return;
     if (m_verdict == 1)
-        WordDrill::removeCurrent(*ABSQuery_Temp);
+        WordDrill::removeCurrent(*m_drillQuery);
     else
-        WordDrill::requeueCurrent(*ABSQuery_Temp, m_requeuing);
+        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
 }
 
 // ---- sound, hints, lesson choice ----------------------------------------
 
-void WordReviewFrame::Speak_TimerTimer()
+void WordReviewFrame::speakCurrent()
 {
-    Speak_Timer->stop();
+    m_speakTimer->stop();
     playCurrent();
 }
 
 void WordReviewFrame::playCurrent()
 {
     if (AboutWindow *about = AboutWindow::instance())
-        PlayWordSound(*about->soundPlay(), *ABSQuery_Temp, 0, false, sTrackBar1->value());
+        PlayWordSound(*about->soundPlay(), *m_drillQuery, 0, false, m_speedSlider->value());
 }
 
-void WordReviewFrame::Timer_HintTimer()
+void WordReviewFrame::showPickerHint()
 {
-    Timer_Hint->stop();
-    showLessonHint(SelLessonLabel);
+    m_hintTimer->stop();
+    showLessonHint(m_lessonLabel);
 }
 
 std::optional<LessonClient::Slot> WordReviewFrame::lessonSlot(ItemKind kind) const
@@ -979,33 +979,33 @@ LessonNames WordReviewFrame::currentLesson(ItemKind) const
 
 void WordReviewFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
 {
-    DrillParts::takeChosenLesson(m_names, SelLessonLabel, choice);
+    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
 }
 
 void WordReviewFrame::stopForLessonChange(ItemKind)
 {
-    Speak_Timer->stop();
+    m_speakTimer->stop();
 }
 
 void WordReviewFrame::loadChosenLesson(ItemKind)
 {
-    Timer1->start();
+    m_lessonLoadTimer->start();
 }
 
 bool WordReviewFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == SelLessonLabel) {
+        if (watched == m_lessonLabel) {
             DrillParts::popUpLessonMenu(ItemKind::Word);
             return true;
         }
-        if (watched == HX_DispLabel || watched == HX_RomanLabel || watched == HX_ChineseLabel) {
+        if (watched == m_recallWordLabel || watched == m_recallRomanLabel || watched == m_recallMeaningLabel) {
             reveal(static_cast<QLabel *>(watched));
             return true;
         }
     }
     if (event->type() == QEvent::Resize) {
-        if (watched == sTabSheet2) {
+        if (watched == m_listeningPage) {
             layoutListening();
         } else if (auto *page = qobject_cast<QWidget *>(watched);
                    page && (page->objectName() == QStringLiteral("sTabSheet1")

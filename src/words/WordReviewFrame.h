@@ -50,7 +50,7 @@ public:
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
-    Query *drill() const { return ABSQuery_Temp; }
+    Query *drill() const { return m_drillQuery; }
     const QStringList &remainingList() const { return m_remaining; }
     const QStringList &fullList() const { return m_full; }
     const ReviewDrill::Question &question() const { return m_question; }
@@ -60,14 +60,14 @@ public:
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void Timer1Timer();
-    void Speak_TimerTimer();
-    void Timer_ABCDTimer();
-    void Timer2Timer();
-    void Timer3Timer();
-    void Timer4Timer();
-    void TXie_TimerTimer();
-    void Timer_HintTimer();
+    void loadLesson();
+    void speakCurrent();
+    void askQuestion();
+    void nextQuestion();
+    void showRightOption();
+    void listeningDone();
+    void nextDictationWord();
+    void showPickerHint();
     // An option button of the listening-choice page (0 = A … 3 = D).
     void answerOption(int option);
     // The answer box's Enter.
@@ -108,82 +108,82 @@ private:
     void playCurrent();
 
     // Settings panel.
-    QFrame *sPanel1 = nullptr;
-    QLabel *SelLessonLabel = nullptr;
-    QLabel *LearnPositionLabel = nullptr;
+    QFrame *m_settingsPanel = nullptr;
+    QLabel *m_lessonLabel = nullptr;
+    QLabel *m_positionLabel = nullptr;
     QLabel *m_koreanCountLabel = nullptr;
-    QSlider *sTrackBar1 = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox4 = nullptr;
-    QPushButton *sSpeedButton1 = nullptr;
-    QPushButton *sSpeedButton2 = nullptr;
-    QPushButton *sSpeedButton3 = nullptr;
-    QTabWidget *sPageControl1 = nullptr;
+    QSlider *m_speedSlider = nullptr;
+    QSpinBox *m_koreanRepeatSpin = nullptr;
+    QSpinBox *m_chineseRepeatSpin = nullptr;
+    QSpinBox *m_intervalSpin = nullptr;
+    QCheckBox *m_speakChineseCheck = nullptr;
+    QCheckBox *m_randomOrderCheck = nullptr;
+    QCheckBox *m_muteCheck = nullptr;
+    QPushButton *m_recallModeButton = nullptr;
+    QPushButton *m_listeningModeButton = nullptr;
+    QPushButton *m_dictationModeButton = nullptr;
+    QTabWidget *m_modePages = nullptr;
 
     // Recall page.
-    QLabel *HX_DispLabel = nullptr;
-    QLabel *HX_RomanLabel = nullptr;
-    QLabel *HX_ChineseLabel = nullptr;
-    QLabel *sLabel7 = nullptr;
-    QStackedWidget *sPageControl2 = nullptr;
-    QPushButton *sSpeedButton8 = nullptr;
-    QPushButton *sSpeedButton9 = nullptr;
-    QPushButton *sSpeedButton10 = nullptr;
-    QPushButton *sSpeedButton11 = nullptr;
-    QPushButton *sSpeedButton5 = nullptr;
-    QLabel *HX_JSLabel = nullptr;
-    QLabel *HX_RecCount_Label = nullptr;
+    QLabel *m_recallWordLabel = nullptr;
+    QLabel *m_recallRomanLabel = nullptr;
+    QLabel *m_recallMeaningLabel = nullptr;
+    QLabel *m_recallPromptLabel = nullptr;
+    QStackedWidget *m_recallButtonPages = nullptr;
+    QPushButton *m_rightButton = nullptr;
+    QPushButton *m_wrongButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_recallPlayButton = nullptr;
+    QPushButton *m_saveToUserLibraryButton = nullptr;
+    QLabel *m_recallDoneLabel = nullptr;
+    QLabel *m_recallTotalLabel = nullptr;
     QWidget *m_recallWordPanel = nullptr;
     QWidget *m_recallMeaningPanel = nullptr;
 
     // Listening-choice page.
-    QWidget *sTabSheet2 = nullptr;
-    QRadioButton *sRadioButton1 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
-    QFrame *sPanel_DispTS = nullptr;
+    QWidget *m_listeningPage = nullptr;
+    QRadioButton *m_chooseMeaningRadio = nullptr;
+    QRadioButton *m_chooseWordRadio = nullptr;
+    QCheckBox *m_showPromptCheck = nullptr;
+    QFrame *m_promptPanel = nullptr;
     QLabel *m_promptCaption = nullptr;
-    QLabel *sLabel_TS = nullptr;
+    QLabel *m_promptLabel = nullptr;
     std::array<QFrame *, 4> m_optionPanels{};
-    std::array<QPushButton *, 4> sSpeedButton_{};
-    std::array<QLabel *, 4> sLabel_{};
-    std::array<QLabel *, 4> Image_{};
+    std::array<QPushButton *, 4> m_optionButtons{};
+    std::array<QLabel *, 4> m_optionLabels{};
+    std::array<QLabel *, 4> m_optionPictures{};
     QWidget *m_listeningBottom = nullptr;
-    QLabel *sLabel_JS_ZQ = nullptr;
-    QLabel *sLabel_JS_CW = nullptr;
-    QPushButton *sSpeedButton4 = nullptr;
-    QLabel *TXuan_JSLabel = nullptr;
-    QLabel *TXuan_RecCount_Label = nullptr;
+    QLabel *m_rightCountLabel = nullptr;
+    QLabel *m_wrongCountLabel = nullptr;
+    QPushButton *m_listeningPlayButton = nullptr;
+    QLabel *m_listeningDoneLabel = nullptr;
+    QLabel *m_listeningTotalLabel = nullptr;
 
     // Dictation page.
-    std::array<QRadioButton *, 3> TXie_sRadioButton{};
-    QLabel *TXie_DispLabel = nullptr;
-    QLabel *TXie_RomanLabel = nullptr;
-    QLabel *TXie_ChineseLabel = nullptr;
-    QLineEdit *sEdit1 = nullptr;
-    QLabel *Image2 = nullptr;
+    std::array<QRadioButton *, 3> m_dictationModeRadios{};
+    QLabel *m_dictationWordLabel = nullptr;
+    QLabel *m_dictationRomanLabel = nullptr;
+    QLabel *m_dictationMeaningLabel = nullptr;
+    QLineEdit *m_answerEdit = nullptr;
+    QLabel *m_answerPicture = nullptr;
     AnswerDiffView *m_answerDiff = nullptr; // where a wrong dictation differs
-    QPushButton *sSpeedButton12 = nullptr;
-    QLabel *TXie_JSLabel = nullptr;
-    QLabel *TXie_RecCount_Label = nullptr;
+    QPushButton *m_dictationPlayButton = nullptr;
+    QLabel *m_dictationDoneLabel = nullptr;
+    QLabel *m_dictationTotalLabel = nullptr;
     QWidget *m_dictationWordPanel = nullptr;
     QWidget *m_dictationMeaningPanel = nullptr;
 
     // Timers.
-    LessonLoadTimer *Timer1 = nullptr;
-    QTimer *Speak_Timer = nullptr;
-    QTimer *Timer_ABCD = nullptr;
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
-    QTimer *Timer4 = nullptr;
-    QTimer *TXie_Timer = nullptr;
-    QTimer *Timer_Hint = nullptr;
+    LessonLoadTimer *m_lessonLoadTimer = nullptr;
+    QTimer *m_speakTimer = nullptr;
+    QTimer *m_askTimer = nullptr;
+    QTimer *m_nextQuestionTimer = nullptr;
+    QTimer *m_showRightTimer = nullptr;
+    QTimer *m_listeningDoneTimer = nullptr;
+    QTimer *m_dictationNextTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
 
-    Query *ABSQuery_Temp = nullptr;
+    Query *m_drillQuery = nullptr;
     QRandomGenerator m_rng;
 
     LessonNames m_names; // the lesson this module holds

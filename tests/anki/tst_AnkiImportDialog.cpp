@@ -35,24 +35,24 @@ void TestAnkiImportDialog::noteTypesFieldsAndPreview()
     WordUnitImportDialog form(QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("latest.apkg")));
     QCOMPARE(dialogs.shown.size(), 0);
-    QCOMPARE(form.sComboBox1->count(), 2);
-    QCOMPARE(form.sComboBox1->currentText(), QStringLiteral("韩语词汇（6条笔记）"));
-    QCOMPARE(form.sComboBox2->currentText(), QStringLiteral("Korean"));
-    QCOMPARE(form.sComboBox3->currentText(), QStringLiteral("POS"));
-    QCOMPARE(form.sComboBox4->currentText(), QStringLiteral("Meaning"));
+    QCOMPARE(form.m_sheetBox->count(), 2);
+    QCOMPARE(form.m_sheetBox->currentText(), QStringLiteral("韩语词汇（6条笔记）"));
+    QCOMPARE(form.m_textColumnBox->currentText(), QStringLiteral("Korean"));
+    QCOMPARE(form.m_secondColumnBox->currentText(), QStringLiteral("POS"));
+    QCOMPARE(form.m_wordMeaningColumnBox->currentText(), QStringLiteral("Meaning"));
     QCOMPARE(form.AnkiSoundBox->currentText(), QStringLiteral("Audio"));
     QVERIFY(form.AnkiPanel->isVisibleTo(&form));
-    QVERIFY(!form.sCheckBox1->isVisibleTo(&form));
+    QVERIFY(!form.m_skipHeaderBox->isVisibleTo(&form));
     // Plain text, sounds by name, the deck last.
     QCOMPARE(form.preview().rows, 6);
     QCOMPARE(form.preview().cell(1, 0), QStringLiteral("학교; hakgyo"));
     QCOMPARE(form.preview().cell(0, 3), QStringLiteral("[apple.mp3]"));
     QCOMPARE(form.preview().cell(0, 4), QStringLiteral("韩语::TOPIK::第1课"));
-    QCOMPARE(form.sDBGrid1Footer->text(), QStringLiteral("笔记数:6（A5列为卡组）"));
+    QCOMPARE(form.m_previewFooter->text(), QStringLiteral("笔记数:6（A5列为卡组）"));
 
     // The cloze type lists its own fields.
-    form.sComboBox1Change(1);
-    QCOMPARE(form.sComboBox2->count(), 3);
+    form.sheetChosen(1);
+    QCOMPARE(form.m_textColumnBox->count(), 3);
     QCOMPARE(form.preview().rows, 1);
 
     // Back to a workbook leaves the Anki side.
@@ -67,7 +67,7 @@ void TestAnkiImportDialog::importsWithDeckUnits()
     WordUnitImportDialog form(QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("legacy2.apkg")));
     form.AnkiDeckUnitBox->setChecked(true);
-    form.sBitBtn2->click();
+    form.m_importButton->click();
     QVERIFY(form.imported());
     QCOMPARE(dialogs.shown.size(), 1);
     const QString summary = dialogs.shown.front().text;
@@ -88,8 +88,8 @@ void TestAnkiImportDialog::brokenPackageSaysWhy()
     form.chooseFile(fixture(QStringLiteral("broken-zstd.apkg")));
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY(dialogs.shown.front().text.contains(QStringLiteral("zstd")));
-    QCOMPARE(form.sComboBox1->count(), 0);
-    form.sBitBtn2->click();
+    QCOMPARE(form.m_sheetBox->count(), 0);
+    form.m_importButton->click();
     QVERIFY(!form.imported());
 }
 

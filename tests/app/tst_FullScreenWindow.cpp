@@ -46,7 +46,7 @@ private slots:
         m_form->host().setFadeDuration(0);
         m_frame = qobject_cast<WordMemorisationFrame *>(m_form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(m_frame);
-        m_frame->Timer1Timer();
+        m_frame->loadLesson();
     }
     void cleanup()
     {
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(!groupCaptions().contains(group));
         m_frame = qobject_cast<WordMemorisationFrame *>(m_form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(m_frame);
-        m_frame->Timer1Timer();
+        m_frame->loadLesson();
         QVERIFY(groupCaptions().contains(group));
 
         // Deleted in the library while the menu still shows it: the item

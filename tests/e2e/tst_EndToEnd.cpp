@@ -764,8 +764,8 @@ void TestEndToEnd::pictureGameLongestMeanings()
     };
     for (quint32 seed = 1; seed < 100 && !(tileOf(longest[0]) && tileOf(longest[1])); ++seed) {
         game->setRandomSeed(seed);
-        game->Timer1Timer();
-        game->Timer2Timer();
+        game->loadLesson();
+        game->dealBoard();
     }
     QStringList shown;
     for (int k = 1; k <= WordGames::PictureBoard::Tiles; ++k)
@@ -879,30 +879,30 @@ void TestEndToEnd::importWorkbook()
 
     auto *frame = qobject_cast<UserLibraryFrame *>(openByNavigation(ModuleCode::UserWordFrame));
     QVERIFY(frame);
-    QTRY_VERIFY(frame->sListBox2->count() > 0);
+    QTRY_VERIFY(frame->m_groupList->count() > 0);
 
     // A new unit "生活" (its first group comes with it).
     m_dialogs->inputs = {QStringLiteral("生活")};
-    QTest::mouseClick(frame->sSpeedButton1, Qt::LeftButton);
-    QTRY_COMPARE(listItems(frame->sListBox2), QStringList{QStringLiteral("生活第1组")});
+    QTest::mouseClick(frame->m_addUnitButton, Qt::LeftButton);
+    QTRY_COMPARE(listItems(frame->m_groupList), QStringList{QStringLiteral("生活第1组")});
 
     // Import the workbook into the unit through the import dialog.
     const int before = int(m_dialogs->shown.size());
     auto outcome = driveModal<LibraryImportDialog>([this, workbook](LibraryImportDialog *form) -> QString {
         m_dialogs->inputs = {workbook};
         m_dialogs->pictureOfNext = shotFile(QStringLiteral("file-dialog"));
-        QTest::mouseClick(form->sBitBtn1, Qt::LeftButton); // choose the file
-        if (form->sComboBox2->count() < 4)
-            return QStringLiteral("the workbook's columns were not offered: ") + form->sDBGrid1Footer->text();
-        QTest::mouseClick(form->sCheckBox1, Qt::LeftButton); // first row is a header
-        chooseInCombo(form->sComboBox2, 1);                  // word: column A
-        chooseInCombo(form->sComboBox3, 2);                  // part of speech: B
-        chooseInCombo(form->sComboBox4, 3);                  // meaning: C
+        QTest::mouseClick(form->m_chooseFileButton, Qt::LeftButton); // choose the file
+        if (form->m_textColumnBox->count() < 4)
+            return QStringLiteral("the workbook's columns were not offered: ") + form->m_previewFooter->text();
+        QTest::mouseClick(form->m_skipHeaderBox, Qt::LeftButton); // first row is a header
+        chooseInCombo(form->m_textColumnBox, 1);                  // word: column A
+        chooseInCombo(form->m_secondColumnBox, 2);                  // part of speech: B
+        chooseInCombo(form->m_wordMeaningColumnBox, 3);                  // meaning: C
         shot(QStringLiteral("import-form"));
-        QTest::mouseClick(form->sBitBtn2, Qt::LeftButton); // import
+        QTest::mouseClick(form->m_importButton, Qt::LeftButton); // import
         return form->imported() ? QString() : QStringLiteral("nothing was imported");
     });
-    QTest::mouseClick(frame->sSpeedButton12, Qt::LeftButton); // import into the unit
+    QTest::mouseClick(frame->m_importIntoUnitButton, Qt::LeftButton); // import into the unit
     QVERIFY2(outcome->isEmpty(), qPrintable(*outcome));
     QStringList messages;
     for (qsizetype i = before; i < m_dialogs->shown.size(); ++i)
@@ -913,8 +913,8 @@ void TestEndToEnd::importWorkbook()
                  && messages[0].contains(QStringLiteral("生活第1组：3个")),
              qPrintable(messages.join(u'|')));
 
-    QTRY_COMPARE(listItems(frame->sListBox2), QStringList{QStringLiteral("生活第1组")});
-    QTRY_COMPARE(frame->ABSQuery1->recordCount(), 3);
+    QTRY_COMPARE(listItems(frame->m_groupList), QStringList{QStringLiteral("生活第1组")});
+    QTRY_COMPARE(frame->m_entryQuery->recordCount(), 3);
     shot(QStringLiteral("user-words"));
     m_imported = true;
 }
@@ -926,9 +926,9 @@ void TestEndToEnd::exportGroupToMp3()
         QSKIP("the import step did not finish");
     auto *frame = qobject_cast<LessonExportFrame *>(openByNavigation(ModuleCode::VoiceOutFrame));
     QVERIFY(frame);
-    if (!frame->sRadioButton1->isChecked())
-        QTest::mouseClick(frame->sRadioButton1, Qt::LeftButton); // "单词"
-    QVERIFY(frame->sRadioButton1->isChecked());
+    if (!frame->m_wordRadio->isChecked())
+        QTest::mouseClick(frame->m_wordRadio, Qt::LeftButton); // "单词"
+    QVERIFY(frame->m_wordRadio->isChecked());
     LessonMenus *menus = window().lessonMenus();
     QTRY_VERIFY(menus->ready() && !menus->wordMenu()->actions().isEmpty());
 
@@ -942,12 +942,12 @@ void TestEndToEnd::exportGroupToMp3()
     QVERIFY2(chosen, qPrintable(error));
     QTRY_COMPARE(frame->SelLessonLabel->text(), QStringLiteral("生活第1组"));
     // The chosen group loads: three words.
-    QTRY_COMPARE(frame->sGauge1->maximum(), 3);
+    QTRY_COMPARE(frame->m_progressBar->maximum(), 3);
     QTRY_VERIFY(!frame->DispLabel->text().isEmpty());
 
     const int before = int(m_dialogs->shown.size());
     m_dialogs->pictureOfNext = shotFile(QStringLiteral("mp3-export-finished"));
-    QTest::mouseClick(frame->sSpeedButton1, Qt::LeftButton); // "开 始"
+    QTest::mouseClick(frame->m_startButton, Qt::LeftButton); // "开 始"
     QVERIFY(frame->isExporting());
     settle(200);
     shot(QStringLiteral("mp3-export"));

@@ -145,8 +145,8 @@ struct GameShell
     {
         sounds = std::make_unique<QSignalSpy>(frame, &Frame::feedbackPlayed);
         frame->setRandomSeed(42);
-        frame->Timer1Timer();
-        frame->Timer2Timer();
+        frame->loadLesson();
+        frame->dealBoard();
     }
 
     ~GameShell()

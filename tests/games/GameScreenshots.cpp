@@ -71,8 +71,8 @@ int main(int argc, char **argv)
     // The picture game with six pairs cleared and a word picked.
     if (auto *game = qobject_cast<PictureMatchGame *>(form.host().openModule(ModuleCode::GameFrame1))) {
         game->setRandomSeed(7);
-        game->Timer1Timer();
-        game->Timer2Timer();
+        game->loadLesson();
+        game->dealBoard();
         const auto &board = game->board();
         for (int i = 0; i < 6 && i < board.wordTiles().size(); ++i) {
             game->tileClick(board.wordTiles()[i]);
@@ -88,8 +88,8 @@ int main(int argc, char **argv)
     // The line game with three lines drawn and a meaning picked.
     if (auto *game = qobject_cast<LineMatchGame *>(form.host().openModule(ModuleCode::GameFrame2))) {
         game->setRandomSeed(7);
-        game->Timer1Timer();
-        game->Timer2Timer();
+        game->loadLesson();
+        game->dealBoard();
         const auto &board = game->board();
         for (int pair : {1, 3, 4}) {
             if (pair > board.pairs())

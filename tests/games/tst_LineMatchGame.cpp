@@ -95,14 +95,14 @@ private slots:
                 QVERIFY(shell.timer("Timer3")->isActive());
                 QVERIFY(!shell.timer("Timer5")->isActive());
                 QCOMPARE(shell.soundNames().size(), n + 1);
-                shell.frame->Timer3Timer();
+                shell.frame->nextBoard();
                 QVERIFY(shell.timer("Timer2")->isActive());
-                shell.frame->Timer2Timer();
+                shell.frame->dealBoard();
             } else {
                 QVERIFY(shell.timer("Timer5")->isActive());
                 QVERIFY(!shell.timer("Timer3")->isActive());
                 QVERIFY(shell.dialogs.shown.isEmpty());
-                shell.frame->Timer5Timer();
+                shell.frame->finishLesson();
             }
         }
         QCOMPARE(shell.soundNames(), (QStringList{"pass.wav", "pass.wav", "Win.wav"}));
@@ -156,14 +156,14 @@ private slots:
         // The pause between boards does not count; the line stays until the
         // next board's first click.
         now += 5000;
-        shell.frame->Timer3Timer();
-        shell.frame->Timer2Timer();
+        shell.frame->nextBoard();
+        shell.frame->dealBoard();
         QVERIFY(!line->isHidden());
         clearBoard(4000, false);
         QVERIFY(line->isHidden());
         QVERIFY(shell.timer("Timer5")->isActive());
         now += 1500;
-        shell.frame->Timer5Timer();
+        shell.frame->finishLesson();
         QCOMPARE(shell.soundNames().last(), QStringLiteral("Win.wav"));
         QCOMPARE(lastResult().kind, GameResult::Kind::LessonCleared);
         QCOMPARE(lastResult().ms, qint64(14000));
@@ -174,25 +174,25 @@ private slots:
         QCOMPARE(shell.dialogs.texts(), QStringList{kWon});
 
         // Slower: no new best, the best stays.
-        shell.frame->Timer1Timer();
-        shell.frame->Timer2Timer();
+        shell.frame->loadLesson();
+        shell.frame->dealBoard();
         clearBoard(12000, false);
-        shell.frame->Timer3Timer();
-        shell.frame->Timer2Timer();
+        shell.frame->nextBoard();
+        shell.frame->dealBoard();
         clearBoard(3000, false);
-        shell.frame->Timer5Timer();
+        shell.frame->finishLesson();
         QVERIFY(!lastResult().newBest);
         QCOMPARE(lastResult().wrongPicks, 0);
         QCOMPARE(line->text(), QStringLiteral("过关！用时 15.0 秒，错选 0 次。本课最好成绩：14.0 秒"));
 
         // Time up: shown with the best so far, and no best recorded.
-        shell.frame->Timer1Timer();
-        shell.frame->Timer2Timer();
+        shell.frame->loadLesson();
+        shell.frame->dealBoard();
         shell.click(1);
         QVERIFY(line->isHidden());
         now += 2000;
         for (int i = 0; i <= 60; ++i)
-            shell.frame->Timer4Timer();
+            shell.frame->tickClock();
         QCOMPARE(lastResult().kind, GameResult::Kind::TimeUp);
         QCOMPARE(line->text(), QStringLiteral("到时间了！用时 2.0 秒，错选 0 次。本课最好成绩：14.0 秒"));
         QVERIFY(!line->isHidden());
@@ -262,9 +262,9 @@ private slots:
         }
         QVERIFY(shell.timer("Timer3")->isActive());
         shell.frame->loadChosenLesson(ItemKind::Word);
-        shell.frame->Timer1Timer();
+        shell.frame->loadLesson();
         QVERIFY(!shell.timer("Timer3")->isActive());
-        shell.frame->Timer2Timer();
+        shell.frame->dealBoard();
         QCOMPARE(shell.frame->board().pairs(), 7);
         QCOMPARE(shell.frame->wordsLeft(), 2);
     }
@@ -292,11 +292,11 @@ private slots:
         shell.click(1);
         QVERIFY(shell.w<QTimer>("Timer4")->isActive());
         for (int i = 0; i < 60; ++i)
-            shell.frame->Timer4Timer();
+            shell.frame->tickClock();
         QCOMPARE(shell.frame->secondsLeft(), 0);
         QCOMPARE(gauge->value(), 0);
         QVERIFY(shell.dialogs.shown.isEmpty());
-        shell.frame->Timer4Timer();
+        shell.frame->tickClock();
         QCOMPARE(shell.dialogs.texts(), QStringList{kTimeUp});
         QCOMPARE(shell.dialogs.shown.first().icon, Dialogs::Icon::Warning);
         QCOMPARE(shell.soundNames().last(), QStringLiteral("WRONG.wav"));
@@ -304,8 +304,8 @@ private slots:
         QVERIFY(!shell.w<QTimer>("Timer4")->isActive());
         // The whole lesson again, from its first board.
         QVERIFY(shell.timer("Timer1")->isActive());
-        shell.frame->Timer1Timer();
-        shell.frame->Timer2Timer();
+        shell.frame->loadLesson();
+        shell.frame->dealBoard();
         QCOMPARE(shell.frame->board().pairs(), 7);
         QCOMPARE(shell.frame->wordsLeft(), 9);
         QVERIFY(!shell.frame->started());
@@ -315,16 +315,16 @@ private slots:
     {
         Shell shell(16, [](IniFile &ini) { ini.writeInteger(S, "GameTime", 5); });
         shell.click(1);
-        shell.frame->Timer4Timer();
+        shell.frame->tickClock();
         auto *box = shell.w<QCheckBox>("sCheckBox4");
         box->setChecked(true);
         QVERIFY(!box->isEnabled());
         QCOMPARE(shell.w<QProgressBar>("sGauge1")->value(), 5);
         for (int i = 0; i < 20; ++i)
-            shell.frame->Timer4Timer();
+            shell.frame->tickClock();
         QVERIFY(shell.dialogs.shown.isEmpty());
         // The next load enables the box again.
-        shell.frame->Timer1Timer();
+        shell.frame->loadLesson();
         QVERIFY(box->isEnabled());
     }
 
@@ -336,12 +336,12 @@ private slots:
         other.start();
         QVERIFY(shell.pointAtTestBook());
         other.setRandomSeed(1);
-        other.Timer1Timer();
-        other.Timer2Timer();
+        other.loadLesson();
+        other.dealBoard();
         other.tileClick(1);
         auto *clock = other.findChild<QTimer *>(QStringLiteral("Timer4"));
         QVERIFY(clock->isActive());
-        other.Timer4Timer();
+        other.tickClock();
         QVERIFY(!clock->isActive());
         QCOMPARE(other.secondsLeft(), 60);
         other.cleanUp();
@@ -372,7 +372,7 @@ private slots:
                 pictures.insert(bytes);
             }
             QCOMPARE(pictures.size(), 7);
-            shell.frame->Timer2Timer();
+            shell.frame->dealBoard();
         }
         shell.w<QCheckBox>("sCheckBox3")->setChecked(false);
         QCOMPARE(IniFile::shared().readBool(S, "ICOTS", true), false);
@@ -390,7 +390,7 @@ private slots:
                 shell.click(k);
             }
             QVERIFY(shell.timer("Timer5")->isActive());
-            shell.frame->Timer5Timer();
+            shell.frame->finishLesson();
             QCOMPARE(shell.soundNames(), QStringList{"Win.wav"});
         }
         {

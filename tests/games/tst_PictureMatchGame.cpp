@@ -110,7 +110,7 @@ private slots:
         QVERIFY(!box->isEnabled());
         shell.click(shell.tileOf("단어1"));
         for (int i = 0; i < 100; ++i)
-            shell.frame->Timer4Timer();
+            shell.frame->tickClock();
         QCOMPARE(shell.frame->timeLeft(), 60);
         QVERIFY(shell.dialogs.shown.isEmpty());
         // The deal can still be cleared (단어1 is still selected).
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(shell.frame->board().won());
         QVERIFY(shell.w<QTimer>("Timer5")->isActive());
         QVERIFY(!shell.w<QTimer>("Timer4")->isActive());
-        shell.frame->Timer5Timer();
+        shell.frame->finishLesson();
         QCOMPARE(shell.lastSound(), QStringLiteral("pass.wav"));
         QVERIFY(box->isEnabled());
         QCOMPARE(shell.dialogs.shown.size(), 1);
@@ -179,7 +179,7 @@ private slots:
                 shell.click(shell.tileOf(QStringLiteral("词%1").arg(i)));
             }
             now += 1000; // the pause before the win is not play time
-            shell.frame->Timer5Timer();
+            shell.frame->finishLesson();
             return results.last().at(0).value<GameResult>();
         };
         GameResult r = play(42000, 2);
@@ -190,14 +190,14 @@ private slots:
         QVERIFY(!line->isHidden());
         QCOMPARE(line->text(), QStringLiteral("过关！用时 42.0 秒，错选 2 次。★ 新纪录！本课最好成绩：42.0 秒"));
 
-        shell.frame->Timer1Timer();
-        shell.frame->Timer2Timer();
+        shell.frame->loadLesson();
+        shell.frame->dealBoard();
         QVERIFY(!line->isHidden()); // until the new board's first click
         r = play(50000, 0);
         QVERIFY(!r.newBest);
         QCOMPARE(line->text(), QStringLiteral("过关！用时 50.0 秒，错选 0 次。本课最好成绩：42.0 秒"));
-        shell.frame->Timer1Timer();
-        shell.frame->Timer2Timer();
+        shell.frame->loadLesson();
+        shell.frame->dealBoard();
         r = play(30500, 1);
         QVERIFY(r.newBest);
         QCOMPARE(r.best, std::optional<qint64>(30500));
@@ -208,10 +208,10 @@ private slots:
         Shell shell(15, [](IniFile &ini) { ini.writeInteger(S, "GameTime", 3); });
         shell.click(shell.tileOf("단어1"));
         for (int i = 0; i < 3; ++i)
-            shell.frame->Timer4Timer();
+            shell.frame->tickClock();
         QCOMPARE(shell.frame->timeLeft(), 0);
         QVERIFY(shell.dialogs.shown.isEmpty());
-        shell.frame->Timer4Timer();
+        shell.frame->tickClock();
         QCOMPARE(shell.dialogs.texts(), QStringList{QStringLiteral("到时间了，要加油哦！确定后将会重新开始。")});
         QCOMPARE(shell.dialogs.shown.first().icon, Dialogs::Icon::Warning);
         QVERIFY(!shell.w<QTimer>("Timer4")->isActive());

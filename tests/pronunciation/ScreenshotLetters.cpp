@@ -72,15 +72,15 @@ int main(int argc, char **argv)
         backend->advanceMs(40);
     }
     panel->toggleRecording();
-    for (int i = 0; i < 400 && !panel->DrawPanel2->hasPicture(); ++i) {
+    for (int i = 0; i < 400 && !panel->m_learnerStrip->hasPicture(); ++i) {
         backend->advanceMs(20);
         QCoreApplication::processEvents();
     }
-    if (!panel->DrawPanel2->hasPicture()) {
+    if (!panel->m_learnerStrip->hasPicture()) {
         std::fprintf(stderr, "no learner waveform\n");
         return 1;
     }
-    frame->sListView1->selectRow(1);
+    frame->m_examples->selectRow(1);
     QTest::qWait(300);
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);

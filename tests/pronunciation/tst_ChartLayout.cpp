@@ -86,8 +86,8 @@ Findings inspect(int module, const QSize &window, int cell, QStringList devices)
         if (combo->toolTip() != combo->currentText())
             out.problems << QStringLiteral("%1 tooltip '%2'").arg(combo->objectName(), combo->toolTip());
     }
-    out.strip1 = panel.DrawPanel1->size();
-    out.strip2 = panel.DrawPanel2->size();
+    out.strip1 = panel.m_modelStrip->size();
+    out.strip2 = panel.m_learnerStrip->size();
     if (!shell.frame->rect().contains(shell.inFrame(&panel)))
         out.problems << QStringLiteral("compare panel outside the frame");
     return out;
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(devices->itemData(1, Qt::ToolTipRole).toString(), kSine);
         QVERIFY(devices->view()->minimumWidth() >= devices->view()->fontMetrics().horizontalAdvance(devices->currentText()));
         QVERIFY(shell.frame->rect().contains(shell.inFrame(devices)));
-        QVERIFY(shell.panel().DrawPanel1->width() >= 320);
+        QVERIFY(shell.panel().m_modelStrip->width() >= 320);
         // The short name in the same list shows whole once chosen.
         devices->setCurrentIndex(1);
         QCOMPARE(devices->toolTip(), kSine);

@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(shell.scratch(QStringLiteral("Formula.dat")), rules);
         QTextDocument expected;
         expected.setHtml(QString::fromUtf8(rules));
-        QCOMPARE(shell.frame->RichView1->toPlainText(), expected.toPlainText());
-        QVERIFY(shell.frame->RichView1->isReadOnly());
+        QCOMPARE(shell.frame->m_rules->toPlainText(), expected.toPlainText());
+        QVERIFY(shell.frame->m_rules->isReadOnly());
 
         // The examples, in stored order.
         Query q;
@@ -106,7 +106,7 @@ private slots:
         q.setParam(QStringLiteral("c"), code);
         q.open();
         QVERIFY(q.recordCount() > 0);
-        QTableWidget *list = shell.frame->sListView1;
+        QTableWidget *list = shell.frame->m_examples;
         QCOMPARE(list->rowCount(), q.recordCount());
         for (int row = 0; !q.eof(); q.next(), ++row) {
             QCOMPARE(list->item(row, 0)->text(), q.text(QStringLiteral("Word")));
@@ -120,11 +120,11 @@ private slots:
         QVERIFY(peaks > 0);
         QCOMPARE(panel.peakCount(), peaks);
         // Alone in the panel, the model takes the strip's width, centred.
-        const int drawn = test::drawnWidth(peaks, peaks, panel.DrawPanel1->width());
-        const auto [first, last] = test::inkColumns(test::shot(panel.DrawPanel1), test::waveInk());
-        QCOMPARE(first, PronunciationChart::pictureLeft(panel.DrawPanel1->width(), drawn));
+        const int drawn = test::drawnWidth(peaks, peaks, panel.m_modelStrip->width());
+        const auto [first, last] = test::inkColumns(test::shot(panel.m_modelStrip), test::waveInk());
+        QCOMPARE(first, PronunciationChart::pictureLeft(panel.m_modelStrip->width(), drawn));
         QCOMPARE(last - first + 1, drawn);
-        QVERIFY(!panel.DrawPanel2->hasPicture());
+        QVERIFY(!panel.m_learnerStrip->hasPicture());
     }
 
     void blankCellsDoNothing()
@@ -138,7 +138,7 @@ private slots:
         }
         QVERIFY(shell.frame->currentLetter().isEmpty());
         QVERIFY(!shell.player().isLoaded(1));
-        QCOMPARE(shell.frame->sListView1->rowCount(), 0);
+        QCOMPARE(shell.frame->m_examples->rowCount(), 0);
     }
 
     void readAloudNeedsCurrentLetter()
@@ -153,7 +153,7 @@ private slots:
         shell.click("sBitBtn1");
         QVERIFY(shell.playing(1));
         // The kept model picture is back in the strip at once.
-        QVERIFY(shell.panel().DrawPanel1->hasPicture());
+        QVERIFY(shell.panel().m_modelStrip->hasPicture());
 
         // A voice change forgets the letter, in both directions.
         for (const char *voice : {"sRadioButton2", "sRadioButton1"}) {
@@ -170,15 +170,15 @@ private slots:
         Shell shell(ModuleCode::VoiceFrame2);
         shell.clickCell(1);
         shell.settle();
-        QVERIFY(shell.panel().DrawPanel1->hasPicture());
+        QVERIFY(shell.panel().m_modelStrip->hasPicture());
         // "女声发音" leaves the pictures.
         shell.click("sRadioButton1");
-        QVERIFY(shell.panel().DrawPanel1->hasPicture());
+        QVERIFY(shell.panel().m_modelStrip->hasPicture());
         // "男声发音" blanks both strips; the next letter plays the male recording.
         shell.click("sRadioButton2");
-        QVERIFY(!shell.panel().DrawPanel1->hasPicture());
-        QVERIFY(!shell.panel().DrawPanel2->hasPicture());
-        QCOMPARE(test::inkColumns(test::shot(shell.panel().DrawPanel1), test::waveInk()).first, -1);
+        QVERIFY(!shell.panel().m_modelStrip->hasPicture());
+        QVERIFY(!shell.panel().m_learnerStrip->hasPicture());
+        QCOMPARE(test::inkColumns(test::shot(shell.panel().m_modelStrip), test::waveInk()).first, -1);
         shell.clickCell(1);
         const QByteArray male = stored(QStringLiteral("Korean_Letter"), QStringLiteral("YY_01"),
                                        QStringLiteral("SoundData_M"));
@@ -211,7 +211,7 @@ private slots:
     {
         Shell shell(ModuleCode::VoiceFrame2);
         shell.clickCell(33);
-        QTableWidget *list = shell.frame->sListView1;
+        QTableWidget *list = shell.frame->m_examples;
         QVERIFY(list->rowCount() >= 2);
         QCOMPARE(shell.frame->size(), QSize(804, 626));
 
@@ -267,8 +267,8 @@ private slots:
         const int peaks = report.at(1).toInt();
         QVERIFY(peaks > 250);
         QCOMPARE(shell.panel().peakCount(), peaks);
-        WaveStrip *strip = shell.panel().DrawPanel2;
-        WaveStrip *model = shell.panel().DrawPanel1;
+        WaveStrip *strip = shell.panel().m_learnerStrip;
+        WaveStrip *model = shell.panel().m_modelStrip;
         const int modelPeaks = shell.player().waveformPeakCount(1);
         QVERIFY(modelPeaks > 0 && modelPeaks < peaks);
         auto checkPictures = [&] {
@@ -383,7 +383,7 @@ private slots:
         shell.click("sBitBtn2");
         shell.backend().advanceMs(1200);
         shell.click("sBitBtn2");
-        QVERIFY(shell.advanceUntil([&] { return shell.panel().DrawPanel2->hasPicture(); }));
+        QVERIFY(shell.advanceUntil([&] { return shell.panel().m_learnerStrip->hasPicture(); }));
         const QRgb oldInk = test::waveInk().rgb();
         const QRgb oldBack = shell.form->palette().color(QPalette::Window).rgb();
 
@@ -392,7 +392,7 @@ private slots:
         const QRgb ink = test::waveInk().rgb();
         const QRgb back = shell.form->palette().color(QPalette::Window).rgb();
         QVERIFY(ink != oldInk);
-        for (WaveStrip *strip : {shell.panel().DrawPanel1, shell.panel().DrawPanel2}) {
+        for (WaveStrip *strip : {shell.panel().m_modelStrip, shell.panel().m_learnerStrip}) {
             const QImage shown = test::shot(strip);
             int inked = 0;
             for (int y = 0; y < shown.height(); ++y) {

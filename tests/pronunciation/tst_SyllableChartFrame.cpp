@@ -123,7 +123,7 @@ private slots:
         QFETCH(QString, code);
         Shell shell(ModuleCode::VoiceFrame3);
         shell.clickCell(button);
-        QCOMPARE(shell.frame->sPanel1->text(), sign);
+        QCOMPARE(shell.frame->m_sign->text(), sign);
         QCOMPARE(shell.frame->currentCode(), code);
         // The female recording of the row, the one the letter chart plays for
         // the header letters too.
@@ -137,7 +137,7 @@ private slots:
         const int peaks = shell.player().waveformPeakCount(1);
         QVERIFY(peaks > 0);
         // Alone in the panel, the model takes the strip's width, centred.
-        WaveStrip *strip = shell.panel().DrawPanel1;
+        WaveStrip *strip = shell.panel().m_modelStrip;
         const int drawn = test::drawnWidth(peaks, peaks, strip->width());
         const auto [first, last] = test::inkColumns(test::shot(strip), test::waveInk());
         QCOMPARE(first, PronunciationChart::pictureLeft(strip->width(), drawn));
@@ -148,7 +148,7 @@ private slots:
     {
         Shell shell(ModuleCode::VoiceFrame3);
         shell.clickCell(1);
-        QVERIFY(shell.frame->sPanel1->text().isEmpty());
+        QVERIFY(shell.frame->m_sign->text().isEmpty());
         QVERIFY(shell.frame->currentCode().isEmpty());
         QVERIFY(!shell.player().isLoaded(1));
         // Nor does "朗 读" before a sign.
@@ -168,22 +168,22 @@ private slots:
         QVERIFY(shell.advanceUntil([&] {
             return !analysed.isEmpty() && analysed.last().at(0).toInt() == 2;
         }));
-        QVERIFY(shell.panel().DrawPanel2->hasPicture());
+        QVERIFY(shell.panel().m_learnerStrip->hasPicture());
 
         // The same syllable again: replayed, learner strip blank.
         shell.player().stopSound(1);
         shell.clickCell(24);
         QVERIFY(shell.playing(1));
-        QVERIFY(!shell.panel().DrawPanel2->hasPicture());
+        QVERIFY(!shell.panel().m_learnerStrip->hasPicture());
         shell.settle();
 
         // "朗 读" replays the current sign and puts the model picture back at once.
         shell.player().stopSound(1);
         shell.click("sBitBtn1");
         QVERIFY(shell.playing(1));
-        QCOMPARE(shell.frame->sPanel1->text(), QStringLiteral("나"));
-        QVERIFY(shell.panel().DrawPanel1->hasPicture());
-        QVERIFY(!shell.panel().DrawPanel2->hasPicture());
+        QCOMPARE(shell.frame->m_sign->text(), QStringLiteral("나"));
+        QVERIFY(shell.panel().m_modelStrip->hasPicture());
+        QVERIFY(!shell.panel().m_learnerStrip->hasPicture());
     }
 };
 

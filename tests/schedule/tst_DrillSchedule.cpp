@@ -56,7 +56,7 @@ struct Shell
         choice.unitName = QStringLiteral("U");
         choice.lessonName = QStringLiteral("tiny");
         frame->showChosenLesson(ItemKind::Word, choice);
-        frame->Timer1Timer();
+        frame->loadLesson();
     }
     ~Shell()
     {
@@ -116,8 +116,8 @@ void TestDrillSchedule::recallAndListeningGrade()
     // Listening choice: a wrong first answer is again; the same word asked
     // again later is not graded twice.
     shell.click(QStringLiteral("sSpeedButton2"));
-    f.Timer1Timer();
-    f.Timer_ABCDTimer();
+    f.loadLesson();
+    f.askQuestion();
     const QString asked = f.drill()->text("DanCi");
     shell.click(QStringLiteral("sSpeedButton_") + QStringLiteral("ABCD").mid((f.question().correctPos + 1) % 4, 1));
     log = shell.logged();

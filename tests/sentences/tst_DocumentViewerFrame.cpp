@@ -53,7 +53,7 @@ QStringList imageNames(const QTextDocument *doc)
 
 void click(DocumentViewerFrame &frame, QTreeWidgetItem *item)
 {
-    QTreeWidget *tree = frame.DocDirectoryTreeView1;
+    QTreeWidget *tree = frame.m_contentsTree;
     tree->scrollToItem(item);
     const QRect r = tree->visualItemRect(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
@@ -126,7 +126,7 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         frame.start();
-        QTreeWidget *tree = frame.DocDirectoryTreeView1;
+        QTreeWidget *tree = frame.m_contentsTree;
         QCOMPARE(tree->topLevelItemCount(), 1);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("韩语语音入门"));
         QVERIFY(countNodes(tree) >= 10);
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(vowels && vowels->parent());
         QCOMPARE(vowels->parent()->text(0), QStringLiteral("元音"));
         click(frame, vowels);
-        const QTextDocument *doc = frame.DBRichView1->document();
+        const QTextDocument *doc = frame.m_documentView->document();
         QVERIFY(doc->toPlainText().contains(QStringLiteral("单元音")));
         const QStringList images = imageNames(doc);
         QVERIFY(!images.isEmpty());
@@ -145,12 +145,12 @@ private slots:
             const QVariant res = const_cast<QTextDocument *>(doc)->resource(QTextDocument::ImageResource, QUrl(name));
             QVERIFY2(!res.value<QImage>().isNull(), qPrintable(name.left(40)));
         }
-        QCOMPARE(frame.DBRichView1->verticalScrollBar()->value(), 0);
+        QCOMPARE(frame.m_documentView->verticalScrollBar()->value(), 0);
 
         // The top-level heading runs no query: the view keeps its document.
         const QString before = doc->toPlainText();
         click(frame, tree->topLevelItem(0));
-        QCOMPARE(frame.DBRichView1->document()->toPlainText(), before);
+        QCOMPARE(frame.m_documentView->document()->toPlainText(), before);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'|')));
     }
 
@@ -167,36 +167,36 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         frame.start();
-        QTreeWidget *tree = frame.DocDirectoryTreeView1;
+        QTreeWidget *tree = frame.m_contentsTree;
         QTreeWidgetItem *root = tree->topLevelItem(0);
         QTreeWidgetItem *vowels = frame.nodeByCaption(QStringLiteral("元音"));
         QVERIFY(vowels && vowels->childCount() > 0);
 
         // Nothing selected: "收起目录" folds everything.
         tree->clearSelection();
-        frame.sSpeedButton1->click();
+        frame.m_collapseButton->click();
         for (QTreeWidgetItemIterator it(tree); *it; ++it)
             QVERIFY(!(*it)->isExpanded());
-        frame.sSpeedButton3->click();
+        frame.m_expandButton->click();
         QVERIFY(allExpanded(tree));
 
         // With the root selected it opens the root one level, no deeper.
         tree->setCurrentItem(root);
-        frame.sSpeedButton1->click();
+        frame.m_collapseButton->click();
         QVERIFY(root->isExpanded());
         QVERIFY(!vowels->isExpanded());
-        frame.sSpeedButton3->click();
+        frame.m_expandButton->click();
         QVERIFY(allExpanded(tree));
 
-        QCOMPARE(frame.sSpeedButton1->toolTip(), QStringLiteral("收起目录"));
-        QCOMPARE(frame.sSpeedButton3->toolTip(), QStringLiteral("展开目录"));
-        QCOMPARE(frame.sSpeedButton2->toolTip(), QStringLiteral("隐藏"));
-        frame.sSpeedButton2->click();
-        QVERIFY(!frame.pnlGroupBar->isVisible());
-        QVERIFY(frame.pnlGroupBarHotSpot->isVisible());
-        frame.pnlGroupBarHotSpot->click();
-        QVERIFY(frame.pnlGroupBar->isVisible());
-        QVERIFY(!frame.pnlGroupBarHotSpot->isVisible());
+        QCOMPARE(frame.m_collapseButton->toolTip(), QStringLiteral("收起目录"));
+        QCOMPARE(frame.m_expandButton->toolTip(), QStringLiteral("展开目录"));
+        QCOMPARE(frame.m_hideTreeButton->toolTip(), QStringLiteral("隐藏"));
+        frame.m_hideTreeButton->click();
+        QVERIFY(!frame.m_treePanel->isVisible());
+        QVERIFY(frame.m_showTreeButton->isVisible());
+        frame.m_showTreeButton->click();
+        QVERIFY(frame.m_treePanel->isVisible());
+        QVERIFY(!frame.m_showTreeButton->isVisible());
     }
 
     void fixtureCaptions_data()
@@ -226,17 +226,17 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         frame.start();
-        QTreeWidget *tree = frame.DocDirectoryTreeView1;
+        QTreeWidget *tree = frame.m_contentsTree;
         QCOMPARE(countNodes(tree), 6);
         // The node whose parent is gone stands at the top level.
         QTreeWidgetItem *orphan = frame.nodeByCaption(QStringLiteral("Orphan"));
         QVERIFY(orphan && !orphan->parent());
 
-        frame.DBRichView1->setPlainText(QStringLiteral("previous"));
+        frame.m_documentView->setPlainText(QStringLiteral("previous"));
         QTreeWidgetItem *item = frame.nodeByCaption(caption);
         QVERIFY(item && item->parent());
         click(frame, item);
-        QCOMPARE(frame.DBRichView1->document()->toPlainText().trimmed(), shown);
+        QCOMPARE(frame.m_documentView->document()->toPlainText().trimmed(), shown);
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.texts().join(u'|')));
     }
 };

@@ -86,7 +86,7 @@ struct Shell
         auto *frame = qobject_cast<LessonExportFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));
         if (!frame)
             return nullptr;
-        for (QTimer *t : {frame->AutoSpeakTimer01, frame->AutoSpeakTimer02, frame->AutoSpeakTimer03})
+        for (QTimer *t : {frame->m_firstSpeakTimer, frame->m_secondSpeakTimer, frame->m_advanceTimer})
             t->setInterval(1);
         return frame;
     }
@@ -116,24 +116,24 @@ private slots:
         QCOMPARE(shell.main->host().activeModuleCode(), ModuleCode::VoiceOutFrame);
         QCOMPARE(f->objectName(), QStringLiteral("VoiceOutFrame"));
         QCOMPARE(f->KoreanCountLabel->text(), QStringLiteral("韩语发音次数:"));
-        QCOMPARE(f->sSpinEdit1->value(), 3);
-        QCOMPARE(f->sComboBox2->currentText(), QStringLiteral("ANSI格式编码"));
-        QCOMPARE(f->sComboBox1->itemText(1), QStringLiteral("汉语→韩语"));
-        QCOMPARE(f->sComboBox4->currentText(), QStringLiteral("128kBPS, 44kHz, Stereo"));
-        QCOMPARE(f->Edit_OutFile->text(), shell.out.path());
+        QCOMPARE(f->m_koreanCountSpin->value(), 3);
+        QCOMPARE(f->m_lyricEncodingCombo->currentText(), QStringLiteral("ANSI格式编码"));
+        QCOMPARE(f->m_orderCombo->itemText(1), QStringLiteral("汉语→韩语"));
+        QCOMPARE(f->m_audioParamsCombo->currentText(), QStringLiteral("128kBPS, 44kHz, Stereo"));
+        QCOMPARE(f->m_outFolderEdit->text(), shell.out.path());
         QCOMPARE(f->SelLessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
         QTRY_VERIFY(!f->DispLabel->text().isEmpty());
-        QCOMPARE(f->sGauge1->value(), 0);
-        QVERIFY(f->sGauge1->maximum() >= 16);
-        QCOMPARE(f->sLabelFX2->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(f->m_progressBar->value(), 0);
+        QVERIFY(f->m_progressBar->maximum() >= 16);
+        QCOMPARE(f->m_elapsedLabel->text(), QStringLiteral("00:00:00"));
 
         // Choosing Chinese first also ticks "汉语发音"; controls write at once.
-        f->sCheckBox1->setChecked(false);
-        f->sComboBox1->setCurrentIndex(1);
-        QVERIFY(f->sCheckBox1->isChecked());
+        f->m_speakChineseCheck->setChecked(false);
+        f->m_orderCombo->setCurrentIndex(1);
+        QVERIFY(f->m_speakChineseCheck->isChecked());
         QCOMPARE(IniFile::shared().readInteger(kSection, QStringLiteral("FirstSpeak"), 0), 1);
         QCOMPARE(IniFile::shared().readBool(kSection, QStringLiteral("SpeakChinese"), false), true);
-        f->sSpinEdit2->setValue(4);
+        f->m_chineseCountSpin->setValue(4);
         QCOMPARE(IniFile::shared().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 4);
     }
 
@@ -145,15 +145,15 @@ private slots:
         LessonExportFrame *f = shell.open();
         QVERIFY(f);
         QTRY_VERIFY2(!f->DispLabel->text().isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
-        const int items = f->sGauge1->maximum();
-        f->sSpeedButton1->click();
+        const int items = f->m_progressBar->maximum();
+        f->m_startButton->click();
         QVERIFY(f->isExporting());
-        QCOMPARE(f->sSpeedButton1->text(), QStringLiteral("停 止"));
-        QVERIFY(!f->sPanel_Set->isEnabled());
+        QCOMPARE(f->m_startButton->text(), QStringLiteral("停 止"));
+        QVERIFY(!f->m_speakPanel->isEnabled());
         QVERIFY(shell.main->host().autoPlay());
         QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
-        QCOMPARE(f->sSpeedButton1->text(), QStringLiteral("开 始"));
-        QVERIFY(f->sPanel_Set->isEnabled());
+        QCOMPARE(f->m_startButton->text(), QStringLiteral("开 始"));
+        QVERIFY(f->m_speakPanel->isEnabled());
         QVERIFY(!shell.main->host().autoPlay());
         const QString mp3 = shell.out.filePath(QStringLiteral("vivodu-单词/vivodu(一) 第1课.mp3"));
         QCOMPARE(f->outputFile(), mp3);
@@ -187,13 +187,13 @@ private slots:
         LessonExportFrame *f = shell.open();
         QTRY_VERIFY(!f->DispLabel->text().isEmpty());
         shell.dialogs.answers = {true};
-        f->sSpeedButton1->click();
+        f->m_startButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
         QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f->outputFile()).absolutePath())}));
         // A desktop without a file manager: that is said too.
         UrlOpener::setHandler([](const QUrl &) { return false; });
         shell.dialogs.answers = {true};
-        f->sSpeedButton1->click();
+        f->m_startButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
         QVERIFY2(shell.dialogs.texts().last().startsWith(QStringLiteral("无法打开文件夹")),
                  qPrintable(shell.dialogs.texts().last()));
@@ -206,11 +206,11 @@ private slots:
         IniFile::shared().writeBool(kSection, QStringLiteral("OutLrc"), true);
         LessonExportFrame *f = shell.open();
         QTRY_VERIFY(!f->DispLabel->text().isEmpty());
-        f->sSpeedButton1->click();
+        f->m_startButton->click();
         QTRY_VERIFY(f->runningMs() > 0);
-        f->sSpeedButton1->click();
+        f->m_startButton->click();
         QVERIFY(!f->isExporting());
-        QVERIFY(f->sGauge1->value() <= 2);
+        QVERIFY(f->m_progressBar->value() <= 2);
         const double length = fileLengthMs(f->outputFile());
         QVERIFY(length > 0);
         QVERIFY(length < 15000);
@@ -228,15 +228,15 @@ private slots:
         blocker.close();
         LessonExportFrame *f = shell.open();
         QTRY_VERIFY(!f->DispLabel->text().isEmpty());
-        f->sSpeedButton1->click();
+        f->m_startButton->click();
         QTRY_VERIFY(!f->isExporting());
         // The failure, then (the lyric file has no folder either) its save error.
         QCOMPARE(shell.dialogs.shown.size(), 2);
         QVERIFY(shell.dialogs.shown[1].text.contains(QStringLiteral(".lrc")));
         QCOMPARE(shell.dialogs.shown[0].title, QStringLiteral("提示"));
         QVERIFY(shell.dialogs.shown[0].text.endsWith(QStringLiteral(" 文件建立失败！")));
-        QCOMPARE(f->sSpeedButton1->text(), QStringLiteral("开 始"));
-        QCOMPARE(f->sGauge1->value(), 0);
+        QCOMPARE(f->m_startButton->text(), QStringLiteral("开 始"));
+        QCOMPARE(f->m_progressBar->value(), 0);
     }
 
     void outputFolderDialog()

@@ -283,18 +283,18 @@ private slots:
         QCOMPARE(shell.main->host().activeModuleCode(), ModuleCode::ReadTranFrame);
         QStringList source, target;
         for (int i = 0; i < 3; ++i) {
-            source << f->sComboBox1->itemText(i);
-            target << f->sComboBox2->itemText(i);
+            source << f->m_sourceLanguageCombo->itemText(i);
+            target << f->m_targetLanguageCombo->itemText(i);
         }
         QCOMPARE(source, (QStringList{QStringLiteral("韩语"), QStringLiteral("汉语（简体）"), QStringLiteral("汉语（繁体）")}));
         QCOMPARE(target, (QStringList{QStringLiteral("汉语（简体）"), QStringLiteral("汉语（繁体）"), QStringLiteral("韩语")}));
-        QCOMPARE(f->sComboBox1->currentIndex(), 0);
-        QCOMPARE(f->sComboBox2->currentIndex(), 0);
-        QCOMPARE(f->Edit_OutFile->text(), shell.out.path());
-        QVERIFY(f->Edit_OutFile->isReadOnly());
-        QVERIFY(f->sPanel11->isHidden());
-        f->sCheckBox2->setChecked(true);
-        QVERIFY(!f->sPanel11->isHidden());
+        QCOMPARE(f->m_sourceLanguageCombo->currentIndex(), 0);
+        QCOMPARE(f->m_targetLanguageCombo->currentIndex(), 0);
+        QCOMPARE(f->m_outFolderEdit->text(), shell.out.path());
+        QVERIFY(f->m_outFolderEdit->isReadOnly());
+        QVERIFY(f->m_outFolderPanel->isHidden());
+        f->m_convertMp3Check->setChecked(true);
+        QVERIFY(!f->m_outFolderPanel->isHidden());
         // "设置" chooses the shared output folder with the output-folder dialog.
         QString made;
         QTimer::singleShot(0, [&made] {
@@ -303,26 +303,26 @@ private slots:
                 form->okClicked();
             }
         });
-        f->sSpeedButton3->click();
+        f->m_chooseFolderButton->click();
         QVERIFY(!made.isEmpty());
-        QCOMPARE(f->Edit_OutFile->text(), made + u'/');
+        QCOMPARE(f->m_outFolderEdit->text(), made + u'/');
         QCOMPARE(IniFile::shared().readString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), QString()),
                  made + u'/');
 
         const QString korean = Fonts::koreanFont().family();
         const QString chinese = Fonts::chineseFont().family();
-        QCOMPARE(f->sMemo1->font().family(), korean);
-        QCOMPARE(f->sMemo2->font().family(), chinese);
-        f->sSpeedButton1Click();
-        QCOMPARE(f->sComboBox1->currentText(), QStringLiteral("汉语（简体）"));
-        QCOMPARE(f->sComboBox2->currentText(), QStringLiteral("韩语"));
-        QCOMPARE(f->sMemo1->font().family(), chinese);
-        QCOMPARE(f->sMemo2->font().family(), korean);
+        QCOMPARE(f->m_sourceEdit->font().family(), korean);
+        QCOMPARE(f->m_targetEdit->font().family(), chinese);
+        f->swapClicked();
+        QCOMPARE(f->m_sourceLanguageCombo->currentText(), QStringLiteral("汉语（简体）"));
+        QCOMPARE(f->m_targetLanguageCombo->currentText(), QStringLiteral("韩语"));
+        QCOMPARE(f->m_sourceEdit->font().family(), chinese);
+        QCOMPARE(f->m_targetEdit->font().family(), korean);
         // Both lists on Simplified Chinese stay there.
-        f->sComboBox2->setCurrentIndex(0);
-        f->sSpeedButton1Click();
-        QCOMPARE(f->sComboBox1->currentText(), QStringLiteral("汉语（简体）"));
-        QCOMPARE(f->sComboBox2->currentText(), QStringLiteral("汉语（简体）"));
+        f->m_targetLanguageCombo->setCurrentIndex(0);
+        f->swapClicked();
+        QCOMPARE(f->m_sourceLanguageCombo->currentText(), QStringLiteral("汉语（简体）"));
+        QCOMPARE(f->m_targetLanguageCombo->currentText(), QStringLiteral("汉语（简体）"));
 
         // Opening asks nothing of the network and says nothing.
         QTest::qWait(300);
@@ -331,10 +331,10 @@ private slots:
         QVERIFY(!f->findChild<QTimer *>(QStringLiteral("Timer1")));
 
         // The target pane's panel takes 0.45 of the text area.
-        f->sPanel_Text->resize(780, 401);
+        f->m_textPanel->resize(780, 401);
         QResizeEvent resized(QSize(780, 401), QSize());
-        QCoreApplication::sendEvent(f->sPanel_Text, &resized);
-        QCOMPARE(f->sPanel_Target->height(), 180);
+        QCoreApplication::sendEvent(f->m_textPanel, &resized);
+        QCOMPARE(f->m_targetPanel->height(), 180);
     }
 
     void translatesWithTheChosenLanguages_data()
@@ -361,16 +361,16 @@ private slots:
         QVERIFY(f);
         shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("你好"));
         shell.service.delayMs = 200;
-        f->sComboBox1->setCurrentIndex(source);
-        f->sComboBox2->setCurrentIndex(target);
+        f->m_sourceLanguageCombo->setCurrentIndex(source);
+        f->m_targetLanguageCombo->setCurrentIndex(target);
         if (swap)
-            f->sSpeedButton1->click();
-        f->sMemo1->setPlainText(QStringLiteral("ab"));
-        f->sMemo2->setPlainText(QStringLiteral("old"));
-        f->sSpeedButton4->click();
+            f->m_swapButton->click();
+        f->m_sourceEdit->setPlainText(QStringLiteral("ab"));
+        f->m_targetEdit->setPlainText(QStringLiteral("old"));
+        f->m_translateButton->click();
         QTRY_VERIFY(!f->TranslateBusy->isHidden());
-        QVERIFY(f->sMemo2->toPlainText().isEmpty());
-        QTRY_COMPARE(f->sMemo2->toPlainText(), QStringLiteral("你好"));
+        QVERIFY(f->m_targetEdit->toPlainText().isEmpty());
+        QTRY_COMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("你好"));
         QVERIFY(f->TranslateBusy->isHidden());
         QVERIFY(!f->isTranslating());
         QCOMPARE(shell.service.asked(), (QStringList{"GET /languages", "POST /translate"}));
@@ -387,13 +387,13 @@ private slots:
         Shell shell;
         ReadTranslateFrame *f = shell.frame;
         shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("你好"));
-        f->sMemo1->setPlainText(QStringLiteral(" \n\t"));
-        f->sMemo2->setPlainText(QStringLiteral("keep"));
-        f->sSpeedButton4->click();
-        QVERIFY(!f->Timer2->isActive());
+        f->m_sourceEdit->setPlainText(QStringLiteral(" \n\t"));
+        f->m_targetEdit->setPlainText(QStringLiteral("keep"));
+        f->m_translateButton->click();
+        QVERIFY(!f->m_translateTimer->isActive());
         QTest::qWait(250);
         QVERIFY(shell.service.requestLines.isEmpty());
-        QCOMPARE(f->sMemo2->toPlainText(), QStringLiteral("keep"));
+        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("keep"));
     }
 
     void failuresLeaveTheTargetEmpty_data()
@@ -422,23 +422,23 @@ private slots:
         shell.service.routes["/languages"] = LocalHttpServer::json("200 OK", R"([{"code":"ko"},{"code":"zh"}])");
         shell.service.routes["/translate"] = answer;
         shell.service.delayMs = delayMs;
-        f->sMemo1->setPlainText(QStringLiteral("안녕하세요"));
-        f->sMemo2->setPlainText(QStringLiteral("old"));
+        f->m_sourceEdit->setPlainText(QStringLiteral("안녕하세요"));
+        f->m_targetEdit->setPlainText(QStringLiteral("old"));
         int ticks = 0;
         QTimer heartbeat;
         connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
         heartbeat.start(10);
-        f->sSpeedButton4->click();
+        f->m_translateButton->click();
         QTRY_VERIFY(f->isTranslating());
         // While the server keeps us waiting the window goes on: timers fire
         // and the panes take input.
         const int before = ticks;
-        QTest::keyClicks(f->sMemo1, QStringLiteral("abc"));
+        QTest::keyClicks(f->m_sourceEdit, QStringLiteral("abc"));
         QTRY_VERIFY(ticks > before + 5);
-        QVERIFY(f->sMemo1->toPlainText().contains(QStringLiteral("abc")));
+        QVERIFY(f->m_sourceEdit->toPlainText().contains(QStringLiteral("abc")));
         QTRY_VERIFY_WITH_TIMEOUT(!f->isTranslating(), 8000);
         QVERIFY(f->TranslateBusy->isHidden());
-        QVERIFY(f->sMemo2->toPlainText().isEmpty());
+        QVERIFY(f->m_targetEdit->toPlainText().isEmpty());
         // Exactly one message, in the program's words.
         QTest::qWait(200);
         QCOMPARE(shell.dialogs.shown.size(), 1);
@@ -455,9 +455,9 @@ private slots:
         ReadTranslateFrame *f = shell.frame;
         QTest::qWait(300);
         QVERIFY(shell.dialogs.shown.isEmpty()); // opening never nags
-        f->sMemo1->setPlainText(QStringLiteral("안녕하세요"));
-        f->sMemo2->setPlainText(QStringLiteral("keep"));
-        f->sSpeedButton4->click();
+        f->m_sourceEdit->setPlainText(QStringLiteral("안녕하세요"));
+        f->m_targetEdit->setPlainText(QStringLiteral("keep"));
+        f->m_translateButton->click();
         QTest::qWait(300);
         QCOMPARE(shell.dialogs.shown.size(), 1);
         const QString text = shell.dialogs.shown[0].text;
@@ -465,13 +465,13 @@ private slots:
         QCOMPARE(shell.dialogs.shown[0].title, QStringLiteral("提示"));
         QVERIFY(!f->isTranslating());
         QVERIFY(f->TranslateBusy->isHidden());
-        QCOMPARE(f->sMemo2->toPlainText(), QStringLiteral("keep"));
+        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("keep"));
 
         // A server set meanwhile in the settings is used at the next press.
         shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("你好"));
         IniFile::shared().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), shell.service.base());
-        f->sSpeedButton4->click();
-        QTRY_COMPARE(f->sMemo2->toPlainText(), QStringLiteral("你好"));
+        f->m_translateButton->click();
+        QTRY_COMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("你好"));
         QCOMPARE(shell.dialogs.shown.size(), 1);
     }
 
@@ -490,23 +490,23 @@ private slots:
 
         QCOMPARE(f->dictionaryButton->objectName(), QStringLiteral("DictionaryButton"));
         QCOMPARE(f->dictionaryButton->text(), QStringLiteral("词典"));
-        f->sMemo1->setPlainText(QStringLiteral("저는 학교에 가요. 뷁꿻"));
+        f->m_sourceEdit->setPlainText(QStringLiteral("저는 학교에 가요. 뷁꿻"));
         f->dictionaryButton->click();
-        const QStringList lines = f->sMemo2->toPlainText().split(u'\n');
+        const QStringList lines = f->m_targetEdit->toPlainText().split(u'\n');
         QVERIFY2(lines.contains(QStringLiteral("저는 → 저 — [代] 我（谦称）")), qPrintable(lines.join(u'|')));
         QVERIFY(lines.contains(QStringLiteral("학교에 → 학교(學校) — [名] 学校")));
         QVERIFY2(lines.contains(QStringLiteral("가요 → 가다 — [动] 去")), qPrintable(lines.join(u"|")));
         QCOMPARE(lines.last(), QStringLiteral("뷁꿻 — 词典中没有"));
 
         // A selection is looked up alone.
-        selectIn(f->sMemo1, 3, 6);
+        selectIn(f->m_sourceEdit, 3, 6);
         f->dictionaryButton->click();
-        QCOMPARE(f->sMemo2->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
+        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
 
         // Nothing Korean: a hint, and the pane stays.
-        f->sMemo1->setPlainText(QStringLiteral("我去学校。"));
+        f->m_sourceEdit->setPlainText(QStringLiteral("我去学校。"));
         f->dictionaryButton->click();
-        QCOMPARE(f->sMemo2->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
+        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
         QCOMPARE(shell.dialogs.shown.size(), 1);
         QVERIFY(shell.dialogs.shown[0].text.contains(QStringLiteral("韩语单词")));
     }
@@ -515,8 +515,8 @@ private slots:
     {
         Shell shell;
         ReadTranslateFrame *f = shell.frame;
-        f->sMemo1->setPlainText(QStringLiteral("안녕하세요 여러분"));
-        f->sMemo2->setPlainText(QStringLiteral("大家好 你们好"));
+        f->m_sourceEdit->setPlainText(QStringLiteral("안녕하세요 여러분"));
+        f->m_targetEdit->setPlainText(QStringLiteral("大家好 你们好"));
         auto pressAndSelect = [&](QPlainTextEdit *memo, int from, int to) {
             memo->moveCursor(QTextCursor::End);
             QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -526,20 +526,20 @@ private slots:
         };
 
         // Without "鼠标选读" nothing is remembered; the press ticks the pane.
-        pressAndSelect(f->sMemo2, 0, 3);
-        QVERIFY(f->sRadioButton2->isChecked());
+        pressAndSelect(f->m_targetEdit, 0, 3);
+        QVERIFY(f->m_targetRadio->isChecked());
         QVERIFY(f->selectedText().isEmpty());
 
-        f->sCheckBox1->setChecked(true);
-        pressAndSelect(f->sMemo1, 5, 9);
-        QVERIFY(f->sRadioButton1->isChecked());
+        f->m_readSelectionCheck->setChecked(true);
+        pressAndSelect(f->m_sourceEdit, 5, 9);
+        QVERIFY(f->m_sourceRadio->isChecked());
         QCOMPARE(f->selectedText(), QStringLiteral("여러분"));
         QCOMPARE(f->selectionPane(), 1);
         // A selection of blanks keeps the last one.
-        pressAndSelect(f->sMemo2, 3, 4);
+        pressAndSelect(f->m_targetEdit, 3, 4);
         QCOMPARE(f->selectedText(), QStringLiteral("여러분"));
-        QVERIFY(f->sRadioButton2->isChecked());
-        pressAndSelect(f->sMemo2, 0, 3);
+        QVERIFY(f->m_targetRadio->isChecked());
+        pressAndSelect(f->m_targetEdit, 0, 3);
         QCOMPARE(f->selectedText(), QStringLiteral("大家好"));
         QCOMPARE(f->selectionPane(), 2);
     }
@@ -555,19 +555,19 @@ private slots:
         file.write(Cipher::toCodePage(QStringLiteral("첫째 줄\r\n둘째 줄\r\n"), Cipher::CodePage::Korean));
         file.close();
 
-        f->sMemo1->setPlainText(QStringLiteral("mine"));
+        f->m_sourceEdit->setPlainText(QStringLiteral("mine"));
         shell.dialogs.inputs.push_back(QString()); // cancelled: the text stays
-        f->sSpeedButton5->click();
-        QCOMPARE(f->sMemo1->toPlainText(), QStringLiteral("mine"));
+        f->m_loadButton->click();
+        QCOMPARE(f->m_sourceEdit->toPlainText(), QStringLiteral("mine"));
         shell.dialogs.inputs.push_back(path);
-        f->sSpeedButton5->click();
-        QCOMPARE(f->sMemo1->document()->blockCount(), 3);
-        QCOMPARE(f->sMemo1->document()->findBlockByNumber(1).text(), QStringLiteral("둘째 줄"));
+        f->m_loadButton->click();
+        QCOMPARE(f->m_sourceEdit->document()->blockCount(), 3);
+        QCOMPARE(f->m_sourceEdit->document()->findBlockByNumber(1).text(), QStringLiteral("둘째 줄"));
         shell.dialogs.inputs.push_back(dir.filePath(QStringLiteral("gone.txt")));
-        f->sSpeedButton5->click();
+        f->m_loadButton->click();
         QCOMPARE(shell.dialogs.shown.last().kind, QStringLiteral("message"));
         QVERIFY(shell.dialogs.shown.last().text.endsWith(QStringLiteral(" 文件读取失败！")));
-        QVERIFY(f->sMemo1->toPlainText().startsWith(QStringLiteral("첫째 줄")));
+        QVERIFY(f->m_sourceEdit->toPlainText().startsWith(QStringLiteral("첫째 줄")));
     }
 
     void readsAloudOnTheLessonPlayer()
@@ -575,8 +575,8 @@ private slots:
         Shell shell;
         ReadTranslateFrame *f = shell.frame;
         shell.backend->setKeepOutput(true);
-        f->sMemo1->setPlainText(QStringLiteral("안녕하세요. 만나서 반갑습니다."));
-        f->sSpeedButton6->click();
+        f->m_sourceEdit->setPlainText(QStringLiteral("안녕하세요. 만나서 반갑습니다."));
+        f->m_readButton->click();
         QVERIFY(f->isReading());
         QTRY_VERIFY_WITH_TIMEOUT(shell.playing(), 10000);
         QVERIFY(f->SpeakBusy->isHidden());
@@ -591,8 +591,8 @@ private slots:
         QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
 
         // Nothing to read: a message, no sound.
-        f->sMemo1->clear();
-        f->sSpeedButton6->click();
+        f->m_sourceEdit->clear();
+        f->m_readButton->click();
         QCOMPARE(shell.dialogs.shown.size(), 1);
         QVERIFY(!f->isReading());
     }
@@ -601,16 +601,16 @@ private slots:
     {
         Shell shell;
         ReadTranslateFrame *f = shell.frame;
-        f->sMemo2->setPlainText(QStringLiteral("你好，我们学习韩语。"));
-        f->sCheckBox1->setChecked(true);
-        f->sCheckBox2->setChecked(true);
-        QTest::mousePress(f->sMemo2->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        selectIn(f->sMemo2, 0, 9);
-        QTest::mouseRelease(f->sMemo2->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        f->m_targetEdit->setPlainText(QStringLiteral("你好，我们学习韩语。"));
+        f->m_readSelectionCheck->setChecked(true);
+        f->m_convertMp3Check->setChecked(true);
+        QTest::mousePress(f->m_targetEdit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        selectIn(f->m_targetEdit, 0, 9);
+        QTest::mouseRelease(f->m_targetEdit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(f->selectionPane(), 2);
-        f->sRadioButton1->setChecked(true); // the remembered selection still wins
+        f->m_sourceRadio->setChecked(true); // the remembered selection still wins
 
-        f->sSpeedButton6->click();
+        f->m_readButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(shell.playing(), 10000);
         QVERIFY(shell.autoPlay());
         QVERIFY(QFileInfo::exists(shell.scratchWav()));
@@ -638,12 +638,12 @@ private slots:
     {
         Shell shell;
         ReadTranslateFrame *f = shell.frame;
-        f->sCheckBox2->setChecked(true);
-        f->sMemo1->setPlainText(QStringLiteral("안녕하세요. 만나서 반갑습니다."));
-        f->sSpeedButton6->click();
+        f->m_convertMp3Check->setChecked(true);
+        f->m_sourceEdit->setPlainText(QStringLiteral("안녕하세요. 만나서 반갑습니다."));
+        f->m_readButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(shell.playing(), 10000);
         shell.backend->advanceMs(300);
-        f->sSpeedButton7->click();
+        f->m_stopButton->click();
         QVERIFY(!shell.autoPlay());
         QVERIFY(shell.advanceUntil([&] { return !f->isReading(); }));
         QTest::qWait(200);
@@ -651,8 +651,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(shell.scratchWav()));
 
         // Stopped while the text is still being spoken by the synthesiser.
-        f->sSpeedButton6->click();
-        f->sSpeedButton7->click();
+        f->m_readButton->click();
+        f->m_stopButton->click();
         QVERIFY(!f->isReading());
         QTest::qWait(200);
         QVERIFY(!shell.playing());

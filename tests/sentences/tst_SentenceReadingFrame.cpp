@@ -61,7 +61,7 @@ struct Shell
         form->host().setFadeDuration(0);
         frame = qobject_cast<SentenceReadingFrame *>(form->host().openModule(ModuleCode::TextFrame01));
         if (frame)
-            frame->Timer1Timer();
+            frame->loadLesson();
     }
     ~Shell()
     {
@@ -123,13 +123,13 @@ struct Shell
                 *intervals << armed->interval();
             if (armed == t3) {
                 steps << "next";
-                f.AutoSpeakTimer03Timer();
+                f.speakNextItem();
                 break;
             }
             if (armed == t1)
-                f.AutoSpeakTimer01Timer();
+                f.speakKorean();
             else
-                f.AutoSpeakTimer02Timer();
+                f.speakChinese();
             if (!playing()) {
                 steps << "silent";
                 break;
@@ -207,7 +207,7 @@ private slots:
         auto *speak = shell.w<QTimer>("Speak_Timer");
         QVERIFY(speak->isActive());
         QCOMPARE(speak->interval(), 500);
-        f.Speak_TimerTimer();
+        f.speakCurrent();
         QVERIFY(shell.playing());
         shell.finishSound();
         shell.click("sBitBtn4");
@@ -271,7 +271,7 @@ private slots:
         QVERIFY(shell.w<QPushButton>("sBitBtn1")->isEnabled());
         QVERIFY(shell.w("sPanel1")->isEnabled());
         QVERIFY(shell.w<QPushButton>("sBitBtn4")->isEnabled());
-        f.AutoSpeakTimer01Timer();
+        f.speakKorean();
         QVERIFY(!shell.playing()); // a timer that fires after the stop does nothing
     }
 
@@ -293,7 +293,7 @@ private slots:
         if (lastKindChinese)
             f.cycle().soundKind = AutoSpeakCycle::Chinese;
         // A replay is still sounding when "播 放" is pressed.
-        f.Speak_TimerTimer();
+        f.speakCurrent();
         QVERIFY(shell.playing());
         shell.click("sBitBtn1");
         QVERIFY(!shell.playing());
@@ -333,7 +333,7 @@ private slots:
         SentenceReadingFrame &f = *shell.frame;
         f.drill()->last();
         shell.click("sBitBtn1");
-        f.AutoSpeakTimer03Timer();
+        f.speakNextItem();
         QCOMPARE(shell.form->host().autoPlay(), loop == 1);
         QCOMPARE(f.drill()->recNo(), loop == 1 ? 1 : f.lessonTotal());
         QCOMPARE(shell.w<QPushButton>("sBitBtn1")->isEnabled(), loop != 1);
@@ -357,7 +357,7 @@ private slots:
         shell.w<QSlider>("sTrackBar1")->setValue(-20);
         QCOMPARE(ini.readInteger("SystemSet", "QwTTSSpeed_A", 0), -20);
         QCOMPARE(shell.form->host().playbackSpeed(), -20);
-        f.Speak_TimerTimer();
+        f.speakCurrent();
         QCOMPARE(shell.player().tempo(3), -20.0);
         QCOMPARE(shell.player().volume(3), 100);
         // The order switch writes its key and reloads.
@@ -372,7 +372,7 @@ private slots:
         SentenceReadingFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
         QCOMPARE(f.currentView(), int(SentenceReadingFrame::Input));
-        f.Timer1Timer();
+        f.loadLesson();
         IniFile &ini = IniFile::shared();
         QVERIFY(!ini.readBool(S, "SpeakChinese", true));
         QVERIFY(!ini.readBool(S, "Mute", false));
@@ -409,7 +409,7 @@ private slots:
         Shell shell;
         SentenceReadingFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         const QString sentence = f.drill()->text("JuZi");
         shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton%1").arg(mode).toLatin1().constData())->setChecked(true);
         QCOMPARE(IniFile::shared().readInteger(S, "TXie_Learn_Mode", 0), mode);
@@ -444,7 +444,7 @@ private slots:
         Shell shell([mode](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", mode); });
         SentenceReadingFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         auto *view = shell.w<AnswerDiffView>("AnswerDiffView");
         auto *edit = shell.w<QLineEdit>("sEdit1");
         QVERIFY(view && view->isHidden());
@@ -485,7 +485,7 @@ private slots:
         edit->setText(wrongAnswer);
         f.judgeAnswer();
         QVERIFY(!view->isHidden());
-        f.TXie_TimerTimer();
+        f.nextInputSentence();
         QVERIFY(view->isHidden());
         QVERIFY(shell.text("AnswerDiffNotes").isEmpty());
     }
@@ -496,7 +496,7 @@ private slots:
         Shell shell([](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", 2); });
         SentenceReadingFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         const QString sentence = f.drill()->text("JuZi");
         QCOMPARE(shell.text("TXie_DispLabel"), MaskSentenceText(sentence));
         const QString firstWord = sentence.left(1);
@@ -519,7 +519,7 @@ private slots:
         Shell shell([](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", 1); });
         SentenceReadingFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         const int total = f.lessonTotal();
         Query &q = *f.drill();
         auto *edit = shell.w<QLineEdit>("sEdit1");
@@ -538,7 +538,7 @@ private slots:
         QCOMPARE(f.verdict(), 0);
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_NO"));
         QCOMPARE(pause->interval(), 3500);
-        f.TXie_TimerTimer();
+        f.nextInputSentence();
         QCOMPARE(q.recordCount(), total);
         QCOMPARE(q.recNo(), 1);
         QVERIFY(q.text("JuZi") != first);
@@ -562,7 +562,7 @@ private slots:
         QCOMPARE(f.verdict(), 1);
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_OK"));
         QCOMPARE(pause->interval(), 1500);
-        f.TXie_TimerTimer();
+        f.nextInputSentence();
         QCOMPARE(q.recordCount(), total - 1);
         QCOMPARE(shell.text("TXie_JSLabel"), QStringLiteral("完成:1"));
         QVERIFY(q.text("JuZi") != second);
@@ -600,7 +600,7 @@ private slots:
         choice.lessonName = QStringLiteral("one");
         f.showChosenLesson(ItemKind::Sentence, choice);
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         QCOMPARE(f.lessonTotal(), 1);
         shell.dialogs.answers = {ok};
         shell.w<QLineEdit>("sEdit1")->setText(right ? sentence : QStringLiteral("가나"));

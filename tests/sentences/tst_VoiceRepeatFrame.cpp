@@ -57,7 +57,7 @@ struct Shell
         form->host().setFadeDuration(0);
         frame = qobject_cast<VoiceRepeatFrame *>(form->host().openModule(ModuleCode::VoiceRepeatFrame));
         if (frame)
-            frame->Timer1Timer();
+            frame->loadLesson();
     }
     ~Shell()
     {
@@ -243,7 +243,7 @@ private slots:
         shell.click("sRadioButton2");
         QCOMPARE(IniFile::shared().readInteger(S, "DefLearn", -1), 1);
         QCOMPARE(shell.text("SelLessonLabel"), kSecondLesson);
-        f.Timer1Timer();
+        f.loadLesson();
         QCOMPARE(f.contentKind(), ItemKind::Sentence);
         QCOMPARE(q.text("Lesson"), kSecondLesson);
         QCOMPARE(shell.text("FD_DispLabel"), q.text("JuZi"));
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(IniFile::shared().readInteger(S, "DefLearn", -1), 0);
         // Back to words stops and closes the lesson player before the load.
         QVERIFY(!shell.player().isLoaded(3));
-        f.Timer1Timer();
+        f.loadLesson();
         QCOMPARE(shell.text("FD_DispLabel"), firstWord);
         QCOMPARE(shell.text("FD_JSPanel"), shell.position());
         QVERIFY(shell.modelPlaying());

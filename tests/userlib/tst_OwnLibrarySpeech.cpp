@@ -146,7 +146,7 @@ QStringList runCycle(Shell &shell, Frame &frame, const std::function<QString()> 
     QStringList steps;
     const QString start = position();
     auto timer = [&frame](const char *name) { return frame.template findChild<QTimer *>(QString::fromLatin1(name)); };
-    frame.AutoSpeakTimer01Timer();
+    frame.speakKorean();
     for (int i = 0; i < 8 && position() == start; ++i) {
         if (!shell.lessonPlayerBusy()) {
             steps << QStringLiteral("silent");
@@ -158,12 +158,12 @@ QStringList runCycle(Shell &shell, Frame &frame, const std::function<QString()> 
             break;
         }
         if (timer("AutoSpeakTimer01")->isActive())
-            frame.AutoSpeakTimer01Timer();
+            frame.speakKorean();
         else if (timer("AutoSpeakTimer02")->isActive())
-            frame.AutoSpeakTimer02Timer();
+            frame.speakChinese();
         else if (timer("AutoSpeakTimer03")->isActive()) {
             steps << QStringLiteral("next");
-            frame.AutoSpeakTimer03Timer();
+            frame.speakNextItem();
         } else {
             steps << QStringLiteral("no timer armed");
             break;
@@ -183,7 +183,7 @@ private slots:
         Shell shell;
         auto *frame = qobject_cast<WordMemorisationFrame *>(shell.form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(frame);
-        frame->Timer1Timer();
+        frame->loadLesson();
         QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
         QCOMPARE(frame->lessonTotal(), 3);
         auto *position = frame->findChild<QLabel *>(QStringLiteral("LL_JSPanel"));
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(shell.cachedSounds(), 2);
         // The second round of the same word plays from the cache.
         frame->drill()->first();
-        frame->AutoSpeakTimer01Timer();
+        frame->speakKorean();
         QVERIFY(shell.lessonPlayerBusy());
         QCOMPARE(shell.cachedSounds(), 2);
     }
@@ -212,7 +212,7 @@ private slots:
         bar->button(3)->click(); // "迷你单词"
         MiniWordWindow *mini = MiniWordWindow::existing();
         QVERIFY(mini);
-        mini->Timer1Timer();
+        mini->loadLesson();
         QCOMPARE(mini->drill()->recordCount(), 3);
         const QStringList steps = runCycle(shell, *mini, [mini] { return QString::number(mini->drill()->recNo()); });
         QCOMPARE(steps, (QStringList{"K", "C", "next"}));
@@ -224,7 +224,7 @@ private slots:
         Shell shell;
         auto *frame = qobject_cast<SentenceReadingFrame *>(shell.form->host().openModule(ModuleCode::TextFrame01));
         QVERIFY(frame);
-        frame->Timer1Timer();
+        frame->loadLesson();
         QCOMPARE(frame->drill()->recordCount(), 2);
         frame->findChild<QPushButton *>(QStringLiteral("sBitBtn1"))->click(); // "播 放"
         const QStringList steps = runCycle(shell, *frame, [frame] { return QString::number(frame->drill()->recNo()); });
@@ -237,7 +237,7 @@ private slots:
         Shell shell;
         auto *frame = qobject_cast<VoiceRepeatFrame *>(shell.form->host().openModule(ModuleCode::VoiceRepeatFrame));
         QVERIFY(frame);
-        frame->Timer1Timer(); // loads the lesson and plays the first model
+        frame->loadLesson(); // loads the lesson and plays the first model
         QVERIFY(shell.lessonPlayerBusy());
         QVERIFY(shell.finishSound());
         // "发 音" speaks it again, from the cache.
@@ -254,8 +254,8 @@ private slots:
         auto *frame = qobject_cast<LineMatchGame *>(shell.form->host().openModule(ModuleCode::GameFrame2));
         QVERIFY(frame);
         frame->setRandomSeed(7);
-        frame->Timer1Timer();
-        frame->Timer2Timer();
+        frame->loadLesson();
+        frame->dealBoard();
         QCOMPARE(frame->board().pairs(), 3);
         // A word tile is in the left column.
         auto *caption = frame->findChild<QLabel *>(QStringLiteral("LabText_01"));

@@ -53,8 +53,8 @@ struct Screen
         frame->resize(890, 590);
         owner.show();
         frame->start();
-        QTRY_VERIFY(frame->sListBox2->count() > 0);
-        QTRY_VERIFY(frame->ABSQuery1->isActive());
+        QTRY_VERIFY(frame->m_groupList->count() > 0);
+        QTRY_VERIFY(frame->m_entryQuery->isActive());
     }
     ~Screen() { frame->cleanUp(); }
 
@@ -135,13 +135,13 @@ void TestUserLibraryFrame::startShowsTheLibrary()
 {
     Screen s(ItemKind::Word);
     const QString unit = UserFolder::seedWordUnit();
-    QCOMPARE(items(s.frame->sListBox1), QStringList{unit});
-    QCOMPARE(items(s.frame->sListBox2), QStringList{unit + "第1组"});
-    QVERIFY(!s.frame->sSpeedButton3->isEnabled());
-    QVERIFY(!s.frame->sBitBtn4->isEnabled());
-    QVERIFY(!s.frame->sBitBtn5->isEnabled());
+    QCOMPARE(items(s.frame->m_unitList), QStringList{unit});
+    QCOMPARE(items(s.frame->m_groupList), QStringList{unit + "第1组"});
+    QVERIFY(!s.frame->m_deleteUnitButton->isEnabled());
+    QVERIFY(!s.frame->m_saveButton->isEnabled());
+    QVERIFY(!s.frame->m_cancelButton->isEnabled());
     QVERIFY(s.child<QLineEdit>("sEdit1")->isReadOnly());
-    QCOMPARE(s.frame->DBGridEh1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("词意"));
+    QCOMPARE(s.frame->m_entryGrid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("词意"));
 }
 
 void TestUserLibraryFrame::addUnitWithQuestions()
@@ -150,15 +150,15 @@ void TestUserLibraryFrame::addUnitWithQuestions()
     const QString seed = UserFolder::seedWordUnit();
     // Empty name: refused; existing name: refused and asked again.
     s.dialogs.inputs = {QStringLiteral("  ")};
-    s.frame->sSpeedButton1->click();
+    s.frame->m_addUnitButton->click();
     QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单元名称不能为空！"));
     s.dialogs.inputs = {seed, QStringLiteral(" 复习 ")};
-    s.frame->sSpeedButton1->click();
+    s.frame->m_addUnitButton->click();
     QVERIFY(s.dialogs.texts().contains(QStringLiteral("『 ") + seed + QStringLiteral(" 』已经存在，请重新输入！")));
-    QCOMPARE(items(s.frame->sListBox1), (QStringList{seed, "复习"}));
+    QCOMPARE(items(s.frame->m_unitList), (QStringList{seed, "复习"}));
     QCOMPARE(s.frame->currentUnit(), QStringLiteral("复习"));
-    QVERIFY(s.frame->sSpeedButton3->isEnabled());
-    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{"复习第1组"});
+    QVERIFY(s.frame->m_deleteUnitButton->isEnabled());
+    QTRY_COMPARE(items(s.frame->m_groupList), QStringList{"复习第1组"});
 }
 
 void TestUserLibraryFrame::renameUnitCarriesItsGroups()
@@ -171,16 +171,16 @@ void TestUserLibraryFrame::renameUnitCarriesItsGroups()
     e.text = QStringLiteral("사과");
     e.meaning = QStringLiteral("苹果");
     lib.addEntry(QStringLiteral("复习"), QStringLiteral("复习第2组"), e);
-    s.frame->Timer1->start();
-    QTRY_COMPARE(s.frame->sListBox1->count(), 2);
-    s.frame->sListBox1->setCurrentRow(1);
-    QTRY_COMPARE(items(s.frame->sListBox2), (QStringList{"复习第1组", "复习第2组"}));
+    s.frame->m_loadUnitsTimer->start();
+    QTRY_COMPARE(s.frame->m_unitList->count(), 2);
+    s.frame->m_unitList->setCurrentRow(1);
+    QTRY_COMPARE(items(s.frame->m_groupList), (QStringList{"复习第1组", "复习第2组"}));
 
     s.dialogs.inputs = {QStringLiteral("旧词")};
-    s.frame->sSpeedButton2->click();
-    QCOMPARE(s.frame->sListBox1->item(1)->text(), QStringLiteral("旧词"));
-    QCOMPARE(s.frame->sListBox1->currentRow(), 1);
-    QTRY_COMPARE(items(s.frame->sListBox2), (QStringList{"旧词第1组", "旧词第2组"}));
+    s.frame->m_renameUnitButton->click();
+    QCOMPARE(s.frame->m_unitList->item(1)->text(), QStringLiteral("旧词"));
+    QCOMPARE(s.frame->m_unitList->currentRow(), 1);
+    QTRY_COMPARE(items(s.frame->m_groupList), (QStringList{"旧词第1组", "旧词第2组"}));
     QCOMPARE(lib.entries(QStringLiteral("旧词第2组")).front().text, QStringLiteral("사과"));
 }
 
@@ -188,15 +188,15 @@ void TestUserLibraryFrame::lastUnitCannotBeDeleted()
 {
     Screen s(ItemKind::Word);
     s.dialogs.inputs = {QStringLiteral("生活")};
-    s.frame->sSpeedButton1->click();
-    QVERIFY(s.frame->sSpeedButton3->isEnabled());
+    s.frame->m_addUnitButton->click();
+    QVERIFY(s.frame->m_deleteUnitButton->isEnabled());
     s.dialogs.answers = {true};
-    s.frame->sSpeedButton3->click();
+    s.frame->m_deleteUnitButton->click();
     QCOMPARE(s.dialogs.texts().last(), QStringLiteral("确认要删除『 生活 』的所有数据吗？"));
-    QCOMPARE(items(s.frame->sListBox1), QStringList{UserFolder::seedWordUnit()});
-    QVERIFY(!s.frame->sSpeedButton3->isEnabled());
+    QCOMPARE(items(s.frame->m_unitList), QStringList{UserFolder::seedWordUnit()});
+    QVERIFY(!s.frame->m_deleteUnitButton->isEnabled());
     QVERIFY(!s.library().unitExists(QStringLiteral("生活")));
-    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{UserFolder::seedWordUnit() + "第1组"});
+    QTRY_COMPARE(items(s.frame->m_groupList), QStringList{UserFolder::seedWordUnit() + "第1组"});
 }
 
 void TestUserLibraryFrame::deletingTheOnlyGroupEmptiesIt()
@@ -207,54 +207,54 @@ void TestUserLibraryFrame::deletingTheOnlyGroupEmptiesIt()
     e.text = QStringLiteral("물");
     e.meaning = QStringLiteral("水");
     s.library().addEntry(s.frame->currentUnit(), group, e);
-    s.frame->Timer3->start();
-    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 1);
+    s.frame->m_loadEntriesTimer->start();
+    QTRY_COMPARE(s.frame->m_entryQuery->recordCount(), 1);
     s.dialogs.answers = {true};
-    s.frame->sSpeedButton6->click();
-    QCOMPARE(items(s.frame->sListBox2), QStringList{group});
-    QCOMPARE(s.frame->ABSQuery1->recordCount(), 0);
+    s.frame->m_deleteGroupButton->click();
+    QCOMPARE(items(s.frame->m_groupList), QStringList{group});
+    QCOMPARE(s.frame->m_entryQuery->recordCount(), 0);
     QVERIFY(s.library().entries(group).empty());
 }
 
 void TestUserLibraryFrame::addWordAndDuplicateQuestion()
 {
     Screen s(ItemKind::Word);
-    s.frame->sBitBtn1->click();
+    s.frame->m_addEntryButton->click();
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
-    QVERIFY(!s.frame->sBitBtn1->isEnabled());
-    QVERIFY(!s.frame->DBGridEh1->isEnabled());
-    QVERIFY(!s.frame->sListBox1->isEnabled());
+    QVERIFY(!s.frame->m_addEntryButton->isEnabled());
+    QVERIFY(!s.frame->m_entryGrid->isEnabled());
+    QVERIFY(!s.frame->m_unitList->isEnabled());
     s.type("sEdit1", QStringLiteral(" 사과 "));
     s.type("sEdit2", QStringLiteral("名"));
     // No meaning yet: the save is refused, and the hint at the meaning box says why.
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QVERIFY(s.dialogs.shown.isEmpty());
     QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请输入词意，没有词意的单词不能保存！"));
     s.type("sEdit1", QString());
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请输入韩语单词！"));
     BalloonHint::shared()->hideHint();
     s.type("sEdit1", QStringLiteral(" 사과 "));
     s.type("sMemo1", QStringLiteral("苹果"));
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Browse);
-    QCOMPARE(s.frame->ABSQuery1->recordCount(), 1);
-    QCOMPARE(s.frame->DBGridEh1->model()->index(0, 0).data().toString(), QStringLiteral("사과"));
-    QCOMPARE(s.frame->DBGridEh1->model()->index(0, 2).data().toString(), QStringLiteral("苹果"));
+    QCOMPARE(s.frame->m_entryQuery->recordCount(), 1);
+    QCOMPARE(s.frame->m_entryGrid->model()->index(0, 0).data().toString(), QStringLiteral("사과"));
+    QCOMPARE(s.frame->m_entryGrid->model()->index(0, 2).data().toString(), QStringLiteral("苹果"));
     QCOMPARE(s.text("sEdit1"), QStringLiteral("사과"));
 
-    s.frame->sBitBtn1->click();
+    s.frame->m_addEntryButton->click();
     s.type("sEdit1", QStringLiteral("사과"));
     s.type("sMemo1", QStringLiteral("苹果树"));
     s.dialogs.answers = {false};
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词『사과』已经存在，是否还要增加到单词库中？"));
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QCOMPARE(s.text("sMemo1"), QStringLiteral("苹果树"));
     s.dialogs.answers = {true};
-    s.frame->sBitBtn4->click();
-    QCOMPARE(s.frame->ABSQuery1->recordCount(), 2);
+    s.frame->m_saveButton->click();
+    QCOMPARE(s.frame->m_entryQuery->recordCount(), 2);
 }
 
 void TestUserLibraryFrame::editingOnlyTheMeaningAsksNothing()
@@ -266,18 +266,18 @@ void TestUserLibraryFrame::editingOnlyTheMeaningAsksNothing()
     s.library().addEntry(s.frame->currentUnit(), s.frame->currentGroup(), e);
     e.text = QStringLiteral("배");
     s.library().addEntry(s.frame->currentUnit(), s.frame->currentGroup(), e);
-    s.frame->Timer3->start();
-    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 2);
-    s.frame->sBitBtn2->click();
+    s.frame->m_loadEntriesTimer->start();
+    QTRY_COMPARE(s.frame->m_entryQuery->recordCount(), 2);
+    s.frame->m_editEntryButton->click();
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Editing);
     s.type("sMemo1", QStringLiteral("苹果（水果）"));
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QVERIFY(s.dialogs.shown.isEmpty());
     QCOMPARE(s.library().entries(s.frame->currentGroup()).front().meaning, QStringLiteral("苹果（水果）"));
     // Changing the word to one the group has asks first.
-    s.frame->sBitBtn2->click();
+    s.frame->m_editEntryButton->click();
     s.type("sEdit1", QStringLiteral("배"));
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(s.dialogs.texts().last(), QStringLiteral("单词『배』已经存在，是否将修改后的单词保存？"));
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Editing);
 }
@@ -286,7 +286,7 @@ void TestUserLibraryFrame::enterMovesThroughTheEditor()
 {
     Screen s(ItemKind::Word);
     s.frame->window()->activateWindow();
-    s.frame->sBitBtn1->click();
+    s.frame->m_addEntryButton->click();
     auto *word = s.child<QLineEdit>("sEdit1");
     auto *pos = s.child<QLineEdit>("sEdit2");
     auto *meaning = s.child<QPlainTextEdit>("sMemo1");
@@ -297,18 +297,18 @@ void TestUserLibraryFrame::enterMovesThroughTheEditor()
     QTest::keyClicks(meaning, QStringLiteral("ab"));
     QTest::keyClick(meaning, Qt::Key_Return);
     QCOMPARE(meaning->toPlainText(), QStringLiteral("ab"));
-    QTRY_VERIFY(s.frame->sBitBtn4->hasFocus());
+    QTRY_VERIFY(s.frame->m_saveButton->hasFocus());
 }
 
 void TestUserLibraryFrame::editInEmptyGroupStartsNewEntry()
 {
     Screen s(ItemKind::Word);
-    s.frame->sBitBtn2->click();
+    s.frame->m_editEntryButton->click();
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QCOMPARE(s.text("sEdit1"), QString());
     s.type("sEdit1", QStringLiteral("집"));
     s.type("sMemo1", QStringLiteral("家"));
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(s.library().entries(s.frame->currentGroup()).size(), size_t(1));
 }
 
@@ -321,12 +321,12 @@ void TestUserLibraryFrame::cancelShowsTheLastRow()
         e.meaning = QStringLiteral("数");
         s.library().addEntry(s.frame->currentUnit(), s.frame->currentGroup(), e);
     }
-    s.frame->Timer3->start();
-    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 2);
+    s.frame->m_loadEntriesTimer->start();
+    QTRY_COMPARE(s.frame->m_entryQuery->recordCount(), 2);
     QCOMPARE(s.text("sEdit1"), QStringLiteral("하나"));
-    s.frame->sBitBtn1->click();
+    s.frame->m_addEntryButton->click();
     s.type("sEdit1", QStringLiteral("셋"));
-    s.frame->sBitBtn5->click();
+    s.frame->m_cancelButton->click();
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Browse);
     QCOMPARE(s.text("sEdit1"), QStringLiteral("둘"));
     QCOMPARE(s.library().entries(s.frame->currentGroup()).size(), size_t(2));
@@ -335,12 +335,12 @@ void TestUserLibraryFrame::cancelShowsTheLastRow()
 void TestUserLibraryFrame::sentenceLibrary()
 {
     Screen s(ItemKind::Sentence);
-    QCOMPARE(items(s.frame->sListBox1), QStringList{UserFolder::seedSentenceUnit()});
+    QCOMPARE(items(s.frame->m_unitList), QStringList{UserFolder::seedSentenceUnit()});
     s.dialogs.inputs = {QStringLiteral("句型")};
-    s.frame->sSpeedButton1->click();
-    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{"句型第1组"});
+    s.frame->m_addUnitButton->click();
+    QTRY_COMPARE(items(s.frame->m_groupList), QStringList{"句型第1组"});
     s.frame->window()->activateWindow();
-    s.frame->sBitBtn1->click();
+    s.frame->m_addEntryButton->click();
     auto *sentence = s.child<QPlainTextEdit>("sMemo1");
     auto *meaning = s.child<QPlainTextEdit>("sMemo2");
     QTest::keyClicks(sentence, QStringLiteral("abc"));
@@ -349,12 +349,12 @@ void TestUserLibraryFrame::sentenceLibrary()
     QCOMPARE(sentence->toPlainText(), QStringLiteral("abc"));
     s.type("sMemo1", QStringLiteral("안녕하세요."));
     s.type("sMemo2", QStringLiteral("你好。"));
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(s.library().entries(QStringLiteral("句型第1组")).front().meaning, QStringLiteral("你好。"));
-    s.frame->sBitBtn1->click();
+    s.frame->m_addEntryButton->click();
     s.type("sMemo1", QStringLiteral("안녕하세요."));
     s.type("sMemo2", QStringLiteral("您好。"));
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     QCOMPARE(s.dialogs.texts().last(), QStringLiteral("句子『안녕하세요.』已经存在，是否还要增加到句子库中？"));
 }
 
@@ -365,8 +365,8 @@ void TestUserLibraryFrame::unitImportThroughTheDialog()
     const QString path = dir.filePath(QStringLiteral("words.XLSX"));
     QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(100)})));
     s.dialogs.inputs = {QStringLiteral("生活")};
-    s.frame->sSpeedButton1->click();
-    QTRY_COMPARE(items(s.frame->sListBox2), QStringList{"生活第1组"});
+    s.frame->m_addUnitButton->click();
+    QTRY_COMPARE(items(s.frame->m_groupList), QStringList{"生活第1组"});
 
     bool seen = false;
     QString footer;
@@ -376,21 +376,21 @@ void TestUserLibraryFrame::unitImportThroughTheDialog()
             return;
         seen = true;
         QCOMPARE(form->windowTitle(), QStringLiteral("单词批量导入(单元)"));
-        QCOMPARE(form->sLabel4->text(), QStringLiteral("生活"));
-        QCOMPARE(form->sDecimalSpinEdit1->value(), 15);
-        QVERIFY(!form->sCheckBox1->isChecked());
+        QCOMPARE(form->m_unitLabel->text(), QStringLiteral("生活"));
+        QCOMPARE(form->m_groupSizeBox->value(), 15);
+        QVERIFY(!form->m_skipHeaderBox->isChecked());
         s.dialogs.inputs = {path};
-        form->sBitBtn1->click();
-        footer = form->sDBGrid1Footer->text();
-        QCOMPARE(form->sComboBox2->count(), 4);
-        QCOMPARE(form->sComboBox2->itemText(1), QStringLiteral("A1"));
-        form->sCheckBox1->setChecked(true);
-        form->sComboBox2->setCurrentIndex(1);
-        form->sComboBox3->setCurrentIndex(2);
-        form->sComboBox4->setCurrentIndex(3);
-        form->sBitBtn2->click();
+        form->m_chooseFileButton->click();
+        footer = form->m_previewFooter->text();
+        QCOMPARE(form->m_textColumnBox->count(), 4);
+        QCOMPARE(form->m_textColumnBox->itemText(1), QStringLiteral("A1"));
+        form->m_skipHeaderBox->setChecked(true);
+        form->m_textColumnBox->setCurrentIndex(1);
+        form->m_secondColumnBox->setCurrentIndex(2);
+        form->m_wordMeaningColumnBox->setCurrentIndex(3);
+        form->m_importButton->click();
     });
-    s.frame->sSpeedButton12->click();
+    s.frame->m_importIntoUnitButton->click();
     QVERIFY(seen);
     QCOMPARE(footer, QStringLiteral("记录数:100"));
     // The end says how many words went into which groups.
@@ -401,8 +401,8 @@ void TestUserLibraryFrame::unitImportThroughTheDialog()
     QStringList groups;
     for (int g = 1; g <= 7; ++g)
         groups << QStringLiteral("生活第%1组").arg(g);
-    QTRY_COMPARE(items(s.frame->sListBox2), groups);
-    QTRY_COMPARE(s.frame->ABSQuery1->recordCount(), 15);
+    QTRY_COMPARE(items(s.frame->m_groupList), groups);
+    QTRY_COMPARE(s.frame->m_entryQuery->recordCount(), 15);
     QCOMPARE(s.text("sEdit1"), QStringLiteral("단어1"));
     QCOMPARE(s.library().entries(QStringLiteral("生活第7组")).size(), size_t(10));
 }
@@ -414,27 +414,27 @@ void TestUserLibraryFrame::importDialogHints()
     SentenceGroupImportDialog form(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("句子批量导入(组)"));
-    QVERIFY(!form.sDecimalSpinEdit1->isVisible());
-    form.sBitBtn2->click();
+    QVERIFY(!form.m_groupSizeBox->isVisible());
+    form.m_importButton->click();
     QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择Execl句子文件!"));
 
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.csv"));
     QVERIFY(test::writeFile(empty, QByteArray("\n\n")));
     form.chooseFile(empty);
-    form.sBitBtn2->click();
+    form.m_importButton->click();
     QCOMPARE(dialogs.texts().last(), QStringLiteral("没有可用的句子进行导入！"));
 
     const QString good = dir.filePath(QStringLiteral("s.csv"));
     QVERIFY(test::writeFile(good, QByteArray("안녕,你好\n")));
     form.chooseFile(good);
-    form.sBitBtn2->click();
+    form.m_importButton->click();
     QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择要导入句子的字段!"));
-    form.sComboBox2->setCurrentIndex(1);
-    form.sBitBtn2->click();
+    form.m_textColumnBox->setCurrentIndex(1);
+    form.m_importButton->click();
     QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择要导入句意的字段!"));
-    form.sComboBox3->setCurrentIndex(2);
-    form.sBitBtn2->click();
+    form.m_secondColumnBox->setCurrentIndex(2);
+    form.m_importButton->click();
     QVERIFY(dialogs.texts().last().startsWith(QStringLiteral("句子批量已导入完成!")));
     QCOMPARE(UserLibrary(*data.db, ItemKind::Sentence).entries(QStringLiteral("我的句子第1组")).front().meaning,
              QStringLiteral("你好"));
@@ -457,11 +457,11 @@ void TestUserLibraryFrame::importOneRowWithHeader()
     const QString path = dir.filePath(QStringLiteral("one.xlsx"));
     QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(0)})));
     form.chooseFile(path);
-    QCOMPARE(form.sDBGrid1Footer->text(), QStringLiteral("记录数:0"));
-    form.sCheckBox1->setChecked(true);
-    form.sComboBox2->setCurrentIndex(1);
-    form.sComboBox4->setCurrentIndex(3);
-    form.sBitBtn2->click();
+    QCOMPARE(form.m_previewFooter->text(), QStringLiteral("记录数:0"));
+    form.m_skipHeaderBox->setChecked(true);
+    form.m_textColumnBox->setCurrentIndex(1);
+    form.m_wordMeaningColumnBox->setCurrentIndex(3);
+    form.m_importButton->click();
     QVERIFY(!form.imported());
     Query q(data.db.get());
     q.addLine(QStringLiteral("select count(*) as n from TB_Word"));
@@ -493,10 +493,10 @@ void TestUserLibraryFrame::editorRefusesCharactersItCannotKeep()
     QFETCH(QString, meaning);
     QFETCH(QString, named);
     Screen s(words ? ItemKind::Word : ItemKind::Sentence);
-    s.frame->sBitBtn1->click();
+    s.frame->m_addEntryButton->click();
     s.type(words ? "sEdit1" : "sMemo1", text);
     s.type(words ? "sMemo1" : "sMemo2", meaning);
-    s.frame->sBitBtn4->click();
+    s.frame->m_saveButton->click();
     const QString group = s.library().groups(s.library().units().front()).front();
     if (named.isEmpty()) {
         QVERIFY(s.dialogs.shown.isEmpty());
@@ -520,9 +520,9 @@ void TestUserLibraryFrame::importReportsChangedRows()
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QVERIFY(test::writeFile(path, QString::fromUtf8("배,n.,梨\n사과(苹果),n.,苹果\n포도,n.,葡萄 포도\n").toUtf8()));
     form.chooseFile(path);
-    form.sComboBox2->setCurrentIndex(1);
-    form.sComboBox4->setCurrentIndex(3);
-    form.sBitBtn2->click();
+    form.m_textColumnBox->setCurrentIndex(1);
+    form.m_wordMeaningColumnBox->setCurrentIndex(3);
+    form.m_importButton->click();
     const QString told = dialogs.texts().last();
     QVERIFY2(told.contains(QString::fromUtf8("第2行：『사과(苹果)』→『사과(?果)』")), qPrintable(told));
     QVERIFY2(told.contains(QString::fromUtf8("第3行：『葡萄 포도』→『葡萄 ??』")), qPrintable(told));
@@ -547,9 +547,9 @@ void TestUserLibraryFrame::partlyFailedImportRefreshesTheLibrary()
         rows += QStringLiteral("단어%1,n.,词%1\n").arg(i).toUtf8();
     QVERIFY(test::writeFile(path, rows));
     form.chooseFile(path);
-    form.sComboBox2->setCurrentIndex(1);
-    form.sComboBox4->setCurrentIndex(3);
-    form.sBitBtn2->click();
+    form.m_textColumnBox->setCurrentIndex(1);
+    form.m_wordMeaningColumnBox->setCurrentIndex(3);
+    form.m_importButton->click();
     QVERIFY2(dialogs.texts().last().contains(QStringLiteral("已经导入的500个单词已保存")), qPrintable(dialogs.texts().last()));
     QVERIFY(form.imported());
 }
@@ -563,13 +563,13 @@ void TestUserLibraryFrame::brokenWorkbookClearsTheFile()
     const QString good = dir.filePath(QStringLiteral("good.xlsx"));
     QVERIFY(test::writeFile(good, test::makeXlsx({test::wordSheet(3), test::wordSheet(2)})));
     form.chooseFile(good);
-    QCOMPARE(form.sComboBox1->count(), 2);
+    QCOMPARE(form.m_sheetBox->count(), 2);
     const QString broken = dir.filePath(QStringLiteral("broken.xlsx"));
     QVERIFY(test::writeFile(broken, QByteArray("not a workbook")));
     form.chooseFile(broken);
     QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
-    QCOMPARE(form.sComboBox1->count(), 0);
-    QCOMPARE(form.sEdit1->text(), QString());
+    QCOMPARE(form.m_sheetBox->count(), 0);
+    QCOMPARE(form.m_fileEdit->text(), QString());
     QCOMPARE(form.preview().rows, 0);
 }
 
@@ -633,8 +633,8 @@ void TestUserLibraryFrame::gridHeadersReachTheRightEdge()
     QVERIFY(test::writeFile(path, csv));
     form.chooseFile(path);
     QTest::qWait(20);
-    QCOMPARE(form.sDBGrid1->horizontalHeader()->count(), sheetColumns);
-    check(form.sDBGrid1, 206);
+    QCOMPARE(form.m_previewGrid->horizontalHeader()->count(), sheetColumns);
+    check(form.m_previewGrid, 206);
 }
 
 // "记录数:" is written in the dialog's own font like its other captions.
@@ -653,14 +653,14 @@ void TestUserLibraryFrame::importFooterUsesTheDialogFont()
         QVERIFY(test::writeFile(path, QByteArray("안녕,你好\n감사,谢谢\n")));
         form->show();
         form->chooseFile(path);
-        QCOMPARE(form->sDBGrid1Footer->text(), QStringLiteral("记录数:1"));
+        QCOMPARE(form->m_previewFooter->text(), QStringLiteral("记录数:1"));
         QLabel *sheetCaption = nullptr;
         for (QLabel *l : form->findChildren<QLabel *>())
             if (l->text() == QStringLiteral("工作表:"))
                 sheetCaption = l;
         QVERIFY(sheetCaption);
-        QCOMPARE(form->sDBGrid1Footer->font().family(), sheetCaption->font().family());
-        QCOMPARE(form->sDBGrid1Footer->font().families(), sheetCaption->font().families());
-        QCOMPARE(form->sDBGrid1Footer->font().pointSize(), sheetCaption->font().pointSize());
+        QCOMPARE(form->m_previewFooter->font().family(), sheetCaption->font().family());
+        QCOMPARE(form->m_previewFooter->font().families(), sheetCaption->font().families());
+        QCOMPARE(form->m_previewFooter->font().pointSize(), sheetCaption->font().pointSize());
     }
 }

@@ -80,7 +80,7 @@ struct Shell
         mini = MiniWordWindow::existing();
         QVERIFY(mini);
         QVERIFY(mini->isVisible());
-        mini->Timer1Timer();
+        mini->loadLesson();
     }
     VirtualAudioBackend &backend() const
     {
@@ -130,7 +130,7 @@ struct Shell
     QStringList speakWord(int pauseMs)
     {
         QStringList steps;
-        mini->AutoSpeakTimer01Timer();
+        mini->speakKorean();
         for (int i = 0; i < 10; ++i) {
             const bool korean = mini->cycle().soundKind == AutoSpeakCycle::Korean;
             steps << (korean ? "K" : "C");
@@ -145,11 +145,11 @@ struct Shell
             if (t->interval() != pauseMs)
                 steps << QStringLiteral("pause-%1").arg(t->interval());
             if (t->objectName() == u"AutoSpeakTimer01")
-                mini->AutoSpeakTimer01Timer();
+                mini->speakKorean();
             else if (t->objectName() == u"AutoSpeakTimer02")
-                mini->AutoSpeakTimer02Timer();
+                mini->speakChinese();
             else {
-                mini->AutoSpeakTimer03Timer();
+                mini->speakNextItem();
                 steps << "next";
                 break;
             }
@@ -252,20 +252,20 @@ private slots:
         });
         shell.openMini();
         MiniWordWindow &m = *shell.mini;
-        m.AutoSpeakTimer01Timer();
+        m.speakKorean();
         QVERIFY(shell.playing());
         shell.act("M_Timers_Add")->trigger();
         QCOMPARE(IniFile::shared().readInteger(S, "QwSpeakCiShu", 0), 3);
         QCOMPARE(shell.act("M_Timers")->text(), QStringLiteral("发音次数[3]"));
         // The word being spoken keeps its count; the next one takes the new.
         shell.finishSound();
-        m.AutoSpeakTimer01Timer();
+        m.speakKorean();
         shell.finishSound();
         QCOMPARE(shell.armed(), shell.timer("AutoSpeakTimer02"));
-        m.AutoSpeakTimer02Timer();
+        m.speakChinese();
         shell.finishSound();
         QCOMPARE(shell.armed(), shell.timer("AutoSpeakTimer03"));
-        m.AutoSpeakTimer03Timer();
+        m.speakNextItem();
         QCOMPARE(shell.speakWord(1000), (QStringList{"K", "K", "K", "C", "next"}));
     }
 
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(shell.act("M_JGTimer_Dec")->isEnabled());
 
         // "停止播放": the playing word ends, nothing follows.
-        m.AutoSpeakTimer01Timer();
+        m.speakKorean();
         shell.act("M_Stop")->trigger();
         QVERIFY(!shell.form->host().autoPlay());
         shell.finishSound();
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(shell.form->host().autoPlay());
         QCOMPARE(shell.text("LearnDisp_Label"), QString());
         QVERIFY(shell.timer("Timer1")->isActive());
-        m.Timer1Timer();
+        m.loadLesson();
         QVERIFY(!shell.text("LearnDisp_Label").isEmpty());
         QCOMPARE(shell.speakWord(2000), (QStringList{"K", "next"}));
 
@@ -361,13 +361,13 @@ private slots:
         Shell shell;
         shell.openMini();
         MiniWordWindow &m = *shell.mini;
-        m.AutoSpeakTimer01Timer();
+        m.speakKorean();
         shell.act("M_Stop")->trigger();
         QVERIFY(shell.playing());
         // "自动播放" before the word has ended: its end must not drive a cycle.
         shell.act("M_AutoPlay")->trigger();
-        m.Timer1Timer();
-        m.AutoSpeakTimer01Timer();
+        m.loadLesson();
+        m.speakKorean();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QVERIFY(!shell.timer("AutoSpeakTimer01")->isActive());
@@ -387,7 +387,7 @@ private slots:
         q.setBlob("Sound_Qw", QByteArray());
         q.post();
         // The speech engine speaks the word; its end moves the loop on.
-        m.AutoSpeakTimer01Timer();
+        m.speakKorean();
         QVERIFY(shell.playing());
         shell.finishSound();
         QCOMPARE(shell.armed(), shell.timer("AutoSpeakTimer02"));
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(checkedPath(m.lessonMenu()).size(), 3);
 
         // Choose the first lesson of the second book while a word plays.
-        m.AutoSpeakTimer01Timer();
+        m.speakKorean();
         QVERIFY(shell.playing());
         QAction *book = m.lessonMenu()->actions().value(1);
         QVERIFY(book && book->menu());
@@ -429,7 +429,7 @@ private slots:
         QVERIFY(shell.form->host().autoPlay());
         QVERIFY(shell.timer("Timer1")->isActive());
 
-        m.Timer1Timer();
+        m.loadLesson();
         QCOMPARE(shell.text("LearnDisp_Label"), QStringLiteral("영"));
         QCOMPARE(shell.text("ChineseDisp_Label"), QStringLiteral("[数] 零"));
         // One cycle only: the old word's end is not taken for the new one's.
@@ -449,11 +449,11 @@ private slots:
         Shell shell({}, true);
         WordMemorisationFrame *frame = qobject_cast<WordMemorisationFrame *>(shell.form->host().activeFrame());
         QVERIFY(frame);
-        frame->Timer1Timer();
+        frame->loadLesson();
         // The word module is speaking, its next step armed, when the mini
         // window opens: the mini window takes the lesson player over.
         frame->findChild<QPushButton *>("sBitBtn1")->click();
-        frame->AutoSpeakTimer01Timer();
+        frame->speakKorean();
         QVERIFY(shell.playing());
         QTimer *frameNext = frame->findChild<QTimer *>("AutoSpeakTimer02");
         frameNext->start(5000);
@@ -471,8 +471,8 @@ private slots:
         shell.timer("AutoSpeakTimer01")->stop();
         shell.waitForLessonMenu();
         m.chooseLesson(*m.lessonMenu()->choiceAt(1, 0, 0));
-        m.Timer1Timer();
-        m.AutoSpeakTimer01Timer();
+        m.loadLesson();
+        m.speakKorean();
         shell.act("M_Return")->trigger();
 
         QVERIFY(!m.isVisible());
@@ -507,7 +507,7 @@ private slots:
         shell.openMini();
         QVERIFY(shell.timer("Timer_Hint")->isActive());
         QCOMPARE(shell.timer("Timer_Hint")->interval(), 2000);
-        shell.mini->Timer_HintTimer();
+        shell.mini->showMenuHint();
         QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("点击这里，有选择菜单！"));
         QCOMPARE(BalloonHint::shared()->title(), QStringLiteral("提示："));
         QVERIFY(BalloonHint::shared()->isVisible());

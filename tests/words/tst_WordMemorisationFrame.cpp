@@ -74,7 +74,7 @@ struct Shell
     {
         frame = qobject_cast<WordMemorisationFrame *>(form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(frame);
-        frame->Timer1Timer();
+        frame->loadLesson();
     }
     VirtualAudioBackend &backend() const
     {
@@ -183,7 +183,7 @@ private slots:
         shell.form->resize(1010, 640);
         shell.form->show();
         shell.click("sSpeedButton2");
-        shell.frame->Timer1Timer();
+        shell.frame->loadLesson();
         QTest::qWait(20);
         const char *names[] = {"sSpeedButton15", "sSpeedButton16", "sSpeedButton17", "sSpeedButton18"};
         auto places = [&] {
@@ -252,7 +252,7 @@ private slots:
         auto *t1 = shell.w<QTimer>("AutoSpeakTimer01");
         auto *t2 = shell.w<QTimer>("AutoSpeakTimer02");
         auto *t3 = shell.w<QTimer>("AutoSpeakTimer03");
-        f.AutoSpeakTimer01Timer();
+        f.speakKorean();
         for (int i = 0; i < 6; ++i) {
             steps << (f.cycle().soundKind == 0 ? "K" : "C");
             shell.finishSound();
@@ -260,12 +260,12 @@ private slots:
             QVERIFY2(armed, "no timer armed after a playback");
             QCOMPARE(armed->interval(), 4000);
             if (armed == t1)
-                f.AutoSpeakTimer01Timer();
+                f.speakKorean();
             else if (armed == t2)
-                f.AutoSpeakTimer02Timer();
+                f.speakChinese();
             else {
                 steps << "next";
-                f.AutoSpeakTimer03Timer();
+                f.speakNextItem();
                 QCOMPARE(t1->interval(), 1);
                 break;
             }
@@ -288,7 +288,7 @@ private slots:
         WordMemorisationFrame &f = *shell.frame;
         f.drill()->last();
         shell.click("sBitBtn1");
-        f.AutoSpeakTimer03Timer();
+        f.speakNextItem();
         QCOMPARE(shell.form->host().autoPlay(), loop);
         QCOMPARE(f.drill()->recNo(), loop ? 1 : f.lessonTotal());
         QCOMPARE(shell.w<QPushButton>("sBitBtn1")->isEnabled(), !loop);
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(shell.w<QTimer>("Timer1")->isActive());
         shell.click("sBitBtn1");
         QVERIFY(shell.form->host().autoPlay());
-        f.Timer1Timer();
+        f.loadLesson();
         QVERIFY(!shell.form->host().autoPlay());
         QVERIFY(shell.w<QPushButton>("sBitBtn1")->isEnabled());
         QVERIFY(!shell.w<QPushButton>("sBitBtn3")->isEnabled());
@@ -344,10 +344,10 @@ private slots:
             return std::any_of(timers.begin(), timers.end(), [](QTimer *t) { return t->isActive(); });
         };
         shell.click("sBitBtn1");
-        f.AutoSpeakTimer01Timer();
+        f.speakKorean();
         shell.finishSound();
         QVERIFY(armed());
-        f.AutoSpeakTimer01Timer(); // speaking again when the pause ends
+        f.speakKorean(); // speaking again when the pause ends
         QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Playing));
         shell.click("sBitBtn3");
         QVERIFY(!armed());
@@ -358,9 +358,9 @@ private slots:
         shell.form->host().setAutoPlay(true); // someone else's cycle
         QCoreApplication::processEvents();   // the stopped sound's end arrives now
         QVERIFY(!armed());
-        f.AutoSpeakTimer01Timer();
-        f.AutoSpeakTimer02Timer();
-        f.AutoSpeakTimer03Timer();
+        f.speakKorean();
+        f.speakChinese();
+        f.speakNextItem();
         QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Idle));
         QCOMPARE(f.drill()->recNo(), 1);
         shell.form->host().setAutoPlay(false);
@@ -419,7 +419,7 @@ private slots:
         Shell shell;
         WordMemorisationFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         shell.finishSound(); // the word spoken at the load
         SoundRecorder &recorder = *shell.about->soundRecorder();
         RecordingPanel &panel = *f.recordingPanel();
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(done.size(), 1);
         QVERIFY(qAbs(recorder.recordedDurationMs() - 1200) <= 50);
         // Played back: the last bars do not stay while the lesson speaks on.
-        f.Speak_TimerTimer(); // the word spoken again
+        f.speakCurrent(); // the word spoken again
         shell.backend().advanceMs(200);
         QCoreApplication::processEvents();
         QCOMPARE(loudest(), 0.0f);
@@ -485,7 +485,7 @@ private slots:
         Shell shell;
         WordMemorisationFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         shell.finishSound();
         PronunciationResultView *view = f.scoreView();
         QVERIFY(view);
@@ -520,7 +520,7 @@ private slots:
         shell.form->resize(1000, 700);
         shell.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
-        f.Timer_HintTimer();
+        f.showPickerHint();
         QVERIFY(BalloonHint::shared()->isVisible());
         const QSize before = f.size();
         shell.form->resize(1100, 760);
@@ -533,7 +533,7 @@ private slots:
         Shell shell;
         WordMemorisationFrame &f = *shell.frame;
         shell.click("sSpeedButton2");
-        f.Timer1Timer();
+        f.loadLesson();
         // The fixed values of this mode do not overwrite the browse settings.
         QCOMPARE(IniFile::shared().readString(S, "QwSpeakCiShu", ""), QString());
         QVERIFY(IniFile::shared().readBool(S, "SpeakChinese", true));
@@ -562,7 +562,7 @@ private slots:
         qint64 now = 0;
         f.setTickSource([&now] { return now; });
         shell.click("sSpeedButton3");
-        f.Timer1Timer();
+        f.loadLesson();
         const int total = f.lessonTotal();
         auto *pages = shell.w<QStackedWidget>("sPageControl2");
         QVERIFY(shell.text("sLabel7").endsWith(QStringLiteral("15")));
@@ -590,10 +590,10 @@ private slots:
         f.drill()->first();
         QCOMPARE(pages->currentIndex(), 0);
         now += 15000;
-        f.ZC_JSTimerTimer();
+        f.countdownTick();
         QVERIFY(shell.text("sLabel7").endsWith(QStringLiteral("0")));
         now += 1000;
-        f.ZC_JSTimerTimer();
+        f.countdownTick();
         QCOMPARE(pages->currentIndex(), 2);
         QCOMPARE(shell.text("sLabel7"), QStringLiteral(" 请大声朗读三遍，并认真记忆！"));
     }
@@ -603,7 +603,7 @@ private slots:
         Shell shell;
         WordMemorisationFrame &f = *shell.frame;
         shell.click("sSpeedButton4");
-        f.Timer1Timer();
+        f.loadLesson();
         const int total = f.lessonTotal();
         auto *edit = shell.w<QLineEdit>("sEdit1");
         auto *pause = shell.w<QTimer>("PX_Timer");
@@ -620,7 +620,7 @@ private slots:
         f.judgeAnswer();
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_OK"));
         QCOMPARE(pause->interval(), 1500);
-        f.PX_TimerTimer();
+        f.nextSpellingWord();
         QCOMPARE(f.drill()->recordCount(), total - 1);
         QCOMPARE(shell.text("PX_JSLabel"), QStringLiteral("完成:1"));
     }
@@ -632,7 +632,7 @@ private slots:
         Shell shell;
         WordMemorisationFrame &f = *shell.frame;
         shell.click("sSpeedButton4");
-        f.Timer1Timer();
+        f.loadLesson();
         auto *view = shell.w<AnswerDiffView>("AnswerDiffView");
         auto *edit = shell.w<QLineEdit>("sEdit1");
         QVERIFY(view && view->isHidden());
@@ -659,7 +659,7 @@ private slots:
         edit->setText(wrongVowel);
         f.judgeAnswer();
         QVERIFY(!view->isHidden());
-        f.PX_TimerTimer();
+        f.nextSpellingWord();
         QVERIFY(view->isHidden());
         QVERIFY(shell.text("AnswerDiffNotes").isEmpty());
     }
@@ -757,7 +757,7 @@ private slots:
         });
         WordMemorisationFrame &f = *shell.frame;
         shell.click(modeButton.toLatin1().constData());
-        f.Timer1Timer();
+        f.loadLesson();
         QVERIFY(!f.drill()->isActive() || f.drill()->isEmpty());
         try {
             for (const char *b : {"sBitBtn4", "sBitBtn5", "sSpeedButton15", "sSpeedButton16", "sSpeedButton17",
@@ -767,7 +767,7 @@ private slots:
             shell.w<QLineEdit>("sEdit1")->setText(QStringLiteral("사과"));
             QTest::keyClick(shell.w<QLineEdit>("sEdit1"), Qt::Key_Return);
             f.judgeAnswer();
-            f.PX_TimerTimer();
+            f.nextSpellingWord();
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
@@ -799,7 +799,7 @@ private slots:
         Shell shell;
         WordMemorisationFrame &f = *shell.frame;
         shell.click(modeButton.toLatin1().constData());
-        f.Timer1Timer();
+        f.loadLesson();
         QWidget *wordPanel = shell.w(word.toLatin1().constData())->parentWidget();
         QWidget *meaningPanel = shell.w(meaning.toLatin1().constData())->parentWidget();
         QWidget *page = wordPanel->parentWidget();
@@ -839,7 +839,7 @@ private slots:
         auto shell = std::make_unique<Shell>();
         WordMemorisationFrame *f = shell->frame;
         shell->click("sSpeedButton2");
-        f->Timer1Timer();
+        f->loadLesson();
         const int total = f->lessonTotal();
         f->drill()->moveBy(6);
         const QString word = f->drill()->text("DanCi");
@@ -859,7 +859,7 @@ private slots:
         auto shell = std::make_unique<Shell>();
         WordMemorisationFrame *f = shell->frame;
         shell->click("sSpeedButton3");
-        f->Timer1Timer();
+        f->loadLesson();
         const int total = f->lessonTotal();
         while (f->drill()->recordCount() > 3)
             f->drill()->remove();

@@ -65,7 +65,7 @@ struct Shell
         frame = qobject_cast<WordReviewFrame *>(form->host().openModule(ModuleCode::WordFrame02));
         QVERIFY(frame);
         frame->setRandomGenerator(QRandomGenerator(42));
-        frame->Timer1Timer();
+        frame->loadLesson();
     }
     template<typename T = QWidget>
     T *w(const QString &name) const
@@ -81,8 +81,8 @@ struct Shell
     void openListening()
     {
         click(QStringLiteral("sSpeedButton2"));
-        frame->Timer1Timer();
-        frame->Timer_ABCDTimer();
+        frame->loadLesson();
+        frame->askQuestion();
     }
     // Points the word book at a small database of our own with a lesson of
     // `count` words and loads it.
@@ -99,8 +99,8 @@ struct Shell
         choice.unitName = QStringLiteral("U");
         choice.lessonName = QStringLiteral("tiny");
         frame->showChosenLesson(ItemKind::Word, choice);
-        frame->Timer1Timer();
-        frame->Timer_ABCDTimer();
+        frame->loadLesson();
+        frame->askQuestion();
     }
     // The option letter holding the right answer and one holding a wrong one.
     int rightOption() const { return frame->question().correctPos; }
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(shell.w<QTimer>(QStringLiteral("Timer1"))->isActive());
         if (!ok) {
             // The reload starts covered: no "正 确"/"错 误" over nothing.
-            f.Timer1Timer();
+            f.loadLesson();
             QCOMPARE(shell.w<QStackedWidget>(QStringLiteral("sPageControl2"))->currentIndex(), 0);
             QVERIFY(shell.text("HX_DispLabel").isEmpty());
             QCOMPARE(f.revealCount(), 0);
@@ -234,12 +234,12 @@ private slots:
         QCOMPARE(reveal->interval(), 500);
         QVERIFY(next->isActive());
         QCOMPARE(next->interval(), 2500);
-        f.Timer3Timer();
+        f.showRightOption();
         QCOMPARE(shell.picture(QStringLiteral("Image_") + right), QStringLiteral("Image_OK"));
-        f.Timer2Timer();
+        f.nextQuestion();
         QCOMPARE(shell.picture(QStringLiteral("Image_") + right), QString());
         QVERIFY(shell.w<QTimer>(QStringLiteral("Timer_ABCD"))->isActive());
-        f.Timer_ABCDTimer();
+        f.askQuestion();
         QCOMPARE(f.question().current, expected.first().toInt());
         // A right answer waits 1.5 s.
         shell.click(QStringLiteral("sSpeedButton_") + letters.mid(shell.rightOption(), 1));
@@ -257,8 +257,8 @@ private slots:
         QVERIFY(shell.w(QStringLiteral("sLabel_TS"))->isHidden());
         shell.click(QStringLiteral("sSpeedButton_") + QStringLiteral("ABCD").mid(shell.wrongOption(), 1));
         shell.w<QRadioButton>(QStringLiteral("sRadioButton2"))->setChecked(true);
-        f.Timer1Timer();
-        f.Timer_ABCDTimer();
+        f.loadLesson();
+        f.askQuestion();
         QCOMPARE(shell.text("sLabel_JS_CW"), QStringLiteral("0"));
         QVERIFY(shell.w(QStringLiteral("sLabel_TS"))->isHidden());
         const int right = shell.rightOption();
@@ -296,12 +296,12 @@ private slots:
             QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), words);
             shell.click(QStringLiteral("sSpeedButton_") + QStringLiteral("ABCD").mid(shell.rightOption(), 1));
             if (question + 1 < words) {
-                f.Timer2Timer();
-                f.Timer_ABCDTimer();
+                f.nextQuestion();
+                f.askQuestion();
             }
         }
         QVERIFY(shell.w<QTimer>(QStringLiteral("Timer4"))->isActive());
-        f.Timer4Timer();
+        f.listeningDone();
         QVERIFY(shell.dialogs.texts().last().contains(QStringLiteral("「tiny」 在听选练习中已学习完")));
     }
 
@@ -310,7 +310,7 @@ private slots:
         Shell shell([](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", 2); });
         WordReviewFrame &f = *shell.frame;
         shell.click(QStringLiteral("sSpeedButton3"));
-        f.Timer1Timer();
+        f.loadLesson();
         const int total = f.lessonTotal();
         QVERIFY(shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton2"))->isChecked());
         QVERIFY(shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(shell.picture(QStringLiteral("Image2")), QStringLiteral("Image_NO"));
         QVERIFY(!shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
         QCOMPARE(pause->interval(), 3500);
-        f.TXie_TimerTimer();
+        f.nextDictationWord();
         QCOMPARE(f.drill()->recordCount(), total);
         QVERIFY(f.drill()->text("DanCi") != first);
         QVERIFY(shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
@@ -344,7 +344,7 @@ private slots:
         f.judgeAnswer();
         QCOMPARE(shell.picture(QStringLiteral("Image2")), QStringLiteral("Image_OK"));
         QCOMPARE(pause->interval(), 1500);
-        f.TXie_TimerTimer();
+        f.nextDictationWord();
         QCOMPARE(f.drill()->recordCount(), total - 1);
         QCOMPARE(shell.text("TXie_JSLabel"), QStringLiteral("完成:1"));
         // The last word: Cancel reloads in the dictation mode.
@@ -353,7 +353,7 @@ private slots:
         shell.dialogs.answers = {false};
         f.judgeAnswer();
         QVERIFY(shell.dialogs.texts().last().contains(QStringLiteral("在听写记忆中已经学习完")));
-        f.Timer1Timer();
+        f.loadLesson();
         QCOMPARE(f.currentMode(), 3);
         QCOMPARE(f.drill()->recordCount(), total);
     }
@@ -366,7 +366,7 @@ private slots:
         Shell shell([](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", 3); });
         WordReviewFrame &f = *shell.frame;
         shell.click(QStringLiteral("sSpeedButton3"));
-        f.Timer1Timer();
+        f.loadLesson();
         auto *view = shell.w<AnswerDiffView>(QStringLiteral("AnswerDiffView"));
         auto *edit = shell.w<QLineEdit>(QStringLiteral("sEdit1"));
         QVERIFY(view && view->isHidden());
@@ -395,7 +395,7 @@ private slots:
         edit->setText(wrongVowel);
         f.judgeAnswer();
         QVERIFY(!view->isHidden());
-        f.TXie_TimerTimer();
+        f.nextDictationWord();
         QVERIFY(view->isHidden());
     }
 
@@ -406,8 +406,8 @@ private slots:
         shell->openListening();
         for (int i = 0; i < 3; ++i) {
             shell->click(QStringLiteral("sSpeedButton_") + QStringLiteral("ABCD").mid(shell->rightOption(), 1));
-            f->Timer2Timer();
-            f->Timer_ABCDTimer();
+            f->nextQuestion();
+            f->askQuestion();
         }
         shell->click(QStringLiteral("sSpeedButton_") + QStringLiteral("ABCD").mid(shell->wrongOption(), 1));
         const QStringList remaining = f->remainingList();
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(f->lessonTotal(), int(remaining.size()));
         QCOMPARE(f->drill()->recordCount(), rows);
         QCOMPARE(shell->text("TXuan_RecCount_Label"), QStringLiteral("总共:%1").arg(remaining.size()));
-        f->Timer_ABCDTimer();
+        f->askQuestion();
         QCOMPARE(f->question().current, remaining.first().toInt());
     }
 };
