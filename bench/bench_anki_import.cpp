@@ -2,13 +2,13 @@
 // MP3 recording, into a fresh user library and prints the time of each step;
 // then times `unzip` extracting the same package to disk, for comparison.
 //   bench_anki_import [NOTES]
-#include "anki/AnkiCollection.h"
-#include "anki/AnkiExport.h"
-#include "anki/AnkiImport.h"
-#include "anki/AnkiPackage.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
+#include "media/anki/AnkiCollection.h"
+#include "media/anki/AnkiExport.h"
+#include "media/anki/AnkiImport.h"
+#include "media/anki/AnkiPackage.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

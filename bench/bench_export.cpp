@@ -6,13 +6,13 @@
 //
 //   bench_export [--runs N]
 
-#include "audio/AudioFileReader.h"
+#include "media/AudioFileReader.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "sentences/LessonExporter.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "media/export/LessonExporter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

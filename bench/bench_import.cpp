@@ -3,11 +3,11 @@
 // (Debian's python3-openpyxl) just reading the same file, for comparison.
 //   bench_import [ROWS]
 #include "XlsxFixture.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "userlib/LibraryImport.h"
-#include "userlib/UserLibrary.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/library/LibraryImport.h"
+#include "data/library/UserLibrary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

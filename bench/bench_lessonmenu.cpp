@@ -11,20 +11,21 @@
 //   bench_lessonmenu [repetitions]      (default 5; offscreen unless
 //                                        QT_QPA_PLATFORM says otherwise)
 
-#include "app/LessonClient.h"
+#include "shell/LessonClient.h"
 #include "app/LessonMenus.h"
 #include "app/AboutWindow.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonMenu.h"
-#include "lessondata/Schema.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "ui/LessonPopupMenu.h"
-#include "ui/UrlOpener.h"
+#include "data/LessonMenu.h"
+#include "data/Schema.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "shell/LessonPopupMenu.h"
+#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -236,14 +237,14 @@ void benchLessonMenu(int repetitions)
 
 void benchMainWindow(int repetitions)
 {
-    // The splash window is made (and has shown) before the main window.
-    AboutWindow about(std::make_shared<VirtualAudioBackend>());
+    // The program's services are made before the main window.
+    ProgramServices services(std::make_shared<VirtualAudioBackend>());
     Stats construct;
     Stats shown;
     for (int i = 0; i < repetitions; ++i) {
         QElapsedTimer t;
         t.start();
-        auto *window = new MainWindow;
+        auto *window = new MainWindow(services);
         construct.add(msSince(t));
         window->show();
         while (!(window->windowHandle() && window->windowHandle()->isExposed()))

@@ -6,14 +6,14 @@
 // Usage: bench_schedule [FOLDER]  (the database goes there; default: a
 // temporary folder).  Run it once on disk and once on tmpfs (/dev/shm) to
 // tell the engine's work from the disk's flush at commit.
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Statement.h"
-#include "schedule/DailyQueue.h"
-#include "schedule/ReviewStore.h"
-#include "schedule/ScheduleStats.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/db/Statement.h"
+#include "data/schedule/DailyQueue.h"
+#include "data/schedule/ReviewStore.h"
+#include "data/schedule/ScheduleStats.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Times the pronunciation score of a 3-second recording (44.1 kHz stereo,
 // as the recorder delivers it) against a 1-second model (22.05 kHz mono, as
 // the bundled recordings decode): analysis of both and the comparison.
-#include "scoring/PronunciationScorer.h"
+#include "media/scoring/PronunciationScorer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

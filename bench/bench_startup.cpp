@@ -12,12 +12,13 @@
 //
 //   bench_startup
 
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
 #include "app/AboutWindow.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/QtAudioBackend.h"
-#include "lessondata/UserFolder.h"
+#include "media/QtAudioBackend.h"
+#include "data/UserFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,12 +96,13 @@ int main(int argc, char *argv[])
     double readyFromMain = 0;
     double readyFromStart = 0;
     {
-        AboutWindow about(std::make_shared<QtAudioBackend>());
+        ProgramServices services(std::make_shared<QtAudioBackend>());
+        AboutWindow about;
         QElapsedTimer splash;
         splash.start();
         about.showSplash(); // the splash shows for 4 s on purpose: not counted
         const double splashMs = double(splash.nsecsElapsed()) / 1e6;
-        MainWindow window;
+        MainWindow window(services);
         window.show();
         QCoreApplication::processEvents();
         readyFromMain = double(sinceMain.nsecsElapsed()) / 1e6 - splashMs;
@@ -111,8 +113,8 @@ int main(int argc, char *argv[])
                     readyFromStart, readyFromMain);
         std::printf("memory after start-up: RSS %.1f MiB (peak %.1f MiB)\n", startRss, startPeak);
 
-        for (const int code : ModuleRegistry::codes()) {
-            const auto info = ModuleRegistry::find(code);
+        for (const int code : services.modules().codes()) {
+            const auto info = services.modules().find(code);
             if (!info || !info->createFrame)
                 continue; // window modules hide the main window
             window.host().openModule(code);

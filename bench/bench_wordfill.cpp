@@ -1,11 +1,11 @@
 // Times the lesson fill of the word drill (decipher included) against a
 // plain select of the same rows, at 1,000 and 10,000 words.
-#include "lessondata/LessonData.h"
-#include "lessondata/Schema.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "lessondata/db/Statement.h"
-#include "words/WordDrillStore.h"
+#include "data/LessonData.h"
+#include "data/Schema.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "data/db/Statement.h"
+#include "data/WordDrillStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

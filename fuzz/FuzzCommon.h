@@ -1,6 +1,6 @@
 #pragma once
 
-#include "userlib/Spreadsheet.h"
+#include "data/library/Spreadsheet.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // under tests/fixtures/anki).  The first byte chooses what gets the data:
 // 0..3 the whole package (zip, layout, zstd, SQLite collection, media),
 // 4 the protobuf media list, 5 the JSON media map, 6 zstd, 7 field HTML.
-#include "anki/AnkiCollection.h"
-#include "anki/AnkiPackage.h"
-#include "anki/FieldText.h"
-#include "anki/Zstd.h"
+#include "media/anki/AnkiCollection.h"
+#include "media/anki/AnkiPackage.h"
+#include "media/anki/FieldText.h"
+#include "media/anki/Zstd.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The text-field cipher: any text as a stored field.  Deciphering must not
 // crash, and what it gives must survive a round trip through the cipher.
-#include "lessondata/Cipher.h"
+#include "data/Cipher.h"
 
 #include <cstddef>
 #include <cstdint>

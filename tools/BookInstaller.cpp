@@ -3,7 +3,7 @@
 #include "BookBuilder.h"
 #include "DataBuilder.h"
 #include "DataFile.h"
-#include "lessondata/DatabaseFile.h"
+#include "data/DatabaseFile.h"
 #include "TsvTable.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ContentLinter.h"
 
 #include "Romaniser.h"
-#include "lessondata/Cipher.h"
+#include "data/Cipher.h"
 
 #include <QDir>
 #include <QFile>

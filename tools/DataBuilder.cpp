@@ -1,17 +1,17 @@
 #include "DataBuilder.h"
 
 #include "DataFile.h"
-#include "lessondata/DatabaseFile.h"
+#include "data/DatabaseFile.h"
 #include "DocumentBuilder.h"
 #include "ResourceBuilder.h"
 #include "SoundBuilder.h"
 #include "SpeechSynth.h"
 #include "TsvTable.h"
 #include "VoiceDbBuilder.h"
-#include "lessondata/Schema.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "data/Schema.h"
+#include "data/Secrets.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 
 #include <QDir>
 #include <QDirIterator>

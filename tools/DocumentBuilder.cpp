@@ -2,12 +2,12 @@
 
 #include "DataFile.h"
 #include "SvgPicture.h"
-#include "lessondata/DatabaseFile.h"
+#include "data/DatabaseFile.h"
 #include "TsvTable.h"
-#include "lessondata/Schema.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "data/Schema.h"
+#include "data/Secrets.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 
 #include <QDir>
 #include <QFile>

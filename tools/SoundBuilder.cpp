@@ -3,7 +3,7 @@
 #include "DataFile.h"
 #include "SpeechSynth.h"
 #include "TsvTable.h"
-#include "audio/Mp3Encoder.h"
+#include "media/Mp3Encoder.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "SpeechSynth.h"
 
-#include "audio/Mp3Encoder.h"
+#include "media/Mp3Encoder.h"
 
-#include "sentences/SpeechSynth.h"
+#include "media/SpeechSynth.h"
 
 #include <QCryptographicHash>
 #include <QDir>

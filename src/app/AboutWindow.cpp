@@ -1,22 +1,9 @@
 #include "AboutWindow.h"
 
 #include "HelpLinks.h"
-#include "ModuleHost.h"
-#include "ScratchFolder.h"
-#include "ShellText.h"
-#include "sentences/MakerInfo.h"
-#include "StartupSettings.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
-#include "core/IniFile.h"
-#include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Table.h"
-#include "ui/Fonts.h"
-#include "ui/Skin.h"
+#include "shell/ShellText.h"
+#include "core/MakerInfo.h"
+#include "shell/Fonts.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -30,75 +17,17 @@
 namespace vezi {
 
 namespace {
-QPointer<AboutWindow> g_about;
 constexpr int kWidth = 389;
 constexpr int kHeight = 240;
 } // namespace
 
-// The hub reads the module host's state through this; before the main window
-// exists (and after it is gone) no module is active.
-class AboutWindow::HostState final : public ModuleState
-{
-public:
-    int activeModuleCode() const override
-    {
-        const ModuleHost *host = ModuleHost::instance();
-        return host ? host->activeModuleCode() : ModuleCode::None;
-    }
-    QString activeFrameName() const override
-    {
-        const ModuleHost *host = ModuleHost::instance();
-        return host ? host->activeFrameName() : QString();
-    }
-    bool autoPlay() const override
-    {
-        const ModuleHost *host = ModuleHost::instance();
-        return host && host->autoPlay();
-    }
-};
-
-AboutWindow::AboutWindow(std::shared_ptr<AudioBackend> backend, QWidget *parent)
+AboutWindow::AboutWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
-    g_about = this;
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QString::fromLatin1(Product::Name));
     setFixedSize(kWidth, kHeight);
     setModal(true);
-
-    // 1-2. Settings and skin colour.
-    IniFile &ini = IniFile::shared();
-    m_skin = new SkinManager(this);
-    m_skin->applyToApplication();
-    m_skin->setVariant(StartupSettings::storedSkin(ini));
-
-    // 3-4. The shared player and recorder, and the hub that routes their events.
-    m_soundPlay = backend ? std::make_unique<SoundPlay>(std::move(backend))
-                          : std::make_unique<SoundPlay>();
-    m_soundRecorder = std::make_unique<SoundRecorder>(*m_soundPlay);
-    m_hostState = std::make_unique<HostState>();
-    m_hub = std::make_unique<PlaybackHub>(*m_hostState, ini);
-    connect(m_soundPlay.get(), &SoundPlay::playbackDone, m_hub.get(),
-            &PlaybackHub::channelPlaybackDone);
-    connect(m_soundPlay.get(), &SoundPlay::waveAnalysisStop, m_hub.get(),
-            &PlaybackHub::waveAnalysisStop);
-    connect(m_soundRecorder.get(), &SoundRecorder::recordingDuration, m_hub.get(),
-            &PlaybackHub::recordingDuration);
-    connect(m_soundRecorder.get(), &SoundRecorder::recordingFinalizationDone, m_hub.get(),
-            &PlaybackHub::recordingFinalizationDone);
-
-    // 5-6. Databases pointed at their files; none is opened here.
-    voiceNameDatabase = new Database(QStringLiteral("VoicesName"), this);
-    voiceNameDatabase->setFileName(QStringLiteral("data/VoiceName.Dat"));
-    voiceNameDatabase->setPassword(Secrets::databasePassword());
-    licenceDatabase = new Database(QString::fromLatin1(DataFiles::CuTable), this);
-    licenceDatabase->setFileName(QString::fromLatin1(DataFiles::CuTableFile));
-    licenceDatabase->setPassword(Secrets::cuTablePassword());
-    licenceTable = new Table(QString::fromLatin1(DataFiles::CuTable), QStringLiteral("CuTable"), this);
-    licenceTable->setObjectName(QStringLiteral("CuTable"));
-
-    // 7. Scratch files of the last run.
-    m_scratchEmptied = emptyScratchFolder(Paths::tempDir());
 
     m_splashTimer = new QTimer(this);
     m_splashTimer->setObjectName(QStringLiteral("SplashTimer"));
@@ -124,18 +53,7 @@ AboutWindow::AboutWindow(std::shared_ptr<AudioBackend> backend, QWidget *parent)
     connect(m_webLabel, &QLabel::linkActivated, this, [] { HelpLinks::openWebSite(); });
 }
 
-AboutWindow::~AboutWindow()
-{
-    // The recorder uses the player: it goes first.
-    m_soundRecorder.reset();
-    m_hub.reset();
-    m_soundPlay.reset();
-}
-
-AboutWindow *AboutWindow::instance()
-{
-    return g_about.data();
-}
+AboutWindow::~AboutWindow() = default;
 
 void AboutWindow::setSplashInterval(int ms)
 {

@@ -1,9 +1,10 @@
 #include "BarFrames.h"
 
-#include "ui/Fonts.h"
-#include "ui/Skin.h"
+#include "shell/Fonts.h"
+#include "shell/Skin.h"
 
 #include <QButtonGroup>
+#include <array>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,16 +17,15 @@ constexpr int kButtonHeight = 77;
 
 // The icon's colours follow the skin: the base blue recoloured like every
 // other colour of the variant.
-QColor skinned(const QColor &base)
+QColor skinned(const SkinManager *skin, const QColor &base)
 {
-    const SkinManager *skin = SkinManager::instance();
     if (!skin)
         return base;
     const SkinVariant &v = SkinManager::variants()[size_t(skin->variant())];
     return SkinManager::recolour(base, v.saturation, v.hueOffset);
 }
 
-QIcon glyphIcon(const QString &glyph)
+QIcon glyphIcon(const SkinManager *skin, const QString &glyph)
 {
     QPixmap pm(40, 40);
     pm.fill(Qt::transparent);
@@ -33,8 +33,8 @@ QIcon glyphIcon(const QString &glyph)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
     QLinearGradient g(0, 0, 0, 40);
-    g.setColorAt(0, skinned(QColor(92, 148, 196)));
-    g.setColorAt(1, skinned(QColor(40, 92, 140)));
+    g.setColorAt(0, skinned(skin, QColor(92, 148, 196)));
+    g.setColorAt(1, skinned(skin, QColor(40, 92, 140)));
     p.setBrush(g);
     p.drawEllipse(QRectF(2, 2, 36, 36));
     QFont f = Fonts::koreanFont();
@@ -48,8 +48,9 @@ QIcon glyphIcon(const QString &glyph)
 } // namespace
 
 BarFrame::BarFrame(const QString &name, const QList<ButtonInfo> &buttons,
-                   const QSet<int> &latching, QWidget *parent)
+                   const QSet<int> &latching, const SkinManager *skin, QWidget *parent)
     : QScrollArea(parent)
+    , m_skin(skin)
     , m_latching(latching)
     , m_group(new QButtonGroup(this))
 {
@@ -73,7 +74,7 @@ BarFrame::BarFrame(const QString &name, const QList<ButtonInfo> &buttons,
         b->setObjectName(QStringLiteral("BarButton%1").arg(number));
         b->setProperty("barButton", true);
         b->setText(entry.caption);
-        b->setIcon(glyphIcon(entry.glyph));
+        b->setIcon(glyphIcon(m_skin, entry.glyph));
         b->setProperty("glyph", entry.glyph);
         b->setIconSize(QSize(40, 40));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -91,14 +92,14 @@ BarFrame::BarFrame(const QString &name, const QList<ButtonInfo> &buttons,
     }
     layout->addStretch(1);
     setWidget(box);
-    if (SkinManager *skin = SkinManager::instance())
-        connect(skin, &SkinManager::changed, this, &BarFrame::repaintIcons);
+    if (m_skin)
+        connect(m_skin, &SkinManager::changed, this, &BarFrame::repaintIcons);
 }
 
 void BarFrame::repaintIcons()
 {
     for (QToolButton *b : std::as_const(m_buttons))
-        b->setIcon(glyphIcon(b->property("glyph").toString()));
+        b->setIcon(glyphIcon(m_skin, b->property("glyph").toString()));
 }
 
 BarFrame::~BarFrame() = default;
@@ -144,75 +145,67 @@ void BarFrame::release(int count)
     m_group->setExclusive(true);
 }
 
-PronunciationBarFrame::PronunciationBarFrame(QWidget *parent)
-    : BarFrame(QStringLiteral("BarFrame1"),
-               {{QStringLiteral("BarButton1"), QStringLiteral("가")},
-                {QStringLiteral("BarButton2"), QStringLiteral("ㄱ")},
-                {QStringLiteral("BarButton3"), QStringLiteral("각")}},
-               {1, 2, 3}, parent)
+namespace {
+
+struct BarGroup
 {
+    const char *name;
+    QList<BarFrame::ButtonInfo> buttons;
+    QSet<int> latching;
+};
+
+// The navigation groups, top to bottom.  Group 0's buttons carry generic
+// captions until the main window names them; hidden buttons are features
+// this program does not have.
+const std::array<BarGroup, 6> &barGroups()
+{
+    static const std::array<BarGroup, 6> groups{{
+        {"BarFrame1",
+         {{QStringLiteral("BarButton1"), QStringLiteral("가")},
+          {QStringLiteral("BarButton2"), QStringLiteral("ㄱ")},
+          {QStringLiteral("BarButton3"), QStringLiteral("각")}},
+         {1, 2, 3}},
+        {"BarFrame2",
+         {{QStringLiteral("单词初记"), QStringLiteral("记")},
+          {QStringLiteral("单词复习"), QStringLiteral("复")},
+          {QStringLiteral("迷你单词"), QStringLiteral("迷")},
+          {QStringLiteral("朗读句子"), QStringLiteral("读")}},
+         {1, 2, 3, 4}},
+        {"BarFrame3",
+         {{QStringLiteral("语音复读"), QStringLiteral("听")},
+          {QStringLiteral("MP3制作"), QStringLiteral("MP3")},
+          {QStringLiteral("阅读翻译"), QStringLiteral("译")},
+          {QStringLiteral("语法学习"), QStringLiteral("语"), true}},
+         {1, 2, 3, 4}},
+        {"BarFrame4",
+         {{QStringLiteral("单词拆图"), QStringLiteral("图")},
+          {QStringLiteral("单词连线"), QStringLiteral("线")},
+          {QStringLiteral("单词打字"), QStringLiteral("打"), true}},
+         {1, 2, 3}},
+        {"BarFrame5",
+         {{QStringLiteral("系统设置"), QStringLiteral("设")},
+          {QStringLiteral("软件升级"), QStringLiteral("升")},
+          {QStringLiteral("用户单词"), QStringLiteral("词")},
+          {QStringLiteral("用户句子"), QStringLiteral("句")}},
+         {3, 4}},
+        {"BarFrame6",
+         {{QStringLiteral("软件帮助"), QStringLiteral("?")},
+          {QStringLiteral("关    于"), QStringLiteral("i")},
+          {QStringLiteral("软件主页"), QStringLiteral("网")},
+          {QStringLiteral("用户反馈"), QStringLiteral("信")}},
+         {}},
+    }};
+    return groups;
 }
 
-WordsSentencesBarFrame::WordsSentencesBarFrame(QWidget *parent)
-    : BarFrame(QStringLiteral("BarFrame2"),
-               {{QStringLiteral("单词初记"), QStringLiteral("记")},
-                {QStringLiteral("单词复习"), QStringLiteral("复")},
-                {QStringLiteral("迷你单词"), QStringLiteral("迷")},
-                {QStringLiteral("朗读句子"), QStringLiteral("读")}},
-               {1, 2, 3, 4}, parent)
-{
-}
+} // namespace
 
-VoiceToolsBarFrame::VoiceToolsBarFrame(QWidget *parent)
-    : BarFrame(QStringLiteral("BarFrame3"),
-               {{QStringLiteral("语音复读"), QStringLiteral("听")},
-                {QStringLiteral("MP3制作"), QStringLiteral("MP3")},
-                {QStringLiteral("阅读翻译"), QStringLiteral("译")},
-                {QStringLiteral("语法学习"), QStringLiteral("语"), true}},
-               {1, 2, 3, 4}, parent)
+BarFrame *makeBarFrame(int group, const SkinManager *skin, QWidget *parent)
 {
-}
-
-WordGamesBarFrame::WordGamesBarFrame(QWidget *parent)
-    : BarFrame(QStringLiteral("BarFrame4"),
-               {{QStringLiteral("单词拆图"), QStringLiteral("图")},
-                {QStringLiteral("单词连线"), QStringLiteral("线")},
-                {QStringLiteral("单词打字"), QStringLiteral("打"), true}},
-               {1, 2, 3}, parent)
-{
-}
-
-SettingsBarFrame::SettingsBarFrame(QWidget *parent)
-    : BarFrame(QStringLiteral("BarFrame5"),
-               {{QStringLiteral("系统设置"), QStringLiteral("设")},
-                {QStringLiteral("软件升级"), QStringLiteral("升")},
-                {QStringLiteral("用户单词"), QStringLiteral("词")},
-                {QStringLiteral("用户句子"), QStringLiteral("句")}},
-               {3, 4}, parent)
-{
-}
-
-HelpBarFrame::HelpBarFrame(QWidget *parent)
-    : BarFrame(QStringLiteral("BarFrame6"),
-               {{QStringLiteral("软件帮助"), QStringLiteral("?")},
-                {QStringLiteral("关    于"), QStringLiteral("i")},
-                {QStringLiteral("软件主页"), QStringLiteral("网")},
-                {QStringLiteral("用户反馈"), QStringLiteral("信")}},
-               {}, parent)
-{
-}
-
-BarFrame *makeBarFrame(int group, QWidget *parent)
-{
-    switch (group) {
-    case 0: return new PronunciationBarFrame(parent);
-    case 1: return new WordsSentencesBarFrame(parent);
-    case 2: return new VoiceToolsBarFrame(parent);
-    case 3: return new WordGamesBarFrame(parent);
-    case 4: return new SettingsBarFrame(parent);
-    case 5: return new HelpBarFrame(parent);
-    default: return nullptr;
-    }
+    if (group < 0 || group >= int(barGroups().size()))
+        return nullptr;
+    const BarGroup &g = barGroups()[size_t(group)];
+    return new BarFrame(QString::fromLatin1(g.name), g.buttons, g.latching, skin, parent);
 }
 
 } // namespace vezi

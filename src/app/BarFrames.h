@@ -9,6 +9,8 @@ class QToolButton;
 
 namespace vezi {
 
+class SkinManager;
+
 // A button frame of the navigation bar: a scroll box of 172 × 77 buttons
 // `BarButton1` … stacked from the top.  The buttons listed as latching keep
 // one of them pressed at a time; the others spring back.
@@ -24,7 +26,7 @@ public:
     };
 
     BarFrame(const QString &name, const QList<ButtonInfo> &buttons, const QSet<int> &latching,
-             QWidget *parent = nullptr);
+             const SkinManager *skin, QWidget *parent = nullptr);
     ~BarFrame() override;
 
     int buttonCount() const { return int(m_buttons.size()); }
@@ -45,51 +47,14 @@ signals:
     void buttonClicked(int number);
 
 private:
+    const SkinManager *m_skin = nullptr;
     QList<QToolButton *> m_buttons;
     QSet<int> m_latching;
     QButtonGroup *m_group = nullptr;
 };
 
-// The six groups' frames.  Group 0's buttons carry generic captions until the
-// main window names them.
-class PronunciationBarFrame : public BarFrame
-{
-    Q_OBJECT
-public:
-    explicit PronunciationBarFrame(QWidget *parent = nullptr);
-};
-class WordsSentencesBarFrame : public BarFrame
-{
-    Q_OBJECT
-public:
-    explicit WordsSentencesBarFrame(QWidget *parent = nullptr);
-};
-class VoiceToolsBarFrame : public BarFrame
-{
-    Q_OBJECT
-public:
-    explicit VoiceToolsBarFrame(QWidget *parent = nullptr);
-};
-class WordGamesBarFrame : public BarFrame
-{
-    Q_OBJECT
-public:
-    explicit WordGamesBarFrame(QWidget *parent = nullptr);
-};
-class SettingsBarFrame : public BarFrame
-{
-    Q_OBJECT
-public:
-    explicit SettingsBarFrame(QWidget *parent = nullptr);
-};
-class HelpBarFrame : public BarFrame
-{
-    Q_OBJECT
-public:
-    explicit HelpBarFrame(QWidget *parent = nullptr);
-};
-
-// Makes the frame of a navigation group (0..5).
-BarFrame *makeBarFrame(int group, QWidget *parent);
+// Makes the frame of a navigation group (0..5) from the table of groups;
+// skin colours its icons (nullptr: the base colours).
+BarFrame *makeBarFrame(int group, const SkinManager *skin, QWidget *parent);
 
 } // namespace vezi

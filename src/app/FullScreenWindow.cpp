@@ -1,13 +1,11 @@
 #include "FullScreenWindow.h"
 
-#include "LessonMenus.h"
-#include "ModuleHost.h"
-#include "ModuleRegistry.h"
-#include "MainWindow.h"
-#include "UserWordMenu.h"
-#include "lessondata/db/Dataset.h"
-#include "ui/Fonts.h"
-#include "ui/LessonPopupMenu.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
+#include "data/db/Dataset.h"
+#include "shell/Fonts.h"
+#include "shell/LessonPopupMenu.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,18 +24,16 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "audio/SoundPlay.h"
-#include "words/PlayWordSound.h"
-#include "AboutWindow.h"
+#include "media/SoundPlay.h"
+#include "media/PlayWordSound.h"
+#include "media/Channel.h"
 
 namespace vezi {
 
 namespace {
 const QString kPlaySymbol = QStringLiteral("\u25B6");  // ▶
 const QString kPauseSymbol = QStringLiteral("\u23F8"); // ⏸
-constexpr int kLessonPlayer = 3;
 
-QPointer<FullScreenWindow> g_form;
 
 // The interface's sans-serif Chinese face at `pointSize`.
 QFont sansChinese(int pointSize)
@@ -114,49 +110,17 @@ protected:
         }
     }
 };
-QPointer<UserWordMenu> g_userWordMenu;
-
-bool servesModule()
-{
-    ModuleHost *host = ModuleHost::instance();
-    if (!host)
-        return false;
-    const int code = host->activeModuleCode();
-    return code == ModuleCode::WordFrame01 || code == ModuleCode::TextFrame01;
-}
 } // namespace
 
-FullScreenWindow *FullScreenWindow::instance()
+bool FullScreenWindow::servesModule() const
 {
-    if (!g_form)
-        g_form = new FullScreenWindow;
-    return g_form;
+    const int code = m_services.host().activeModuleCode();
+    return code == ModuleCode::WordFrame01 || code == ModuleCode::TextFrame01;
 }
 
-FullScreenWindow *FullScreenWindow::existing()
-{
-    return g_form;
-}
-
-QMenu *FullScreenWindow::userWordMenu()
-{
-    if (!g_userWordMenu) {
-        g_userWordMenu = new UserWordMenu(MainWindow::instance());
-        g_userWordMenu->rebuild();
-    }
-    return g_userWordMenu;
-}
-
-void FullScreenWindow::rebuildUserWordMenu()
-{
-    if (!g_userWordMenu)
-        userWordMenu(); // builds it
-    else
-        g_userWordMenu->rebuild();
-}
-
-FullScreenWindow::FullScreenWindow()
+FullScreenWindow::FullScreenWindow(Services &services)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_services(services)
 {
     setObjectName(QStringLiteral("FullScreenForm"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -242,7 +206,7 @@ QWidget *FullScreenWindow::moduleFrame() const
 {
     if (!servesModule())
         return nullptr;
-    return ModuleHost::instance()->activeFrame();
+    return m_services.host().activeFrame();
 }
 
 void FullScreenWindow::pressModuleButton(const char *name) const
@@ -259,10 +223,10 @@ void FullScreenWindow::insertLessonMenu()
         m_popupMenu->removeAction(m_selectLesson);
         m_selectLesson = nullptr;
     }
-    MainWindow *main = MainWindow::instance();
-    if (!main || !main->lessonMenus() || !main->lessonMenus()->lastBuilt())
+    Workbench *workbench = m_services.workbench();
+    QMenu *menu = workbench ? workbench->lastBuiltLessonMenu() : nullptr;
+    if (!menu)
         return;
-    QMenu *menu = main->lessonMenus()->lastBuilt();
     m_selectLesson = menu->menuAction();
     m_selectLesson->setText(QStringLiteral("选择课程"));
     m_selectLesson->setObjectName(QStringLiteral("SelectLesson"));
@@ -288,7 +252,7 @@ void FullScreenWindow::showFullScreen()
             setPosition(QString::number(drill->isEmpty() ? 0 : drill->recNo()) + QStringLiteral("/")
                         + QString::number(drill->recordCount()));
     }
-    setPlayingMenus(ModuleHost::instance() && ModuleHost::instance()->autoPlay());
+    setPlayingMenus(m_services.host().autoPlay());
     show();
     raise();
     activateWindow();
@@ -329,7 +293,7 @@ void FullScreenWindow::showPlayState()
 
 void FullScreenWindow::playClicked()
 {
-    AboutWindow *about = AboutWindow::instance();
+    SoundPlay *player = &m_services.player();
     // "⏸" stops what plays: the module's cycle, or the word it spoke.
     if (m_cyclePlaying) {
         stopPlaying();
@@ -337,22 +301,20 @@ void FullScreenWindow::playClicked()
     }
     if (m_wordPlaying) {
         m_wordPlaying = false;
-        if (about)
-            about->soundPlay()->stopSound(kLessonPlayer);
+        player->stopSound(LessonChannel);
         showPlayState();
         return;
     }
     QWidget *frame = moduleFrame();
-    if (!frame || !about)
+    if (!frame)
         return;
     auto *drill = frame->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp"));
     auto *mute = frame->findChild<QCheckBox *>(QStringLiteral("sCheckBox3"));
     auto *speed = frame->findChild<QSlider *>(QStringLiteral("sTrackBar1"));
     if (!drill)
         return;
-    SoundPlay *player = about->soundPlay();
     PlayWordSound(*player, *drill, 0, mute && mute->isChecked(), speed ? speed->value() : 0);
-    if (player->playerStatus(kLessonPlayer) == SoundPlay::Playing) {
+    if (player->playerStatus(LessonChannel) == SoundPlay::Playing) {
         m_wordPlaying = true;
         connect(player, &SoundPlay::playbackDone, this, &FullScreenWindow::lessonPlayerDone, Qt::UniqueConnection);
     }
@@ -361,7 +323,7 @@ void FullScreenWindow::playClicked()
 
 void FullScreenWindow::lessonPlayerDone(int channel)
 {
-    if (channel != kLessonPlayer || !m_wordPlaying)
+    if (channel != LessonChannel || !m_wordPlaying)
         return;
     m_wordPlaying = false;
     showPlayState();
@@ -371,7 +333,7 @@ void FullScreenWindow::previousClicked()
 {
     if (!moduleFrame())
         return;
-    if (ModuleHost::instance()->autoPlay())
+    if (m_services.host().autoPlay())
         pressModuleButton("sBitBtn3");
     pressModuleButton("sBitBtn4");
 }
@@ -381,7 +343,7 @@ void FullScreenWindow::nextClicked()
     QWidget *frame = moduleFrame();
     if (!frame)
         return;
-    if (ModuleHost::instance()->autoPlay())
+    if (m_services.host().autoPlay())
         pressModuleButton("sBitBtn3");
     auto *drill = frame->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp"));
     if (!drill || !drill->isActive() || drill->isEmpty())
@@ -404,7 +366,7 @@ void FullScreenWindow::stopPlaying()
 {
     if (!moduleFrame())
         return;
-    if (ModuleHost::instance()->autoPlay())
+    if (m_services.host().autoPlay())
         pressModuleButton("sBitBtn3");
     setPlayingMenus(false);
 }
@@ -419,7 +381,7 @@ void FullScreenWindow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Space:
-        if (!(ModuleHost::instance() && ModuleHost::instance()->autoPlay()))
+        if (!(m_services.host().autoPlay()))
             m_playButton->click();
         break;
     case Qt::Key_Return:

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace vezi {
 
+class Services;
+
 // "浏览记忆全屏": the current item of the word or sentence module in large
 // type, borderless and on top, with its own context menu
 // (PopupMenu_FullScreen).  It drives the module through the module's own
@@ -18,15 +20,8 @@ class FullScreenWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The window (made on first use).
-    static FullScreenWindow *instance();
-    // The window if it was made, else nullptr.
-    static FullScreenWindow *existing();
-    // The main window's "保存单词到" menu (UserWord_Menu), made on first use.
-    static QMenu *userWordMenu();
-    // Reads the learner's word library again into that menu (after a word
-    // module starts and after a restore).
-    static void rebuildUserWordMenu();
+    // The program's services make the one window, on first use.
+    explicit FullScreenWindow(Services &services);
 
     // Covers the screen, copies the module's texts and takes the focus.
     void showFullScreen();
@@ -55,13 +50,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    FullScreenWindow();
+    bool servesModule() const;
     QWidget *moduleFrame() const;
     void pressModuleButton(const char *name) const;
     void insertLessonMenu();
     void showPlayState();
     void lessonPlayerDone(int channel);
 
+    Services &m_services;
     QLabel *m_lessonLabel;
     QLabel *m_wordLabel;
     QLabel *m_meaningLabel;

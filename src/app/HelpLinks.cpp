@@ -1,10 +1,10 @@
 #include "HelpLinks.h"
 
 #include "HelpWindow.h"
-#include "ShellText.h"
+#include "shell/ShellText.h"
 #include "core/Paths.h"
-#include "sentences/MakerInfo.h"
-#include "ui/UrlOpener.h"
+#include "core/MakerInfo.h"
+#include "shell/UrlOpener.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -24,26 +24,17 @@ QString helpPage(const QString &topic)
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-namespace {
-QPointer<HelpWindow> g_helpWindow;
-} // namespace
-
-HelpWindow *helpWindow()
-{
-    return g_helpWindow.data();
-}
-
-bool openHelp(const QString &topic, QWidget *owner)
+bool openHelp(QPointer<HelpWindow> &window, const QString &topic, QWidget *owner)
 {
     const QString page = helpPage(topic);
     if (page.isEmpty())
         return false;
-    if (!g_helpWindow) {
-        g_helpWindow = new HelpWindow(owner);
+    if (!window) {
+        window = new HelpWindow(owner);
         if (!owner)
-            g_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+            window->setAttribute(Qt::WA_DeleteOnClose);
     }
-    g_helpWindow->showPage(page);
+    window->showPage(page);
     return true;
 }
 

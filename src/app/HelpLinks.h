@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -18,11 +19,11 @@ namespace HelpLinks {
 // help/<topic> of the shipped folder (names matched without case); empty when
 // the page is not there.
 QString helpPage(const QString &topic = QStringLiteral("Main.htm"));
-// Shows the help page in the help window (one window, made on first use,
-// owned by owner when given); a missing page does nothing.  Returns whether
-// a page is shown.
-bool openHelp(const QString &topic = QStringLiteral("Main.htm"), QWidget *owner = nullptr);
-HelpWindow *helpWindow(); // the window once made, else nullptr
+// Shows the help page in window (made on first use, owned by owner when
+// given, else gone when closed); a missing page does nothing.  Returns
+// whether a page is shown.
+bool openHelp(QPointer<HelpWindow> &window, const QString &topic = QStringLiteral("Main.htm"),
+              QWidget *owner = nullptr);
 // False without an address (SystemSet/HomePage, SystemSet/SupportMail) or
 // when the desktop cannot open it.
 bool openWebSite();

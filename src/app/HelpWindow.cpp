@@ -1,7 +1,7 @@
 #include "HelpWindow.h"
 
 #include "core/Dialogs.h"
-#include "ui/UrlOpener.h"
+#include "shell/UrlOpener.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "LessonMenus.h"
 
-#include "LessonClient.h"
+#include "shell/LessonClient.h"
 #include "core/IniFile.h"
-#include "lessondata/SelectBook.h"
-#include "ui/LessonPopupMenu.h"
+#include "data/SelectBook.h"
+#include "shell/LessonPopupMenu.h"
 
 namespace vezi {
 

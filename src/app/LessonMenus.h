@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lessondata/LessonMenu.h"
+#include "data/LessonMenu.h"
 
 #include <QObject>
 #include <functional>

@@ -2,27 +2,31 @@
 
 #include "BarFrames.h"
 #include "HelpLinks.h"
-#include "LessonClient.h"
+#include "shell/LessonClient.h"
 #include "LessonMenus.h"
-#include "RegisterModules.h"
-#include "MainDatabases.h"
-#include "ModuleFrame.h"
-#include "ModuleHost.h"
-#include "ShellText.h"
-#include "sentences/MakerInfo.h"
+#include "ProgramServices.h"
+#include "SettingsDialog.h"
+#include "HelpWindow.h"
+#include "shell/ModuleRegistry.h"
+#include "words/MiniWordWindow.h"
+#include <QButtonGroup>
+#include "data/MainDatabases.h"
+#include "shell/ModuleFrame.h"
+#include "shell/ModuleHost.h"
+#include "shell/ShellText.h"
+#include "core/MakerInfo.h"
 #include "StartupSettings.h"
-#include "FullScreenWindow.h"
 #include "AboutWindow.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/DbError.h"
-#include "ui/BalloonHint.h"
-#include "ui/FrameBar.h"
-#include "ui/Skin.h"
-#include "ui/UrlOpener.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/db/DbError.h"
+#include "shell/BalloonHint.h"
+#include "shell/FrameBar.h"
+#include "shell/Skin.h"
+#include "shell/UrlOpener.h"
 #include "words/ScheduleReviewDialog.h"
 
 #include <QApplication>
@@ -45,7 +49,6 @@
 namespace vezi {
 
 namespace {
-QPointer<MainWindow> g_main;
 
 constexpr int kBarWidth = 188;
 constexpr int kBarTitleHeight = 42;
@@ -131,7 +134,7 @@ QString rgb(const QColor &c)
 
 // "今日复习" and "学习统计" from the arrow of the bar's "单词复习": its group
 // already fills the bar's height with four buttons.
-void addScheduleMenu(QToolButton *review, QWidget *window)
+void addScheduleMenu(Services &services, QToolButton *review, QWidget *window)
 {
     if (!review || review->menu())
         return;
@@ -141,23 +144,25 @@ void addScheduleMenu(QToolButton *review, QWidget *window)
     today->setObjectName(QStringLiteral("TodayReviewAction"));
     QAction *stats = menu->addAction(QStringLiteral("学习统计"));
     stats->setObjectName(QStringLiteral("StatisticsAction"));
-    QObject::connect(today, &QAction::triggered, window, [window] { openTodayReview(window); });
-    QObject::connect(stats, &QAction::triggered, window, [window] { showStatistics(window); });
+    QObject::connect(today, &QAction::triggered, window,
+                     [&services, window] { openTodayReview(services, window); });
+    QObject::connect(stats, &QAction::triggered, window, [&services] {
+        services.modules().runCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand));
+    });
     review->setMenu(menu);
     review->setPopupMode(QToolButton::MenuButtonPopup);
 }
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(ProgramServices &services, QWidget *parent)
     : QMainWindow(parent)
+    , m_services(services)
+    , m_host(&services.host())
 {
-    g_main = this;
-    registerModules();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(Product::Caption));
-
-    m_host = new ModuleHost(this);
     m_host->setObjectName(QStringLiteral("ModuleHost"));
+    m_services.setWorkbench(this);
 
     // 1. The database components (connected on first use).
     try {
@@ -170,11 +175,9 @@ MainWindow::MainWindow(QWidget *parent)
                 &MainDatabases::disconnectShared);
 
     // 2. Start-up hint counter.
-    m_host->setHintCounter(StartupSettings::takeHintCounter(IniFile::shared()));
+    m_host->setHintCounter(StartupSettings::takeHintCounter(m_services.settings()));
 
-    if (!SkinManager::instance())
-        m_ownSkin = new SkinManager(this);
-    connect(SkinManager::instance(), &SkinManager::changed, this, [this] { restyle(); });
+    connect(&m_services.skin(), &SkinManager::changed, this, [this] { restyle(); });
 
     buildWorkArea();
     buildNavigation();
@@ -245,12 +248,27 @@ MainWindow::~MainWindow()
     // Modules still open get their clean-up while the window is whole.
     m_host->closePreviousFrame();
     m_host->closeActiveFrame();
-    BalloonHint::shared()->hideHint();
+    m_host->setWorkArea(nullptr);
+    m_services.hint().hideHint();
+    if (m_services.workbench() == this)
+        m_services.setWorkbench(nullptr);
 }
 
-MainWindow *MainWindow::instance()
+LessonPopupMenu *MainWindow::lessonMenu(ItemKind kind) const
 {
-    return g_main.data();
+    return m_lessonMenus ? m_lessonMenus->menu(kind) : nullptr;
+}
+
+LessonPopupMenu *MainWindow::lastBuiltLessonMenu() const
+{
+    return m_lessonMenus ? m_lessonMenus->lastBuilt() : nullptr;
+}
+
+SettingsDialog *MainWindow::settingsDialog()
+{
+    if (!m_settingsDialog)
+        m_settingsDialog = new SettingsDialog(&m_services.player(), this);
+    return m_settingsDialog.data();
 }
 
 void MainWindow::buildNavigation()
@@ -265,7 +283,7 @@ void MainWindow::buildNavigation()
                              QStringLiteral("系统设置"), QStringLiteral("软件帮助")};
     for (int group = 0; group < titles.size(); ++group)
         m_frameBar->addGroup(titles.at(group), [this, group](QWidget *parent) -> QWidget * {
-            BarFrame *frame = makeBarFrame(group, parent);
+            BarFrame *frame = makeBarFrame(group, &m_services.skin(), parent);
             connect(frame, &BarFrame::buttonClicked, this,
                     [this, group](int number) { barButtonClicked(group, number); });
             return frame;
@@ -331,7 +349,7 @@ void MainWindow::buildWorkArea()
     }
     layout->addLayout(buttons);
     // Today's due and new cards of the schedule, and the statistics.
-    layout->addWidget(makeTodayReviewRow(pan), 0, Qt::AlignHCenter);
+    layout->addWidget(makeTodayReviewRow(m_services, pan), 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
     auto *contact = new QLabel(pan);
@@ -386,7 +404,7 @@ void MainWindow::buildStatusBar()
         b->setFixedSize(22, 22);
         connect(b, &QToolButton::clicked, this, [this, v] {
             applySkinVariant(v);
-            StartupSettings::writeSkin(IniFile::shared(), v);
+            StartupSettings::writeSkin(m_services.settings(), v);
         });
         m_skinButtons[size_t(v)] = b;
         skinRow->addWidget(b);
@@ -420,20 +438,19 @@ void MainWindow::buildStatusBar()
                                    std::pair{m_restoreButton, ModuleRegistry::RestoreCommand}}) {
         const QString name = QString::fromLatin1(command);
         connect(button, &QToolButton::clicked, this, [this, name] {
-            if (!ModuleRegistry::hasCommand(name))
+            if (!m_services.modules().hasCommand(name))
                 return;
             goHome();
-            ModuleRegistry::runCommand(name);
+            m_services.modules().runCommand(name);
             if (name == QLatin1String(ModuleRegistry::RestoreCommand))
-                FullScreenWindow::rebuildUserWordMenu();
+                m_services.rebuildUserWordMenu();
         });
     }
 }
 
 void MainWindow::restyle()
 {
-    const SkinManager *skin = SkinManager::instance();
-    const SkinColors c = skin ? skin->colors() : SkinManager::baseColors();
+    const SkinColors c = m_services.skin().colors();
     const QString gradient = QStringLiteral(
         "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)");
     const QString sheet = QStringLiteral(
@@ -460,7 +477,7 @@ void MainWindow::restyle()
     setStyleSheet(sheet);
 
     if (auto *shadow = qobject_cast<QGraphicsDropShadowEffect *>(m_titleLabel->graphicsEffect()))
-        shadow->setColor(skin ? skin->titleShadow() : SkinManager::variants()[0].titleShadow);
+        shadow->setColor(m_services.skin().titleShadow());
     QPalette tp = m_titleLabel->palette();
     tp.setColor(QPalette::WindowText, c.highlight.darker(130));
     m_titleLabel->setPalette(tp);
@@ -468,7 +485,7 @@ void MainWindow::restyle()
 
 void MainWindow::applySkinVariant(int variant)
 {
-    SkinManager *skin = SkinManager::instance();
+    SkinManager *skin = &m_services.skin();
     if (!skin || !skin->setVariant(variant))
         return;
     if (ModuleFrame *frame = m_host->activeFrame())
@@ -486,7 +503,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::formShow()
 {
-    IniFile &ini = IniFile::shared();
+    IniFile &ini = m_services.settings();
     // 1. Study clock.
     m_startTick.start();
     m_studyClockTimer->start();
@@ -515,15 +532,15 @@ void MainWindow::formShow()
     m_host->loadPlaybackSpeed();
     // 7. Help on the first run.
     if (StartupSettings::takeFirstRun(ini))
-        HelpLinks::openHelp(QStringLiteral("Main.htm"), this);
+        HelpLinks::openHelp(m_helpWindow, QStringLiteral("Main.htm"), this);
     centreHomePanel();
 }
 
 void MainWindow::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    BalloonHint::shared()->hideHint();
-    StartupSettings::writeWindowState(IniFile::shared(), windowState());
+    m_services.hint().hideHint();
+    StartupSettings::writeWindowState(m_services.settings(), windowState());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -532,8 +549,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    StartupSettings::writeWindowState(IniFile::shared(), windowState());
-    if (!Dialogs::instance().question(QStringLiteral("提示"),
+    StartupSettings::writeWindowState(m_services.settings(), windowState());
+    if (!m_services.dialogs().question(QStringLiteral("提示"),
                                       QStringLiteral("确认要退出『vezi』吗？"))) {
         event->ignore();
         return;
@@ -543,14 +560,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_host->closePreviousFrame();
     m_host->closeActiveFrame();
     m_studyClockTimer->stop();
-    BalloonHint::shared()->hideHint();
+    m_services.hint().hideHint();
     event->accept();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    BalloonHint::shared()->hideHint();
+    m_services.hint().hideHint();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -598,7 +615,7 @@ void MainWindow::showHomePanel()
 void MainWindow::buildLessonMenus()
 {
     m_lessonMenus = new LessonMenus(
-        IniFile::shared(),
+        m_services.settings(),
         [this]() -> LessonClient * { return dynamic_cast<LessonClient *>(m_host->activeFrame()); },
         this,
         [](QString *menuFile, QString *userFile, QByteArray *password) {
@@ -622,16 +639,16 @@ void MainWindow::buildLessonMenus()
                 m_lessonMenus->rebuild(kind);
     });
     // The word modules save into the learner's groups as they are now.
-    connect(m_host, &ModuleHost::started, this, [](ModuleFrame *frame, int) {
+    connect(m_host, &ModuleHost::started, this, [this](ModuleFrame *frame, int) {
         const QString name = frame ? frame->objectName() : QString();
         if (name == u"WordFrame01" || name == u"WordFrame02")
-            FullScreenWindow::rebuildUserWordMenu();
+            m_services.rebuildUserWordMenu();
     });
 }
 
 void MainWindow::goHome()
 {
-    BalloonHint::shared()->hideHint();
+    m_services.hint().hideHint();
     if (m_host->activeFrame()) {
         m_host->closeActiveFrame();
         showHomePanel();
@@ -656,7 +673,7 @@ void MainWindow::groupOpened(int group, QWidget *widget)
             const int code = moduleCodeOf(group, number);
             if (code == 0 || !frame->isLatching(number))
                 continue;
-            const auto info = ModuleRegistry::find(code);
+            const auto info = m_services.modules().find(code);
             if (!info || (!info->createFrame && !info->window))
                 frame->setLatching(number, false);
         }
@@ -667,14 +684,14 @@ void MainWindow::groupOpened(int group, QWidget *widget)
         frame->button(4)->setVisible(!MakerInfo::supportMail().isEmpty());
     }
     if (group == 1 && frame)
-        addScheduleMenu(frame->button(2), this);
+        addScheduleMenu(m_services, frame->button(2), this);
     if (group == 0 && frame) {
         frame->button(1)->setText(QStringLiteral("韩语语音"));
         frame->button(2)->setText(QStringLiteral("韩语字母"));
         frame->button(3)->setText(QStringLiteral("字母拼合"));
     }
     if (group == 4) {
-        BalloonHint::shared()->hideHint();
+        m_services.hint().hideHint();
         if (m_host->activeFrame()) {
             m_host->closeActiveFrame();
             showHomePanel();
@@ -698,14 +715,15 @@ void MainWindow::barButtonClicked(int group, int number)
         return;
     }
     if (group == 4 && number == 1) {
-        ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand));
+        m_services.modules().runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand));
     } else if (group == 5) {
         switch (number) {
-        case 1: HelpLinks::openHelp(QStringLiteral("Main.htm"), this); break;
-        case 2:
-            if (AboutWindow *about = AboutWindow::instance())
-                about->showSplash(m_workArea);
+        case 1: HelpLinks::openHelp(m_helpWindow, QStringLiteral("Main.htm"), this); break;
+        case 2: {
+            AboutWindow about(this);
+            about.showSplash(m_workArea);
             break;
+        }
         case 3: HelpLinks::openWebSite(); break;
         case 4: HelpLinks::openFeedbackMail(); break;
         default: break;
@@ -720,10 +738,13 @@ void MainWindow::openModule(int code)
 
 void MainWindow::showMiniWindow(int code)
 {
-    const auto info = ModuleRegistry::find(code);
-    QWidget *window = info && info->window ? info->window() : nullptr;
+    const auto info = m_services.modules().find(code);
+    QWidget *window = info && info->window ? info->window(m_services) : nullptr;
     if (!window)
         return;
+    if (auto *mini = qobject_cast<MiniWordWindow *>(window))
+        connect(mini, &MiniWordWindow::hidden, this, &MainWindow::releaseMiniWindowButton,
+                Qt::UniqueConnection);
     window->adjustSize();
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : window->width();
@@ -731,6 +752,24 @@ void MainWindow::showMiniWindow(int code)
     window->show();
     hide();
     m_host->setActiveModuleCode(code);
+}
+
+void MainWindow::releaseMiniWindowButton()
+{
+    BarFrame *bar = m_openGroupFrame.data();
+    if (!bar || bar->objectName() != u"BarFrame2")
+        return;
+    QToolButton *button = bar->button(3); // "迷你单词"
+    if (!button || !button->isChecked())
+        return;
+    // An exclusive group refuses to uncheck its checked button.
+    QButtonGroup *group = button->group();
+    const bool exclusive = group && group->exclusive();
+    if (group)
+        group->setExclusive(false);
+    button->setChecked(false);
+    if (group)
+        group->setExclusive(exclusive);
 }
 
 void MainWindow::homeButtonClicked(int number)
@@ -768,7 +807,7 @@ void MainWindow::firstPageTipTimerFired()
     m_firstPageTipTimer->stop();
     if (!m_tipPending || !m_tipAllowed)
         return;
-    BalloonHint::shared()->showFor(m_firstPageButton,
+    m_services.hint().showFor(m_firstPageButton,
                                    QStringLiteral("点击这里或按F12键，返回到首页（导航页面）！"));
     m_tipPending = false;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "BarFrames.h"
+#include "HelpWindow.h"
+#include "SettingsDialog.h"
+#include "shell/Services.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -17,32 +20,40 @@ namespace vezi {
 
 class BarFrame;
 class FrameBar;
+class HelpWindow;
 class LessonMenus;
 class MainDatabases;
 class ModuleHost;
-class SkinManager;
+class ProgramServices;
+class SettingsDialog;
 
 // The main window: navigation bar on the right, the work area where the
 // module host places the one module frame (or the home page while none is
 // open), and the status bar with the study clock, the skin buttons and the
-// home, backup and restore buttons.
-class MainWindow : public QMainWindow
+// home, backup and restore buttons.  The modules see it as the services'
+// Workbench while it lives.
+class MainWindow : public QMainWindow, public Workbench
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(ProgramServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The living main window, or nullptr.
-    static MainWindow *instance();
-
+    ProgramServices &services() const { return m_services; }
     ModuleHost &host() const { return *m_host; }
     // nullptr when the database components could not be made (reported at start).
-    MainDatabases *databases() const { return m_databases; }
+    MainDatabases *databases() const override { return m_databases; }
     FrameBar *frameBar() const { return m_frameBar; }
     // The word and sentence lesson menus.
     LessonMenus *lessonMenus() const { return m_lessonMenus; }
-    QWidget *workArea() const { return m_workArea; }
+    QWidget *workArea() const override { return m_workArea; }
+    QString caption() const override { return windowTitle(); }
+    LessonPopupMenu *lessonMenu(ItemKind kind) const override;
+    LessonPopupMenu *lastBuiltLessonMenu() const override;
+    // The help window once made, else nullptr.
+    HelpWindow *helpWindow() const { return m_helpWindow.data(); }
+    // The settings dialog (SystemSet), made on first use.
+    SettingsDialog *settingsDialog();
     // The button frame of the open navigation group, or nullptr.
     BarFrame *openGroupFrame() const { return m_openGroupFrame.data(); }
     int pendingHomeButton() const { return m_pendingHome; }
@@ -82,6 +93,8 @@ private:
     void barButtonClicked(int group, int number);
     void openModule(int code);
     void showMiniWindow(int code);
+    // The mini word window closed: its bar button springs back up.
+    void releaseMiniWindowButton();
     void homeButtonClicked(int number);
     void buttonClickTimerFired();
     void firstPageTipTimerFired();
@@ -90,10 +103,12 @@ private:
     void centreHomePanel();
     bool handleKey(QKeyEvent *event);
 
+    ProgramServices &m_services;
     ModuleHost *m_host = nullptr;
     MainDatabases *m_databases = nullptr;
     LessonMenus *m_lessonMenus = nullptr;
-    SkinManager *m_ownSkin = nullptr;
+    QPointer<HelpWindow> m_helpWindow;
+    QPointer<SettingsDialog> m_settingsDialog;
 
     FrameBar *m_frameBar = nullptr;
     QWidget *m_workArea = nullptr;

@@ -2,10 +2,13 @@
 
 namespace vezi {
 
-// Tells the module registry about every module of the program and the
-// commands behind the settings, backup and restore buttons.  The main window
-// calls it when it is made; it registers once per run, so a test that
-// replaces a module after the first call keeps its replacement.
-void registerModules();
+class ModuleRegistry;
+class ProgramServices;
+
+// Tells the registry about every module of the program and the commands
+// behind the settings, backup, restore and statistics buttons.  The program's
+// services call it when they are made; a test that replaces a module
+// afterwards keeps its replacement.
+void registerModules(ModuleRegistry &registry, ProgramServices &services);
 
 } // namespace vezi

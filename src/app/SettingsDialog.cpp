@@ -1,12 +1,11 @@
 #include "SettingsDialog.h"
 
-#include "ModuleRegistry.h"
-#include "AboutWindow.h"
-#include "MainWindow.h"
-#include "audio/SoundPlay.h"
+#include "shell/ModuleRegistry.h"
+#include "media/SoundPlay.h"
+#include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "sentences/TranslatorClient.h"
+#include "media/TranslatorClient.h"
 #include "words/ScheduleSettingsDialog.h"
 
 #include <QComboBox>
@@ -27,7 +26,6 @@
 namespace vezi {
 
 namespace {
-QPointer<SettingsDialog> g_form;
 
 constexpr int kMinTempo = -50;
 constexpr int kMaxTempo = 50;
@@ -85,7 +83,7 @@ SettingsDialog::SettingsDialog(SoundPlay *player, QWidget *parent)
     // The review schedule's own settings open from here.
     auto *schedule = new QPushButton(QStringLiteral("复习设置…"), this);
     schedule->setObjectName(QStringLiteral("ScheduleSettingsButton"));
-    connect(schedule, &QPushButton::clicked, this, [this] { ScheduleSettingsDialog(this).exec(); });
+    connect(schedule, &QPushButton::clicked, this, [this] { ScheduleSettingsDialog(IniFile::shared(), Dialogs::instance(), this).exec(); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(schedule);
     buttons->addStretch(1);
@@ -184,16 +182,6 @@ void SettingsDialog::buildTranslateGroup()
     form->addRow(QStringLiteral("密钥："), m_apiKeyEdit);
 }
 
-SettingsDialog *SettingsDialog::shared()
-{
-    MainWindow *main = MainWindow::instance();
-    if (!main)
-        return nullptr;
-    if (!g_form || g_form->parentWidget() != main)
-        g_form = new SettingsDialog(nullptr, main);
-    return g_form.data();
-}
-
 QPoint SettingsDialog::centredOver(const QWidget &workArea, const QSize &size)
 {
     const QPoint origin = workArea.mapToGlobal(QPoint(0, 0));
@@ -238,10 +226,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
 
 SoundPlay *SettingsDialog::player() const
 {
-    if (m_player)
-        return m_player.data();
-    const AboutWindow *about = AboutWindow::instance();
-    return about ? about->soundPlay() : nullptr;
+    return m_player.data();
 }
 
 void SettingsDialog::preview(const QSlider *slider, const char *sample)

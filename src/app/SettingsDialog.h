@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "media/Channel.h"
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -27,19 +29,15 @@ class SettingsDialog : public QDialog
 public:
     static constexpr int ClientWidth = 444;
     static constexpr int ClientHeight = 590;
-    static constexpr int PreviewChannel = 0;
+    static constexpr int PreviewChannel = SettingsPreviewChannel;
     // The sample recordings, relative to the program folder.
     static constexpr const char *KoreanSample = "Data\\RiDoz.mp3";
     static constexpr const char *ChineseSample = "Data\\ZaZiz.mp3";
 
-    // player: where the previews play; nullptr uses the splash window's
-    // shared player at the time of each preview.
+    // player: where the previews play (nullptr: no previews).
     explicit SettingsDialog(SoundPlay *player = nullptr, QWidget *parent = nullptr);
     ~SettingsDialog() override;
 
-    // The dialog kept by the main window (made on first use, parented to the
-    // main window); nullptr while there is no main window.
-    static SettingsDialog *shared();
 
     // Where a window of the given size goes to be centred over workArea:
     // the work area's screen origin plus half the difference of the sizes,

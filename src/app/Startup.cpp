@@ -1,10 +1,11 @@
 #include "Startup.h"
 
 #include "AboutWindow.h"
+#include "ProgramServices.h"
 #include "MainWindow.h"
 #include "core/Dialogs.h"
-#include "lessondata/UserFolder.h"
-#include "ui/Fonts.h"
+#include "data/UserFolder.h"
+#include "shell/Fonts.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -65,16 +66,18 @@ bool prepareUserFolder()
 } // namespace Startup
 
 ProgramWindows::ProgramWindows(std::shared_ptr<AudioBackend> backend)
-    : m_about(std::make_unique<AboutWindow>(std::move(backend)))
+    : m_services(std::make_unique<ProgramServices>(std::move(backend)))
+    , m_about(std::make_unique<AboutWindow>())
 {
     m_about->showSplash();
-    m_main = std::make_unique<MainWindow>();
+    m_main = std::make_unique<MainWindow>(*m_services);
 }
 
 ProgramWindows::~ProgramWindows()
 {
     m_main.reset();
     m_about.reset();
+    m_services.reset();
 }
 
 } // namespace vezi

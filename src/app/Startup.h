@@ -7,6 +7,7 @@ namespace vezi {
 class AudioBackend;
 class AboutWindow;
 class MainWindow;
+class ProgramServices;
 
 // The start-up steps of the program, shared by main() and the end-to-end
 // test so both bring the program up the same way.
@@ -27,10 +28,10 @@ bool prepareUserFolder();
 
 } // namespace Startup
 
-// The program's two long-lived windows in start-up order: the splash window
-// is made first (it owns the player, the recorder and the skin) and shows for
-// its time, then the main window is made (not yet shown).  The main window
-// goes before the splash window.
+// The program in start-up order: its services (player, recorder, skin, the
+// module host and registry) first, then the splash window shows for its
+// time, then the main window is made (not yet shown).  They go in the
+// reverse order.
 class ProgramWindows
 {
 public:
@@ -40,10 +41,12 @@ public:
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
+    ProgramServices &services() const { return *m_services; }
     AboutWindow &about() const { return *m_about; }
     MainWindow &mainWindow() const { return *m_main; }
 
 private:
+    std::unique_ptr<ProgramServices> m_services;
     std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<MainWindow> m_main;
 };

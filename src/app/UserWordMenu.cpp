@@ -1,18 +1,19 @@
 #include "UserWordMenu.h"
 
-#include "ModuleHost.h"
-#include "AboutWindow.h"
-#include "audio/SoundPlay.h"
+#include "shell/ModuleHost.h"
+#include "media/Channel.h"
+#include "shell/Services.h"
+#include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "lessondata/db/Table.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "data/db/Table.h"
 
 namespace vezi {
 
-bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, const QString &group)
+bool saveWordToGroup(Services &services, Database &user, const Dataset &drill, const QString &unit, const QString &group)
 {
     if (group.isEmpty() || !drill.isActive() || drill.isEmpty())
         return false;
@@ -28,7 +29,7 @@ bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, 
     exists.setParam(QStringLiteral("Lesson"), group);
     exists.open();
     if (exists.isEmpty()) {
-        Dialogs::instance().message(QStringLiteral("提示"),
+        services.dialogs().message(QStringLiteral("提示"),
                                     QStringLiteral("用户词库中已经没有『") + group
                                         + QStringLiteral("』这一组，单词没有保存。请重新选择。"),
                                     Dialogs::Icon::Warning);
@@ -45,7 +46,7 @@ bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, 
     dup.setParam(QStringLiteral("Unit"), unit);
     dup.open();
     if (!dup.isEmpty()
-        && !Dialogs::instance().question(QStringLiteral("提示"), QStringLiteral("单词『") + word
+        && !services.dialogs().question(QStringLiteral("提示"), QStringLiteral("单词『") + word
                                                                    + QStringLiteral("』已经存在，是否还要增加到单词库中？")))
         return false;
     Table table(&user, QStringLiteral("TB_Word"));
@@ -59,15 +60,14 @@ bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, 
     table.setValue(QStringLiteral("Unit"), unit);
     table.setValue(QStringLiteral("Book"), QString::fromUtf8(DataFiles::UserWordBook));
     table.post();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        if (about->soundPlay()->loadSound(1, Paths::resolve(QStringLiteral("ok.wav"))))
-            about->soundPlay()->playSound(1);
-    }
+    if (services.player().loadSound(ModelChannel, Paths::resolve(QStringLiteral("ok.wav"))))
+        services.player().playSound(ModelChannel);
     return true;
 }
 
-UserWordMenu::UserWordMenu(QWidget *parent)
+UserWordMenu::UserWordMenu(Services &services, QWidget *parent)
     : QMenu(parent)
+    , m_services(services)
 {
     setObjectName(QStringLiteral("UserWord_Menu"));
     m_manage = addAction(QStringLiteral("用户单词管理"));
@@ -75,7 +75,7 @@ UserWordMenu::UserWordMenu(QWidget *parent)
     m_saveTo = addMenu(QStringLiteral("保存单词到"));
     m_saveTo->setObjectName(QStringLiteral("SaveWordTo"));
     connect(this, &QMenu::aboutToShow, this, [this] {
-        const QString frame = ModuleHost::instance() ? ModuleHost::instance()->activeFrameName() : QString();
+        const QString frame = m_services.host().activeFrameName();
         m_manage->setEnabled(frame != QStringLiteral("WordFrame01") && frame != QStringLiteral("WordFrame02"));
     });
 }
@@ -122,8 +122,8 @@ void UserWordMenu::rebuild()
 
 void UserWordMenu::groupChosen(const QString &unit, const QString &group)
 {
-    ModuleHost *host = ModuleHost::instance();
-    if (group.isEmpty() || !host || !host->activeFrame())
+    ModuleHost *host = &m_services.host();
+    if (group.isEmpty() || !host->activeFrame())
         return;
     const QString frame = host->activeFrameName();
     if (frame != QStringLiteral("WordFrame01") && frame != QStringLiteral("WordFrame02"))
@@ -133,7 +133,7 @@ void UserWordMenu::groupChosen(const QString &unit, const QString &group)
     if (!drill || !user)
         return;
     try {
-        if (!saveWordToGroup(*user, *drill, unit, group))
+        if (!saveWordToGroup(m_services, *user, *drill, unit, group))
             // The group may be gone: show what the library holds now, once
             // this click has finished with the menu's actions.
             QMetaObject::invokeMethod(this, &UserWordMenu::rebuild, Qt::QueuedConnection);

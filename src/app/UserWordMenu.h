@@ -6,12 +6,14 @@ namespace vezi {
 
 class Database;
 class Dataset;
+class Services;
 
 // Saves the current word of a drill into a group of the learner's word
 // library (TB_Word of User_Data, book "用户词库"), texts enciphered as the
 // library keeps them.  A word already in that group is saved again only when
-// the learner says Yes.  Returns true when a row was added.
-bool saveWordToGroup(Database &user, const Dataset &drill, const QString &unit, const QString &group);
+// the learner says Yes (asked through the services' dialogs; a saved word
+// sounds the "ok" chime).  Returns true when a row was added.
+bool saveWordToGroup(Services &services, Database &user, const Dataset &drill, const QString &unit, const QString &group);
 
 // UserWord_Menu: "用户单词管理", a separator and "保存单词到" (SaveWordTo)
 // with one sub-menu per unit of the learner's word library and one item per
@@ -20,7 +22,7 @@ class UserWordMenu : public QMenu
 {
     Q_OBJECT
 public:
-    explicit UserWordMenu(QWidget *parent = nullptr);
+    explicit UserWordMenu(Services &services, QWidget *parent = nullptr);
 
     // Rebuilds the unit/group tree from User_Data.
     void rebuild();
@@ -30,6 +32,7 @@ public:
     QMenu *saveWordTo() const { return m_saveTo; }
 
 private:
+    Services &m_services;
     QAction *m_manage;
     QMenu *m_saveTo;
 };

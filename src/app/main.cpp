@@ -2,7 +2,7 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "core/Dialogs.h"
-#include "ui/WidgetDialogs.h"
+#include "shell/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -72,8 +72,7 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
-        // The splash window lives for the whole run: it owns the player, the
-        // recorder and the skin.
+        // The services, the splash and the main window, for the whole run.
         vezi::ProgramWindows program;
         vezi::MainWindow &window = program.mainWindow();
         window.show();

@@ -1,15 +1,15 @@
 #include "AnkiCommands.h"
 
-#include "anki/AnkiCollection.h"
-#include "anki/AnkiExport.h"
-#include "anki/AnkiImport.h"
-#include "anki/AnkiPackage.h"
+#include "media/anki/AnkiCollection.h"
+#include "media/anki/AnkiExport.h"
+#include "media/anki/AnkiImport.h"
+#include "media/anki/AnkiPackage.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "userlib/UserLibrary.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/library/UserLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 #include "SrsCommands.h"
 #include "TranslateCommands.h"
 
-#include "anki/AnkiPackage.h"
-#include "lessondata/db/DbError.h"
-#include "userlib/Spreadsheet.h"
+#include "media/anki/AnkiPackage.h"
+#include "data/db/DbError.h"
+#include "data/library/Spreadsheet.h"
 
 #include <exception>
 

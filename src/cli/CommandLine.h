@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lessondata/LessonData.h"
+#include "data/LessonData.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

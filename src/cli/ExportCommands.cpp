@@ -1,12 +1,12 @@
 #include "ExportCommands.h"
 
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "sentences/LessonExporter.h"
-#include "sentences/LessonTextTable.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "media/export/LessonExporter.h"
+#include "media/export/LessonTextTable.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "LibraryCommands.h"
 
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "userlib/LibraryBackup.h"
-#include "userlib/LibraryImport.h"
-#include "userlib/UserLibrary.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/library/LibraryBackup.h"
+#include "data/library/LibraryImport.h"
+#include "data/library/UserLibrary.h"
 
 namespace vezi::cli {
 

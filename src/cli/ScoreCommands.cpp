@@ -1,6 +1,6 @@
 #include "ScoreCommands.h"
 
-#include "scoring/PronunciationScorer.h"
+#include "media/scoring/PronunciationScorer.h"
 
 namespace vezi::cli {
 

@@ -2,14 +2,14 @@
 
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "schedule/DailyQueue.h"
-#include "schedule/Fsrs.h"
-#include "schedule/ReviewStore.h"
-#include "schedule/ScheduleStats.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/schedule/DailyQueue.h"
+#include "data/schedule/Fsrs.h"
+#include "data/schedule/ReviewStore.h"
+#include "data/schedule/ScheduleStats.h"
 
 #include <QDateTime>
 #include <QFile>

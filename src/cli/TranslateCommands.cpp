@@ -1,7 +1,7 @@
 #include "TranslateCommands.h"
 
 #include "core/IniFile.h"
-#include "sentences/TranslatorClient.h"
+#include "media/TranslatorClient.h"
 
 #include <QEventLoop>
 #include <optional>

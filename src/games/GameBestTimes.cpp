@@ -1,7 +1,7 @@
 #include "GameBestTimes.h"
 
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 
 #include <QDateTime>
 

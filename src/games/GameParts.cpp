@@ -1,16 +1,16 @@
 #include "GameParts.h"
 
-#include "app/ModuleFrame.h"
-#include "app/ModuleHost.h"
-#include "app/AboutWindow.h"
-#include "audio/SoundPlay.h"
+#include "shell/ModuleFrame.h"
+#include "shell/ModuleHost.h"
+#include "shell/Services.h"
+#include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/DrillFrameParts.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/DrillFrameParts.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -22,27 +22,29 @@
 
 namespace vezi {
 
-bool GameSounds::play(int channel, const QString &file)
+GameSounds::GameSounds(SoundPlay &player, QObject *parent)
+    : QObject(parent)
+    , m_player(player)
 {
-    AboutWindow *about = AboutWindow::instance();
+}
+
+bool GameSounds::play(Channel channel, const QString &file)
+{
     const QString path = Paths::resolve(file);
-    if (!about || !QFile::exists(path))
+    if (!QFile::exists(path))
         return false;
-    SoundPlay *player = about->soundPlay();
-    player->stopSound(channel);
-    if (!player->loadSound(channel, path))
+    m_player.stopSound(channel);
+    if (!m_player.loadSound(channel, path))
         return false;
-    player->playSound(channel);
+    m_player.playSound(channel);
     Q_EMIT played(file);
     return true;
 }
 
-void GameSounds::stop(int channel)
+void GameSounds::stop(Channel channel)
 {
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->soundPlay()->stopSound(channel);
-        about->soundPlay()->closeSound(channel);
-    }
+    m_player.stopSound(channel);
+    m_player.closeSound(channel);
 }
 
 QList<QPixmap> loadGameIcons(int max)
@@ -71,9 +73,9 @@ QString twoDigitName(const char *prefix, int k)
     return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
 }
 
-void popUpWordLessonMenu()
+void popUpWordLessonMenu(Services &services)
 {
-    DrillParts::popUpLessonMenu(ItemKind::Word, false);
+    DrillParts::popUpLessonMenu(services, ItemKind::Word, false);
 }
 
 GameCaption::GameCaption(QWidget *parent)
@@ -145,7 +147,7 @@ GameClock::GameClock(ModuleFrame *frame, QProgressBar *gauge, QCheckBox *noLimit
 
 void GameClock::readGameTime(const QString &section)
 {
-    m_gameTime = std::max(0, IniFile::shared().readInteger(section, QStringLiteral("GameTime"), 60));
+    m_gameTime = std::max(0, m_frame->services().settings().readInteger(section, QStringLiteral("GameTime"), 60));
 }
 
 void GameClock::fillGauge()
@@ -178,8 +180,7 @@ void GameClock::stop()
 
 void GameClock::tick()
 {
-    ModuleHost *host = ModuleHost::instance();
-    if (!host || host->activeFrame() != m_frame) {
+    if (m_frame->services().host().activeFrame() != m_frame) {
         m_timer->stop();
         return;
     }
@@ -192,9 +193,10 @@ void GameClock::tick()
     }
     m_timer->stop();
     Q_EMIT ranOut();
-    m_sounds->play(1, QStringLiteral("WRONG.wav"));
-    Dialogs::instance().message(QStringLiteral("vezi"), QStringLiteral("到时间了，要加油哦！确定后将会重新开始。"),
-                                Dialogs::Icon::Warning);
+    m_sounds->play(ModelChannel, QStringLiteral("WRONG.wav"));
+    m_frame->services().dialogs().message(QStringLiteral("vezi"),
+                                          QStringLiteral("到时间了，要加油哦！确定后将会重新开始。"),
+                                          Dialogs::Icon::Warning);
     fillGauge();
     Q_EMIT timeUp();
 }

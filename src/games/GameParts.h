@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/Channel.h"
+
 #include <QLabel>
 #include <QList>
 #include <QObject>
@@ -13,6 +15,8 @@ class QTimer;
 namespace vezi {
 
 class ModuleFrame;
+class Services;
+class SoundPlay;
 
 // The pieces both word games share: feedback sounds, the board clock, the
 // icons of the resource database and the lesson label's menu.
@@ -23,15 +27,18 @@ class GameSounds : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit GameSounds(SoundPlay &player, QObject *parent = nullptr);
     // Whether the sound started.
-    bool play(int channel, const QString &file);
+    bool play(Channel channel, const QString &file);
     // Stops and closes a channel.
-    static void stop(int channel);
+    void stop(Channel channel);
 
 Q_SIGNALS:
     // A sound was started (its file name as the game names it).
     void played(const QString &file);
+
+private:
+    SoundPlay &m_player;
 };
 
 // The icons of table ICO of Resource_Data, at most `max` of them, in table
@@ -42,7 +49,7 @@ QList<QPixmap> loadGameIcons(int max);
 QString twoDigitName(const char *prefix, int k);
 
 // Pops up the main window's word lesson menu at the mouse position.
-void popUpWordLessonMenu();
+void popUpWordLessonMenu(Services &services);
 
 // A tile caption: word-wrapped and centred, but it never asks its tile for
 // room, so every row of a board keeps the same height whatever it says; the

@@ -1,18 +1,19 @@
 #include "LineMatchGame.h"
 
 #include "GameParts.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/BalloonHint.h"
-#include "ui/Fonts.h"
-#include "ui/LessonLoadTimer.h"
-#include "ui/NamedWidgets.h"
-#include "words/WordDrillStore.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/BalloonHint.h"
+#include "shell/Fonts.h"
+#include "shell/LessonLoadTimer.h"
+#include "shell/NamedWidgets.h"
+#include "data/WordDrillStore.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -34,11 +35,6 @@ const QString kSection = QStringLiteral("Game02");
 const QString kWon = QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。");
 const QColor kLineColor(0, 0, 255);
 
-IniFile &ini()
-{
-    return IniFile::shared();
-}
-
 // The board: cards on a soft backdrop; a picked card glows yellow, a matched
 // one turns pale blue, an empty one is only an outline.
 const QString kAreaStyle = QStringLiteral(
@@ -53,8 +49,8 @@ const QString kAreaStyle = QStringLiteral(
     " { color: #0000ff; }");
 } // namespace
 
-LineMatchGame::LineMatchGame(QWidget *owner)
-    : WordGameFrame(owner, kSection)
+LineMatchGame::LineMatchGame(Services &services, QWidget *owner)
+    : WordGameFrame(services, owner, kSection)
 {
     setObjectName(QStringLiteral("GameFrame2"));
     m_soundWords = new Query(Database::memory(), this);
@@ -155,7 +151,7 @@ QWidget *LineMatchGame::buildColumn(QFrame *column, int firstTile)
 void LineMatchGame::start()
 {
     readGameSettings(LineBoard::Rows);
-    m_randomOrder = ini().readBool(kSection, QStringLiteral("RandomOrder"), true);
+    m_randomOrder = services().settings().readBool(kSection, QStringLiteral("RandomOrder"), true);
     showIcons(m_iconHints);
     clearTiles();
     m_lessonLoadTimer->start();
@@ -169,8 +165,8 @@ void LineMatchGame::cleanUp()
         t->stop();
     m_lessonWords->close();
     m_soundWords->close();
-    GameSounds::stop(1);
-    GameSounds::stop(2);
+    m_sounds->stop(ModelChannel);
+    m_sounds->stop(EffectsChannel);
 }
 
 int LineMatchGame::secondsLeft() const
@@ -312,7 +308,7 @@ void LineMatchGame::tileClick(int k)
                 setTileState(t, "");
         countWrongPick();
         if (m_soundHints)
-            m_sounds->play(1, QStringLiteral("Fail.wav"));
+            m_sounds->play(ModelChannel, QStringLiteral("Fail.wav"));
         return;
     case LineBoard::Outcome::Matched:
         speak(word);
@@ -320,7 +316,7 @@ void LineMatchGame::tileClick(int k)
         setTileState(k, "matched");
         redrawLines();
         if (m_soundHints)
-            m_sounds->play(1, QStringLiteral("OK.wav"));
+            m_sounds->play(ModelChannel, QStringLiteral("OK.wav"));
         break;
     }
     if (!m_board.cleared())
@@ -334,7 +330,7 @@ void LineMatchGame::tileClick(int k)
         m_finishTimer->start();
     } else {
         boardCleared(true);
-        m_sounds->play(2, QStringLiteral("pass.wav"));
+        m_sounds->play(EffectsChannel, QStringLiteral("pass.wav"));
         m_nextBoardTimer->start();
     }
 }
@@ -350,9 +346,9 @@ void LineMatchGame::finishLesson()
     clearTiles();
     m_clock->stop();
     m_clock->fillGauge();
-    m_sounds->play(2, QStringLiteral("Win.wav"));
+    m_sounds->play(EffectsChannel, QStringLiteral("Win.wav"));
     lessonCleared();
-    Dialogs::instance().message(QStringLiteral("vezi"), kWon, Dialogs::Icon::Information);
+    services().dialogs().message(QStringLiteral("vezi"), kWon, Dialogs::Icon::Information);
 }
 
 // ---- the line picture and the look ------------------------------------------------------
@@ -428,7 +424,7 @@ bool LineMatchGame::eventFilter(QObject *watched, QEvent *event)
                 Qt::QueuedConnection);
         }
     } else if (event->type() == QEvent::MouseButtonPress && watched == m_lessonLabel) {
-        BalloonHint::shared()->hideHint();
+        services().hint().hideHint();
     }
     return WordGameFrame::eventFilter(watched, event);
 }

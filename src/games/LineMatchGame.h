@@ -21,7 +21,7 @@ class LineMatchGame : public WordGameFrame
 {
     Q_OBJECT
 public:
-    explicit LineMatchGame(QWidget *owner = nullptr);
+    explicit LineMatchGame(Services &services, QWidget *owner = nullptr);
     ~LineMatchGame() override;
 
     void start() override;

@@ -2,16 +2,17 @@
 
 #include "GameParts.h"
 
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
 #include "core/Dialogs.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/LessonHint.h"
-#include "ui/LessonLoadTimer.h"
-#include "ui/NamedWidgets.h"
-#include "ui/Fonts.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/LessonHint.h"
+#include "shell/LessonLoadTimer.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Fonts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -38,8 +39,8 @@ const QString kPanelStyle = QStringLiteral(
     "QLabel { background: transparent; border: none; }");
 } // namespace
 
-PictureMatchGame::PictureMatchGame(QWidget *owner)
-    : WordGameFrame(owner, kSection)
+PictureMatchGame::PictureMatchGame(Services &services, QWidget *owner)
+    : WordGameFrame(services, owner, kSection)
 {
     setObjectName(QStringLiteral("GameFrame1"));
     buildUi();
@@ -103,8 +104,7 @@ void PictureMatchGame::buildUi()
 
     connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
         if (!m_loading)
-            if (ModuleHost *host = ModuleHost::instance())
-                host->setPlaybackSpeed(v);
+            services().host().setPlaybackSpeed(v);
     });
 
     m_dealTimer = widgets::timer(this, QStringLiteral("Timer2"), 1000);
@@ -122,7 +122,7 @@ void PictureMatchGame::start()
     showIcons(false);
     m_loading = false;
     m_lessonLoadTimer->start();
-    if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
+    if (services().host().showsHints())
         m_hintTimer->start();
 }
 
@@ -132,7 +132,7 @@ void PictureMatchGame::cleanUp()
                       m_hintTimer})
         t->stop();
     m_lessonWords->close();
-    GameSounds::stop(1);
+    m_sounds->stop(ModelChannel);
 }
 
 int PictureMatchGame::timeLeft() const
@@ -233,7 +233,7 @@ void PictureMatchGame::tileClick(int k)
 {
     if (k < 1 || k > WordGames::PictureBoard::Tiles || m_panels[k - 1]->isHidden())
         return;
-    GameSounds::stop(1);
+    m_sounds->stop(ModelChannel);
     if (!m_board.dealt())
         return;
     m_clock->click();
@@ -281,19 +281,19 @@ void PictureMatchGame::tileClick(int k)
 void PictureMatchGame::finishLesson()
 {
     m_finishTimer->stop();
-    m_sounds->play(1, QStringLiteral("pass.wav"));
+    m_sounds->play(ModelChannel, QStringLiteral("pass.wav"));
     m_noTimeLimitBox->setEnabled(true);
     m_clock->readGameTime(kSection);
     m_clock->fillGauge();
     lessonCleared();
-    Dialogs::instance().message(kTitle, kWon, Dialogs::Icon::Information);
+    services().dialogs().message(kTitle, kWon, Dialogs::Icon::Information);
 }
 
 // Click, match and mismatch sounds, only with sound hints on.
 void PictureMatchGame::playFeedback(const QString &file)
 {
     if (m_soundHints)
-        m_sounds->play(1, file);
+        m_sounds->play(ModelChannel, file);
 }
 
 void PictureMatchGame::speak(const QString &word)
@@ -343,7 +343,7 @@ void PictureMatchGame::resizeEvent(QResizeEvent *event)
 void PictureMatchGame::showHintOnce()
 {
     m_hintTimer->stop();
-    showLessonHint(m_lessonLabel);
+    showLessonHint(services().hint(), m_lessonLabel);
 }
 
 } // namespace vezi

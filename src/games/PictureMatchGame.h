@@ -20,7 +20,7 @@ class PictureMatchGame : public WordGameFrame
 {
     Q_OBJECT
 public:
-    explicit PictureMatchGame(QWidget *owner = nullptr);
+    explicit PictureMatchGame(Services &services, QWidget *owner = nullptr);
     ~PictureMatchGame() override;
 
     void start() override;

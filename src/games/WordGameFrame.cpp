@@ -1,23 +1,24 @@
 #include "WordGameFrame.h"
 
-#include "ui/LessonPickerLabel.h"
+#include "shell/LessonPickerLabel.h"
 #include "GameBestTimes.h"
 #include "GameParts.h"
 #include "GameResult.h"
 #include "WordGames.h"
 
-#include "app/ModuleHost.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/Services.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/DrillFrameParts.h"
-#include "ui/LessonLoadTimer.h"
-#include "words/PlayWordSound.h"
-#include "words/WordDrillStore.h"
+#include "data/LessonData.h"
+#include "data/SelectBook.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/DrillFrameParts.h"
+#include "shell/LessonLoadTimer.h"
+#include "media/PlayWordSound.h"
+#include "media/SoundPlay.h"
+#include "data/WordDrillStore.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -33,11 +34,6 @@ namespace vezi {
 namespace {
 const char *kTileProperty = "vezi_tile";
 
-IniFile &ini()
-{
-    return IniFile::shared();
-}
-
 qint64 monotonicMs()
 {
     static QElapsedTimer clock = [] {
@@ -49,8 +45,8 @@ qint64 monotonicMs()
 }
 } // namespace
 
-WordGameFrame::WordGameFrame(QWidget *owner, const QString &section)
-    : ModuleFrame(owner)
+WordGameFrame::WordGameFrame(Services &services, QWidget *owner, const QString &section)
+    : ModuleFrame(services, owner)
     , m_section(section)
     , m_rng(QRandomGenerator::global()->generate())
     , m_now(monotonicMs)
@@ -104,24 +100,24 @@ void WordGameFrame::buildBar(QVBoxLayout *root)
         if (m_loading)
             return;
         m_speak = on;
-        ini().writeBool(m_section, QStringLiteral("SpeakForeignlanguage"), on);
+        services().settings().writeBool(m_section, QStringLiteral("SpeakForeignlanguage"), on);
     });
     connect(m_soundHintsBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         m_soundHints = on;
-        ini().writeBool(m_section, QStringLiteral("SoundTS"), on);
+        services().settings().writeBool(m_section, QStringLiteral("SoundTS"), on);
     });
     connect(m_iconHintsBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         m_iconHints = on;
-        ini().writeBool(m_section, QStringLiteral("ICOTS"), on);
+        services().settings().writeBool(m_section, QStringLiteral("ICOTS"), on);
         showIcons(on);
     });
 
     m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
-    m_sounds = new GameSounds(this);
+    m_sounds = new GameSounds(services().player(), this);
     connect(m_sounds, &GameSounds::played, this, &WordGameFrame::feedbackPlayed);
     m_clock = new GameClock(this, m_clockGauge, m_noTimeLimitBox, m_sounds);
     connect(m_clock, &GameClock::timeUp, m_lessonLoadTimer, qOverload<>(&QTimer::start));
@@ -142,18 +138,19 @@ void WordGameFrame::buildBar(QVBoxLayout *root)
 
 void WordGameFrame::readGameSettings(int maxIcons)
 {
+    IniFile &ini = services().settings();
     m_loading = true;
     m_icons = loadGameIcons(maxIcons);
-    m_names = readLessonNames(ini(), m_section, QString());
+    m_names = readLessonNames(ini, m_section, QString());
     m_lessonLabel->setText(m_names.lesson);
     selectBook(ItemKind::Word, m_names.book);
 
-    m_speak = ini().readBool(m_section, QStringLiteral("SpeakForeignlanguage"), true);
-    m_soundHints = ini().readBool(m_section, QStringLiteral("SoundTS"), true);
-    m_iconHints = ini().readBool(m_section, QStringLiteral("ICOTS"), true);
+    m_speak = ini.readBool(m_section, QStringLiteral("SpeakForeignlanguage"), true);
+    m_soundHints = ini.readBool(m_section, QStringLiteral("SoundTS"), true);
+    m_iconHints = ini.readBool(m_section, QStringLiteral("ICOTS"), true);
     m_clock->readGameTime(m_section);
     m_clock->fillGauge();
-    m_speedSlider->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
+    m_speedSlider->setValue(services().host().playbackSpeed());
     m_speakBox->setChecked(m_speak);
     m_soundHintsBox->setChecked(m_soundHints);
     m_iconHintsBox->setChecked(m_iconHints);
@@ -193,15 +190,12 @@ void WordGameFrame::speakFrom(Query &words, const QString &word, bool stripParen
 {
     if (!m_speak || word.isEmpty() || !words.isActive())
         return;
-    AboutWindow *about = AboutWindow::instance();
-    if (!about)
-        return;
     for (words.first(); !words.eof(); words.next()) {
         QString danCi = words.text(QStringLiteral("DanCi"));
         if (stripParentheses)
             danCi = WordGames::removeParentheses(danCi);
         if (danCi == word) {
-            PlayWordSound(*about->soundPlay(), words, 0, false, m_speedSlider->value());
+            PlayWordSound(services().player(), words, 0, false, m_speedSlider->value());
             return;
         }
     }
@@ -297,7 +291,7 @@ bool WordGameFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_lessonLabel) {
-            popUpWordLessonMenu();
+            popUpWordLessonMenu(services());
             return true;
         }
         const QVariant tile = watched->property(kTileProperty);

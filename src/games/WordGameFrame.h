@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LessonClient.h"
-#include "app/ModuleFrame.h"
+#include "shell/LessonClient.h"
+#include "shell/ModuleFrame.h"
 #include "GameResult.h"
 
 #include <QList>
@@ -60,7 +60,7 @@ Q_SIGNALS:
     void resultShown(const GameResult &result);
 
 protected:
-    WordGameFrame(QWidget *owner, const QString &section);
+    WordGameFrame(Services &services, QWidget *owner, const QString &section);
 
     // Adds the bar to the frame's layout and makes the lesson-load timer
     // (which runs loadLesson), the sounds and the clock; time up reloads the

@@ -1,16 +1,15 @@
 #include "ComparePanel.h"
 
 #include "PronunciationChart.h"
-#include "app/AboutWindow.h"
-#include "app/MainWindow.h"
-#include "audio/MixDecoder.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
-#include "audio/Waveform.h"
-#include "ui/PronunciationResultView.h"
-#include "ui/RecordingPanel.h"
-#include "ui/Skin.h"
+#include "media/MixDecoder.h"
+#include "media/PlaybackHub.h"
+#include "media/SoundPlay.h"
+#include "media/SoundRecorder.h"
+#include "media/Waveform.h"
+#include "shell/PronunciationResultView.h"
+#include "shell/RecordingPanel.h"
+#include "shell/Services.h"
+#include "shell/Skin.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -131,17 +130,17 @@ void WaveStrip::paintEvent(QPaintEvent *)
 
 // ---- ComparePanel ---------------------------------------------------------
 
-ComparePanel::ComparePanel(QWidget *parent)
+ComparePanel::ComparePanel(Services &services, QWidget *parent)
     : QFrame(parent)
+    , m_services(services)
+    , m_player(services.player())
+    , m_recorder(services.recorder())
 {
     setObjectName(QStringLiteral("ComparePanel"));
     setFrameShape(QFrame::StyledPanel);
     // As high as the controls and the score row need; the strips fill the
     // width left of the controls.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    AboutWindow *about = AboutWindow::instance();
-    m_player = about ? about->soundPlay() : nullptr;
-    m_recorder = about ? about->soundRecorder() : nullptr;
 
     // The strips are at least as large as the classic 320 x 40 and take the
     // room the panel has left of the controls.
@@ -161,7 +160,7 @@ ComparePanel::ComparePanel(QWidget *parent)
     m_replayButton = new QPushButton(QStringLiteral("朗 读"), this);
     m_replayButton->setObjectName(QStringLiteral("sBitBtn1"));
 
-    m_recording = new RecordingPanel(m_recorder, QStringLiteral("sBitBtn2"), QStringLiteral("sBitBtn3"), this);
+    m_recording = new RecordingPanel(&m_recorder, QStringLiteral("sBitBtn2"), QStringLiteral("sBitBtn3"), this);
     m_recording->setSpectrumShown(false);
     m_recording->setFrameShape(QFrame::NoFrame);
     m_recording->layout()->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +194,7 @@ ComparePanel::ComparePanel(QWidget *parent)
     m_layout->addWidget(m_recording, 0);
     rows->addLayout(m_layout, 1);
     m_resultView = new PronunciationResultView(this, Qt::Horizontal);
-    m_resultView->setPlayback(m_player, ModelChannel, LearnerChannel);
+    m_resultView->setPlayback(&m_player, ModelChannel, EffectsChannel);
     rows->addWidget(m_resultView);
 
     connect(m_replayButton, &QPushButton::clicked, this, &ComparePanel::replayClicked);
@@ -205,7 +204,7 @@ ComparePanel::ComparePanel(QWidget *parent)
         updateSpan();
         m_resultView->clear();
         m_modelPicture = false;
-        colourChannel(LearnerChannel);
+        colourChannel(EffectsChannel);
     });
     connect(m_recording, &RecordingPanel::recordingStopped, this, [this] { m_recordingGauge->setValue(0); });
 }
@@ -225,9 +224,6 @@ void ComparePanel::start(const QString &frameName)
     applyColors();
 
     m_frameName = frameName;
-    AboutWindow *about = AboutWindow::instance();
-    if (!about || !about->playbackHub())
-        return;
     // The hub outlives frames that forget to leave it; a dead panel does nothing.
     QPointer<ComparePanel> self(this);
     FrameAudioHandlers handlers;
@@ -243,53 +239,45 @@ void ComparePanel::start(const QString &frameName)
         if (self)
             self->waveAnalysisStopped(channel, peaks);
     };
-    about->playbackHub()->registerFrame(frameName, std::move(handlers));
+    m_services.hub().registerFrame(frameName, std::move(handlers));
 }
 
 void ComparePanel::stop()
 {
-    AboutWindow *about = AboutWindow::instance();
-    if (about && about->playbackHub() && !m_frameName.isEmpty())
-        about->playbackHub()->unregisterFrame(m_frameName);
+    if (!m_frameName.isEmpty())
+        m_services.hub().unregisterFrame(m_frameName);
     m_frameName.clear();
-    if (m_recorder && isRecording())
-        m_recorder->stopRecorder();
-    if (m_player) {
-        for (int channel : {ModelChannel, LearnerChannel}) {
-            m_player->stopSound(channel);
-            m_player->closeSound(channel);
-        }
+    if (isRecording())
+        m_recorder.stopRecorder();
+    for (Channel channel : {ModelChannel, EffectsChannel}) {
+        m_player.stopSound(channel);
+        m_player.closeSound(channel);
     }
 }
 
 QColor ComparePanel::backColor() const
 {
-    if (MainWindow *main = MainWindow::instance())
-        return main->palette().color(QPalette::Window).toRgb();
-    if (SkinManager *skin = SkinManager::instance())
-        return skin->colors().window.toRgb();
-    return palette().color(QPalette::Window).toRgb();
+    // The main window's colour while one runs, else the skin's.
+    if (QWidget *area = m_services.workArea())
+        return area->window()->palette().color(QPalette::Window).toRgb();
+    return m_services.skin().colors().window.toRgb();
 }
 
 QColor ComparePanel::lineColor() const
 {
-    if (SkinManager *skin = SkinManager::instance())
-        return skin->colors().shadow.toRgb();
-    return palette().color(QPalette::Shadow).toRgb();
+    return m_services.skin().colors().shadow.toRgb();
 }
 
-void ComparePanel::colourChannel(int channel)
+void ComparePanel::colourChannel(Channel channel)
 {
-    if (!m_player)
-        return;
-    m_player->setWaveformBackColor(channel, backColor());
-    m_player->setWaveformLineColor(channel, lineColor());
+    m_player.setWaveformBackColor(channel, backColor());
+    m_player.setWaveformLineColor(channel, lineColor());
 }
 
 void ComparePanel::applyColors()
 {
     colourChannel(ModelChannel);
-    colourChannel(LearnerChannel);
+    colourChannel(EffectsChannel);
     // The strips keep their peaks, so what they show takes the new colours too.
     for (WaveStrip *strip : {m_modelStrip, m_learnerStrip})
         strip->setColors(backColor(), lineColor());
@@ -307,25 +295,21 @@ void ComparePanel::beginModel()
     m_modelPicture = true;
     m_modelSound.clear();
     m_resultView->clear();
-    if (m_player) {
-        m_player->stopSound(ModelChannel);
-        m_player->closeSound(ModelChannel);
-    }
+    m_player.stopSound(ModelChannel);
+    m_player.closeSound(ModelChannel);
     clearStrips();
 }
 
 bool ComparePanel::playModel(const QByteArray &sound)
 {
-    if (!m_player)
-        return false;
-    if (loadStoredSound(*m_player, ModelChannel, sound, kScratchSound) == StoredSound::Nothing)
+    if (loadStoredSound(m_player, ModelChannel, sound, kScratchSound) == StoredSound::Nothing)
         return false;
     m_modelSound = sound;
     // Letters and syllables always play at their recorded speed.
-    m_player->setTempo(ModelChannel, 0);
-    m_player->playSound(ModelChannel);
-    m_player->setWaveformMode(ModelChannel, Waveform::Normalised);
-    m_player->analyzeWaveform(ModelChannel, 1000, 1000);
+    m_player.setTempo(ModelChannel, 0);
+    m_player.playSound(ModelChannel);
+    m_player.setWaveformMode(ModelChannel, Waveform::Normalised);
+    m_player.analyzeWaveform(ModelChannel, 1000, 1000);
     return true;
 }
 
@@ -379,35 +363,33 @@ void ComparePanel::recordingDuration(int ms)
 
 void ComparePanel::recordingFinalized(int result)
 {
-    if (result != SoundRecorder::Finalised || !m_player || !m_recorder)
+    if (result != SoundRecorder::Finalised)
         return;
-    m_player->loadRecordedSound(LearnerChannel, *m_recorder);
-    m_player->setWaveformMode(LearnerChannel, Waveform::Absolute);
-    m_player->analyzeWaveform(LearnerChannel, 1000, 1000);
+    m_player.loadRecordedSound(EffectsChannel, m_recorder);
+    m_player.setWaveformMode(EffectsChannel, Waveform::Absolute);
+    m_player.analyzeWaveform(EffectsChannel, 1000, 1000);
     if (!m_modelSound.isEmpty())
-        m_resultView->scoreRecording(m_modelSound, m_recorder->recordedPcm());
+        m_resultView->scoreRecording(m_modelSound, m_recorder.recordedPcm());
 }
 
 void ComparePanel::waveAnalysisStopped(int channel, int peaks)
 {
-    if (channel != ModelChannel && channel != LearnerChannel)
+    if (channel != ModelChannel && channel != EffectsChannel)
         return;
     m_peaks = peaks;
-    if (!m_player)
-        return;
     // The strip follows the flag, not the channel that reported.  When the
     // other channel's analysis arrives late (a recording finalised after a
     // new letter was chosen), the picture is the flagged channel's own.
     const bool model = m_modelPicture;
-    const int source = model ? ModelChannel : LearnerChannel;
+    const Channel source = model ? ModelChannel : EffectsChannel;
     if (channel != source)
-        m_peaks = m_player->waveformPeakCount(source);
+        m_peaks = m_player.waveformPeakCount(source);
     SharedPcm sound;
     if (model) {
         if (!m_modelSound.isEmpty())
             sound = MixDecoder::decodeMemory(m_modelSound);
-    } else if (m_recorder) {
-        sound = m_recorder->recordedPcm();
+    } else {
+        sound = m_recorder.recordedPcm();
     }
     const QVector<float> wave = sound ? Waveform::peaks(*sound) : QVector<float>();
     if (model)

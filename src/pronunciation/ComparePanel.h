@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/Channel.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QPointer>
@@ -14,6 +16,7 @@ namespace vezi {
 
 class PronunciationResultView;
 class RecordingPanel;
+class Services;
 class SoundPlay;
 class SoundRecorder;
 
@@ -68,8 +71,8 @@ private:
 };
 
 // The record-and-compare panel along the bottom of the letter and phonetic
-// charts: the model's waveform (DrawPanel1, player channel 1) over the
-// learner's (DrawPanel2, player channel 2), the recording gauge sGauge1
+// charts: the model's waveform (DrawPanel1, on ModelChannel) over the
+// learner's (DrawPanel2, on EffectsChannel), the recording gauge sGauge1
 // (0…3500 ms; a recording stops by itself above 3500 ms), "朗 读" (sBitBtn1,
 // handled by the frame), the recording controls of the shared RecordingPanel
 // ("录 音"/"停 止" sBitBtn2, "试 听" sBitBtn3, devices, channels, volume).
@@ -81,14 +84,14 @@ class ComparePanel : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int ModelChannel = 1;
-    static constexpr int LearnerChannel = 2;
     static constexpr int MaxRecordingMs = 3500;
     // The shortest time the strip width stands for, in peaks (about 0.5 s):
     // a very short sound is not blown up to the whole width.
     static constexpr int ShortestSpanPeaks = 42;
 
-    explicit ComparePanel(QWidget *parent = nullptr);
+    // services: the player, the recorder, the playback hub, the skin and the
+    // main window whose colours the waveforms take.
+    explicit ComparePanel(Services &services, QWidget *parent = nullptr);
     ~ComparePanel() override;
 
     // A widget placed at the left end of the panel (the phonetic chart's sign).
@@ -102,11 +105,11 @@ public:
     // Waveform colours from the main window and the skin, for both channels.
     void applyColors();
 
-    // Show routine, first part: the next analysis is the model's, channel 1
-    // is stopped and unloaded, both strips are blank.
+    // Show routine, first part: the next analysis is the model's, the model
+    // channel is stopped and unloaded, both strips are blank.
     void beginModel();
-    // Show routine, sound part: puts the stored model recording on channel 1
-    // (Temp/Sound.wav, else from memory), plays it at normal speed and starts
+    // Show routine, sound part: puts the stored model recording on the model
+    // channel (Temp/Sound.wav, else from memory), plays it at normal speed and starts
     // its waveform analysis.  False when nothing could be played.
     bool playModel(const QByteArray &sound);
     // "朗 读": the last model picture, drawn into the model strip at once.
@@ -140,7 +143,7 @@ signals:
     void replayClicked();
 
 private:
-    void colourChannel(int channel);
+    void colourChannel(Channel channel);
     void drawPicture(WaveStrip *strip, const QVector<float> &peaks, int mode);
     // One time scale for both strips: the longer of the two pictures spans
     // the strip width (a short sound no less than ShortestSpanPeaks).
@@ -148,8 +151,9 @@ private:
     QColor backColor() const;
     QColor lineColor() const;
 
-    SoundPlay *m_player = nullptr;
-    SoundRecorder *m_recorder = nullptr;
+    Services &m_services;
+    SoundPlay &m_player;
+    SoundRecorder &m_recorder;
     RecordingPanel *m_recording = nullptr;
     PronunciationResultView *m_resultView = nullptr;
     // The model recording as stored, for scoring the learner against it.

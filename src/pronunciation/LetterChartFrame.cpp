@@ -2,16 +2,17 @@
 
 #include "ComparePanel.h"
 #include "PronunciationChart.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "audio/SoundPlay.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
+#include "media/Channel.h"
+#include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/DbError.h"
-#include "lessondata/db/Query.h"
-#include "ui/Fonts.h"
+#include "data/LessonData.h"
+#include "data/db/DbError.h"
+#include "data/db/Query.h"
+#include "shell/Fonts.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -29,7 +30,6 @@ namespace vezi {
 namespace {
 const QString kRulesFile = QStringLiteral("Temp/Formula.dat");
 const QString kWordFile = QStringLiteral("Temp/Word.MP3");
-constexpr int kExampleChannel = 2;
 
 QLabel *verticalLabel(const QString &text, QWidget *parent)
 {
@@ -64,8 +64,8 @@ public:
 };
 } // namespace
 
-LetterChartFrame::LetterChartFrame(QWidget *parent)
-    : ModuleFrame(parent)
+LetterChartFrame::LetterChartFrame(Services &services, QWidget *parent)
+    : ModuleFrame(services, parent)
 {
     setObjectName(QStringLiteral("VoiceFrame2"));
 
@@ -140,7 +140,7 @@ LetterChartFrame::LetterChartFrame(QWidget *parent)
     voices->addWidget(m_maleVoice);
     side->addLayout(voices);
 
-    m_compare = new ComparePanel(this);
+    m_compare = new ComparePanel(services, this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(chart, 0, Qt::AlignTop);
@@ -174,8 +174,8 @@ QToolButton *LetterChartFrame::chartButton(int number) const
 void LetterChartFrame::start()
 {
     m_currentLetter.clear();
-    m_letterSpeed = IniFile::shared().readInteger(QStringLiteral("SystemSet"),
-                                                  QStringLiteral("Lettter_QwSpeed"), -10);
+    m_letterSpeed = services().settings().readInteger(QStringLiteral("SystemSet"),
+                                                      QStringLiteral("Lettter_QwSpeed"), -10);
     m_compare->start(objectName());
 }
 
@@ -271,18 +271,15 @@ void LetterChartFrame::playSelectedExample()
     const QList<QTableWidgetSelectionRange> ranges = m_examples->selectedRanges();
     if (ranges.isEmpty() || !m_exampleQuery->isActive())
         return;
-    AboutWindow *about = AboutWindow::instance();
-    if (!about || !about->soundPlay())
-        return;
-    SoundPlay &player = *about->soundPlay();
-    player.stopSound(kExampleChannel);
-    player.closeSound(kExampleChannel);
+    SoundPlay &player = services().player();
+    player.stopSound(EffectsChannel);
+    player.closeSound(EffectsChannel);
     m_exampleQuery->first();
     m_exampleQuery->moveBy(ranges.first().topRow());
-    if (loadStoredSound(player, kExampleChannel, m_exampleQuery->blob(QStringLiteral("Sound")), kWordFile)
+    if (loadStoredSound(player, EffectsChannel, m_exampleQuery->blob(QStringLiteral("Sound")), kWordFile)
         != StoredSound::Nothing) {
-        player.setTempo(kExampleChannel, 0);
-        player.playSound(kExampleChannel);
+        player.setTempo(EffectsChannel, 0);
+        player.playSound(EffectsChannel);
     }
 }
 

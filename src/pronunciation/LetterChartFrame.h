@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModuleFrame.h"
+#include "shell/ModuleFrame.h"
 
 #include <QString>
 #include <QVector>
@@ -16,14 +16,14 @@ class ComparePanel;
 class Query;
 
 // "韩语字母": the 40 letters of the alphabet on an 8 x 8 chart.  A letter
-// plays its model recording (female or male voice) on player channel 1,
+// plays its model recording (female or male voice) on the model channel,
 // shows its rules document and lists its example words, which play on
-// channel 2.  The record-and-compare panel sits below.
+// the effects channel.  The record-and-compare panel sits below.
 class LetterChartFrame : public ModuleFrame
 {
     Q_OBJECT
 public:
-    explicit LetterChartFrame(QWidget *parent = nullptr);
+    explicit LetterChartFrame(Services &services, QWidget *parent = nullptr);
     ~LetterChartFrame() override;
 
     void start() override;

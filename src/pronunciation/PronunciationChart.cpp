@@ -1,8 +1,8 @@
 #include "PronunciationChart.h"
 
-#include "audio/SoundPlay.h"
+#include "media/SoundPlay.h"
 #include "core/Paths.h"
-#include "lessondata/db/Query.h"
+#include "data/db/Query.h"
 
 #include <QFile>
 

@@ -2,13 +2,14 @@
 
 #include "ComparePanel.h"
 #include "PronunciationChart.h"
-#include "app/ModuleRegistry.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/DbError.h"
-#include "lessondata/db/Query.h"
-#include "ui/Fonts.h"
+#include "data/LessonData.h"
+#include "data/db/DbError.h"
+#include "data/db/Query.h"
+#include "shell/Fonts.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -98,8 +99,8 @@ private:
 };
 } // namespace
 
-SyllableChartFrame::SyllableChartFrame(QWidget *parent)
-    : ModuleFrame(parent)
+SyllableChartFrame::SyllableChartFrame(Services &services, QWidget *parent)
+    : ModuleFrame(services, parent)
 {
     setObjectName(QStringLiteral("VoiceFrame3"));
 
@@ -131,7 +132,7 @@ SyllableChartFrame::SyllableChartFrame(QWidget *parent)
     large.setPixelSize(48);
     m_sign->setFont(large);
 
-    m_compare = new ComparePanel(this);
+    m_compare = new ComparePanel(services, this);
     m_compare->addLeading(m_sign);
 
     auto *root = new QVBoxLayout(this);
@@ -156,8 +157,8 @@ QToolButton *SyllableChartFrame::chartButton(int number) const
 
 void SyllableChartFrame::start()
 {
-    m_letterSpeed = IniFile::shared().readInteger(QStringLiteral("SystemSet"),
-                                                  QStringLiteral("Lettter_QwSpeed"), -10);
+    m_letterSpeed = services().settings().readInteger(QStringLiteral("SystemSet"),
+                                                      QStringLiteral("Lettter_QwSpeed"), -10);
     m_compare->start(objectName());
     m_currentCode.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModuleFrame.h"
+#include "shell/ModuleFrame.h"
 
 #include <QString>
 #include <QVector>
@@ -15,13 +15,13 @@ class Query;
 
 // "字母拼合": the syllable table — the 14 basic consonants down the left, the
 // 10 basic vowels across the top, their 140 open syllables in the cells.  A
-// click plays the sign's female model recording on player channel 1 and
+// click plays the sign's female model recording on the model channel and
 // shows the sign large in sPanel1; the record-and-compare panel sits below.
 class SyllableChartFrame : public ModuleFrame
 {
     Q_OBJECT
 public:
-    explicit SyllableChartFrame(QWidget *parent = nullptr);
+    explicit SyllableChartFrame(Services &services, QWidget *parent = nullptr);
     ~SyllableChartFrame() override;
 
     void start() override;

@@ -1,6 +1,6 @@
 #include "DocumentLibrary.h"
 
-#include "lessondata/db/Query.h"
+#include "data/db/Query.h"
 
 #include <QSet>
 

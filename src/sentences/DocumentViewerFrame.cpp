@@ -1,12 +1,12 @@
 #include "DocumentViewerFrame.h"
 
 #include "DocumentLibrary.h"
-#include "app/ModuleRegistry.h"
+#include "shell/Services.h"
 #include "core/Dialogs.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/DbError.h"
-#include "ui/Skin.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "data/db/DbError.h"
+#include "shell/Skin.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -55,8 +55,8 @@ QVariant DocumentView::loadResource(int type, const QUrl &name)
     return payload;
 }
 
-DocumentViewerFrame::DocumentViewerFrame(QWidget *parent)
-    : ModuleFrame(parent)
+DocumentViewerFrame::DocumentViewerFrame(Services &services, QWidget *parent)
+    : ModuleFrame(services, parent)
 {
     setObjectName(QStringLiteral("VoiceFrame1"));
 
@@ -125,8 +125,7 @@ DocumentViewerFrame::~DocumentViewerFrame() = default;
 
 void DocumentViewerFrame::start()
 {
-    if (SkinManager *skin = SkinManager::instance())
-        applySkin(*skin);
+    applySkin(services().skin());
     buildTree();
     if (m_contentsTree->topLevelItemCount() > 0)
         m_expandButton->click();

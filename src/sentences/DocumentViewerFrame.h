@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModuleFrame.h"
+#include "shell/ModuleFrame.h"
 
 #include <QTextBrowser>
 
@@ -28,7 +28,7 @@ class DocumentViewerFrame : public ModuleFrame
 {
     Q_OBJECT
 public:
-    explicit DocumentViewerFrame(QWidget *parent = nullptr);
+    DocumentViewerFrame(Services &services, QWidget *parent = nullptr);
     ~DocumentViewerFrame() override;
 
     void start() override;

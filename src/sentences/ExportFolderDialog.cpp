@@ -1,7 +1,6 @@
 #include "ExportFolderDialog.h"
 
-#include "VoiceOutLogic.h"
-#include "app/MainWindow.h"
+#include "media/export/VoiceOutLogic.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 
@@ -16,21 +15,20 @@
 
 namespace vezi {
 
-QString ExportFolderDialog::choose(QWidget *parent, const QString &current)
+QString ExportFolderDialog::choose(IniFile &settings, QWidget *parent, const QString &current, QWidget *centreOver)
 {
-    ExportFolderDialog form(parent);
+    ExportFolderDialog form(settings, parent);
     form.setFolder(current);
-    if (MainWindow *main = MainWindow::instance(); main && main->workArea()) {
-        QWidget *area = main->workArea();
-        form.move(area->mapToGlobal(area->rect().center()) - QPoint(form.width() / 2, form.height() / 2));
-    }
+    if (centreOver)
+        form.move(centreOver->mapToGlobal(centreOver->rect().center()) - QPoint(form.width() / 2, form.height() / 2));
     if (form.exec() != QDialog::Accepted)
         return {};
     return form.chosenFolder();
 }
 
-ExportFolderDialog::ExportFolderDialog(QWidget *parent)
+ExportFolderDialog::ExportFolderDialog(IniFile &settings, QWidget *parent)
     : QDialog(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("OutDirForm"));
     setWindowTitle(QStringLiteral("输出位置"));
@@ -148,7 +146,7 @@ void ExportFolderDialog::okClicked()
         return;
     }
     m_chosen = folder;
-    IniFile::shared().writeString(QString::fromLatin1(VoiceOut::Section), QStringLiteral("OutPath"), folder);
+    m_settings.writeString(QString::fromLatin1(VoiceOut::Section), QStringLiteral("OutPath"), folder);
     accept();
 }
 

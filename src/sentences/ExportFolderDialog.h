@@ -9,15 +9,17 @@ class QTreeView;
 
 namespace vezi {
 
+class IniFile;
+
 // "输出位置": chooses the folder exports are written to.  A tree of the file
 // system's folders; "新建..." makes a new folder inside the selected one and
 // starts editing its name.  "确定" stores the chosen folder in
-// VoiceOut/OutPath.
+// VoiceOut/OutPath of the settings file it was given.
 class ExportFolderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ExportFolderDialog(QWidget *parent = nullptr);
+    explicit ExportFolderDialog(IniFile &settings, QWidget *parent = nullptr);
 
     // Selects the folder the calling module shows.
     void setFolder(const QString &path);
@@ -37,9 +39,10 @@ public:
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
 
-    // Shows the dialog centred over the main window's work area with the
-    // current folder selected; the folder "确定" stored, or empty.
-    static QString choose(QWidget *parent, const QString &current);
+    // Shows the dialog, centred over centreOver when given, with the current
+    // folder selected; the folder "确定" stored, or empty.
+    static QString choose(IniFile &settings, QWidget *parent, const QString &current,
+                          QWidget *centreOver = nullptr);
 
     // The first free "新建文件夹N" inside a folder.
     static QString freeFolderName(const QString &parent);
@@ -48,6 +51,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    IniFile &m_settings;
     QFileSystemModel *m_model = nullptr;
     QString m_initial;
     QString m_chosen;

@@ -1,27 +1,25 @@
 #include "LessonExportFrame.h"
 
-#include "ui/LessonPickerLabel.h"
-#include "LessonTextTable.h"
-#include "MakerInfo.h"
+#include "VoiceModuleParts.h"
+#include "shell/LessonPickerLabel.h"
+#include "media/export/LessonTextTable.h"
+#include "core/MakerInfo.h"
 #include "ExportFolderDialog.h"
-#include "app/LessonMenus.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "app/MainWindow.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
+#include "media/Channel.h"
+#include "media/PlaybackHub.h"
+#include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/BalloonHint.h"
-#include "ui/Fonts.h"
-#include "ui/LessonPopupMenu.h"
-#include "ui/SpeakSettingsPanel.h"
-#include "ui/UrlOpener.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/BalloonHint.h"
+#include "shell/Fonts.h"
+#include "shell/NamedWidgets.h"
+#include "shell/SpeakSettingsPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -48,30 +45,12 @@ namespace vezi {
 
 namespace {
 const QString kSection = QString::fromLatin1(VoiceOut::Section);
-constexpr int kEffectsChannel = 2;
-constexpr int kLessonChannel = 3;
 
-IniFile &ini() { return IniFile::shared(); }
-
-QTimer *makeTimer(QObject *owner, const char *name, int ms)
-{
-    auto *t = new QTimer(owner);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setSingleShot(true);
-    t->setInterval(ms);
-    return t;
-}
-
-template<typename T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using widgets::named;
 } // namespace
 
-LessonExportFrame::LessonExportFrame(QWidget *parent)
-    : ModuleFrame(parent)
+LessonExportFrame::LessonExportFrame(Services &services, QWidget *parent)
+    : ModuleFrame(services, parent)
 {
     setObjectName(QStringLiteral("VoiceOutFrame"));
     buildUi();
@@ -118,7 +97,7 @@ void LessonExportFrame::buildUi()
     setOptions.thirdCheckKey = QStringLiteral("OutLrc");
     setOptions.loading = [this] { return m_loading; };
     setOptions.checksBesideCounts = true;
-    m_speakSet = new SpeakSettingsPanel(setOptions, m_speakPanel);
+    m_speakSet = new SpeakSettingsPanel(services(), setOptions, m_speakPanel);
     set->addRow(m_speakSet);
     KoreanCountLabel = m_speakSet->koreanCountLabel();
     m_koreanCountSpin = m_speakSet->koreanCount();
@@ -161,7 +140,7 @@ void LessonExportFrame::buildUi()
     speedOptions.section = kSection;
     speedOptions.parts = SpeakSettingsPanel::Speed;
     speedOptions.loading = [this] { return m_loading; };
-    m_speakSpeed = new SpeakSettingsPanel(speedOptions, this);
+    m_speakSpeed = new SpeakSettingsPanel(services(), speedOptions, this);
     m_speedSlider = m_speakSpeed->speed();
     root->addWidget(m_speakSpeed);
 
@@ -179,20 +158,20 @@ void LessonExportFrame::buildUi()
     buttons->addWidget(m_chooseFolderButton);
     root->addLayout(buttons);
 
-    m_loadTimer = makeTimer(this, "Timer1", 1);
-    m_hintTimer = makeTimer(this, "Timer_Hint", 2000);
+    m_loadTimer = widgets::timer(this, "Timer1", 1);
+    m_hintTimer = widgets::timer(this, "Timer_Hint", 2000);
     m_clockTimer = named(new QTimer(this), "Timer_JS");
     m_clockTimer->setInterval(100);
-    m_firstSpeakTimer = makeTimer(this, "AutoSpeakTimer01", 100);
-    m_secondSpeakTimer = makeTimer(this, "AutoSpeakTimer02", 100);
-    m_advanceTimer = makeTimer(this, "AutoSpeakTimer03", 100);
-    ConvertTimer = makeTimer(this, "ConvertTimer", 50);
+    m_firstSpeakTimer = widgets::timer(this, "AutoSpeakTimer01", 100);
+    m_secondSpeakTimer = widgets::timer(this, "AutoSpeakTimer02", 100);
+    m_advanceTimer = widgets::timer(this, "AutoSpeakTimer03", 100);
+    ConvertTimer = widgets::timer(this, "ConvertTimer", 50);
     m_itemQuery = new Query(Database::memory(), this);
     m_itemQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
 
     connect(m_loadTimer, &QTimer::timeout, this, &LessonExportFrame::loadLesson);
     connect(m_hintTimer, &QTimer::timeout, this, [this] {
-        BalloonHint::shared()->showFor(SelLessonLabel, QStringLiteral("点击这里，选择学习课程！"));
+        services().hint().showFor(SelLessonLabel, QStringLiteral("点击这里，选择学习课程！"));
     });
     connect(m_clockTimer, &QTimer::timeout, this,
             [this] { m_elapsedLabel->setText(VoiceOut::clockText(m_startTick.elapsed())); });
@@ -213,15 +192,12 @@ void LessonExportFrame::buildUi()
     connect(m_orderCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || index < 0)
             return;
-        ini().writeInteger(kSection, QStringLiteral("FirstSpeak"), index);
+        services().settings().writeInteger(kSection, QStringLiteral("FirstSpeak"), index);
         if (index == VoiceOut::ChineseFirst)
             m_speakChineseCheck->setChecked(true);
     });
     connect(m_startButton, &QToolButton::clicked, this, &LessonExportFrame::startClicked);
-    connect(m_openFolderButton, &QToolButton::clicked, this, [this] {
-        QDir().mkpath(m_outFolderEdit->text());
-        UrlOpener::open(QUrl::fromLocalFile(m_outFolderEdit->text()));
-    });
+    connect(m_openFolderButton, &QToolButton::clicked, this, [this] { VoiceParts::openFolder(m_outFolderEdit->text()); });
     connect(m_chooseFolderButton, &QToolButton::clicked, this, &LessonExportFrame::chooseOutFolder);
 }
 
@@ -229,9 +205,10 @@ void LessonExportFrame::start()
 {
     m_loading = true;
     m_speakSet->showKoreanCaption();
-    m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
-    m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
-    m_defLearn = ini().readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
+    IniFile &ini = services().settings();
+    m_wordLesson = readLessonNames(ini, kSection, QStringLiteral("c"));
+    m_textLesson = readLessonNames(ini, kSection, QStringLiteral("j"));
+    m_defLearn = ini.readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
     (m_defLearn == 0 ? m_wordRadio : m_textRadio)->setChecked(true);
     showLessonName();
 
@@ -239,10 +216,10 @@ void LessonExportFrame::start()
     m_speakSet->showChecks(true, true, true);
     m_orderCombo->clear();
     m_orderCombo->addItems({QStringLiteral("韩语→汉语"), QStringLiteral("汉语→韩语")});
-    m_orderCombo->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
+    m_orderCombo->setCurrentIndex(ini.readInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
     m_lyricEncodingCombo->clear();
     m_lyricEncodingCombo->addItems({QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码")});
-    m_lyricEncodingCombo->setCurrentIndex(ini().readInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
+    m_lyricEncodingCombo->setCurrentIndex(ini.readInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
     m_audioParamsCombo->clear();
     m_audioParamsCombo->addItem(QString::fromLatin1(VoiceOut::DefaultAudioParameters));
     m_audioParamsCombo->setCurrentIndex(0);
@@ -257,13 +234,12 @@ void LessonExportFrame::start()
     RomanLabel->setFont(Fonts::koreanFont(12));
     ChineseLabel->setFont(Fonts::chineseFont(14));
 
-    if (AboutWindow *about = AboutWindow::instance())
-        about->playbackHub()->registerPlaybackDone(ModuleCode::VoiceOutFrame, [this] { playbackDone(); });
-    ConvertTimer->setInterval(ini().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
+    services().hub().registerPlaybackDone(ModuleCode::VoiceOutFrame, [this] { playbackDone(); });
+    ConvertTimer->setInterval(ini.readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
 
     m_loading = false;
     m_loadTimer->start();
-    if (ModuleHost *host = ModuleHost::instance(); host && host->hintCounter() > 0)
+    if (services().host().hintCounter() > 0)
         m_hintTimer->start();
 }
 
@@ -273,8 +249,7 @@ void LessonExportFrame::cleanUp()
         stopExport(false);
     for (QTimer *t : {m_loadTimer, m_hintTimer, m_clockTimer, m_firstSpeakTimer, m_secondSpeakTimer, m_advanceTimer, ConvertTimer})
         t->stop();
-    if (AboutWindow *about = AboutWindow::instance())
-        about->playbackHub()->unregisterModule(ModuleCode::VoiceOutFrame);
+    services().hub().unregisterModule(ModuleCode::VoiceOutFrame);
     m_itemQuery->close();
 }
 
@@ -299,10 +274,9 @@ void LessonExportFrame::stopForLessonChange(ItemKind)
 {
     if (m_exporting)
         stopExport(false);
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->soundPlay()->stopSound(kLessonChannel);
-        about->soundPlay()->closeSound(kLessonChannel);
-    }
+    SoundPlay &player = services().player();
+    player.stopSound(LessonChannel);
+    player.closeSound(LessonChannel);
 }
 
 void LessonExportFrame::loadChosenLesson(ItemKind)
@@ -320,9 +294,10 @@ void LessonExportFrame::kindClicked(int defLearn)
     if (m_loading || m_exporting)
         return;
     m_defLearn = defLearn;
-    ini().writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
-    m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
-    m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
+    IniFile &ini = services().settings();
+    ini.writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
+    m_wordLesson = readLessonNames(ini, kSection, QStringLiteral("c"));
+    m_textLesson = readLessonNames(ini, kSection, QStringLiteral("j"));
     showLessonName();
     if (defLearn == 0)
         stopForLessonChange(ItemKind::Word);
@@ -332,11 +307,7 @@ void LessonExportFrame::kindClicked(int defLearn)
 bool LessonExportFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease && !m_exporting) {
-        BalloonHint::shared()->hideHint();
-        MainWindow *main = MainWindow::instance();
-        if (main && main->lessonMenus())
-            if (LessonPopupMenu *menu = main->lessonMenus()->menu(kind()))
-                menu->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        VoiceParts::popUpLessonMenu(services(), kind(), static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         return true;
     }
     return ModuleFrame::eventFilter(watched, event);
@@ -358,14 +329,7 @@ void LessonExportFrame::loadLesson()
     const ItemKind k = kind();
     const LessonNames lesson = names(k);
     try {
-        Database *book = Database::byName(itemDatabaseName(k));
-        if (book && selectBook(k, lesson.book)) {
-            LessonTextTable::load(*book, k, lesson.lesson, m_randomOrderCheck->isChecked());
-            m_itemQuery->clearSql();
-            m_itemQuery->addLine(QStringLiteral("select * from WordTextTemp"));
-            m_itemQuery->open();
-            m_itemQuery->first();
-        }
+        VoiceParts::loadLesson(*m_itemQuery, k, lesson, m_randomOrderCheck->isChecked());
     } catch (const DbError &e) {
         showHint(e.message(), Dialogs::Icon::Error);
     }
@@ -383,30 +347,17 @@ void LessonExportFrame::showItem()
 {
     if (!m_itemQuery->isActive() || m_itemQuery->isEmpty())
         return;
-    if (kind() == ItemKind::Word) {
-        DispLabel->setText(m_itemQuery->text(QStringLiteral("DanCi")));
-        RomanLabel->setText(m_itemQuery->text(QStringLiteral("YinBiao")));
-        const QString meaning = m_itemQuery->text(QStringLiteral("CiYi"));
-        ChineseLabel->setText(m_itemQuery->isNull(QStringLiteral("CiXing"))
-                                  ? meaning
-                                  : u'[' + m_itemQuery->text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
-    } else {
-        DispLabel->setText(m_itemQuery->text(QStringLiteral("JuZi")));
-        RomanLabel->clear();
-        ChineseLabel->setText(m_itemQuery->text(QStringLiteral("JuYi")));
-    }
+    VoiceParts::showItem(*m_itemQuery, kind(), DispLabel, RomanLabel, ChineseLabel);
 }
 
 bool LessonExportFrame::autoPlay() const
 {
-    ModuleHost *host = ModuleHost::instance();
-    return host ? host->autoPlay() : m_exporting;
+    return services().host().autoPlay();
 }
 
 void LessonExportFrame::setAutoPlay(bool on)
 {
-    if (ModuleHost *host = ModuleHost::instance())
-        host->setAutoPlay(on);
+    services().host().setAutoPlay(on);
 }
 
 void LessonExportFrame::startClicked()
@@ -443,7 +394,7 @@ void LessonExportFrame::startExport()
     QFile::remove(m_outputFile);
     m_lyricText.clear();
     if (m_lyricsCheck->isChecked())
-        m_lyrics.start(lesson.lesson, lesson.book, MakerInfo::name(), MakerInfo::webSite());
+        m_lyrics.start(lesson.lesson, lesson.book, MakerInfo::name(), MakerInfo::webSite(services().settings()));
 
     m_exporting = true;
     setAutoPlay(true);
@@ -453,7 +404,7 @@ void LessonExportFrame::startExport()
     m_startButton->setText(QStringLiteral("停 止"));
     m_itemQuery->first();
     m_progressBar->setValue(m_itemQuery->recNo());
-    ConvertTimer->setInterval(ini().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
+    ConvertTimer->setInterval(services().settings().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
     m_firstSpeakTimer->start();
 }
 
@@ -462,7 +413,7 @@ void LessonExportFrame::speakStep(VoiceOut::Timer timer)
     if (!autoPlay() || !m_exporting)
         return;
     QFile::remove(m_tempSound);
-    const bool speakChinese = ini().readBool(kSection, QStringLiteral("SpeakChinese"), true);
+    const bool speakChinese = services().settings().readBool(kSection, QStringLiteral("SpeakChinese"), true);
     const auto order = VoiceOut::effectiveOrder(VoiceOut::Order(m_orderCombo->currentIndex()), speakChinese);
     m_step = VoiceOut::stepOf(timer, order);
     const ItemKind k = kind();
@@ -483,10 +434,7 @@ void LessonExportFrame::speakStep(VoiceOut::Timer timer)
         }
         m_lyrics.addLine(m_renderer->runningMs(), m_lyricText);
     }
-    if (AboutWindow *about = AboutWindow::instance())
-        about->playbackHub()->playbackDone();
-    else
-        playbackDone();
+    services().hub().playbackDone();
 }
 
 void LessonExportFrame::playbackDone()
@@ -534,7 +482,7 @@ void LessonExportFrame::render()
     }
     if (!autoPlay() || !m_exporting)
         return;
-    const bool speakChinese = ini().readBool(kSection, QStringLiteral("SpeakChinese"), true);
+    const bool speakChinese = services().settings().readBool(kSection, QStringLiteral("SpeakChinese"), true);
     switch (VoiceOut::nextTimer(m_step.kind, m_koreanCount, m_chineseCount, speakChinese)) {
     case VoiceOut::SpeakTimer1: m_firstSpeakTimer->start(); break;
     case VoiceOut::SpeakTimer2: m_secondSpeakTimer->start(); break;
@@ -551,8 +499,9 @@ void LessonExportFrame::advance()
         return;
     }
     m_itemQuery->next();
-    m_koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
-    m_chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    IniFile &ini = services().settings();
+    m_koreanCount = ini.readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    m_chineseCount = ini.readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
     m_firstSpeakTimer->start(1);
 }
 
@@ -593,13 +542,7 @@ void LessonExportFrame::stopExport(bool playDone)
     if (!error.isEmpty())
         showHint(error, Dialogs::Icon::Error);
     if (playDone && wasExporting) {
-        const QString ok = Paths::resolve(QStringLiteral("ok.wav"));
-        AboutWindow *about = AboutWindow::instance();
-        if (about && QFileInfo(ok).isFile()) {
-            about->soundPlay()->stopSound(kEffectsChannel);
-            about->soundPlay()->loadSound(kEffectsChannel, ok);
-            about->soundPlay()->playSound(kEffectsChannel);
-        }
+        VoiceParts::playDoneChime(services().player());
         if (error.isEmpty())
             tellWhereTheFilesAre();
     }
@@ -613,22 +556,15 @@ void LessonExportFrame::tellWhereTheFilesAre()
     const QString folder = QFileInfo(m_outputFile).absolutePath();
     const QString text = QStringLiteral("MP3制作完成。\n\n文件：%1\n保存在：%2\n\n现在打开这个文件夹吗？")
                              .arg(files.join(QStringLiteral("、")), QDir::toNativeSeparators(folder));
-    if (Dialogs::instance().question(QStringLiteral("提示"), text)
-        && !UrlOpener::open(QUrl::fromLocalFile(folder)))
-        showHint(QStringLiteral("无法打开文件夹 %1：系统中没有找到文件管理器。").arg(QDir::toNativeSeparators(folder)),
-                 Dialogs::Icon::Warning);
+    VoiceParts::offerToOpenFolder(services().dialogs(), text, folder);
 }
 
 void LessonExportFrame::chooseOutFolder()
 {
-    ExportFolderDialog form(this);
-    form.setFolder(m_outFolderEdit->text());
-    if (MainWindow *main = MainWindow::instance(); main && main->workArea()) {
-        QWidget *area = main->workArea();
-        form.move(area->mapToGlobal(area->rect().center()) - QPoint(form.width() / 2, form.height() / 2));
-    }
-    if (form.exec() == QDialog::Accepted && !form.chosenFolder().isEmpty())
-        m_outFolderEdit->setText(form.chosenFolder());
+    const QString chosen = ExportFolderDialog::choose(services().settings(), this, m_outFolderEdit->text(),
+                                                      services().workArea());
+    if (!chosen.isEmpty())
+        m_outFolderEdit->setText(chosen);
 }
 
 

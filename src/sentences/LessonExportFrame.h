@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ExportRenderer.h"
-#include "LyricBuffer.h"
-#include "VoiceOutLogic.h"
-#include "app/LessonClient.h"
-#include "app/ModuleFrame.h"
+#include "media/export/ExportRenderer.h"
+#include "media/export/LyricBuffer.h"
+#include "media/export/VoiceOutLogic.h"
+#include "shell/LessonClient.h"
+#include "shell/ModuleFrame.h"
 
 #include <QElapsedTimer>
 #include <memory>
@@ -35,7 +35,7 @@ class LessonExportFrame : public ModuleFrame, public LessonClient
 {
     Q_OBJECT
 public:
-    explicit LessonExportFrame(QWidget *parent = nullptr);
+    LessonExportFrame(Services &services, QWidget *parent = nullptr);
     ~LessonExportFrame() override;
 
     void start() override;

@@ -2,13 +2,14 @@
 // book written as an Anki deck package into the output folder.
 #include "LessonExportFrame.h"
 
-#include "anki/AnkiExport.h"
-#include "anki/AnkiPackage.h"
+#include "VoiceModuleParts.h"
+#include "media/anki/AnkiExport.h"
+#include "media/anki/AnkiPackage.h"
 #include "core/Dialogs.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "ui/UrlOpener.h"
+#include "data/LessonData.h"
+#include "data/SelectBook.h"
+#include "data/db/Database.h"
+#include "shell/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <QUrl>
 
 namespace vezi {
 
@@ -55,14 +55,14 @@ void LessonExportFrame::exportAnki(int scope)
     const ItemKind k = kind();
     const LessonNames chosen = names(k);
     if (chosen.lesson.isEmpty()) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("请先选择课程！"), Dialogs::Icon::Information);
+        services().dialogs().message(QStringLiteral("提示"), QStringLiteral("请先选择课程！"), Dialogs::Icon::Information);
         return;
     }
     Database *book = Database::byName(itemDatabaseName(k));
     Database *menuData = Database::byName(QString::fromLatin1(DataFiles::MenuData));
     Database *userData = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!book || !menuData || !userData) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("课程资料库没有打开。"), Dialogs::Icon::Warning);
+        services().dialogs().message(QStringLiteral("提示"), QStringLiteral("课程资料库没有打开。"), Dialogs::Icon::Warning);
         return;
     }
     QString part = chosen.lesson;
@@ -107,8 +107,8 @@ void LessonExportFrame::exportAnki(int scope)
     AnkiExportButton->setEnabled(true);
     m_startButton->setEnabled(true);
     if (!failure.isEmpty()) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("导出Anki卡组失败：") + failure,
-                                    Dialogs::Icon::Warning);
+        services().dialogs().message(QStringLiteral("提示"), QStringLiteral("导出Anki卡组失败：") + failure,
+                                     Dialogs::Icon::Warning);
         return;
     }
     const QString text = QStringLiteral("Anki卡组导出完成：%1条笔记，%2张卡片，%3个录音。\n\n文件：%4\n保存在：%5\n\n现在打开这个文件夹吗？")
@@ -116,8 +116,7 @@ void LessonExportFrame::exportAnki(int scope)
                              .arg(result.cards)
                              .arg(result.mediaFiles)
                              .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(folder));
-    if (Dialogs::instance().question(QStringLiteral("提示"), text))
-        UrlOpener::open(QUrl::fromLocalFile(folder));
+    VoiceParts::offerToOpenFolder(services().dialogs(), text, folder);
 }
 
 } // namespace vezi

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TranslatorClient.h"
-#include "audio/AudioFileReader.h"
-#include "audio/AudioFileWriter.h"
+#include "media/TranslatorClient.h"
+#include "media/AudioFileReader.h"
+#include "media/AudioFileWriter.h"
 #include "core/Dialogs.h"
-#include "lessondata/Cipher.h"
+#include "data/Cipher.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,29 +1,30 @@
 #include "ReadTranslateFrame.h"
 
-#include "SpeechSynth.h"
+#include "VoiceModuleParts.h"
+#include "media/SpeechSynth.h"
 #include "ExportFolderDialog.h"
-#include "VoiceOutLogic.h"
+#include "media/export/VoiceOutLogic.h"
 #include "WordLookup.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
-#include "audio/WavImage.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
+#include "media/Channel.h"
+#include "media/PlaybackHub.h"
+#include "media/SoundPlay.h"
+#include "media/WavImage.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
-#include "ui/Fonts.h"
-#include "ui/UrlOpener.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "shell/Fonts.h"
+#include "shell/NamedWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,33 +41,10 @@
 namespace vezi {
 
 namespace {
-constexpr int kEffectsChannel = 2;
-constexpr int kLessonChannel = 3;
 constexpr int kPaneFontSize = 12;
 constexpr double kTargetShare = 0.45;
 
-IniFile &ini() { return IniFile::shared(); }
-
-SoundPlay *player()
-{
-    AboutWindow *about = AboutWindow::instance();
-    return about ? about->soundPlay() : nullptr;
-}
-
-template<typename T>
-T *named(T *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QTimer *makeTimer(QObject *owner, const char *name, int ms)
-{
-    auto *t = named(new QTimer(owner), name);
-    t->setSingleShot(true);
-    t->setInterval(ms);
-    return t;
-}
+using widgets::named;
 
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
@@ -88,8 +66,8 @@ QProgressBar *makeBusy(QWidget *parent, const char *name)
 }
 } // namespace
 
-ReadTranslateFrame::ReadTranslateFrame(QWidget *parent)
-    : ModuleFrame(parent)
+ReadTranslateFrame::ReadTranslateFrame(Services &services, QWidget *parent)
+    : ModuleFrame(services, parent)
 {
     setObjectName(QStringLiteral("ReadTranFrame"));
     buildUi();
@@ -184,8 +162,8 @@ void ReadTranslateFrame::buildUi()
     m_outFolderPanel->setVisible(false);
     root->addWidget(m_outFolderPanel);
 
-    m_translateTimer = makeTimer(this, "Timer2", 100);
-    ConvertTimer = makeTimer(this, "ConvertTimer", 100);
+    m_translateTimer = widgets::timer(this, "Timer2", 100);
+    ConvertTimer = widgets::timer(this, "ConvertTimer", 100);
     m_convertStep = new QTimer(this); // one block per turn of the event loop
     m_convertStep->setInterval(0);
     m_speech = new SpeechJob(this);
@@ -202,10 +180,7 @@ void ReadTranslateFrame::buildUi()
     connect(dictionaryButton, &QToolButton::clicked, this, &ReadTranslateFrame::lookUpWords);
     connect(m_readButton, &QToolButton::clicked, this, &ReadTranslateFrame::readClicked);
     connect(m_stopButton, &QToolButton::clicked, this, &ReadTranslateFrame::stopClicked);
-    connect(m_openFolderButton, &QToolButton::clicked, this, [this] {
-        QDir().mkpath(m_outFolderEdit->text());
-        UrlOpener::open(QUrl::fromLocalFile(m_outFolderEdit->text()));
-    });
+    connect(m_openFolderButton, &QToolButton::clicked, this, [this] { VoiceParts::openFolder(m_outFolderEdit->text()); });
     connect(m_chooseFolderButton, &QToolButton::clicked, this, &ReadTranslateFrame::chooseOutFolder);
     connect(m_convertMp3Check, &QCheckBox::toggled, m_outFolderPanel, &QWidget::setVisible);
     connect(m_sourceLanguageCombo, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });
@@ -213,17 +188,15 @@ void ReadTranslateFrame::buildUi()
     connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_loading)
             return;
-        if (ModuleHost *host = ModuleHost::instance())
-            host->setPlaybackSpeed(v);
-        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+        services().host().setPlaybackSpeed(v);
+        services().settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
     });
 }
 
 void ReadTranslateFrame::start()
 {
     m_loading = true;
-    if (ModuleHost *host = ModuleHost::instance())
-        m_speedSlider->setValue(host->playbackSpeed());
+    m_speedSlider->setValue(services().host().playbackSpeed());
 
     const QString out = VoiceOut::outPath();
     QDir().mkpath(out);
@@ -232,7 +205,7 @@ void ReadTranslateFrame::start()
     // No connection test: the pane works without a network, and a
     // translation that cannot reach its server says so itself.
     delete m_translator;
-    m_translator = new TranslatorClient(TranslatorSettings::read(ini()), this);
+    m_translator = new TranslatorClient(TranslatorSettings::read(services().settings()), this);
     connect(m_translator, &TranslatorClient::translated, this, &ReadTranslateFrame::translated);
     connect(m_translator, &TranslatorClient::failed, this, &ReadTranslateFrame::translationFailed);
 
@@ -244,17 +217,14 @@ void ReadTranslateFrame::start()
     m_targetLanguageCombo->setCurrentIndex(0);
     applyPaneFonts();
 
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->playbackHub()->registerPlaybackDone(ModuleCode::ReadTranFrame, [this] { ConvertTimer->start(); });
-        connect(about->soundPlay(), &SoundPlay::playbackDone, this, [this](int channel) {
-            SoundPlay *sound = player();
-            if (channel == kLessonChannel && m_playing && sound
-                && sound->playerStatus(kLessonChannel) != SoundPlay::Playing) {
-                m_playing = false;
-                updateSpeakBusy();
-            }
-        });
-    }
+    services().hub().registerPlaybackDone(ModuleCode::ReadTranFrame, [this] { ConvertTimer->start(); });
+    connect(&services().player(), &SoundPlay::playbackDone, this, [this](int channel) {
+        if (channel == LessonChannel && m_playing
+            && services().player().playerStatus(LessonChannel) != SoundPlay::Playing) {
+            m_playing = false;
+            updateSpeakBusy();
+        }
+    });
 
     m_loading = false;
 }
@@ -266,10 +236,8 @@ void ReadTranslateFrame::cleanUp()
         t->stop();
     if (m_translator)
         m_translator->cancel();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->playbackHub()->unregisterModule(ModuleCode::ReadTranFrame);
-        disconnect(about->soundPlay(), nullptr, this, nullptr);
-    }
+    services().hub().unregisterModule(ModuleCode::ReadTranFrame);
+    disconnect(&services().player(), nullptr, this, nullptr);
 }
 
 TranslateLanguage ReadTranslateFrame::sourceLanguage() const
@@ -349,7 +317,7 @@ void ReadTranslateFrame::translateClicked()
     if (m_sourceEdit->toPlainText().trimmed().isEmpty() || !m_translator)
         return;
     // The server may have been set in 系统设置 since the pane opened.
-    m_translator->setSettings(TranslatorSettings::read(ini()));
+    m_translator->setSettings(TranslatorSettings::read(services().settings()));
     if (!m_translator->settings().isSet()) {
         m_translator->cancel();
         m_translateTimer->stop();
@@ -424,8 +392,8 @@ void ReadTranslateFrame::lookUpWords()
 
 void ReadTranslateFrame::loadClicked()
 {
-    const QString path = Dialogs::instance().openFile(QStringLiteral("载入文本文件"), QString(),
-                                                      QStringLiteral("文本文件(*.TXT *.txt)"));
+    const QString path = services().dialogs().openFile(QStringLiteral("载入文本文件"), QString(),
+                                                       QStringLiteral("文本文件(*.TXT *.txt)"));
     if (path.isEmpty())
         return; // a cancelled dialog keeps the text in the pane
     QFile file(path);
@@ -445,14 +413,12 @@ void ReadTranslateFrame::loadClicked()
 
 bool ReadTranslateFrame::autoPlay() const
 {
-    ModuleHost *host = ModuleHost::instance();
-    return host && host->autoPlay();
+    return services().host().autoPlay();
 }
 
 void ReadTranslateFrame::setAutoPlay(bool on)
 {
-    if (ModuleHost *host = ModuleHost::instance())
-        host->setAutoPlay(on);
+    services().host().setAutoPlay(on);
 }
 
 bool ReadTranslateFrame::isReading() const
@@ -503,16 +469,14 @@ void ReadTranslateFrame::speechFailed(const QString &message)
 void ReadTranslateFrame::speechReady(const QVector<float> &samples, int sampleRate)
 {
     updateSpeakBusy();
-    SoundPlay *sound = player();
-    if (!sound)
-        return;
     if (samples.isEmpty()) {
         showHint(QStringLiteral("没有可以朗读的内容！"), Dialogs::Icon::Warning);
         return;
     }
+    SoundPlay &sound = services().player();
     const QByteArray image = encodeWav16(samples, sampleRate, 1);
-    if (!sound->loadSoundFromMemory(kLessonChannel, image)) {
-        showHint(QStringLiteral("朗读的声音无法播放：") + sound->loadError(kLessonChannel), Dialogs::Icon::Error);
+    if (!sound.loadSoundFromMemory(LessonChannel, image)) {
+        showHint(QStringLiteral("朗读的声音无法播放：") + sound.loadError(LessonChannel), Dialogs::Icon::Error);
         return;
     }
     if (m_convertMp3Check->isChecked()) {
@@ -521,7 +485,7 @@ void ReadTranslateFrame::speechReady(const QVector<float> &samples, int sampleRa
         const QString wav = QDir(Paths::tempDir()).filePath(QStringLiteral("ReadTran.wav"));
         QSaveFile file(wav);
         if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-            sound->closeSound(kLessonChannel);
+            sound.closeSound(LessonChannel);
             showHint(QDir::toNativeSeparators(wav) + QStringLiteral(" 文件写入失败：") + file.errorString(),
                      Dialogs::Icon::Error);
             return;
@@ -530,20 +494,19 @@ void ReadTranslateFrame::speechReady(const QVector<float> &samples, int sampleRa
         m_soundFile = wav;
         m_pendingMp3 = ReadTran::outputFile(m_outFolderEdit->text());
     }
-    sound->setTempo(kLessonChannel, 0); // the speed is already in the spoken sound
-    sound->setVolume(kLessonChannel, 100);
+    sound.setTempo(LessonChannel, 0); // the speed is already in the spoken sound
+    sound.setVolume(LessonChannel, 100);
     setAutoPlay(!m_pendingMp3.isEmpty());
     m_playing = true;
-    sound->playSound(kLessonChannel);
+    sound.playSound(LessonChannel);
 }
 
 void ReadTranslateFrame::startConversion()
 {
     ConvertTimer->stop();
-    SoundPlay *sound = player();
     // A late notice of an earlier sound finds the new one still playing.
     if (m_conversion.isOpen() || m_soundFile.isEmpty() || m_pendingMp3.isEmpty()
-        || (sound && sound->playerStatus(kLessonChannel) == SoundPlay::Playing))
+        || services().player().playerStatus(LessonChannel) == SoundPlay::Playing)
         return;
     const QString input = std::exchange(m_soundFile, QString());
     const QString output = std::exchange(m_pendingMp3, QString());
@@ -581,13 +544,7 @@ void ReadTranslateFrame::convertBlock()
         return;
     }
     m_lastOutput = output;
-    const QString ok = Paths::resolve(QStringLiteral("ok.wav"));
-    SoundPlay *sound = player();
-    if (sound && QFileInfo(ok).isFile()) {
-        sound->stopSound(kEffectsChannel);
-        sound->loadSound(kEffectsChannel, ok);
-        sound->playSound(kEffectsChannel);
-    }
+    VoiceParts::playDoneChime(services().player());
 }
 
 void ReadTranslateFrame::stopReading()
@@ -599,8 +556,8 @@ void ReadTranslateFrame::stopReading()
     m_convertStep->stop();
     if (m_conversion.isOpen())
         m_conversion.cancel();
-    if (SoundPlay *sound = player(); sound && m_playing)
-        sound->stopSound(kLessonChannel);
+    if (m_playing)
+        services().player().stopSound(LessonChannel);
     if (!m_soundFile.isEmpty())
         QFile::remove(m_soundFile);
     m_soundFile.clear();
@@ -610,7 +567,8 @@ void ReadTranslateFrame::stopReading()
 
 void ReadTranslateFrame::chooseOutFolder()
 {
-    const QString chosen = ExportFolderDialog::choose(this, m_outFolderEdit->text());
+    const QString chosen = ExportFolderDialog::choose(services().settings(), this, m_outFolderEdit->text(),
+                                                      services().workArea());
     if (!chosen.isEmpty())
         m_outFolderEdit->setText(chosen);
 }

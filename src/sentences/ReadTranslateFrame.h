@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ReadTranLogic.h"
-#include "TranslatorClient.h"
-#include "app/ModuleFrame.h"
+#include "media/TranslatorClient.h"
+#include "shell/ModuleFrame.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -34,7 +34,7 @@ class ReadTranslateFrame : public ModuleFrame
 {
     Q_OBJECT
 public:
-    explicit ReadTranslateFrame(QWidget *parent = nullptr);
+    ReadTranslateFrame(Services &services, QWidget *parent = nullptr);
     ~ReadTranslateFrame() override;
 
     void start() override;

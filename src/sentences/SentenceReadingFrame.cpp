@@ -1,39 +1,29 @@
 #include "SentenceReadingFrame.h"
 
-#include "ui/LessonPickerLabel.h"
-#include "LessonTextTable.h"
+#include "media/export/LessonTextTable.h"
 #include "SentenceInput.h"
-#include "app/LessonMenus.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "app/FullScreenWindow.h"
-#include "app/MainWindow.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
+#include "shell/AutoSpeakController.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
+#include "media/Channel.h"
+#include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "core/Paths.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/AnswerDiffView.h"
-#include "ui/NamedWidgets.h"
-#include "ui/BalloonHint.h"
-#include "ui/DrillGrid.h"
-#include "ui/Fonts.h"
-#include "ui/LessonHint.h"
-#include "ui/LessonLoadTimer.h"
-#include "ui/DrillFrameParts.h"
-#include "ui/LessonPopupMenu.h"
-#include "ui/SpeakSettingsPanel.h"
-#include "words/PlayWordSound.h"
-#include "words/WordDrillStore.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/AnswerDiffView.h"
+#include "shell/NamedWidgets.h"
+#include "shell/BalloonHint.h"
+#include "shell/DrillGrid.h"
+#include "shell/Fonts.h"
+#include "shell/LessonLoadTimer.h"
+#include "shell/DrillFrameParts.h"
+#include "shell/SpeakSettingsPanel.h"
+#include "data/WordDrillStore.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,35 +47,19 @@ const QString kSection = QStringLiteral("Sentence");
 const QString kBrowseCaption = QStringLiteral("浏览句子");
 const QString kInputCaption = QStringLiteral("输入练习");
 const QString kFullScreenHint = QStringLiteral("双击全屏模式");
-constexpr int kLessonChannel = 3;
-constexpr int kEffectsChannel = 2;
-
-IniFile &ini()
-{
-    return IniFile::shared();
-}
-
 } // namespace
 
-SentenceReadingFrame::SentenceReadingFrame(QWidget *owner)
-    : ModuleFrame(owner)
+SentenceReadingFrame::SentenceReadingFrame(Services &services, QWidget *parent)
+    : DrillFrame(services, {QStringLiteral("TextFrame01"), kSection, ItemKind::Sentence, ModuleCode::TextFrame01}, parent)
 {
-    setObjectName(QStringLiteral("TextFrame01"));
-    m_drillQuery = new Query(Database::memory(), this);
-    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_hintSkipsFullScreen = true;
     buildUi();
-    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer);
-    m_cycle->usesSwallow = true;
-    m_cycle->firstPageShowing = [this] { return m_viewPages->currentIndex() == 0; };
-    connect(m_drillQuery, &Dataset::afterScroll, this, &SentenceReadingFrame::afterScroll);
+    cycle().usesSwallow = true;
+    cycle().firstPageShowing = [this] { return m_viewPages->currentIndex() == 0; };
+    connect(drill(), &Dataset::afterScroll, this, &SentenceReadingFrame::afterScroll);
 }
 
-SentenceReadingFrame::~SentenceReadingFrame()
-{
-    if (AboutWindow *about = AboutWindow::instance())
-        if (about->playbackHub())
-            about->playbackHub()->unregisterModule(ModuleCode::TextFrame01);
-}
+SentenceReadingFrame::~SentenceReadingFrame() = default;
 
 void SentenceReadingFrame::buildUi()
 {
@@ -93,9 +67,7 @@ void SentenceReadingFrame::buildUi()
 
     m_settingsPanel = named(new QFrame(this), "sPanel1");
     auto *side = new QVBoxLayout(m_settingsPanel);
-    m_lessonLabel = named(new LessonPickerLabel(m_settingsPanel), "SelLessonLabel");
-    m_lessonLabel->setCursor(Qt::PointingHandCursor);
-    m_lessonLabel->installEventFilter(this);
+    makeLessonLabel(m_settingsPanel);
     side->addWidget(m_lessonLabel);
     m_browseViewButton = button(m_settingsPanel, "sSpeedButton1", kBrowseCaption);
     m_inputViewButton = button(m_settingsPanel, "sSpeedButton2", kInputCaption);
@@ -108,7 +80,7 @@ void SentenceReadingFrame::buildUi()
     SpeakSettingsPanel::Options options;
     options.section = kSection;
     options.loading = [this] { return m_loading; };
-    m_speak = new SpeakSettingsPanel(options, m_settingsPanel);
+    m_speak = new SpeakSettingsPanel(services(), options, m_settingsPanel);
     side->addWidget(m_speak);
     side->addStretch();
     connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
@@ -120,19 +92,12 @@ void SentenceReadingFrame::buildUi()
     root->addWidget(m_viewPages, 1);
     root->addWidget(m_settingsPanel);
 
-    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 200);
+    makeLessonLoadTimer(200);
     m_speakTimer = timer(this, "Speak_Timer", 100);
-    m_speakKoreanTimer = timer(this, "AutoSpeakTimer01", 1);
-    m_speakChineseTimer = timer(this, "AutoSpeakTimer02", 1);
-    m_nextItemTimer = timer(this, "AutoSpeakTimer03", 1);
+    makeAutoSpeak();
     m_inputNextTimer = timer(this, "TXie_Timer", 1500);
-    m_hintTimer = timer(this, "Timer_Hint", 2000);
     connect(m_speakTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakCurrent);
-    connect(m_speakKoreanTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakKorean);
-    connect(m_speakChineseTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakChinese);
-    connect(m_nextItemTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakNextItem);
     connect(m_inputNextTimer, &QTimer::timeout, this, &SentenceReadingFrame::nextInputSentence);
-    connect(m_hintTimer, &QTimer::timeout, this, &SentenceReadingFrame::showPickerHint);
 }
 
 QWidget *SentenceReadingFrame::buildBrowsePage()
@@ -141,7 +106,7 @@ QWidget *SentenceReadingFrame::buildBrowsePage()
     auto *layout = new QVBoxLayout(page);
     m_sentenceGrid = named(new DrillGrid(page), "DBGridEh1");
     m_sentenceGrid->setColumnShares({0.5, 0.5}, 57);
-    m_sentenceGrid->setDataset(m_drillQuery, {QStringLiteral("JuZi"), QStringLiteral("JuYi")},
+    m_sentenceGrid->setDataset(drill(), {QStringLiteral("JuZi"), QStringLiteral("JuYi")},
                           {QStringLiteral("句子"), QStringLiteral("中文")});
     m_sentenceGrid->setFont(Fonts::koreanFont(11));
     connect(m_sentenceGrid, &DrillGrid::rowClicked, this, &SentenceReadingFrame::gridClicked);
@@ -178,7 +143,7 @@ QWidget *SentenceReadingFrame::buildBrowsePage()
     connect(m_stopButton, &QPushButton::clicked, this, &SentenceReadingFrame::stopClicked);
     connect(m_previousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
     connect(m_nextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(m_fullScreenButton, &QPushButton::clicked, this, [] { FullScreenWindow::instance()->showFullScreen(); });
+    connect(m_fullScreenButton, &QPushButton::clicked, this, [this] { this->services().fullScreen().open(); });
     return page;
 }
 
@@ -196,7 +161,7 @@ QWidget *SentenceReadingFrame::buildInputPage()
             if (!on)
                 return;
             if (!m_loading)
-                ini().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
+                settings().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
             applyDisplayMode();
             if (currentView() == Input)
                 m_answerEdit->setFocus();
@@ -240,12 +205,10 @@ void SentenceReadingFrame::start()
     m_loading = true;
     m_viewPages->setCurrentIndex(0);
     m_speak->showKoreanCaption();
-    if (AboutWindow *about = AboutWindow::instance())
-        about->playbackHub()->registerCycle(ModuleCode::TextFrame01, m_cycle.get());
+    registerCycle();
 
-    m_names = readLessonNames(ini(), kSection, QString());
+    readLesson();
     m_lessonLabel->setText(m_names.lesson);
-    selectBook(ItemKind::Sentence, m_names.book);
 
     m_speak->showCounts(3, 0, 1);
     // A first start speaks: "关闭声音" starts unticked until the learner ticks it.
@@ -254,22 +217,17 @@ void SentenceReadingFrame::start()
 
     openView(Browse);
     m_loading = false;
-    if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
-        m_hintTimer->start(2000);
+    armLessonHint();
 }
 
 void SentenceReadingFrame::cleanUp()
 {
-    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakTimer, m_speakKoreanTimer, m_speakChineseTimer,
-                      m_nextItemTimer, m_inputNextTimer, m_hintTimer})
+    m_autoSpeak->halt();
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakTimer, m_inputNextTimer, m_hintTimer})
         t->stop();
-    m_drillQuery->close();
+    drill()->close();
     setAutoPlay(false);
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->playbackHub()->unregisterModule(ModuleCode::TextFrame01);
-        about->soundPlay()->stopSound(kLessonChannel);
-        about->soundPlay()->closeSound(kLessonChannel);
-    }
+    releaseLessonPlayer();
 }
 
 int SentenceReadingFrame::currentView() const
@@ -312,7 +270,7 @@ void SentenceReadingFrame::openView(int view)
         m_speak->speakChinese()->setEnabled(false);
         m_speak->thirdCheck()->setChecked(false);
         m_speak->thirdCheck()->setEnabled(false);
-        const int mode = ini().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
+        const int mode = settings().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
         if (mode >= 1 && mode <= 3) {
             m_inputModeRadios[mode - 1]->setChecked(true);
         } else {
@@ -334,7 +292,7 @@ void SentenceReadingFrame::loadLesson()
 {
     m_lessonLoadTimer->stop();
     m_loading = true;
-    m_drillQuery->close();
+    drill()->close();
     try {
         Database *sentences = Database::byName(QString::fromLatin1(DataFiles::SentenceData));
         if (!sentences) {
@@ -345,10 +303,10 @@ void SentenceReadingFrame::loadLesson()
                                         m_speak->randomOrder()->isChecked(),
                                         LessonTextTable::Target::SentenceReading);
         m_browsePositionLabel->setText(QStringLiteral("1/") + QString::number(m_total));
-        m_drillQuery->clearSql();
-        m_drillQuery->addLine(QStringLiteral("select * from TextTemp"));
-        m_drillQuery->open();
-        m_drillQuery->first();
+        drill()->clearSql();
+        drill()->addLine(QStringLiteral("select * from TextTemp"));
+        drill()->open();
+        drill()->first();
         m_grades.begin(DrillGrades::Drill::SentenceTyping, ItemKind::Sentence, m_names.book, m_names.lesson);
     } catch (const std::exception &e) {
         m_loading = false;
@@ -369,9 +327,9 @@ void SentenceReadingFrame::presentLoaded()
         m_playButton->setEnabled(true);
         m_stopButton->setEnabled(false);
         setBrowseButtons();
-        DrillParts::focusDisplay(m_sentenceGrid);
-        m_lastClickedRow = m_drillQuery->isEmpty() ? 0 : m_drillQuery->recNo();
-        m_cycle->swallowNextEnd = false;
+        DrillParts::focusDisplay(services(), m_sentenceGrid);
+        m_lastClickedRow = drill()->isEmpty() ? 0 : drill()->recNo();
+        cycle().swallowNextEnd = false;
     } else {
         showInputSentence();
         m_speakTimer->start();
@@ -380,7 +338,7 @@ void SentenceReadingFrame::presentLoaded()
 
 void SentenceReadingFrame::afterScroll()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (m_loading || !q.isActive() || q.state() != Dataset::State::Browse)
         return;
     if (currentView() == Browse) {
@@ -398,11 +356,11 @@ void SentenceReadingFrame::afterScroll()
 
 void SentenceReadingFrame::showBrowseSentence()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     m_browseSentenceLabel->setText(q.text(QStringLiteral("JuZi")));
     m_browseMeaningLabel->setText(q.text(QStringLiteral("JuYi")));
     m_browsePositionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), q.isActive() ? q.recordCount() : 0));
-    DrillParts::mirrorToFullScreen(m_lessonLabel, m_browseSentenceLabel, m_browseMeaningLabel, *m_drillQuery);
+    DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseSentenceLabel, m_browseMeaningLabel, *drill());
 }
 
 void SentenceReadingFrame::showInputSentence()
@@ -411,7 +369,7 @@ void SentenceReadingFrame::showInputSentence()
     m_answerPicture->setProperty("picture", QString());
     m_answerEdit->clear();
     m_answerDiff->clearDiff();
-    m_inputMeaningLabel->setText(m_drillQuery->text(QStringLiteral("JuYi")));
+    m_inputMeaningLabel->setText(drill()->text(QStringLiteral("JuYi")));
     showProgress();
     applyDisplayMode();
     m_answerEdit->setFocus();
@@ -420,7 +378,7 @@ void SentenceReadingFrame::showInputSentence()
 void SentenceReadingFrame::applyDisplayMode()
 {
     const auto shown =
-        SentenceInput::display(displayMode(), m_drillQuery->text(QStringLiteral("JuZi")), m_answerEdit->text());
+        SentenceInput::display(displayMode(), drill()->text(QStringLiteral("JuZi")), m_answerEdit->text());
     m_inputSentenceLabel->setText(shown.sentence);
     m_inputSentenceLabel->setVisible(shown.sentenceVisible);
     m_inputMeaningLabel->setVisible(shown.translationVisible);
@@ -429,36 +387,25 @@ void SentenceReadingFrame::applyDisplayMode()
 void SentenceReadingFrame::showTypedProgress()
 {
     // "对位练习": the mask gives way to the characters typed right so far.
-    if (displayMode() != SentenceInput::Align || currentView() != Input || !m_drillQuery->isActive())
+    if (displayMode() != SentenceInput::Align || currentView() != Input || !drill()->isActive())
         return;
     m_inputSentenceLabel->setText(
-        SentenceInput::display(SentenceInput::Align, m_drillQuery->text(QStringLiteral("JuZi")), m_answerEdit->text())
+        SentenceInput::display(SentenceInput::Align, drill()->text(QStringLiteral("JuZi")), m_answerEdit->text())
             .sentence);
 }
 
 void SentenceReadingFrame::showProgress()
 {
-    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
+    const int rows = drill()->isActive() ? drill()->recordCount() : 0;
     m_inputDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total - rows));
     m_inputTotalLabel->setText(QStringLiteral("总共:") + QString::number(m_total));
 }
 
 // ---- browse view and the reading cycle ------------------------------------
 
-bool SentenceReadingFrame::autoPlay() const
-{
-    return ModuleHost::instance() && ModuleHost::instance()->autoPlay();
-}
-
-void SentenceReadingFrame::setAutoPlay(bool on)
-{
-    if (ModuleHost *host = ModuleHost::instance())
-        host->setAutoPlay(on);
-}
-
 void SentenceReadingFrame::setBrowseButtons()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (autoPlay()) {
         m_previousButton->setEnabled(false);
         m_nextButton->setEnabled(false);
@@ -469,13 +416,13 @@ void SentenceReadingFrame::setBrowseButtons()
     m_nextButton->setEnabled(row >= 1 && row < q.recordCount());
 }
 
-void SentenceReadingFrame::fillCycleCounts()
+void SentenceReadingFrame::fillCycleCounts(AutoSpeakCycle &cycle) const
 {
     // The counts the spin boxes show: read with their defaults and held to
     // their range, so a missing or zero count never repeats a recording
     // without end.
-    m_cycle->koreanCount = std::clamp(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3), 1, 99);
-    m_cycle->chineseCount = std::clamp(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 1, 99);
+    cycle.koreanCount = std::clamp(settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3), 1, 99);
+    cycle.chineseCount = std::clamp(settings().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 1, 99);
 }
 
 void SentenceReadingFrame::playClicked()
@@ -483,26 +430,22 @@ void SentenceReadingFrame::playClicked()
     // A replay still sounding is cut off; the end notice of that stop is not
     // a playback of the cycle.
     m_speakTimer->stop();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        SoundPlay &player = *about->soundPlay();
-        if (player.playerStatus(kLessonChannel) == SoundPlay::Playing) {
-            m_cycle->swallowNextEnd = true;
-            m_cycle->soundKind = AutoSpeakCycle::Korean;
-            player.stopSound(kLessonChannel);
-            player.closeSound(kLessonChannel);
-        }
+    SoundPlay &player = services().player();
+    if (player.playerStatus(LessonChannel) == SoundPlay::Playing) {
+        cycle().swallowNextEnd = true;
+        cycle().soundKind = AutoSpeakCycle::Korean;
+        player.stopSound(LessonChannel);
+        player.closeSound(LessonChannel);
     }
     m_playButton->setEnabled(false);
     m_previousButton->setEnabled(false);
     m_nextButton->setEnabled(false);
     m_settingsPanel->setEnabled(false);
     m_stopButton->setEnabled(true);
-    if (FullScreenWindow *fs = FullScreenWindow::existing())
-        fs->setPlayingMenus(true);
-    DrillParts::focusDisplay(m_sentenceGrid);
-    fillCycleCounts();
+    services().fullScreen().setPlayingMenus(true);
+    DrillParts::focusDisplay(services(), m_sentenceGrid);
     setAutoPlay(true);
-    m_speakKoreanTimer->start();
+    m_autoSpeak->begin();
 }
 
 void SentenceReadingFrame::stopClicked()
@@ -512,57 +455,32 @@ void SentenceReadingFrame::stopClicked()
     m_stopButton->setEnabled(false);
     m_settingsPanel->setEnabled(true);
     setAutoPlay(false);
-    m_cycle->swallowNextEnd = false;
+    cycle().swallowNextEnd = false;
     setBrowseButtons();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->soundPlay()->stopSound(kLessonChannel);
-        about->soundPlay()->closeSound(kLessonChannel);
-    }
-    if (FullScreenWindow *fs = FullScreenWindow::existing())
-        fs->setPlayingMenus(false);
-    DrillParts::focusDisplay(m_sentenceGrid);
+    stopLessonSound();
+    services().fullScreen().setPlayingMenus(false);
+    DrillParts::focusDisplay(services(), m_sentenceGrid);
 }
 
-void SentenceReadingFrame::speakKorean()
+void SentenceReadingFrame::speakCycleItem(int kind)
 {
-    m_speakKoreanTimer->stop();
-    if (!autoPlay())
-        return;
-    m_cycle->soundKind = AutoSpeakCycle::Korean;
-    playCurrent(0);
+    playCurrent(kind);
 }
 
-void SentenceReadingFrame::speakChinese()
+void SentenceReadingFrame::stopCycle()
 {
-    m_speakChineseTimer->stop();
-    if (!autoPlay())
-        return;
-    m_cycle->soundKind = AutoSpeakCycle::Chinese;
-    playCurrent(1);
-}
-
-void SentenceReadingFrame::speakNextItem()
-{
-    m_nextItemTimer->stop();
-    if (!autoPlay())
-        return;
-    if (!DrillParts::nextOrLoop(*m_drillQuery, kSection)) {
-        stopClicked();
-        return;
-    }
-    fillCycleCounts();
-    m_speakKoreanTimer->start(1);
+    stopClicked();
 }
 
 void SentenceReadingFrame::moveBy(int step)
 {
-    if (!m_drillQuery->isActive())
+    if (!drill()->isActive())
         return;
     if (step < 0)
-        m_drillQuery->prior();
+        drill()->prior();
     else
-        m_drillQuery->next();
-    DrillParts::focusDisplay(m_sentenceGrid);
+        drill()->next();
+    DrillParts::focusDisplay(services(), m_sentenceGrid);
 }
 
 void SentenceReadingFrame::gridClicked(int recNo)
@@ -575,9 +493,7 @@ void SentenceReadingFrame::gridClicked(int recNo)
 
 void SentenceReadingFrame::playCurrent(int kind)
 {
-    if (AboutWindow *about = AboutWindow::instance())
-        PlayWordSound(*about->soundPlay(), *m_drillQuery, kind, m_speak->thirdCheck()->isChecked(),
-                      m_speak->speed()->value());
+    playItem(kind, m_speak->thirdCheck()->isChecked(), m_speak->speed()->value());
 }
 
 void SentenceReadingFrame::speakCurrent()
@@ -590,7 +506,7 @@ void SentenceReadingFrame::speakCurrent()
 
 void SentenceReadingFrame::judgeAnswer()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (SentenceInput::trimmedAnswer(m_answerEdit->text()).isEmpty() || !q.isActive() || q.isEmpty())
         return;
     const bool right = SentenceInput::isRightAnswer(m_answerEdit->text(), q.text(QStringLiteral("JuZi")));
@@ -601,8 +517,8 @@ void SentenceReadingFrame::judgeAnswer()
     m_grades.judged(q.text(QStringLiteral("JuZi")), q.text(QStringLiteral("JuYi")), right);
     m_answerPicture->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     m_answerPicture->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"),
-                             kEffectsChannel);
+    DrillParts::playFeedback(services(), QStringLiteral("System"),
+                             right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"), EffectsChannel);
     m_inputSentenceLabel->show();
     m_inputMeaningLabel->show();
     if (right)
@@ -612,7 +528,7 @@ void SentenceReadingFrame::judgeAnswer()
     if (q.recordCount() < 2) {
         m_inputNextTimer->stop();
         m_inputDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
-        const bool ok = Dialogs::instance().confirm(
+        const bool ok = services().dialogs().confirm(
             QStringLiteral("提示"),
             m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
@@ -628,13 +544,13 @@ void SentenceReadingFrame::judgeAnswer()
 void SentenceReadingFrame::nextInputSentence()
 {
     m_inputNextTimer->stop();
-    if (!m_drillQuery->isActive() || m_drillQuery->isEmpty())
+    if (!drill()->isActive() || drill()->isEmpty())
         return;
     try {
         if (m_verdict == 1)
-            WordDrill::removeCurrent(*m_drillQuery);
+            WordDrill::removeCurrent(*drill());
         else
-            WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
+            WordDrill::requeueCurrent(*drill(), m_requeuing);
     } catch (const std::exception &e) {
         showHint(QStringLiteral("无法更新练习：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }
@@ -642,59 +558,25 @@ void SentenceReadingFrame::nextInputSentence()
 
 // ---- hint, lesson choice, full screen ------------------------------------
 
-void SentenceReadingFrame::showPickerHint()
-{
-    m_hintTimer->stop();
-    if (DrillParts::fullScreenShown())
-        return;
-    showLessonHint(m_lessonLabel);
-}
-
-std::optional<LessonClient::Slot> SentenceReadingFrame::lessonSlot(ItemKind kind) const
-{
-    if (kind != ItemKind::Sentence)
-        return std::nullopt;
-    return Slot{kSection, QString()};
-}
-
-LessonNames SentenceReadingFrame::currentLesson(ItemKind) const
-{
-    return m_names;
-}
-
-void SentenceReadingFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
-{
-    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
-}
-
 void SentenceReadingFrame::stopForLessonChange(ItemKind)
 {
     if (!autoPlay())
         return;
-    if (FullScreenWindow *fs = FullScreenWindow::existing(); fs && fs->isVisible())
-        fs->stopPlaying();
+    if (fullScreenShown())
+        services().fullScreen().stopPlaying();
     else
         stopClicked();
 }
 
-void SentenceReadingFrame::loadChosenLesson(ItemKind)
-{
-    m_lessonLoadTimer->start();
-}
-
 bool SentenceReadingFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lessonLabel && event->type() == QEvent::MouseButtonPress) {
-        DrillParts::popUpLessonMenu(ItemKind::Sentence);
-        return true;
-    }
     if ((watched == m_browseSentenceLabel || watched == m_browseMeaningLabel || watched == m_browseSentencePanel
          || watched == m_browseMeaningPanel)
         && event->type() == QEvent::MouseButtonDblClick) {
-        FullScreenWindow::instance()->showFullScreen();
+        services().fullScreen().open();
         return true;
     }
-    return ModuleFrame::eventFilter(watched, event);
+    return DrillFrame::eventFilter(watched, event);
 }
 
 } // namespace vezi

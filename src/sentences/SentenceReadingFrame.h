@@ -1,11 +1,8 @@
 #pragma once
 
-#include "app/LessonClient.h"
-#include "app/ModuleFrame.h"
-#include "audio/AutoSpeakCycle.h"
-#include "schedule/DrillGrades.h"
-
-#include <memory>
+#include "shell/DrillFrame.h"
+#include "media/AutoSpeakCycle.h"
+#include "data/schedule/DrillGrades.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,51 +15,39 @@ namespace vezi {
 
 class AnswerDiffView;
 class DrillGrid;
-class LessonLoadTimer;
-class Query;
 class SpeakSettingsPanel;
 
 // "朗读句子": the sentences of one lesson in two views — browse, with a grid,
 // the current sentence in large type and the automatic reading cycle; and
 // input practice, where the learner hears a sentence and types it until
 // every sentence of the lesson has been typed right once.
-class SentenceReadingFrame : public ModuleFrame, public LessonClient
+class SentenceReadingFrame : public DrillFrame
 {
     Q_OBJECT
 public:
     enum View { Browse = 1, Input = 2 };
 
-    explicit SentenceReadingFrame(QWidget *owner = nullptr);
+    explicit SentenceReadingFrame(Services &services, QWidget *parent = nullptr);
     ~SentenceReadingFrame() override;
 
     void start() override;
     void cleanUp() override;
 
     // LessonClient: sentence lessons in section Sentence.
-    std::optional<Slot> lessonSlot(ItemKind kind) const override;
-    LessonNames currentLesson(ItemKind kind) const override;
-    void showChosenLesson(ItemKind kind, const LessonChoice &choice) override;
     void stopForLessonChange(ItemKind kind) override;
-    void loadChosenLesson(ItemKind kind) override;
 
     int currentView() const;
     int lessonTotal() const { return m_total; }
     int verdict() const { return m_verdict; }
-    Query *drill() const { return m_drillQuery; }
-    AutoSpeakCycle &cycle() { return *m_cycle; }
     SpeakSettingsPanel *speakSettings() const { return m_speak; }
     // The input practice's display mode (1 … 3; 0 when no mode is ticked).
     int displayMode() const;
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void loadLesson();
-    void speakKorean();
-    void speakChinese();
-    void speakNextItem();
+    void loadLesson() override;
     void speakCurrent();
     void nextInputSentence();
-    void showPickerHint();
     // The answer box's Enter.
     void judgeAnswer();
 
@@ -87,13 +72,13 @@ private:
     void moveBy(int step);
     void gridClicked(int recNo);
     void playCurrent(int kind);
-    void fillCycleCounts();
-    bool autoPlay() const;
-    void setAutoPlay(bool on);
+    // The speaking cycle.
+    void fillCycleCounts(AutoSpeakCycle &cycle) const override;
+    void speakCycleItem(int kind) override;
+    void stopCycle() override;
 
     // Side panel.
     QFrame *m_settingsPanel = nullptr;
-    QLabel *m_lessonLabel = nullptr;
     QPushButton *m_browseViewButton = nullptr;
     QPushButton *m_inputViewButton = nullptr;
     SpeakSettingsPanel *m_speak = nullptr;
@@ -125,18 +110,9 @@ private:
     AnswerDiffView *m_answerDiff = nullptr; // where a wrong answer differs
 
     // Timers.
-    LessonLoadTimer *m_lessonLoadTimer = nullptr;
     QTimer *m_speakTimer = nullptr;
-    QTimer *m_speakKoreanTimer = nullptr;
-    QTimer *m_speakChineseTimer = nullptr;
-    QTimer *m_nextItemTimer = nullptr;
     QTimer *m_inputNextTimer = nullptr;
-    QTimer *m_hintTimer = nullptr;
 
-    Query *m_drillQuery = nullptr;
-    std::unique_ptr<AutoSpeakCycle> m_cycle;
-
-    LessonNames m_names; // the lesson this module holds
     int m_total = 0;
     int m_lastClickedRow = 0;
     int m_verdict = 0;

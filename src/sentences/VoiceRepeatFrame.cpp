@@ -1,33 +1,29 @@
 #include "VoiceRepeatFrame.h"
 
-#include "ui/LessonPickerLabel.h"
-#include "LessonTextTable.h"
-#include "app/LessonMenus.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
+#include "VoiceModuleParts.h"
+#include "shell/LessonPickerLabel.h"
+#include "shell/ModuleHost.h"
+#include "shell/Services.h"
+#include "media/Channel.h"
+#include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/DbError.h"
-#include "lessondata/db/Query.h"
-#include "ui/NamedWidgets.h"
-#include "ui/BalloonHint.h"
-#include "ui/Fonts.h"
-#include "ui/DrillFrameParts.h"
-#include "ui/LessonHint.h"
-#include "ui/LessonLoadTimer.h"
-#include "ui/LessonPopupMenu.h"
-#include "audio/SoundRecorder.h"
-#include "ui/PronunciationResultView.h"
-#include "ui/RecordingPanel.h"
-#include "ui/Skin.h"
-#include "ui/SpeakSettingsPanel.h"
-#include "ui/SpectrumView.h"
-#include "words/PlayWordSound.h"
+#include "data/db/Database.h"
+#include "data/db/DbError.h"
+#include "data/db/Query.h"
+#include "shell/NamedWidgets.h"
+#include "shell/BalloonHint.h"
+#include "shell/Fonts.h"
+#include "shell/DrillFrameParts.h"
+#include "shell/LessonHint.h"
+#include "shell/LessonLoadTimer.h"
+#include "media/SoundRecorder.h"
+#include "shell/PronunciationResultView.h"
+#include "shell/RecordingPanel.h"
+#include "shell/Skin.h"
+#include "shell/SpeakSettingsPanel.h"
+#include "shell/SpectrumView.h"
+#include "media/PlayWordSound.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -48,27 +44,12 @@ namespace {
 using namespace widgets;
 
 const QString kSection = QStringLiteral("VoiceRepeat");
-constexpr int kLessonChannel = 3;
 // Share of the item area's height given to the Korean and the Chinese panel.
 constexpr double kTextPanelShare = 0.34;
-
-IniFile &ini()
-{
-    return IniFile::shared();
-}
-
-QLabel *itemLabel(QWidget *parent, const char *name, const QFont &font)
-{
-    auto *l = named(new QLabel(parent), name);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
-    return l;
-}
 } // namespace
 
-VoiceRepeatFrame::VoiceRepeatFrame(QWidget *owner)
-    : ModuleFrame(owner)
+VoiceRepeatFrame::VoiceRepeatFrame(Services &services, QWidget *parent)
+    : ModuleFrame(services, parent)
 {
     setObjectName(QStringLiteral("VoiceRepeatFrame"));
     m_drillQuery = new Query(Database::memory(), this);
@@ -89,13 +70,13 @@ void VoiceRepeatFrame::buildUi()
     auto *itemLayout = new QVBoxLayout(m_itemArea);
     m_koreanPanel = named(new QWidget(m_itemArea), "sPanel_Korean");
     auto *koreanLayout = new QVBoxLayout(m_koreanPanel);
-    m_koreanLabel = itemLabel(m_koreanPanel, "FD_DispLabel", Fonts::koreanFont(26));
-    m_romanLabel = itemLabel(m_koreanPanel, "FD_RomanLabel", Fonts::koreanFont(14));
+    m_koreanLabel = widgets::label(m_koreanPanel, "FD_DispLabel", Fonts::koreanFont(26));
+    m_romanLabel = widgets::label(m_koreanPanel, "FD_RomanLabel", Fonts::koreanFont(14));
     koreanLayout->addWidget(m_koreanLabel, 1);
     koreanLayout->addWidget(m_romanLabel);
     m_chinesePanel = named(new QWidget(m_itemArea), "sPanel_Chinese");
     auto *chineseLayout = new QVBoxLayout(m_chinesePanel);
-    m_meaningLabel = itemLabel(m_chinesePanel, "FD_ChineseLabel", Fonts::chineseFont(16));
+    m_meaningLabel = widgets::label(m_chinesePanel, "FD_ChineseLabel", Fonts::chineseFont(16));
     chineseLayout->addWidget(m_meaningLabel);
     itemLayout->addWidget(m_koreanPanel);
     itemLayout->addWidget(m_chinesePanel);
@@ -114,23 +95,20 @@ void VoiceRepeatFrame::buildUi()
     moves->addWidget(m_playModelButton);
     itemLayout->addLayout(moves);
 
-    AboutWindow *about = AboutWindow::instance();
-    m_recording = new RecordingPanel(about ? about->soundRecorder() : nullptr, QStringLiteral("sSpeedButton1"),
+    m_recording = new RecordingPanel(&services().recorder(), QStringLiteral("sSpeedButton1"),
                                      QStringLiteral("sSpeedButton2"), m_itemArea);
     // The score sits beside the recording controls, so the text panels keep their share.
     auto *recordRow = new QHBoxLayout;
     recordRow->addWidget(m_recording, 1);
     itemLayout->addLayout(recordRow, 1);
     m_score = new PronunciationResultView(m_itemArea);
-    if (about) {
-        // "对比" plays the item's sound (lesson channel) and then the recording
-        // on the effects channel.
-        m_score->setPlayback(about->soundPlay(), kLessonChannel, 2, true);
-        connect(about->soundRecorder(), &SoundRecorder::recordingFinalizationDone, this, [this](int result) {
-            if (result == SoundRecorder::Finalised && !isHidden())
-                scoreRecording();
-        });
-    }
+    // "对比" plays the item's sound (lesson channel) and then the recording
+    // on the effects channel.
+    m_score->setPlayback(&services().player(), LessonChannel, EffectsChannel, true);
+    connect(&services().recorder(), &SoundRecorder::recordingFinalizationDone, this, [this](int result) {
+        if (result == SoundRecorder::Finalised && !isHidden())
+            scoreRecording();
+    });
     connect(m_recording, &RecordingPanel::aboutToToggleRecording, m_score, &PronunciationResultView::clear);
     recordRow->addWidget(m_score, 0, Qt::AlignTop);
     root->addWidget(m_itemArea, 1);
@@ -153,7 +131,7 @@ void VoiceRepeatFrame::buildUi()
     SpeakSettingsPanel::Options speakOptions;
     speakOptions.section = kSection;
     speakOptions.loading = [this] { return m_loading; };
-    m_speak = new SpeakSettingsPanel(speakOptions, side);
+    m_speak = new SpeakSettingsPanel(services(), speakOptions, side);
     sideLayout->addWidget(m_speak);
     sideLayout->addStretch();
     root->addWidget(side);
@@ -179,28 +157,27 @@ void VoiceRepeatFrame::start()
     m_loading = true;
     m_speak->showKoreanCaption();
     m_recording->prepare();
-    if (AboutWindow *about = AboutWindow::instance())
-        if (SkinManager *skin = about->skinManager())
-            applySkin(*skin);
+    applySkin(services().skin());
 
-    m_wordLesson = readLessonNames(ini(), kSection, QStringLiteral("c"));
-    m_textLesson = readLessonNames(ini(), kSection, QStringLiteral("j"));
+    IniFile &ini = services().settings();
+    m_wordLesson = readLessonNames(ini, kSection, QStringLiteral("c"));
+    m_textLesson = readLessonNames(ini, kSection, QStringLiteral("j"));
     // An unknown content kind learns words, so the ticked button, the label
     // and the loaded lesson always agree.
-    m_defLearn = ini().readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
+    m_defLearn = ini.readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
     (m_defLearn == 0 ? m_wordsRadio : m_sentencesRadio)->setChecked(true);
     showLessonName();
 
     m_speak->setCountsEnabled(false);
     m_speak->speakChinese()->setEnabled(false);
     m_speak->thirdCheck()->setEnabled(false);
-    m_speak->randomOrder()->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
+    m_speak->randomOrder()->setChecked(ini.readBool(kSection, QStringLiteral("RandomOrder"), true));
     m_speak->showSpeed();
     clearItem();
 
     m_loading = false;
     m_lessonLoadTimer->start();
-    if (ModuleHost *host = ModuleHost::instance(); host && host->hintCounter() > 0)
+    if (services().host().hintCounter() > 0)
         m_hintTimer->start();
 }
 
@@ -255,9 +232,10 @@ void VoiceRepeatFrame::contentChosen(int defLearn)
     if (m_loading)
         return;
     m_defLearn = defLearn;
-    ini().writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
+    IniFile &ini = services().settings();
+    ini.writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
     const QString prefix = defLearn == 0 ? QStringLiteral("c") : QStringLiteral("j");
-    names(contentKind()) = readLessonNames(ini(), kSection, prefix);
+    names(contentKind()) = readLessonNames(ini, kSection, prefix);
     showLessonName();
     if (defLearn == 0)
         stopLessonPlayer();
@@ -281,14 +259,7 @@ void VoiceRepeatFrame::loadLesson()
     const ItemKind kind = contentKind();
     const LessonNames lesson = names(kind);
     try {
-        Database *book = Database::byName(itemDatabaseName(kind));
-        if (book && selectBook(kind, lesson.book)) {
-            LessonTextTable::load(*book, kind, lesson.lesson, m_speak->randomOrder()->isChecked());
-            m_drillQuery->clearSql();
-            m_drillQuery->addLine(QStringLiteral("select * from WordTextTemp"));
-            m_drillQuery->open();
-            m_drillQuery->first();
-        }
+        VoiceParts::loadLesson(*m_drillQuery, kind, lesson, m_speak->randomOrder()->isChecked());
     } catch (const DbError &e) {
         showHint(QStringLiteral("无法读取课程「") + lesson.lesson + QStringLiteral("」：") + e.message(),
                  Dialogs::Icon::Error);
@@ -311,18 +282,7 @@ void VoiceRepeatFrame::clearItem()
 
 void VoiceRepeatFrame::showItem()
 {
-    Query &q = *m_drillQuery;
-    if (contentKind() == ItemKind::Word) {
-        m_koreanLabel->setText(q.text(QStringLiteral("DanCi")));
-        m_romanLabel->setText(q.text(QStringLiteral("YinBiao")));
-        const QString meaning = q.text(QStringLiteral("CiYi"));
-        m_meaningLabel->setText(q.isNull(QStringLiteral("CiXing"))
-                                    ? meaning
-                                    : u'[' + q.text(QStringLiteral("CiXing")) + QStringLiteral("] ") + meaning);
-    } else {
-        m_koreanLabel->setText(q.text(QStringLiteral("JuZi")));
-        m_meaningLabel->setText(q.text(QStringLiteral("JuYi")));
-    }
+    VoiceParts::showItem(*m_drillQuery, contentKind(), m_koreanLabel, m_romanLabel, m_meaningLabel);
 }
 
 void VoiceRepeatFrame::showPosition()
@@ -368,24 +328,22 @@ void VoiceRepeatFrame::moveBy(int step)
 
 void VoiceRepeatFrame::playModel()
 {
-    AboutWindow *about = AboutWindow::instance();
-    if (!about || !m_drillQuery->isActive() || m_drillQuery->isEmpty())
+    if (!m_drillQuery->isActive() || m_drillQuery->isEmpty())
         return;
     // The volume is always full here: this module has no mute switch.
-    PlayWordSound(*about->soundPlay(), *m_drillQuery, 0, false, m_speak->speed()->value());
+    PlayWordSound(services().player(), *m_drillQuery, 0, false, m_speak->speed()->value());
 }
 
 void VoiceRepeatFrame::scoreRecording()
 {
-    AboutWindow *about = AboutWindow::instance();
-    if (!about || !m_drillQuery->isActive() || m_drillQuery->isEmpty())
+    if (!m_drillQuery->isActive() || m_drillQuery->isEmpty())
         return;
     const QByteArray model = itemSound(*m_drillQuery, 0);
     if (model.isEmpty()) {
         m_score->clear();
         return;
     }
-    m_score->scoreRecording(model, about->soundRecorder()->recordedPcm());
+    m_score->scoreRecording(model, services().recorder().recordedPcm());
 }
 
 void VoiceRepeatFrame::dropRecording()
@@ -399,10 +357,9 @@ void VoiceRepeatFrame::dropRecording()
 
 void VoiceRepeatFrame::stopLessonPlayer()
 {
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->soundPlay()->stopSound(kLessonChannel);
-        about->soundPlay()->closeSound(kLessonChannel);
-    }
+    SoundPlay &player = services().player();
+    player.stopSound(LessonChannel);
+    player.closeSound(LessonChannel);
 }
 
 // ---- hint, label and layout ---------------------------------------------
@@ -410,17 +367,14 @@ void VoiceRepeatFrame::stopLessonPlayer()
 void VoiceRepeatFrame::showPickerHint()
 {
     m_hintTimer->stop();
-    showLessonHint(m_lessonLabel);
+    showLessonHint(services().hint(), m_lessonLabel);
 }
 
 bool VoiceRepeatFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lessonLabel && event->type() == QEvent::MouseButtonRelease) {
-        BalloonHint::shared()->hideHint();
-        MainWindow *main = MainWindow::instance();
-        if (main && main->lessonMenus())
-            if (LessonPopupMenu *menu = main->lessonMenus()->menu(contentKind()))
-                menu->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        VoiceParts::popUpLessonMenu(services(), contentKind(),
+                                    static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         return true;
     }
     if (watched == m_itemArea && event->type() == QEvent::Resize)
@@ -430,7 +384,7 @@ bool VoiceRepeatFrame::eventFilter(QObject *watched, QEvent *event)
 
 void VoiceRepeatFrame::resizeEvent(QResizeEvent *event)
 {
-    BalloonHint::shared()->hideHint();
+    services().hint().hideHint();
     ModuleFrame::resizeEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LessonClient.h"
-#include "app/ModuleFrame.h"
+#include "shell/LessonClient.h"
+#include "shell/ModuleFrame.h"
 
 class QLabel;
 class QPushButton;
@@ -25,7 +25,7 @@ class VoiceRepeatFrame : public ModuleFrame, public LessonClient
 {
     Q_OBJECT
 public:
-    explicit VoiceRepeatFrame(QWidget *owner = nullptr);
+    VoiceRepeatFrame(Services &services, QWidget *parent = nullptr);
     ~VoiceRepeatFrame() override;
 
     void start() override;

@@ -1,10 +1,10 @@
 #include "WordLookup.h"
 
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 
 #include <QSet>
 #include <functional>

@@ -1,5 +1,10 @@
 #include "StatisticsPage.h"
 
+#include "core/Dialogs.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "data/schedule/ReviewStore.h"
+
 #include <algorithm>
 #include <cmath>
 #include <QBarCategoryAxis>
@@ -8,6 +13,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -311,6 +319,32 @@ void StatisticsPage::redrawDaily()
     minutes->attachAxis(xLine);
     minutes->attachAxis(y2);
     replaceChart(m_daily, chart);
+}
+
+void showStatistics(Dialogs &dialogs, QWidget *over)
+{
+    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    if (!user)
+        return;
+    QDialog dialog(over);
+    dialog.setObjectName(QStringLiteral("StatisticsForm"));
+    dialog.setWindowTitle(QStringLiteral("学习统计"));
+    dialog.resize(900, 580);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *page = new StatisticsPage(&dialog);
+    layout->addWidget(page);
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(close);
+    try {
+        ReviewStore store(*user);
+        const int offset = QDateTime::currentDateTime().offsetFromUtc();
+        page->load(store, StudyDay(QDateTime::currentMSecsSinceEpoch(), offset), offset);
+    } catch (const DbError &e) {
+        dialogs.message(QStringLiteral("提示"), QStringLiteral("复习记录无法读取：") + e.message(), Dialogs::Icon::Warning);
+        return;
+    }
+    dialog.exec();
 }
 
 } // namespace vezi

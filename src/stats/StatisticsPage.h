@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/ScheduleStats.h"
+#include "data/schedule/ScheduleStats.h"
 
 #include <QWidget>
 
@@ -11,6 +11,7 @@ class QStackedWidget;
 
 namespace vezi {
 
+class Dialogs;
 class ReviewStore;
 class HeatMapView;
 
@@ -46,5 +47,10 @@ private:
     QChartView *m_retention = nullptr;
     QChartView *m_states = nullptr;
 };
+
+// "学习统计": the statistics of the learner's schedule in a dialog over
+// `over` (a message through dialogs when the review history cannot be read;
+// nothing without the user database).
+void showStatistics(Dialogs &dialogs, QWidget *over);
 
 } // namespace vezi

@@ -1,12 +1,12 @@
 #include "LibraryImportDialog.h"
 
-#include "anki/AnkiCollection.h"
-#include "anki/AnkiPackage.h"
+#include "media/anki/AnkiCollection.h"
+#include "media/anki/AnkiPackage.h"
 
 #include "core/Dialogs.h"
-#include "lessondata/db/Database.h"
-#include "ui/BalloonHint.h"
-#include "ui/Fonts.h"
+#include "data/db/Database.h"
+#include "shell/BalloonHint.h"
+#include "shell/Fonts.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -66,8 +66,11 @@ private:
     const SheetData *m_sheet = nullptr;
 };
 
-LibraryImportDialog::LibraryImportDialog(ItemKind kind, const QString &unit, const QString &group, QWidget *parent)
+LibraryImportDialog::LibraryImportDialog(Dialogs &dialogs, BalloonHint &hint, ItemKind kind, const QString &unit,
+                                         const QString &group, QWidget *parent)
     : QDialog(parent)
+    , m_dialogs(dialogs)
+    , m_hint(hint)
     , m_kind(kind)
     , m_unit(unit)
     , m_group(group)
@@ -233,7 +236,7 @@ void LibraryImportDialog::clearPreview()
 
 void LibraryImportDialog::chooseFileClicked()
 {
-    const QString path = Dialogs::instance().openFile(QStringLiteral("打开"), m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath(),
+    const QString path = m_dialogs.openFile(QStringLiteral("打开"), m_path.isEmpty() ? QString() : QFileInfo(m_path).absolutePath(),
                                                       QStringLiteral("Excel 工作簿、文本表格、Anki卡组 (*.xls *.xlsx *.XLS *.XLSX *.csv *.tsv *.CSV *.TSV *.apkg *.colpkg *.APKG *.COLPKG);;")
                                                           + QStringLiteral("Anki卡组 (*.apkg *.colpkg *.APKG *.COLPKG);;") + workbookFileFilter());
     if (!path.isEmpty())
@@ -275,7 +278,7 @@ void LibraryImportDialog::loadSheet(int index)
         QApplication::restoreOverrideCursor();
     } catch (const SpreadsheetError &e) {
         QApplication::restoreOverrideCursor();
-        Dialogs::instance().message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
+        m_dialogs.message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
         clearPreview();
         // Nothing of the previous file may stay on screen as if it were this one.
         m_sheetBox->clear();
@@ -303,7 +306,7 @@ void LibraryImportDialog::loadSheet(int index)
 
 void LibraryImportDialog::hintAt(QWidget *target, const QString &text)
 {
-    BalloonHint::shared()->showFor(target, QPoint(target->width() / 3, 0), text);
+    m_hint.showFor(target, QPoint(target->width() / 3, 0), text);
 }
 
 void LibraryImportDialog::importClicked()
@@ -321,7 +324,7 @@ void LibraryImportDialog::importClicked()
         return;
     }
     if (m_sheet.rows == 0) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("没有可用的") + noun() + QStringLiteral("进行导入！"),
+        m_dialogs.message(QStringLiteral("提示"), QStringLiteral("没有可用的") + noun() + QStringLiteral("进行导入！"),
                                     Dialogs::Icon::Information);
         return;
     }
@@ -337,7 +340,7 @@ void LibraryImportDialog::importClicked()
     }
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
+        m_dialogs.message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
         return;
     }
 
@@ -351,12 +354,9 @@ void LibraryImportDialog::importClicked()
     if (words)
         request.columns.partOfSpeech = m_secondColumnBox->currentIndex() - 1;
 
-    m_running = true;
-    m_importButton->setEnabled(false);
-    m_cancelButton->setEnabled(false);
     m_progressBar->setRange(0, m_sheet.rows);
     m_progressBar->setValue(0);
-    m_progressPanel->show();
+    setRunning(true);
     const int offset = request.skipHeader ? 1 : 0;
     LibraryImporter importer(*user, m_kind);
     importer.setProgress([this, offset](int done, int total) {
@@ -378,26 +378,36 @@ void LibraryImportDialog::importClicked()
     // screen shows them as soon as this dialog closes.
     m_written += importer.progress().written;
     const QString changedNote = changedRowsNote(importer.progress().changedRows);
-    m_running = false;
-    m_importButton->setEnabled(true);
-    m_cancelButton->setEnabled(true);
-    m_progressPanel->hide();
+    setRunning(false);
     if (!failure.isEmpty()) {
-        QString text = noun() + QStringLiteral("导入失败：") + failure;
-        if (importer.progress().written > 0)
-            text += QStringLiteral("\n已经导入的%1个").arg(importer.progress().written) + noun()
-                + QStringLiteral("已保存。");
+        QString text = failureText(failure, importer.progress().written);
         if (!changedNote.isEmpty())
             text += QStringLiteral("\n\n") + changedNote;
-        Dialogs::instance().message(QStringLiteral("提示"), text, Dialogs::Icon::Warning);
+        m_dialogs.message(QStringLiteral("提示"), text, Dialogs::Icon::Warning);
         return;
     }
-    Dialogs::instance().message(QStringLiteral("提示"),
+    m_dialogs.message(QStringLiteral("提示"),
                                 noun() + QStringLiteral("批量已导入完成!") + QStringLiteral("\n\n")
                                     + importSummary(planImport(request, m_sheet.rows), noun())
                                     + (changedNote.isEmpty() ? QString() : QStringLiteral("\n\n") + changedNote),
                                 changedNote.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
     accept();
+}
+
+void LibraryImportDialog::setRunning(bool running)
+{
+    m_running = running;
+    m_importButton->setEnabled(!running);
+    m_cancelButton->setEnabled(!running);
+    m_progressPanel->setVisible(running);
+}
+
+QString LibraryImportDialog::failureText(const QString &failure, int written) const
+{
+    QString text = noun() + QStringLiteral("导入失败：") + failure;
+    if (written > 0)
+        text += QStringLiteral("\n已经导入的%1个").arg(written) + noun() + QStringLiteral("已保存。");
+    return text;
 }
 
 void LibraryImportDialog::reject()
@@ -417,20 +427,22 @@ void LibraryImportDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-WordUnitImportDialog::WordUnitImportDialog(const QString &unit, QWidget *parent)
-    : LibraryImportDialog(ItemKind::Word, unit, {}, parent)
+WordUnitImportDialog::WordUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
+    : LibraryImportDialog(dialogs, hint, ItemKind::Word, unit, {}, parent)
 {
 }
-WordGroupImportDialog::WordGroupImportDialog(const QString &unit, const QString &group, QWidget *parent)
-    : LibraryImportDialog(ItemKind::Word, unit, group, parent)
+WordGroupImportDialog::WordGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+                                              QWidget *parent)
+    : LibraryImportDialog(dialogs, hint, ItemKind::Word, unit, group, parent)
 {
 }
-SentenceUnitImportDialog::SentenceUnitImportDialog(const QString &unit, QWidget *parent)
-    : LibraryImportDialog(ItemKind::Sentence, unit, {}, parent)
+SentenceUnitImportDialog::SentenceUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
+    : LibraryImportDialog(dialogs, hint, ItemKind::Sentence, unit, {}, parent)
 {
 }
-SentenceGroupImportDialog::SentenceGroupImportDialog(const QString &unit, const QString &group, QWidget *parent)
-    : LibraryImportDialog(ItemKind::Sentence, unit, group, parent)
+SentenceGroupImportDialog::SentenceGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+                                                      QWidget *parent)
+    : LibraryImportDialog(dialogs, hint, ItemKind::Sentence, unit, group, parent)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "userlib/LibraryImport.h"
+#include "data/library/LibraryImport.h"
 
 #include <QDialog>
 
@@ -23,16 +23,20 @@ class AnkiPackage;
 struct Collection;
 }
 
+class BalloonHint;
+class Dialogs;
 class SheetModel;
 
 // The spreadsheet import dialog: one design for words and sentences, into a
-// whole unit (split into numbered groups) or into one group.
+// whole unit (split into numbered groups) or into one group.  Its questions
+// and messages go through dialogs, its hints at the boxes through hint.
 class LibraryImportDialog : public QDialog
 {
     Q_OBJECT
 public:
     // group empty: into the unit, split by the group size.
-    LibraryImportDialog(ItemKind kind, const QString &unit, const QString &group, QWidget *parent = nullptr);
+    LibraryImportDialog(Dialogs &dialogs, BalloonHint &hint, ItemKind kind, const QString &unit, const QString &group,
+                        QWidget *parent = nullptr);
     ~LibraryImportDialog() override;
 
     ItemKind kind() const { return m_kind; }
@@ -84,6 +88,10 @@ private:
     QComboBox *meaningBox() const;
     void hintAt(QWidget *target, const QString &text);
     QString noun() const;
+    // Import and cancel off and the progress shown while an import runs.
+    void setRunning(bool running);
+    // "单词导入失败：…", with how many were kept before the failure.
+    QString failureText(const QString &failure, int written) const;
     // The Anki side of the dialog (LibraryImportDialogAnki.cpp).
     void buildAnkiPanel(QVBoxLayout *top);
     bool chooseAnkiFile(const QString &path); // false: not a package
@@ -94,6 +102,8 @@ private:
     std::unique_ptr<anki::AnkiPackage> m_anki;
     std::unique_ptr<anki::Collection> m_ankiCollection;
 
+    Dialogs &m_dialogs;
+    BalloonHint &m_hint;
     ItemKind m_kind;
     QString m_unit;
     QString m_group;
@@ -109,25 +119,27 @@ class WordUnitImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    WordUnitImportDialog(const QString &unit, QWidget *parent = nullptr);
+    WordUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
 };
 class WordGroupImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    WordGroupImportDialog(const QString &unit, const QString &group, QWidget *parent = nullptr);
+    WordGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+                           QWidget *parent = nullptr);
 };
 class SentenceUnitImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    SentenceUnitImportDialog(const QString &unit, QWidget *parent = nullptr);
+    SentenceUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
 };
 class SentenceGroupImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    SentenceGroupImportDialog(const QString &unit, const QString &group, QWidget *parent = nullptr);
+    SentenceGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+                               QWidget *parent = nullptr);
 };
 
 } // namespace vezi

@@ -3,13 +3,13 @@
 // notes as plain text, and the import through the Anki importer.
 #include "LibraryImportDialog.h"
 
-#include "anki/AnkiCollection.h"
-#include "anki/AnkiImport.h"
-#include "anki/AnkiPackage.h"
-#include "anki/FieldText.h"
+#include "media/anki/AnkiCollection.h"
+#include "media/anki/AnkiImport.h"
+#include "media/anki/AnkiPackage.h"
+#include "media/anki/FieldText.h"
 #include "core/Dialogs.h"
-#include "lessondata/db/Database.h"
-#include "ui/BalloonHint.h"
+#include "data/db/Database.h"
+#include "shell/BalloonHint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +93,7 @@ bool LibraryImportDialog::chooseAnkiFile(const QString &path)
         m_ankiCollection = std::move(collection);
     } catch (const anki::AnkiError &e) {
         QApplication::restoreOverrideCursor();
-        Dialogs::instance().message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
+        m_dialogs.message(QStringLiteral("提示"), e.message(), Dialogs::Icon::Warning);
         return true;
     }
     m_skipHeaderBox->hide();
@@ -174,7 +174,7 @@ void LibraryImportDialog::importAnki()
     }
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
+        m_dialogs.message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
         return;
     }
     const int typeIndex = m_sheetBox->currentIndex();
@@ -191,11 +191,8 @@ void LibraryImportDialog::importAnki()
     request.group = m_group;
     request.groupSize = m_groupSizeBox->value();
 
-    m_running = true;
-    m_importButton->setEnabled(false);
-    m_cancelButton->setEnabled(false);
     m_progressBar->setValue(0);
-    m_progressPanel->show();
+    setRunning(true);
     anki::AnkiImporter importer(*m_anki, *m_ankiCollection);
     // Reading and converting the recordings is the first half of the bar, writing the second.
     int phase = 0;
@@ -219,15 +216,9 @@ void LibraryImportDialog::importAnki()
         failure = e.message();
     }
     m_written += report.written;
-    m_running = false;
-    m_importButton->setEnabled(true);
-    m_cancelButton->setEnabled(true);
-    m_progressPanel->hide();
+    setRunning(false);
     if (!failure.isEmpty()) {
-        QString text = noun() + QStringLiteral("导入失败：") + failure;
-        if (report.written > 0)
-            text += QStringLiteral("\n已经导入的%1个").arg(report.written) + noun() + QStringLiteral("已保存。");
-        Dialogs::instance().message(QStringLiteral("提示"), text, Dialogs::Icon::Warning);
+        m_dialogs.message(QStringLiteral("提示"), failureText(failure, report.written), Dialogs::Icon::Warning);
         return;
     }
     QStringList notes;
@@ -245,7 +236,7 @@ void LibraryImportDialog::importAnki()
         notes << QStringLiteral("跳过：") + skipped.join(QStringLiteral("，"));
     if (report.withImages > 0)
         notes << QStringLiteral("%1条笔记中的图片未导入").arg(report.withImages);
-    Dialogs::instance().message(QStringLiteral("提示"),
+    m_dialogs.message(QStringLiteral("提示"),
                                 noun() + QStringLiteral("批量已导入完成!\n\n") + notes.join(u'\n'),
                                 unread > 0 ? Dialogs::Icon::Warning : Dialogs::Icon::Information);
     accept();

@@ -1,17 +1,16 @@
 #include "UserLibraryFrame.h"
 
-#include "ui/BalloonHint.h"
 #include "LibraryImportDialog.h"
-#include "app/ModuleRegistry.h"
-#include "app/MainWindow.h"
+#include "NamedListEditor.h"
 #include "core/Dialogs.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/DatasetModel.h"
-#include "lessondata/db/Query.h"
-#include "ui/Fonts.h"
+#include "data/db/Database.h"
+#include "data/db/DatasetModel.h"
+#include "data/db/Query.h"
+#include "shell/BalloonHint.h"
+#include "shell/Fonts.h"
+#include "shell/Services.h"
 
 #include <QEvent>
-#include <array>
 #include <cmath>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -68,20 +67,6 @@ private:
 namespace {
 const QString kTitle = QStringLiteral("提示");
 
-QString existsText(const QString &name)
-{
-    return QStringLiteral("『 ") + name + QStringLiteral(" 』已经存在，请重新输入！");
-}
-
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 QPushButton *bitButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
@@ -99,8 +84,8 @@ QTimer *oneShot(QObject *parent, const char *name)
 }
 } // namespace
 
-UserLibraryFrame::UserLibraryFrame(ItemKind kind, QWidget *owner)
-    : ModuleFrame(owner)
+UserLibraryFrame::UserLibraryFrame(ItemKind kind, Services &services, QWidget *owner)
+    : ModuleFrame(services, owner)
     , m_kind(kind)
 {
     setObjectName(kind == ItemKind::Word ? QStringLiteral("UserWordFrame") : QStringLiteral("UserSentenceFrame"));
@@ -110,10 +95,10 @@ UserLibraryFrame::UserLibraryFrame(ItemKind kind, QWidget *owner)
     m_loadUnitsTimer = oneShot(this, "Timer1");
     m_loadGroupsTimer = oneShot(this, "Timer2");
     m_loadEntriesTimer = oneShot(this, "Timer3");
-    connect(m_loadUnitsTimer, &QTimer::timeout, this, &UserLibraryFrame::loadUnits);
-    connect(m_loadGroupsTimer, &QTimer::timeout, this, &UserLibraryFrame::loadGroups);
     connect(m_loadEntriesTimer, &QTimer::timeout, this, &UserLibraryFrame::loadEntries);
     buildUi();
+    connect(m_loadUnitsTimer, &QTimer::timeout, m_units, &NamedListEditor::reload);
+    connect(m_loadGroupsTimer, &QTimer::timeout, m_groups, &NamedListEditor::reload);
 }
 
 UserLibraryFrame::~UserLibraryFrame() = default;
@@ -156,35 +141,7 @@ void UserLibraryFrame::buildUi()
 
     auto *strip = new QHBoxLayout;
     top->addLayout(strip);
-    m_listPanel = new QWidget(this);
-    m_listPanel->setFixedWidth(450);
-    auto *lists = new QHBoxLayout(m_listPanel);
-    lists->setContentsMargins(0, 0, 0, 0);
-    auto listColumn = [&](const QString &label, QListWidget *&list, const char *listName,
-                          std::array<QToolButton *, 4> buttons) {
-        auto *box = new QGroupBox(label, m_listPanel);
-        auto *v = new QVBoxLayout(box);
-        list = new QListWidget(box);
-        list->setObjectName(QString::fromLatin1(listName));
-        v->addWidget(list, 1);
-        auto *row = new QHBoxLayout;
-        for (QToolButton *b : buttons) {
-            b->setParent(box);
-            row->addWidget(b);
-        }
-        v->addLayout(row);
-        lists->addWidget(box, 1);
-    };
-    m_addUnitButton = speedButton(this, "sSpeedButton1", QStringLiteral("增加"));
-    m_renameUnitButton = speedButton(this, "sSpeedButton2", QStringLiteral("改名"));
-    m_deleteUnitButton = speedButton(this, "sSpeedButton3", QStringLiteral("删除"));
-    m_importIntoUnitButton = speedButton(this, "sSpeedButton12", QStringLiteral("导入"));
-    m_addGroupButton = speedButton(this, "sSpeedButton4", QStringLiteral("增加"));
-    m_renameGroupButton = speedButton(this, "sSpeedButton5", QStringLiteral("改名"));
-    m_deleteGroupButton = speedButton(this, "sSpeedButton6", QStringLiteral("删除"));
-    m_importIntoGroupButton = speedButton(this, "sSpeedButton13", QStringLiteral("导入"));
-    listColumn(c.unitListLabel, m_unitList, "sListBox1", {m_addUnitButton, m_renameUnitButton, m_deleteUnitButton, m_importIntoUnitButton});
-    listColumn(QStringLiteral("单元分组"), m_groupList, "sListBox2", {m_addGroupButton, m_renameGroupButton, m_deleteGroupButton, m_importIntoGroupButton});
+    buildLists();
     strip->addWidget(m_listPanel);
     strip->addSpacing(4);
 
@@ -232,12 +189,6 @@ void UserLibraryFrame::buildUi()
     buttons->addStretch(1);
     strip->addLayout(buttons);
 
-    connect(m_addUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::addUnitClicked);
-    connect(m_renameUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::renameUnitClicked);
-    connect(m_deleteUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::deleteUnitClicked);
-    connect(m_addGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::addGroupClicked);
-    connect(m_renameGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::renameGroupClicked);
-    connect(m_deleteGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::deleteGroupClicked);
     connect(m_importIntoUnitButton, &QToolButton::clicked, this, &UserLibraryFrame::importIntoUnitClicked);
     connect(m_importIntoGroupButton, &QToolButton::clicked, this, &UserLibraryFrame::importIntoGroupClicked);
     connect(m_addEntryButton, &QPushButton::clicked, this, &UserLibraryFrame::addEntryClicked);
@@ -245,14 +196,86 @@ void UserLibraryFrame::buildUi()
     connect(m_deleteEntryButton, &QPushButton::clicked, this, &UserLibraryFrame::deleteEntryClicked);
     connect(m_saveButton, &QPushButton::clicked, this, &UserLibraryFrame::saveClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &UserLibraryFrame::cancelClicked);
-    connect(m_unitList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling && row >= 0)
-            m_loadGroupsTimer->start();
-    });
-    connect(m_groupList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling && row >= 0)
-            m_loadEntriesTimer->start();
-    });
+}
+
+// The unit list and the group list: the same editor, told what a unit and a
+// group are.  A group's full name begins with its unit's.
+void UserLibraryFrame::buildLists()
+{
+    m_listPanel = new QWidget(this);
+    m_listPanel->setFixedWidth(450);
+    auto *lists = new QHBoxLayout(m_listPanel);
+    lists->setContentsMargins(0, 0, 0, 0);
+
+    NamedListEditor::Config unitSetup;
+    unitSetup.boxLabel = config().unitListLabel;
+    unitSetup.nameLabel = QStringLiteral("单元名称");
+    unitSetup.renameTitle = QStringLiteral("单元名改名");
+    unitSetup.renameLabel = QStringLiteral("新单元名称");
+    unitSetup.listName = "sListBox1";
+    unitSetup.buttonNames = {"sSpeedButton1", "sSpeedButton2", "sSpeedButton3", "sSpeedButton12"};
+    unitSetup.keepsLast = true;
+    unitSetup.renameFailureAsksAgain = true;
+    NamedListEditor::Hooks unitHooks;
+    unitHooks.canAdd = [] { return true; };
+    unitHooks.names = [this] { return library().units(); };
+    unitHooks.fullName = [](const QString &typed) { return typed; };
+    unitHooks.typedName = [](const QString &full) { return full; };
+    // A new unit's first group must not be taken either.
+    unitHooks.taken = [this](const QString &unit, bool adding) {
+        return library().unitExists(unit)
+            || (adding && !library().unitOfGroup(UserLibrary::numberedGroup(unit, 1)).isEmpty());
+    };
+    unitHooks.add = [this](const QString &unit) { library().addUnit(unit); };
+    unitHooks.rename = [this](const QString &from, const QString &to) { library().renameUnit(from, to); };
+    unitHooks.remove = [this](const QString &unit) {
+        library().deleteUnit(unit);
+        return true;
+    };
+    unitHooks.chosen = [this] { m_loadGroupsTimer->start(); };
+    unitHooks.removed = [this] {
+        m_groups->clear();
+        m_loadGroupsTimer->start();
+    };
+    m_units = new NamedListEditor(services().dialogs(), unitSetup, std::move(unitHooks), m_listPanel);
+
+    NamedListEditor::Config groupSetup;
+    groupSetup.boxLabel = QStringLiteral("单元分组");
+    groupSetup.nameLabel = QStringLiteral("组名称");
+    groupSetup.renameTitle = QStringLiteral("组名改名");
+    groupSetup.renameLabel = QStringLiteral("新组称");
+    groupSetup.listName = "sListBox2";
+    groupSetup.buttonNames = {"sSpeedButton4", "sSpeedButton5", "sSpeedButton6", "sSpeedButton13"};
+    NamedListEditor::Hooks groupHooks;
+    groupHooks.canAdd = [this] { return !currentUnit().isEmpty(); };
+    groupHooks.names = [this] { return library().groups(currentUnit()); };
+    groupHooks.fullName = [this](const QString &typed) { return currentUnit() + typed; };
+    groupHooks.typedName = [this](const QString &full) {
+        const QString unit = currentUnit();
+        return full.startsWith(unit) ? full.mid(unit.size()) : full;
+    };
+    groupHooks.taken = [this](const QString &group, bool) { return !library().unitOfGroup(group).isEmpty(); };
+    groupHooks.add = [this](const QString &group) { library().addGroup(currentUnit(), group); };
+    groupHooks.rename = [this](const QString &from, const QString &to) {
+        library().renameGroup(currentUnit(), from, to);
+    };
+    groupHooks.remove = [this](const QString &group) { return library().deleteGroup(currentUnit(), group); };
+    groupHooks.chosen = [this] { m_loadEntriesTimer->start(); };
+    groupHooks.removed = [this] { reloadEntries(0); };
+    m_groups = new NamedListEditor(services().dialogs(), groupSetup, std::move(groupHooks), m_listPanel);
+
+    lists->addWidget(m_units, 1);
+    lists->addWidget(m_groups, 1);
+    m_unitList = m_units->list();
+    m_addUnitButton = m_units->addButton();
+    m_renameUnitButton = m_units->renameButton();
+    m_deleteUnitButton = m_units->deleteButton();
+    m_importIntoUnitButton = m_units->importButton();
+    m_groupList = m_groups->list();
+    m_addGroupButton = m_groups->addButton();
+    m_renameGroupButton = m_groups->renameButton();
+    m_deleteGroupButton = m_groups->deleteButton();
+    m_importIntoGroupButton = m_groups->importButton();
 }
 
 Database &UserLibraryFrame::database()
@@ -273,7 +296,7 @@ UserLibrary &UserLibraryFrame::library()
 
 void UserLibraryFrame::showFailure(const QString &text)
 {
-    Dialogs::instance().message(kTitle, text, Dialogs::Icon::Warning);
+    services().dialogs().message(kTitle, text, Dialogs::Icon::Warning);
 }
 
 void UserLibraryFrame::start()
@@ -295,51 +318,12 @@ void UserLibraryFrame::cleanUp()
 
 QString UserLibraryFrame::currentUnit() const
 {
-    return m_unitList->currentItem() ? m_unitList->currentItem()->text() : QString();
+    return m_units->current();
 }
 
 QString UserLibraryFrame::currentGroup() const
 {
-    return m_groupList->currentItem() ? m_groupList->currentItem()->text() : QString();
-}
-
-void UserLibraryFrame::loadUnits()
-{
-    QStringList units;
-    try {
-        units = library().units();
-    } catch (const DbError &e) {
-        showFailure(e.message());
-        return;
-    }
-    if (units.isEmpty())
-        return;
-    m_filling = true;
-    m_unitList->clear();
-    m_unitList->addItems(units);
-    m_unitList->setCurrentRow(0);
-    m_filling = false;
-    m_deleteUnitButton->setEnabled(units.size() > 1);
-    m_loadGroupsTimer->start();
-}
-
-void UserLibraryFrame::loadGroups()
-{
-    QStringList groups;
-    try {
-        groups = library().groups(currentUnit());
-    } catch (const DbError &e) {
-        showFailure(e.message());
-        return;
-    }
-    if (groups.isEmpty())
-        return;
-    m_filling = true;
-    m_groupList->clear();
-    m_groupList->addItems(groups);
-    m_groupList->setCurrentRow(0);
-    m_filling = false;
-    m_loadEntriesTimer->start();
+    return m_groups->current();
 }
 
 void UserLibraryFrame::loadEntries()
@@ -503,13 +487,13 @@ void UserLibraryFrame::saveClicked()
     const bool words = m_kind == ItemKind::Word;
     if (text.isEmpty()) {
         textBox()->setFocus();
-        BalloonHint::shared()->showFor(textBox(), QPoint(textBox()->width() / 3, 0),
+        services().hint().showFor(textBox(), QPoint(textBox()->width() / 3, 0),
                                        words ? QStringLiteral("请输入韩语单词！") : QStringLiteral("请输入韩语句子！"));
         return;
     }
     if (meaning.isEmpty()) {
         meaningBox()->setFocus();
-        BalloonHint::shared()->showFor(meaningBox(), QPoint(meaningBox()->width() / 3, 0),
+        services().hint().showFor(meaningBox(), QPoint(meaningBox()->width() / 3, 0),
                                        words ? QStringLiteral("请输入词意，没有词意的单词不能保存！")
                                              : QStringLiteral("请输入句意，没有句意的句子不能保存！"));
         return;
@@ -526,7 +510,7 @@ void UserLibraryFrame::saveClicked()
         typed.meaning = meaning;
         const QString refused = lib.unstorableReason(typed);
         if (!refused.isEmpty()) {
-            Dialogs::instance().message(kTitle, refused, Dialogs::Icon::Warning);
+            services().dialogs().message(kTitle, refused, Dialogs::Icon::Warning);
             return;
         }
         const bool checkDuplicate = m_mode == Mode::Adding || text != m_startText.trimmed();
@@ -534,7 +518,7 @@ void UserLibraryFrame::saveClicked()
             const QString question = m_mode == Mode::Adding
                 ? noun + QStringLiteral("『") + text + QStringLiteral("』已经存在，是否还要增加到") + noun + QStringLiteral("库中？")
                 : noun + QStringLiteral("『") + text + QStringLiteral("』已经存在，是否将修改后的") + noun + QStringLiteral("保存？");
-            if (!Dialogs::instance().question(kTitle, question))
+            if (!services().dialogs().question(kTitle, question))
                 return;
         }
         LibraryEntry entry;
@@ -576,7 +560,7 @@ void UserLibraryFrame::focusAfterCancel()
 
 void UserLibraryFrame::deleteEntryClicked()
 {
-    if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除当前这条记录吗？")))
+    if (!services().dialogs().question(kTitle, QStringLiteral("确认要删除当前这条记录吗？")))
         return;
     if (!m_entryQuery->isActive() || m_entryQuery->isEmpty())
         return;
@@ -589,192 +573,6 @@ void UserLibraryFrame::deleteEntryClicked()
     } catch (const DbError &e) {
         showFailure(e.message());
     }
-}
-
-// ---------------------------------------------------------------- units
-
-void UserLibraryFrame::addUnitClicked()
-{
-    for (;;) {
-        const auto answer = Dialogs::instance().input(QStringLiteral("请输入"), QStringLiteral("单元名称"), QString());
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            showHint(QStringLiteral("单元名称不能为空！"));
-            return;
-        }
-        try {
-            if (!m_unitList->findItems(name, Qt::MatchExactly).isEmpty() || library().unitExists(name)
-                || !library().unitOfGroup(UserLibrary::numberedGroup(name, 1)).isEmpty()) {
-                showHint(existsText(name));
-                continue;
-            }
-            library().addUnit(name);
-        } catch (const DbError &e) {
-            showFailure(e.message());
-            return;
-        }
-        m_filling = true;
-        m_unitList->addItem(name);
-        m_unitList->setCurrentRow(m_unitList->count() - 1);
-        m_filling = false;
-        m_deleteUnitButton->setEnabled(m_unitList->count() > 1);
-        m_loadGroupsTimer->start();
-        return;
-    }
-}
-
-void UserLibraryFrame::renameUnitClicked()
-{
-    const QString old = currentUnit();
-    if (old.isEmpty())
-        return;
-    for (;;) {
-        const auto answer = Dialogs::instance().input(QStringLiteral("单元名改名"), QStringLiteral("新单元名称"), old);
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            showHint(QStringLiteral("单元名称不能为空！"));
-            return;
-        }
-        if (name == old)
-            return;
-        try {
-            if (library().unitExists(name)) {
-                showHint(existsText(name));
-                continue;
-            }
-            library().renameUnit(old, name);
-        } catch (const DbError &e) {
-            showHint(e.message());
-            continue;
-        }
-        m_unitList->currentItem()->setText(name);
-        m_loadGroupsTimer->start();
-        return;
-    }
-}
-
-void UserLibraryFrame::deleteUnitClicked()
-{
-    const QString unit = currentUnit();
-    if (unit.isEmpty() || m_unitList->count() <= 1)
-        return;
-    if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除『 ") + unit + QStringLiteral(" 』的所有数据吗？")))
-        return;
-    try {
-        library().deleteUnit(unit);
-    } catch (const DbError &e) {
-        showFailure(e.message());
-        return;
-    }
-    const int row = m_unitList->currentRow();
-    m_filling = true;
-    m_groupList->clear();
-    delete m_unitList->takeItem(row);
-    m_unitList->setCurrentRow(std::min(row, m_unitList->count() - 1));
-    m_filling = false;
-    m_deleteUnitButton->setEnabled(m_unitList->count() > 1);
-    m_loadGroupsTimer->start();
-}
-
-// ---------------------------------------------------------------- groups
-
-void UserLibraryFrame::addGroupClicked()
-{
-    const QString unit = currentUnit();
-    if (unit.isEmpty())
-        return;
-    for (;;) {
-        const auto answer = Dialogs::instance().input(QStringLiteral("请输入"), QStringLiteral("组名称"), QString());
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            showHint(QStringLiteral("组名称不能为空！"));
-            return;
-        }
-        const QString full = unit + name;
-        try {
-            if (!m_groupList->findItems(full, Qt::MatchExactly).isEmpty() || !library().unitOfGroup(full).isEmpty()) {
-                showHint(existsText(name));
-                continue;
-            }
-            library().addGroup(unit, full);
-        } catch (const DbError &e) {
-            showFailure(e.message());
-            return;
-        }
-        m_filling = true;
-        m_groupList->addItem(full);
-        m_groupList->setCurrentRow(m_groupList->count() - 1);
-        m_filling = false;
-        m_deleteGroupButton->setEnabled(true);
-        m_loadEntriesTimer->start();
-        return;
-    }
-}
-
-void UserLibraryFrame::renameGroupClicked()
-{
-    const QString unit = currentUnit();
-    const QString old = currentGroup();
-    if (old.isEmpty())
-        return;
-    const QString oldSuffix = old.startsWith(unit) ? old.mid(unit.size()) : old;
-    for (;;) {
-        const auto answer = Dialogs::instance().input(QStringLiteral("组名改名"), QStringLiteral("新组称"), oldSuffix);
-        if (!answer)
-            return;
-        const QString name = answer->trimmed();
-        if (name.isEmpty()) {
-            showHint(QStringLiteral("组名称不能为空！"));
-            return;
-        }
-        const QString full = unit + name;
-        if (full == old)
-            return;
-        try {
-            if (!library().unitOfGroup(full).isEmpty()) {
-                showHint(existsText(name));
-                continue;
-            }
-            library().renameGroup(unit, old, full);
-        } catch (const DbError &e) {
-            showFailure(e.message());
-            return;
-        }
-        m_groupList->currentItem()->setText(full);
-        m_loadEntriesTimer->start();
-        return;
-    }
-}
-
-void UserLibraryFrame::deleteGroupClicked()
-{
-    const QString unit = currentUnit();
-    const QString group = currentGroup();
-    if (group.isEmpty())
-        return;
-    if (!Dialogs::instance().question(kTitle, QStringLiteral("确认要删除『 ") + group + QStringLiteral(" 』的所有数据吗？")))
-        return;
-    bool removed = false;
-    try {
-        removed = library().deleteGroup(unit, group);
-    } catch (const DbError &e) {
-        showFailure(e.message());
-        return;
-    }
-    if (removed) {
-        const int row = m_groupList->currentRow();
-        m_filling = true;
-        delete m_groupList->takeItem(row);
-        m_groupList->setCurrentRow(std::min(row, m_groupList->count() - 1));
-        m_filling = false;
-    }
-    reloadEntries(0);
 }
 
 // ---------------------------------------------------------------- import
@@ -795,8 +593,8 @@ void UserLibraryFrame::openImport(bool intoGroup)
     const QString group = currentGroup();
     if (unit.isEmpty() || (intoGroup && group.isEmpty()))
         return;
-    LibraryImportDialog form(m_kind, unit, intoGroup ? group : QString(), this);
-    QWidget *area = MainWindow::instance() ? MainWindow::instance()->workArea() : parentWidget();
+    LibraryImportDialog form(services().dialogs(), services().hint(), m_kind, unit, intoGroup ? group : QString(), this);
+    QWidget *area = services().workArea(parentWidget());
     if (area) {
         const QPoint origin = area->mapToGlobal(QPoint(0, 0));
         form.move(origin.x() + int(std::lround((area->width() - form.width()) / 2.0)),
@@ -809,13 +607,13 @@ void UserLibraryFrame::openImport(bool intoGroup)
 
 // ---------------------------------------------------------------- the two modules
 
-UserWordLibraryFrame::UserWordLibraryFrame(QWidget *owner)
-    : UserLibraryFrame(ItemKind::Word, owner)
+UserWordLibraryFrame::UserWordLibraryFrame(Services &services, QWidget *parent)
+    : UserLibraryFrame(ItemKind::Word, services, parent)
 {
 }
 
-UserSentenceLibraryFrame::UserSentenceLibraryFrame(QWidget *owner)
-    : UserLibraryFrame(ItemKind::Sentence, owner)
+UserSentenceLibraryFrame::UserSentenceLibraryFrame(Services &services, QWidget *parent)
+    : UserLibraryFrame(ItemKind::Sentence, services, parent)
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ModuleFrame.h"
-#include "userlib/UserLibrary.h"
+#include "shell/ModuleFrame.h"
+#include "data/library/UserLibrary.h"
 
 #include <QPointer>
 #include <memory>
@@ -19,6 +19,7 @@ namespace vezi {
 
 class Query;
 class EntryGridModel;
+class NamedListEditor;
 
 // The learner's own library screen: units, the groups of the chosen unit and
 // the entries of the chosen group, with the editor below.  One component for
@@ -29,7 +30,7 @@ class UserLibraryFrame : public ModuleFrame
 public:
     enum class Mode { Browse = 0, Adding = 1, Editing = 2 };
 
-    UserLibraryFrame(ItemKind kind, QWidget *owner);
+    UserLibraryFrame(ItemKind kind, Services &services, QWidget *owner);
     ~UserLibraryFrame() override;
 
     void start() override;
@@ -41,12 +42,6 @@ public:
     QString currentGroup() const;
 
     // Handlers (the buttons call them).
-    void addUnitClicked();
-    void renameUnitClicked();
-    void deleteUnitClicked();
-    void addGroupClicked();
-    void renameGroupClicked();
-    void deleteGroupClicked();
     void importIntoUnitClicked();
     void importIntoGroupClicked();
     void addEntryClicked();
@@ -66,10 +61,9 @@ private:
     };
 
     void buildUi();
+    void buildLists();
     Database &database();
     UserLibrary &library();
-    void loadUnits();
-    void loadGroups();
     void loadEntries();
     void showCurrentEntry();
     void setEditing(bool editing);
@@ -90,7 +84,6 @@ private:
     Mode m_mode = Mode::Browse;
     QString m_startText;
     qint64 m_editId = 0;
-    bool m_filling = false;
 
 public:
     // Components; objectName() keeps the name the skin table and tests use.
@@ -116,6 +109,9 @@ public:
     QTimer *m_loadEntriesTimer = nullptr;
 
 private:
+    // The unit list and the group list with their buttons.
+    NamedListEditor *m_units = nullptr;
+    NamedListEditor *m_groups = nullptr;
     QWidget *m_listPanel = nullptr;
     EntryGridModel *m_model = nullptr;
     std::vector<EditorField> m_fields;
@@ -125,14 +121,14 @@ class UserWordLibraryFrame : public UserLibraryFrame
 {
     Q_OBJECT
 public:
-    explicit UserWordLibraryFrame(QWidget *owner);
+    explicit UserWordLibraryFrame(Services &services, QWidget *parent = nullptr);
 };
 
 class UserSentenceLibraryFrame : public UserLibraryFrame
 {
     Q_OBJECT
 public:
-    explicit UserSentenceLibraryFrame(QWidget *owner);
+    explicit UserSentenceLibraryFrame(Services &services, QWidget *parent = nullptr);
 };
 
 } // namespace vezi

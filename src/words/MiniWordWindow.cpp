@@ -1,43 +1,39 @@
 #include "MiniWordWindow.h"
 
-#include "PlayWordSound.h"
-#include "WordDrillStore.h"
-#include "app/BarFrames.h"
-#include "app/LessonClient.h"
-#include "app/ModuleFrame.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "app/MainWindow.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
+#include "media/PlayWordSound.h"
+#include "data/WordDrillStore.h"
+#include "shell/AutoSpeakController.h"
+#include "shell/LessonClient.h"
+#include "shell/ModuleFrame.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
+#include "media/Channel.h"
+#include "media/PlaybackHub.h"
+#include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/NamedWidgets.h"
-#include "ui/BalloonHint.h"
-#include "ui/Fonts.h"
-#include "ui/LessonLoadTimer.h"
-#include "ui/LessonPopupMenu.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/SelectBook.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/NamedWidgets.h"
+#include "shell/BalloonHint.h"
+#include "shell/Fonts.h"
+#include "shell/LessonLoadTimer.h"
+#include "shell/LessonPopupMenu.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -52,21 +48,12 @@ using namespace widgets;
 const QString kSection = QStringLiteral("MiniWord");
 const QString kLessonMenuCaption = QStringLiteral("选择课程");
 constexpr int kLessonMenuPosition = 3;
-constexpr int kNavigationButton = 3; // "迷你单词" in the word group
-
-QPointer<MiniWordWindow> g_form;
-
-
-IniFile &ini()
-{
-    return IniFile::shared();
-}
 
 // The pause between playbacks in seconds, with the default the speaking
 // cycle uses, so the menu shows and changes the pause actually waited.
-int pauseSeconds()
+int pauseSeconds(const IniFile &settings)
 {
-    return ini().readInteger(kSection, QStringLiteral("JGTime"), 2);
+    return settings.readInteger(kSection, QStringLiteral("JGTime"), 2);
 }
 
 QAction *action(QMenu *menu, const char *name, const QString &caption, bool checkable = false)
@@ -85,52 +72,15 @@ QMenu *subMenu(QMenu *menu, const char *name, const QString &caption)
     return sub;
 }
 
-// The main window's word group lets its "迷你单词" button spring back up.
-void releaseNavigationButton()
+LessonClient *activeClient(ModuleHost &host)
 {
-    MainWindow *main = MainWindow::instance();
-    BarFrame *bar = main ? main->openGroupFrame() : nullptr;
-    if (!bar || bar->objectName() != u"BarFrame2")
-        return;
-    QToolButton *button = bar->button(kNavigationButton);
-    if (!button || !button->isChecked())
-        return;
-    // An exclusive group refuses to uncheck its checked button.
-    QButtonGroup *group = button->group();
-    const bool exclusive = group && group->exclusive();
-    if (group)
-        group->setExclusive(false);
-    button->setChecked(false);
-    if (group)
-        group->setExclusive(exclusive);
-}
-
-LessonClient *activeClient()
-{
-    ModuleHost *host = ModuleHost::instance();
-    return host ? dynamic_cast<LessonClient *>(host->activeFrame()) : nullptr;
+    return dynamic_cast<LessonClient *>(host.activeFrame());
 }
 } // namespace
 
-MiniWordWindow *MiniWordWindow::instance()
-{
-    if (!g_form) {
-        g_form = new MiniWordWindow;
-        // The window belongs to the program's set of forms: it goes with the
-        // main window.
-        if (MainWindow *main = MainWindow::instance())
-            connect(main, &QObject::destroyed, g_form.data(), [] { delete g_form.data(); });
-    }
-    return g_form.data();
-}
-
-MiniWordWindow *MiniWordWindow::existing()
-{
-    return g_form.data();
-}
-
-MiniWordWindow::MiniWordWindow()
+MiniWordWindow::MiniWordWindow(Services &services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_services(services)
 {
     setObjectName(QStringLiteral("MiniForm"));
     setWindowTitle(QStringLiteral("迷你窗口"));
@@ -139,19 +89,17 @@ MiniWordWindow::MiniWordWindow()
     connect(m_drillQuery, &Dataset::afterScroll, this, &MiniWordWindow::showCurrent);
 
     m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
-    m_speakKoreanTimer = timer(this, "AutoSpeakTimer01", 1);
-    m_speakChineseTimer = timer(this, "AutoSpeakTimer02", 1);
-    m_nextWordTimer = timer(this, "AutoSpeakTimer03", 1);
+    m_autoSpeak = new AutoSpeakController(kSection, this);
     m_hintTimer = timer(this, "Timer_Hint", 2000);
-    connect(m_speakKoreanTimer, &QTimer::timeout, this, &MiniWordWindow::speakKorean);
-    connect(m_speakChineseTimer, &QTimer::timeout, this, &MiniWordWindow::speakChinese);
-    connect(m_nextWordTimer, &QTimer::timeout, this, &MiniWordWindow::speakNextItem);
     connect(m_hintTimer, &QTimer::timeout, this, &MiniWordWindow::showMenuHint);
 
-    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer);
     // The window takes the lesson player over while a sound may still be
     // playing; the end of that sound must not start a second cycle.
-    m_cycle->usesSwallow = true;
+    m_autoSpeak->cycle().usesSwallow = true;
+    m_autoSpeak->running = [this] { return autoPlay(); };
+    m_autoSpeak->moveToNext = [this] { return moveToNextWord(); };
+    m_autoSpeak->fillCounts = [this](AutoSpeakCycle &cycle) { fillCycleCounts(cycle); };
+    connect(m_autoSpeak, &AutoSpeakController::speak, this, &MiniWordWindow::playCurrent);
 
     m_menuService = std::make_unique<LessonMenuService>(
         [](QString *menuFile, QString *userFile, QByteArray *password) {
@@ -169,15 +117,18 @@ MiniWordWindow::MiniWordWindow()
 
 MiniWordWindow::~MiniWordWindow()
 {
-    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer, m_hintTimer})
+    m_autoSpeak->halt();
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_hintTimer})
         t->stop();
-    if (AboutWindow *about = AboutWindow::instance())
-        if (about->playbackHub())
-            about->playbackHub()->unregisterModule(ModuleCode::MiniWord);
+    m_services.hub().unregisterModule(ModuleCode::MiniWord);
     if (m_shown)
-        if (ModuleHost *host = ModuleHost::instance())
-            host->setAutoPlay(false);
+        setAutoPlay(false);
     m_menuService->waitForBuilds();
+}
+
+AutoSpeakCycle &MiniWordWindow::cycle()
+{
+    return m_autoSpeak->cycle();
 }
 
 void MiniWordWindow::buildUi()
@@ -286,44 +237,42 @@ void MiniWordWindow::showEvent(QShowEvent *event)
 void MiniWordWindow::formShow()
 {
     m_shown = true;
-    ModuleHost *host = ModuleHost::instance();
-    AboutWindow *about = AboutWindow::instance();
+    ModuleHost &host = m_services.host();
+    AutoSpeakCycle &cycle = m_autoSpeak->cycle();
 
     // The module left in the main window stays alive but gives up the
     // lesson player: stop what it plays and its armed speaking timers.
-    m_cycle->swallowNextEnd = false;
-    const bool wasPlaying = about && about->soundPlay()->playerStatus(3) != SoundPlay::Idle;
-    if (host && host->activeModuleCode() != ModuleCode::MiniWord)
-        m_previousCode = host->activeModuleCode();
-    if (LessonClient *client = activeClient()) {
+    cycle.swallowNextEnd = false;
+    const bool wasPlaying = m_services.player().playerStatus(LessonChannel) != SoundPlay::Idle;
+    if (host.activeModuleCode() != ModuleCode::MiniWord)
+        m_previousCode = host.activeModuleCode();
+    if (LessonClient *client = activeClient(host)) {
         for (ItemKind kind : {ItemKind::Word, ItemKind::Sentence})
             if (client->lessonSlot(kind))
                 client->stopForLessonChange(kind);
     }
-    if (host && host->activeFrame()) {
+    if (host.activeFrame()) {
         for (const char *name : {"AutoSpeakTimer01", "AutoSpeakTimer02", "AutoSpeakTimer03"})
-            if (auto *t = host->activeFrame()->findChild<QTimer *>(QString::fromLatin1(name)))
+            if (auto *t = host.activeFrame()->findChild<QTimer *>(QString::fromLatin1(name)))
                 t->stop();
     }
     stopLessonPlayer();
     if (wasPlaying) {
-        m_cycle->soundKind = AutoSpeakCycle::Korean;
-        m_cycle->swallowNextEnd = true;
+        cycle.soundKind = AutoSpeakCycle::Korean;
+        cycle.swallowNextEnd = true;
     }
 
-    if (host)
-        host->setActiveModuleCode(ModuleCode::MiniWord);
-    if (about && about->playbackHub())
-        about->playbackHub()->registerCycle(ModuleCode::MiniWord, m_cycle.get());
+    host.setActiveModuleCode(ModuleCode::MiniWord);
+    m_services.hub().registerCycle(ModuleCode::MiniWord, &cycle);
 
-    m_names = readLessonNames(ini(), kSection, QString());
+    m_names = readLessonNames(m_services.settings(), kSection, QString());
     selectBook(ItemKind::Word, m_names.book);
     startMenuBuild();
     readState();
 
     setAutoPlay(true);
     m_lessonLoadTimer->start(1);
-    if (host && host->showsHints())
+    if (host.showsHints())
         m_hintTimer->start(2000);
 }
 
@@ -342,30 +291,29 @@ void MiniWordWindow::returnClicked()
 void MiniWordWindow::formClose()
 {
     m_shown = false;
-    BalloonHint::shared()->hideHint();
+    m_services.hint().hideHint();
     setAutoPlay(false);
-    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer, m_hintTimer})
+    m_autoSpeak->halt();
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_hintTimer})
         t->stop();
     m_popupMenu->removeAction(m_lessonMenu->menuAction());
     m_drillQuery->close();
 
-    if (AboutWindow *about = AboutWindow::instance())
-        if (about->playbackHub())
-            about->playbackHub()->unregisterModule(ModuleCode::MiniWord);
+    m_services.hub().unregisterModule(ModuleCode::MiniWord);
     // Back to the module left in the main window: its code, and the word
     // book it holds if this window pointed the word database elsewhere.
-    if (ModuleHost *host = ModuleHost::instance())
-        if (host->activeModuleCode() == ModuleCode::MiniWord)
-            host->setActiveModuleCode(m_previousCode);
-    if (LessonClient *client = activeClient(); client && client->lessonSlot(ItemKind::Word)) {
+    ModuleHost &host = m_services.host();
+    if (host.activeModuleCode() == ModuleCode::MiniWord)
+        host.setActiveModuleCode(m_previousCode);
+    if (LessonClient *client = activeClient(host); client && client->lessonSlot(ItemKind::Word)) {
         const QString book = client->currentLesson(ItemKind::Word).book;
         if (!book.isEmpty() && book != m_names.book)
             selectBook(ItemKind::Word, book);
     }
 
-    if (MainWindow *main = MainWindow::instance())
-        main->show();
-    releaseNavigationButton();
+    if (QWidget *area = m_services.workArea())
+        area->window()->show();
+    Q_EMIT hidden();
 }
 
 void MiniWordWindow::applicationStateChanged(Qt::ApplicationState state)
@@ -386,18 +334,19 @@ void MiniWordWindow::applicationStateChanged(Qt::ApplicationState state)
 
 void MiniWordWindow::readState()
 {
-    m_names = readLessonNames(ini(), kSection, QString());
-    resetCounts();
-    m_speakChinese = ini().readBool(kSection, QStringLiteral("SpeakChinese"), true);
-    m_randomOrder = ini().readBool(kSection, QStringLiteral("RandomOrder"), true);
-    m_mute = ini().readBool(kSection, QStringLiteral("Mute"), false);
+    m_names = readLessonNames(m_services.settings(), kSection, QString());
+    m_autoSpeak->refillCounts();
+    m_speakChinese = m_services.settings().readBool(kSection, QStringLiteral("SpeakChinese"), true);
+    m_randomOrder = m_services.settings().readBool(kSection, QStringLiteral("RandomOrder"), true);
+    m_mute = m_services.settings().readBool(kSection, QStringLiteral("Mute"), false);
 }
 
-void MiniWordWindow::resetCounts()
+void MiniWordWindow::fillCycleCounts(AutoSpeakCycle &cycle) const
 {
     // A count below 1 would never reach the end of its word.
-    m_cycle->koreanCount = std::max(1, ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
-    m_cycle->chineseCount = std::max(1, ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
+    const IniFile &settings = m_services.settings();
+    cycle.koreanCount = std::max(1, settings.readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
+    cycle.chineseCount = std::max(1, settings.readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
 }
 
 void MiniWordWindow::showCurrent()
@@ -420,13 +369,12 @@ void MiniWordWindow::clearLabels()
 
 bool MiniWordWindow::autoPlay() const
 {
-    return ModuleHost::instance() && ModuleHost::instance()->autoPlay();
+    return m_services.host().autoPlay();
 }
 
 void MiniWordWindow::setAutoPlay(bool on)
 {
-    if (ModuleHost *host = ModuleHost::instance())
-        host->setAutoPlay(on);
+    m_services.host().setAutoPlay(on);
 }
 
 // ---- lesson loading and the speaking cycle -----------------------------
@@ -448,77 +396,67 @@ void MiniWordWindow::loadLesson()
     }
     m_drillQuery->first();
     showCurrent();
-    if (autoPlay()) {
-        resetCounts();
-        m_speakKoreanTimer->start(1);
-    }
+    if (autoPlay())
+        m_autoSpeak->begin(1);
 }
 
 void MiniWordWindow::playCurrent(int kind)
 {
-    AboutWindow *about = AboutWindow::instance();
-    const int speed = ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0;
-    const bool played = about && PlayWordSound(*about->soundPlay(), *m_drillQuery, kind, m_mute, speed);
+    const int speed = m_services.host().playbackSpeed();
+    const bool played = PlayWordSound(m_services.player(), *m_drillQuery, kind, m_mute, speed);
     // A word without this recording plays nothing and no end arrives: take
     // the step its end would have taken, so the loop goes on.
     if (!played && autoPlay() && m_drillQuery->isActive() && !m_drillQuery->isEmpty())
-        m_cycle->step(ini());
+        m_autoSpeak->cycle().step(m_services.settings());
 }
 
 void MiniWordWindow::speakKorean()
 {
-    m_speakKoreanTimer->stop();
-    if (!autoPlay())
-        return;
-    m_cycle->soundKind = AutoSpeakCycle::Korean;
-    playCurrent(0);
+    m_autoSpeak->speakKorean();
 }
 
 void MiniWordWindow::speakChinese()
 {
-    m_speakChineseTimer->stop();
-    if (!autoPlay())
-        return;
-    m_cycle->soundKind = AutoSpeakCycle::Chinese;
-    playCurrent(1);
+    m_autoSpeak->speakChinese();
 }
 
 void MiniWordWindow::speakNextItem()
 {
-    m_nextWordTimer->stop();
-    if (!autoPlay())
-        return;
+    m_autoSpeak->speakNextItem();
+}
+
+// The loop goes round the lesson without end; false (the cycle waits) while
+// no lesson is loaded.
+bool MiniWordWindow::moveToNextWord()
+{
     Query &q = *m_drillQuery;
     if (!q.isActive() || q.isEmpty())
-        return;
+        return false;
     if (q.recNo() >= q.recordCount())
         q.first();
     else
         q.next();
-    resetCounts();
-    m_speakKoreanTimer->start(1);
+    return true;
 }
 
 void MiniWordWindow::stopLessonPlayer()
 {
-    AboutWindow *about = AboutWindow::instance();
-    if (!about)
-        return;
-    SoundPlay &player = *about->soundPlay();
-    if (player.playerStatus(3) == SoundPlay::Idle)
+    SoundPlay &player = m_services.player();
+    if (player.playerStatus(LessonChannel) == SoundPlay::Idle)
         return;
     // The stop's end notice arrives later; the cycle lets it pass.
-    m_cycle->soundKind = AutoSpeakCycle::Korean;
-    m_cycle->swallowNextEnd = true;
-    player.stopSound(3);
-    player.closeSound(3);
+    AutoSpeakCycle &cycle = m_autoSpeak->cycle();
+    cycle.soundKind = AutoSpeakCycle::Korean;
+    cycle.swallowNextEnd = true;
+    player.stopSound(LessonChannel);
+    player.closeSound(LessonChannel);
 }
 
 // ---- the pop-up menu ---------------------------------------------------
 
 void MiniWordWindow::popupAt(const QPoint &globalPos)
 {
-    BalloonHint::shared()->hideHint();
+    m_services.hint().hideHint();
     m_popupMenu->popup(globalPos);
 }
 
@@ -530,8 +468,8 @@ void MiniWordWindow::refreshMenu()
     m_randomOrderAction->setChecked(m_randomOrder);
     m_speakChineseAction->setChecked(m_speakChinese);
     m_muteAction->setChecked(m_mute);
-    const int count = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
-    const int interval = pauseSeconds();
+    const int count = m_services.settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    const int interval = pauseSeconds(m_services.settings());
     m_repeatCountAction->setText(QStringLiteral("发音次数[") + QString::number(count) + QStringLiteral("]"));
     m_intervalAction->setText(QStringLiteral("间隔时间[") + QString::number(interval) + QStringLiteral("]"));
     m_fewerRepeatsAction->setEnabled(count >= 2);
@@ -550,8 +488,8 @@ void MiniWordWindow::autoPlayClicked()
 void MiniWordWindow::stopClicked()
 {
     setAutoPlay(false);
-    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer})
-        t->stop();
+    m_lessonLoadTimer->stop();
+    m_autoSpeak->halt();
 }
 
 void MiniWordWindow::randomOrderClicked()
@@ -559,7 +497,7 @@ void MiniWordWindow::randomOrderClicked()
     const bool on = m_randomOrderAction->isChecked();
     stopClicked();
     m_randomOrder = on;
-    ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
+    m_services.settings().writeBool(kSection, QStringLiteral("RandomOrder"), on);
     readState();
     clearLabels();
 }
@@ -567,7 +505,7 @@ void MiniWordWindow::randomOrderClicked()
 void MiniWordWindow::speakChineseClicked()
 {
     m_speakChinese = m_speakChineseAction->isChecked();
-    ini().writeBool(kSection, QStringLiteral("SpeakChinese"), m_speakChinese);
+    m_services.settings().writeBool(kSection, QStringLiteral("SpeakChinese"), m_speakChinese);
 }
 
 void MiniWordWindow::muteClicked()
@@ -577,31 +515,31 @@ void MiniWordWindow::muteClicked()
 
 void MiniWordWindow::moreRepeatsClicked()
 {
-    const int count = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
-    ini().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), std::max(1, count + 1));
+    const int count = m_services.settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    m_services.settings().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), std::max(1, count + 1));
     refreshMenu();
 }
 
 void MiniWordWindow::fewerRepeatsClicked()
 {
-    const int count = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    const int count = m_services.settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
     if (count >= 2)
-        ini().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), count - 1);
+        m_services.settings().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), count - 1);
     refreshMenu();
 }
 
 void MiniWordWindow::longerIntervalClicked()
 {
-    const int interval = pauseSeconds();
-    ini().writeInteger(kSection, QStringLiteral("JGTime"), std::max(1, interval + 1));
+    const int interval = pauseSeconds(m_services.settings());
+    m_services.settings().writeInteger(kSection, QStringLiteral("JGTime"), std::max(1, interval + 1));
     refreshMenu();
 }
 
 void MiniWordWindow::shorterIntervalClicked()
 {
-    const int interval = pauseSeconds();
+    const int interval = pauseSeconds(m_services.settings());
     if (interval >= 2)
-        ini().writeInteger(kSection, QStringLiteral("JGTime"), interval - 1);
+        m_services.settings().writeInteger(kSection, QStringLiteral("JGTime"), interval - 1);
     refreshMenu();
 }
 
@@ -643,10 +581,9 @@ void MiniWordWindow::chooseLesson(const LessonChoice &choice)
         return;
     m_names = {choice.bookName, choice.unitName, choice.lessonName};
     selectBook(ItemKind::Word, choice.bookName);
-    writeLessonKeys(ini(), kSection, QString(), choice);
+    writeLessonKeys(m_services.settings(), kSection, QString(), choice);
     // The lesson in hand stops at once; the new one starts from its first word.
-    for (QTimer *t : {m_speakKoreanTimer, m_speakChineseTimer, m_nextWordTimer})
-        t->stop();
+    m_autoSpeak->halt();
     stopLessonPlayer();
     setAutoPlay(true);
     m_lessonLoadTimer->start(1);
@@ -662,7 +599,7 @@ void MiniWordWindow::showMenuHint()
         return;
     const QPoint spot(int(std::lround(m_panel->width() * 5 / 7.0)),
                       int(std::lround(m_panel->height() / 3.0)));
-    BalloonHint::shared()->showFor(m_panel, spot, QStringLiteral("点击这里，有选择菜单！"),
+    m_services.hint().showFor(m_panel, spot, QStringLiteral("点击这里，有选择菜单！"),
                                    QStringLiteral("提示："), 5000);
 }
 

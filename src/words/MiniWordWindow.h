@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/AutoSpeakCycle.h"
-#include "lessondata/LessonMenu.h"
+#include "media/AutoSpeakCycle.h"
+#include "data/LessonMenu.h"
 
 #include <QWidget>
 #include <memory>
@@ -14,28 +14,28 @@ class QTimer;
 
 namespace vezi {
 
+class AutoSpeakController;
 class LessonLoadTimer;
 class LessonPopupMenu;
 class Query;
+class Services;
 
 // "迷你窗口": a small borderless strip on top of every window that plays the
 // words of one lesson in an endless loop while the main window is hidden.
 // Everything is controlled from its pop-up menu, the
 // lesson from that menu's "选择课程" sub-menu.  Settings: section MiniWord;
 // drill table: WordMiniTemp; playback ends reach it through the playback hub
-// under module code 6.
+// under module code 6.  The program's services make the one window on
+// first use and keep it.
 class MiniWordWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The window (made on first use; it goes when the main window goes).
-    static MiniWordWindow *instance();
-    // The window if it was made, else nullptr.
-    static MiniWordWindow *existing();
+    explicit MiniWordWindow(Services &services);
     ~MiniWordWindow() override;
 
     Query *drill() const { return m_drillQuery; }
-    AutoSpeakCycle &cycle() { return *m_cycle; }
+    AutoSpeakCycle &cycle();
     QMenu *popupMenu() const { return m_popupMenu; }
     LessonPopupMenu *lessonMenu() const { return m_lessonMenu; }
     LessonNames lesson() const { return m_names; }
@@ -56,6 +56,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     // A finished lesson sub-menu was put into the pop-up menu.
     void lessonMenuAttached();
+    // The window closed and handed the lesson player back to the main
+    // window (shown again): the "迷你单词" navigation button springs back.
+    void hidden();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,7 +66,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    MiniWordWindow();
     void buildUi();
     void buildMenu();
     void formShow();
@@ -77,7 +79,8 @@ private:
     void attachLessonMenu(const std::shared_ptr<const LessonMenuTree> &tree);
     void stopLessonPlayer();
     void playCurrent(int kind);
-    void resetCounts();
+    void fillCycleCounts(AutoSpeakCycle &cycle) const;
+    bool moveToNextWord();
     bool autoPlay() const;
     void setAutoPlay(bool on);
     void applicationStateChanged(Qt::ApplicationState state);
@@ -116,14 +119,12 @@ private:
     QAction *m_returnAction = nullptr;
     LessonPopupMenu *m_lessonMenu = nullptr;
 
+    Services &m_services;
     LessonLoadTimer *m_lessonLoadTimer = nullptr;
-    QTimer *m_speakKoreanTimer = nullptr;
-    QTimer *m_speakChineseTimer = nullptr;
-    QTimer *m_nextWordTimer = nullptr;
+    AutoSpeakController *m_autoSpeak = nullptr;
     QTimer *m_hintTimer = nullptr;
 
     Query *m_drillQuery = nullptr;
-    std::unique_ptr<AutoSpeakCycle> m_cycle;
     std::unique_ptr<LessonMenuService> m_menuService;
 
     LessonNames m_names; // the lesson being played

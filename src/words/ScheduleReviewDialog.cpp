@@ -1,16 +1,16 @@
 #include "ScheduleReviewDialog.h"
 
-#include "PlayWordSound.h"
-#include "app/AboutWindow.h"
+#include "media/PlayWordSound.h"
+#include "media/SoundPlay.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "stats/StatisticsPage.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,8 +34,9 @@ int localOffset()
 
 } // namespace
 
-ScheduleReviewDialog::ScheduleReviewDialog(Database &user, QWidget *parent)
+ScheduleReviewDialog::ScheduleReviewDialog(Services &services, Database &user, QWidget *parent)
     : QDialog(parent)
+    , m_services(services)
     , m_user(user)
     , m_store(std::make_unique<ReviewStore>(user))
 {
@@ -94,15 +95,15 @@ ScheduleReviewDialog::~ScheduleReviewDialog() = default;
 bool ScheduleReviewDialog::start()
 {
     try {
-        const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
+        const ScheduleSettings settings = ScheduleSettings::read(m_services.settings());
         m_session = std::make_unique<ReviewSession>(*m_store, settings, nowMs, localOffset());
         if (m_session->start() == 0) {
-            Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("今天没有需要复习的内容。"),
+            m_services.dialogs().message(QStringLiteral("提示"), QStringLiteral("今天没有需要复习的内容。"),
                                         Dialogs::Icon::Information);
             return false;
         }
     } catch (const DbError &e) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("复习记录无法读取：") + e.message(),
+        m_services.dialogs().message(QStringLiteral("提示"), QStringLiteral("复习记录无法读取：") + e.message(),
                                     Dialogs::Icon::Warning);
         return false;
     }
@@ -113,7 +114,7 @@ bool ScheduleReviewDialog::start()
 void ScheduleReviewDialog::showCurrent()
 {
     if (!m_session || m_session->atEnd()) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("今日复习已完成！"),
+        m_services.dialogs().message(QStringLiteral("提示"), QStringLiteral("今日复习已完成！"),
                                     Dialogs::Icon::Information);
         accept();
         return;
@@ -149,7 +150,7 @@ void ScheduleReviewDialog::gradeClicked(int rating)
     try {
         m_session->grade(Rating(rating), int(qMin<qint64>(m_shownFor.elapsed(), 60000)));
     } catch (const DbError &e) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("复习记录无法保存：") + e.message(),
+        m_services.dialogs().message(QStringLiteral("提示"), QStringLiteral("复习记录无法保存：") + e.message(),
                                     Dialogs::Icon::Warning);
         return;
     }
@@ -158,8 +159,7 @@ void ScheduleReviewDialog::gradeClicked(int rating)
 
 void ScheduleReviewDialog::speakCurrent()
 {
-    AboutWindow *about = AboutWindow::instance();
-    if (!about || !about->soundPlay() || !m_session || m_session->atEnd())
+    if (!m_session || m_session->atEnd())
         return;
     // The card as a one-row data set the word player understands: with the
     // item's recording when it has one (every bundled item), else the speech
@@ -179,14 +179,15 @@ void ScheduleReviewDialog::speakCurrent()
     m_speech->setParam(QStringLiteral("Sound"), recording.isEmpty() ? QVariant() : QVariant(recording));
     try {
         m_speech->open();
-        PlayWordSound(*about->soundPlay(), *m_speech, 0, false, 0);
+        PlayWordSound(m_services.player(), *m_speech, 0, false, 0);
     } catch (const DbError &) {
         // Nothing to speak; the card is still shown.
     }
 }
 
-TodayReviewButton::TodayReviewButton(QWidget *parent)
+TodayReviewButton::TodayReviewButton(Services &services, QWidget *parent)
     : QPushButton(parent)
+    , m_services(services)
 {
     setObjectName(QStringLiteral("TodayReviewButton"));
     setText(QStringLiteral("今日复习"));
@@ -200,7 +201,7 @@ void TodayReviewButton::refresh()
         return;
     try {
         ReviewStore store(*user);
-        const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
+        const ScheduleSettings settings = ScheduleSettings::read(m_services.settings());
         const DailySession c =
             DailyQueue::counts(store, StudyDay(nowMs(), localOffset()), settings);
         setText(QStringLiteral("今日复习\n到期 %1　新 %2")
@@ -215,16 +216,16 @@ void TodayReviewButton::refresh()
 
 void TodayReviewButton::openSession()
 {
-    openTodayReview(window());
+    openTodayReview(m_services, window());
     refresh();
 }
 
-void openTodayReview(QWidget *parent)
+void openTodayReview(Services &services, QWidget *parent)
 {
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user)
         return;
-    ScheduleReviewDialog dialog(*user, parent);
+    ScheduleReviewDialog dialog(services, *user, parent);
     if (dialog.start())
         dialog.exec();
 }
@@ -235,44 +236,20 @@ void TodayReviewButton::showEvent(QShowEvent *event)
     refresh();
 }
 
-QWidget *makeTodayReviewRow(QWidget *parent)
+QWidget *makeTodayReviewRow(Services &services, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("TodayReviewRow"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new TodayReviewButton(row));
+    layout->addWidget(new TodayReviewButton(services, row));
     auto *stats = new QPushButton(QStringLiteral("学习统计"), row);
     stats->setObjectName(QStringLiteral("StatisticsButton"));
-    QObject::connect(stats, &QPushButton::clicked, row, [row] { showStatistics(row->window()); });
+    QObject::connect(stats, &QPushButton::clicked, row, [&services] {
+        services.modules().runCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand));
+    });
     layout->addWidget(stats);
     return row;
-}
-
-void showStatistics(QWidget *parent)
-{
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!user)
-        return;
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("StatisticsForm"));
-    dialog.setWindowTitle(QStringLiteral("学习统计"));
-    dialog.resize(900, 580);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *page = new StatisticsPage(&dialog);
-    layout->addWidget(page);
-    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(close);
-    try {
-        ReviewStore store(*user);
-        page->load(store, StudyDay(nowMs(), localOffset()), localOffset());
-    } catch (const DbError &e) {
-        Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("复习记录无法读取：") + e.message(),
-                                    Dialogs::Icon::Warning);
-        return;
-    }
-    dialog.exec();
 }
 
 } // namespace vezi

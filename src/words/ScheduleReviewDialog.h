@@ -1,7 +1,7 @@
 #pragma once
 
-#include "schedule/ItemRecordings.h"
-#include "schedule/ReviewSession.h"
+#include "data/schedule/ItemRecordings.h"
+#include "data/schedule/ReviewSession.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -16,6 +16,7 @@ namespace vezi {
 
 class Database;
 class Query;
+class Services;
 
 // "今日复习": the day's due and new words and sentences on the recall screen.
 // The word is shown (and spoken); "显示答案" reveals the meaning, and one of
@@ -24,7 +25,7 @@ class ScheduleReviewDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ScheduleReviewDialog(Database &user, QWidget *parent = nullptr);
+    ScheduleReviewDialog(Services &services, Database &user, QWidget *parent = nullptr);
     ~ScheduleReviewDialog() override;
 
     // Loads today's cards; false (with a message shown) when none are due or
@@ -39,6 +40,7 @@ public:
 private:
     void showCurrent();
 
+    Services &m_services;
     Database &m_user;
     std::unique_ptr<ReviewStore> m_store;
     std::unique_ptr<ReviewSession> m_session;
@@ -61,20 +63,22 @@ class TodayReviewButton : public QPushButton
 {
     Q_OBJECT
 public:
-    explicit TodayReviewButton(QWidget *parent = nullptr);
+    explicit TodayReviewButton(Services &services, QWidget *parent = nullptr);
     void refresh();
     void openSession();
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    Services &m_services;
 };
 
 // Opens today's review session over parent (a message when nothing is due
 // or the schedule cannot be read).
-void openTodayReview(QWidget *parent);
-// The home page's row: "今日复习" and "学习统计".
-QWidget *makeTodayReviewRow(QWidget *parent);
-// Opens the statistics page over parent (a message when it cannot be read).
-void showStatistics(QWidget *parent);
+void openTodayReview(Services &services, QWidget *parent);
+// The home page's row: "今日复习" and "学习统计" (the program's statistics
+// command).
+QWidget *makeTodayReviewRow(Services &services, QWidget *parent);
 
 } // namespace vezi

@@ -2,7 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "schedule/DailyQueue.h"
+#include "data/schedule/DailyQueue.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -14,13 +14,15 @@
 
 namespace vezi {
 
-ScheduleSettingsDialog::ScheduleSettingsDialog(QWidget *parent)
+ScheduleSettingsDialog::ScheduleSettingsDialog(IniFile &settings, Dialogs &dialogs, QWidget *parent)
     : QDialog(parent)
+    , m_settings(settings)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("ScheduleSettingsForm"));
     setWindowTitle(QStringLiteral("复习设置"));
     setModal(true);
-    const ScheduleSettings s = ScheduleSettings::read(IniFile::shared());
+    const ScheduleSettings s = ScheduleSettings::read(m_settings);
     m_newPerDay = new QSpinBox(this);
     m_newPerDay->setObjectName(QStringLiteral("NewPerDaySpin"));
     m_newPerDay->setRange(0, 9999);
@@ -67,9 +69,8 @@ void ScheduleSettingsDialog::done(int result)
         s.reviewsPerDay = m_reviewsPerDay->value();
         s.desiredRetention = m_retention->value();
         s.fuzz = m_fuzz->isChecked();
-        if (!s.write(IniFile::shared())) {
-            Dialogs::instance().message(QStringLiteral("提示"), QStringLiteral("复习设置无法保存。"),
-                                        Dialogs::Icon::Warning);
+        if (!s.write(m_settings)) {
+            m_dialogs.message(QStringLiteral("提示"), QStringLiteral("复习设置无法保存。"), Dialogs::Icon::Warning);
             return;
         }
     }

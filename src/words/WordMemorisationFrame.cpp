@@ -1,36 +1,31 @@
 #include "WordMemorisationFrame.h"
 
-#include "ui/AnswerDiffView.h"
-#include "ui/LessonPickerLabel.h"
-#include "PlayWordSound.h"
-#include "WordDrillStore.h"
-#include "app/MainDatabases.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "app/FullScreenWindow.h"
-#include "app/MainWindow.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
+#include "shell/AnswerDiffView.h"
+#include "media/PlayWordSound.h"
+#include "data/WordDrillStore.h"
+#include "data/MainDatabases.h"
+#include "shell/AutoSpeakController.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
+#include "media/Channel.h"
+#include "media/SoundPlay.h"
+#include "media/SoundRecorder.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/NamedWidgets.h"
-#include "ui/BalloonHint.h"
-#include "ui/DrillFrameParts.h"
-#include "ui/DrillGrid.h"
-#include "ui/Fonts.h"
-#include "ui/LessonHint.h"
-#include "ui/LessonLoadTimer.h"
-#include "audio/SoundRecorder.h"
-#include "ui/PronunciationResultView.h"
-#include "ui/RecordingPanel.h"
-#include "ui/SpeakSettingsPanel.h"
-#include "ui/Skin.h"
-#include "ui/SpectrumView.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/NamedWidgets.h"
+#include "shell/BalloonHint.h"
+#include "shell/DrillFrameParts.h"
+#include "shell/DrillGrid.h"
+#include "shell/Fonts.h"
+#include "shell/LessonLoadTimer.h"
+#include "shell/PronunciationResultView.h"
+#include "shell/RecordingPanel.h"
+#include "shell/SpeakSettingsPanel.h"
+#include "shell/Skin.h"
+#include "shell/SpectrumView.h"
 
 #include <QCheckBox>
 #include <QIcon>
@@ -70,11 +65,6 @@ const QString kStudy = QStringLiteral(" 请大声朗读三遍，并认真记忆�
 const QStringList kModeCaptions{QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
                                 QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};
 
-IniFile &ini()
-{
-    return IniFile::shared();
-}
-
 // The word panel and the meaning panel of the follow-read, word-by-word and
 // spelling pages each take this share (in %) of the page height; the other
 // controls share the rest.
@@ -98,26 +88,18 @@ QWidget *panelOf(QWidget *page, std::initializer_list<QWidget *> widgets, QLayou
 
 } // namespace
 
-WordMemorisationFrame::WordMemorisationFrame(QWidget *owner)
-    : ModuleFrame(owner)
+WordMemorisationFrame::WordMemorisationFrame(Services &services, QWidget *parent)
+    : DrillFrame(services, {QStringLiteral("WordFrame01"), kSection, ItemKind::Word, ModuleCode::WordFrame01}, parent)
 {
-    setObjectName(QStringLiteral("WordFrame01"));
-    m_drillQuery = new Query(Database::memory(), this);
-    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_hintSkipsFullScreen = true;
     m_tick = [] { return QDateTime::currentMSecsSinceEpoch(); };
     buildUi();
-    m_cycle = std::make_unique<AutoSpeakCycle>(kSection, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer);
     // Ends of playbacks count only for this module's own running cycle.
-    m_cycle->firstPageShowing = [this] { return cycling() && m_modePages->currentIndex() == 0; };
-    connect(m_drillQuery, &Dataset::afterScroll, this, &WordMemorisationFrame::afterScroll);
+    cycle().firstPageShowing = [this] { return cycleRuns() && m_modePages->currentIndex() == 0; };
+    connect(drill(), &Dataset::afterScroll, this, &WordMemorisationFrame::afterScroll);
 }
 
-WordMemorisationFrame::~WordMemorisationFrame()
-{
-    if (AboutWindow *about = AboutWindow::instance())
-        if (about->playbackHub())
-            about->playbackHub()->unregisterModule(ModuleCode::WordFrame01);
-}
+WordMemorisationFrame::~WordMemorisationFrame() = default;
 
 void WordMemorisationFrame::buildUi()
 {
@@ -126,9 +108,7 @@ void WordMemorisationFrame::buildUi()
     // Settings panel.
     m_settingsPanel = named(new QFrame(this), "sPanel1");
     auto *side = new QVBoxLayout(m_settingsPanel);
-    m_lessonLabel = named(new LessonPickerLabel(m_settingsPanel), "SelLessonLabel");
-    m_lessonLabel->setCursor(Qt::PointingHandCursor);
-    m_lessonLabel->installEventFilter(this);
+    makeLessonLabel(m_settingsPanel);
     m_currentModeLabel = named(new QLabel(m_settingsPanel), "LearnPositionLabel");
     side->addWidget(m_lessonLabel);
     side->addWidget(new QLabel(QStringLiteral("当前位置:"), m_settingsPanel));
@@ -147,7 +127,7 @@ void WordMemorisationFrame::buildUi()
     SpeakSettingsPanel::Options speakOptions;
     speakOptions.section = kSection;
     speakOptions.loading = [this] { return m_loading; };
-    m_speak = new SpeakSettingsPanel(speakOptions, m_settingsPanel);
+    m_speak = new SpeakSettingsPanel(services(), speakOptions, m_settingsPanel);
     side->addWidget(m_speak);
     side->addStretch();
     connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
@@ -161,20 +141,13 @@ void WordMemorisationFrame::buildUi()
     root->addWidget(m_modePages, 1);
     root->addWidget(m_settingsPanel);
 
-    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
+    makeLessonLoadTimer(1);
     m_speakTimer = timer(this, "Speak_Timer", 100);
-    m_speakKoreanTimer = timer(this, "AutoSpeakTimer01", 1);
-    m_speakChineseTimer = timer(this, "AutoSpeakTimer02", 1);
-    m_nextItemTimer = timer(this, "AutoSpeakTimer03", 1);
-    m_lessonHintTimer = timer(this, "Timer_Hint", 2000);
+    makeAutoSpeak();
     m_countdownTimer = named(new QTimer(this), "ZC_JSTimer");
     m_countdownTimer->setInterval(100);
     m_spellingNextTimer = timer(this, "PX_Timer", 1500);
     connect(m_speakTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakCurrent);
-    connect(m_speakKoreanTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakKorean);
-    connect(m_speakChineseTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakChinese);
-    connect(m_nextItemTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakNextItem);
-    connect(m_lessonHintTimer, &QTimer::timeout, this, &WordMemorisationFrame::showPickerHint);
     connect(m_countdownTimer, &QTimer::timeout, this, &WordMemorisationFrame::countdownTick);
     connect(m_spellingNextTimer, &QTimer::timeout, this, &WordMemorisationFrame::nextSpellingWord);
 }
@@ -215,9 +188,9 @@ QWidget *WordMemorisationFrame::buildBrowsePage()
     connect(m_stopButton, &QPushButton::clicked, this, &WordMemorisationFrame::stopClicked);
     connect(m_previousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
     connect(m_nextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(m_fullScreenButton, &QPushButton::clicked, this, [] { FullScreenWindow::instance()->showFullScreen(); });
+    connect(m_fullScreenButton, &QPushButton::clicked, this, [this] { this->services().fullScreen().open(); });
     connect(m_saveToLibraryButton, &QPushButton::clicked, this, [this] {
-        if (QMenu *menu = FullScreenWindow::userWordMenu())
+        if (QMenu *menu = this->services().fullScreen().userWordMenu())
             menu->popup(m_saveToLibraryButton->mapToGlobal(QPoint(0, m_saveToLibraryButton->height())));
     });
     return page;
@@ -267,8 +240,7 @@ QWidget *WordMemorisationFrame::buildFollowPage()
                        static_cast<QWidget *>(m_markFollowedButton), static_cast<QWidget *>(m_followSpeakButton)})
         buttons->addWidget(w);
     rest->addLayout(buttons);
-    AboutWindow *about = AboutWindow::instance();
-    m_recording = new RecordingPanel(about ? about->soundRecorder() : nullptr,
+    m_recording = new RecordingPanel(&services().recorder(),
                                      QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
     // The score of the last recording sits beside the recording controls.
     auto *recordRow = new QHBoxLayout;
@@ -277,15 +249,13 @@ QWidget *WordMemorisationFrame::buildFollowPage()
     recordRow->addWidget(m_score, 0, Qt::AlignTop);
     rest->addLayout(recordRow);
     layout->addLayout(rest, kRestShare);
-    if (about) {
-        // "对比" plays the word (lesson channel 3), then the recording on the
-        // effects channel.
-        m_score->setPlayback(about->soundPlay(), 3, 2, true);
-        connect(about->soundRecorder(), &SoundRecorder::recordingFinalizationDone, this, [this](int result) {
-            if (result == SoundRecorder::Finalised && m_recording->isVisibleTo(this))
-                scoreFollowRecording();
-        });
-    }
+    // "对比" plays the word on the lesson channel, then the recording on the
+    // effects channel.
+    m_score->setPlayback(&services().player(), LessonChannel, EffectsChannel, true);
+    connect(&services().recorder(), &SoundRecorder::recordingFinalizationDone, this, [this](int result) {
+        if (result == SoundRecorder::Finalised && m_recording->isVisibleTo(this))
+            scoreFollowRecording();
+    });
     connect(m_recording, &RecordingPanel::aboutToToggleRecording, m_score, &PronunciationResultView::clear);
     connect(m_followPreviousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
     connect(m_followNextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
@@ -293,9 +263,9 @@ QWidget *WordMemorisationFrame::buildFollowPage()
     connect(m_markFollowedButton, &QPushButton::clicked, this, [this] {
         if (!hasWord())
             return;
-        m_drillQuery->edit();
-        m_drillQuery->setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
-        m_drillQuery->post();
+        drill()->edit();
+        drill()->setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
+        drill()->post();
         m_followedMark->show();
     });
     return page;
@@ -314,7 +284,7 @@ QWidget *WordMemorisationFrame::buildJudgePage()
         connect(m_judgeSubModeButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
-            ini().writeInteger(kSection, QStringLiteral("ZC_Learn_Mode"), i + 1);
+            settings().writeInteger(kSection, QStringLiteral("ZC_Learn_Mode"), i + 1);
             applySubMode(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, i + 1);
         });
     }
@@ -378,7 +348,7 @@ QWidget *WordMemorisationFrame::buildSpellPage()
         connect(m_spellSubModeButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
-            ini().writeInteger(kSection, QStringLiteral("PX_Learn_Mode"), i + 1);
+            settings().writeInteger(kSection, QStringLiteral("PX_Learn_Mode"), i + 1);
             applySubMode(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, i + 1);
             if (currentMode() == Spelling)
                 m_answerEdit->setFocus();
@@ -424,14 +394,9 @@ void WordMemorisationFrame::start()
     m_loading = true;
     m_speak->showKoreanCaption();
     m_recording->prepare();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        if (SkinManager *skin = about->skinManager())
-            applySkin(*skin);
-        about->playbackHub()->registerCycle(ModuleCode::WordFrame01, m_cycle.get());
-    }
-
-    m_names = readLessonNames(ini(), kSection, QString());
-    selectBook(ItemKind::Word, m_names.book);
+    applySkin(services().skin());
+    registerCycle();
+    readLesson();
 
     m_speak->showCounts(1, 1, 2);
     m_speak->showSpeed();
@@ -440,8 +405,8 @@ void WordMemorisationFrame::start()
     m_speak->showChecks(true, true, false);
     m_lessonLabel->setText(m_names.lesson);
 
-    const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
-    const int wz = ini().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+    const int finish = settings().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
+    const int wz = settings().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
     if (finish == 0) {
         openMode(Browse);
     } else if (finish == 1) {
@@ -452,41 +417,27 @@ void WordMemorisationFrame::start()
         for (QPushButton *b : {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton})
             setModePicture(b, DonePicture);
         m_currentModeLabel->setText(kModeCaptions[0]);
-        QString caption = MainWindow::instance() ? MainWindow::instance()->windowTitle() : QString();
-        Dialogs::instance().message(caption + QStringLiteral("提示"),
-                                    m_names.lesson + QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"),
-                                    Dialogs::Icon::Warning);
+        showLessonFinished(QStringLiteral(" 在智能记忆中已学习完！可选择新内容进行学习。"));
     }
     m_loading = false;
     m_started = true;
-    if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
-        m_lessonHintTimer->start(2000);
+    armLessonHint();
 }
 
 void WordMemorisationFrame::cleanUp()
 {
     m_lessonLoadTimer->stop();
-    for (QTimer *t : {m_speakTimer, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer, m_countdownTimer, m_spellingNextTimer, m_lessonHintTimer})
+    m_autoSpeak->halt();
+    for (QTimer *t : {m_speakTimer, m_countdownTimer, m_spellingNextTimer, m_hintTimer})
         t->stop();
-    if (MainDatabases *dbs = MainWindow::instance() ? MainWindow::instance()->databases() : nullptr) {
-        try {
-            WordDrill::saveOnClose(WordDrill::Module::FirstMemory, currentMode(), *m_drillQuery, ini(),
-                                   *dbs->unfinishedDatabase);
-        } catch (const std::exception &e) {
-            showHint(QStringLiteral("未学完的单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
-        }
-    }
-    m_drillQuery->close();
+    saveUnfinished(WordDrill::Module::FirstMemory, currentMode());
+    drill()->close();
     m_cycling = false;
     setAutoPlay(false);
     m_neighbours.clear();
     m_recording->discard();
     m_score->clear();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->playbackHub()->unregisterModule(ModuleCode::WordFrame01);
-        about->soundPlay()->stopSound(3);
-        about->soundPlay()->closeSound(3);
-    }
+    releaseLessonPlayer();
 }
 
 int WordMemorisationFrame::currentMode() const
@@ -528,12 +479,12 @@ void WordMemorisationFrame::openMode(int mode)
             const QSignalBlocker chinese(m_speak->speakChinese());
             const QSignalBlocker mute(m_speak->thirdCheck());
             m_speak->speakChinese()->setEnabled(true);
-            m_speak->speakChinese()->setChecked(ini().readBool(kSection, QStringLiteral("SpeakChinese"), true));
-            m_speak->thirdCheck()->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), false));
+            m_speak->speakChinese()->setChecked(settings().readBool(kSection, QStringLiteral("SpeakChinese"), true));
+            m_speak->thirdCheck()->setChecked(settings().readBool(kSection, QStringLiteral("Mute"), false));
         }
         m_currentModeLabel->setText(kModeCaptions[0]);
-        ini().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
-        m_wordGrid->setDataset(m_drillQuery, {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
+        settings().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+        m_wordGrid->setDataset(drill(), {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
                               {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
     } else {
         // These modes speak each word once, in Korean, with sound: shown on
@@ -555,11 +506,11 @@ void WordMemorisationFrame::openMode(int mode)
         m_wordGrid->setDataset(nullptr, {}, {});
         if (mode == WordByWord) {
             setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
-            const int sub = ini().readInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
+            const int sub = settings().readInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
             if (sub >= 1 && sub <= 3)
                 m_judgeSubModeButtons[sub - 1]->setChecked(true);
         } else if (mode == Spelling) {
-            const int sub = ini().readInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
+            const int sub = settings().readInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
             if (sub >= 1 && sub <= 3)
                 m_spellSubModeButtons[sub - 1]->setChecked(true);
         }
@@ -579,12 +530,12 @@ void WordMemorisationFrame::loadLesson()
     m_loading = true;
     bool restored = false;
     int restoredRow = 0;
-    MainDatabases *dbs = MainWindow::instance() ? MainWindow::instance()->databases() : nullptr;
+    MainDatabases *dbs = services().databases();
     try {
         if (dbs && currentMode() != Browse) {
-            restoredRow = ini().readInteger(kSection, QStringLiteral("RecordWZ"), 0);
-            const auto r = WordDrill::resumeCheck(WordDrill::Module::FirstMemory, currentMode(), *m_drillQuery,
-                                                  ini(), *dbs->unfinishedDatabase);
+            restoredRow = settings().readInteger(kSection, QStringLiteral("RecordWZ"), 0);
+            const auto r = WordDrill::resumeCheck(WordDrill::Module::FirstMemory, currentMode(), *drill(),
+                                                  settings(), *dbs->unfinishedDatabase);
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
                 m_total = r.total;
@@ -596,7 +547,7 @@ void WordMemorisationFrame::loadLesson()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*m_drillQuery, *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
+            const auto r = WordDrill::fill(*drill(), *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
                                            [this](int total) { m_browsePositionLabel->setText(QStringLiteral("1/") + QString::number(total)); });
             m_total = r.total;
@@ -609,10 +560,10 @@ void WordMemorisationFrame::loadLesson()
     }
     m_grades.begin(currentMode() == Spelling ? DrillGrades::Drill::Spelling : DrillGrades::Drill::WordJudging,
                    ItemKind::Word, m_names.book, m_names.lesson);
-    m_drillQuery->first();
+    drill()->first();
     if (restored && currentMode() == FollowRead && restoredRow > 1) {
-        m_drillQuery->first();
-        m_drillQuery->moveBy(restoredRow - 1);
+        drill()->first();
+        drill()->moveBy(restoredRow - 1);
     }
     presentCurrentPage();
     m_loading = false;
@@ -620,7 +571,7 @@ void WordMemorisationFrame::loadLesson()
 
 void WordMemorisationFrame::presentCurrentPage()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     const int row = q.isEmpty() ? 0 : q.recNo();
     switch (currentMode()) {
     case Browse:
@@ -634,8 +585,8 @@ void WordMemorisationFrame::presentCurrentPage()
         m_stopButton->setEnabled(false);
         m_previousButton->setEnabled(false);
         m_nextButton->setEnabled(true);
-        DrillParts::mirrorToFullScreen(m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *m_drillQuery);
-        DrillParts::focusDisplay(m_wordGrid);
+        DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
+        DrillParts::focusDisplay(services(), m_wordGrid);
         m_lastClickedRow = row;
         break;
     case FollowRead: {
@@ -672,7 +623,7 @@ void WordMemorisationFrame::presentCurrentPage()
 
 void WordMemorisationFrame::afterScroll()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (!q.isActive() || q.state() != Dataset::State::Browse)
         return;
     switch (currentMode()) {
@@ -719,16 +670,16 @@ void WordMemorisationFrame::afterScroll()
 
 void WordMemorisationFrame::showBrowseWord(bool withPartOfSpeech)
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     m_browseWordLabel->setText(q.text(QStringLiteral("DanCi")));
     m_browseMeaningLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
     m_browsePositionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
-    DrillParts::mirrorToFullScreen(m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *m_drillQuery);
+    DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
 }
 
 void WordMemorisationFrame::showFollowWord()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     for (QLabel *l : {m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel, m_nextWordLabel})
         l->clear();
     const int row = q.isEmpty() ? 0 : q.recNo();
@@ -741,7 +692,7 @@ void WordMemorisationFrame::showFollowWord()
     m_followRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
     m_followMeaningLabel->setText(WordDrill::meaningText(q));
     m_followedMark->setVisible(q.text(QStringLiteral("GD_Flag")) == QStringLiteral("1"));
-    if (ini().readBool(kSection, QStringLiteral("GD_YX_WX_Disp"), true)) {
+    if (settings().readBool(kSection, QStringLiteral("GD_YX_WX_Disp"), true)) {
         if (row >= 2 && row - 2 < m_neighbours.size())
             m_previousWordLabel->setText(m_neighbours[row - 2]);
         if (row < m_neighbours.size())
@@ -753,7 +704,7 @@ void WordMemorisationFrame::showFollowWord()
 
 void WordMemorisationFrame::fillJudgeLabels(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     word->clear();
     roman->clear();
     meaning->clear();
@@ -790,7 +741,7 @@ int WordMemorisationFrame::spellSubMode() const
 
 void WordMemorisationFrame::updateProgress()
 {
-    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
+    const int rows = drill()->isActive() ? drill()->recordCount() : 0;
     const QString done = QStringLiteral("完成:") + QString::number(m_total - rows);
     const QString total = QStringLiteral("总共:") + QString::number(m_total);
     m_judgeDoneLabel->setText(done);
@@ -801,21 +752,27 @@ void WordMemorisationFrame::updateProgress()
 
 // ---- browse mode and the auto-speak cycle ------------------------------
 
-bool WordMemorisationFrame::autoPlay() const
-{
-    return ModuleHost::instance() && ModuleHost::instance()->autoPlay();
-}
-
-bool WordMemorisationFrame::cycling() const
+// This module's cycle runs (and the shared flag is set).
+bool WordMemorisationFrame::cycleRuns() const
 {
     return m_cycling && autoPlay();
+}
+
+void WordMemorisationFrame::speakCycleItem(int kind)
+{
+    playCurrent(kind);
+}
+
+void WordMemorisationFrame::stopCycle()
+{
+    stopClicked();
 }
 
 void WordMemorisationFrame::showModePictures()
 {
     QPushButton *buttons[] = {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton};
     for (int mode = Browse; mode <= Spelling; ++mode) {
-        const int mark = ini().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0);
+        const int mark = settings().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0);
         setModePicture(buttons[mode - 1], mode == currentMode() ? CurrentPicture : mark != 0 ? DonePicture : PlainPicture);
     }
 }
@@ -826,21 +783,15 @@ void WordMemorisationFrame::setModePicture(QPushButton *button, int picture)
     button->setIcon(DrillParts::modeIcon(picture));
 }
 
-void WordMemorisationFrame::setAutoPlay(bool on)
-{
-    if (ModuleHost *host = ModuleHost::instance())
-        host->setAutoPlay(on);
-}
-
 bool WordMemorisationFrame::hasWord() const
 {
     // The drill stays closed when the lesson's book could not be opened.
-    return m_drillQuery->isActive() && !m_drillQuery->isEmpty();
+    return drill()->isActive() && !drill()->isEmpty();
 }
 
 void WordMemorisationFrame::setBrowseButtons()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (autoPlay()) {
         m_previousButton->setEnabled(false);
         m_nextButton->setEnabled(false);
@@ -858,14 +809,17 @@ void WordMemorisationFrame::playClicked()
     m_nextButton->setEnabled(false);
     m_settingsPanel->setEnabled(false);
     m_stopButton->setEnabled(true);
-    if (FullScreenWindow *fs = FullScreenWindow::existing())
-        fs->setPlayingMenus(true);
-    DrillParts::focusDisplay(m_wordGrid);
-    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
-    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
+    services().fullScreen().setPlayingMenus(true);
+    DrillParts::focusDisplay(services(), m_wordGrid);
     m_cycling = true;
     setAutoPlay(true);
-    m_speakKoreanTimer->start();
+    m_autoSpeak->begin();
+}
+
+void WordMemorisationFrame::fillCycleCounts(AutoSpeakCycle &cycle) const
+{
+    cycle.koreanCount = settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
+    cycle.chineseCount = settings().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
 }
 
 void WordMemorisationFrame::stopClicked()
@@ -873,53 +827,16 @@ void WordMemorisationFrame::stopClicked()
     m_cycling = false;
     // A pause that is still running would otherwise speak later, as soon as
     // anyone sets the shared auto-play flag again.
-    for (QTimer *t : {m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer})
-        t->stop();
+    m_autoSpeak->halt();
     m_playButton->setText(QStringLiteral("播放"));
     m_playButton->setEnabled(true);
     m_stopButton->setEnabled(false);
     m_settingsPanel->setEnabled(true);
     setAutoPlay(false);
     setBrowseButtons();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->soundPlay()->stopSound(3);
-        about->soundPlay()->closeSound(3);
-    }
-    if (FullScreenWindow *fs = FullScreenWindow::existing())
-        fs->setPlayingMenus(false);
-    DrillParts::focusDisplay(m_wordGrid);
-}
-
-void WordMemorisationFrame::speakKorean()
-{
-    m_speakKoreanTimer->stop();
-    if (!cycling())
-        return;
-    m_cycle->soundKind = AutoSpeakCycle::Korean;
-    playCurrent(0);
-}
-
-void WordMemorisationFrame::speakChinese()
-{
-    m_speakChineseTimer->stop();
-    if (!cycling())
-        return;
-    m_cycle->soundKind = AutoSpeakCycle::Chinese;
-    playCurrent(1);
-}
-
-void WordMemorisationFrame::speakNextItem()
-{
-    m_nextItemTimer->stop();
-    if (!cycling())
-        return;
-    if (!DrillParts::nextOrLoop(*m_drillQuery, kSection)) {
-        stopClicked();
-        return;
-    }
-    m_cycle->koreanCount = ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
-    m_cycle->chineseCount = ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
-    m_speakKoreanTimer->start(1);
+    stopLessonSound();
+    services().fullScreen().setPlayingMenus(false);
+    DrillParts::focusDisplay(services(), m_wordGrid);
 }
 
 void WordMemorisationFrame::moveBy(int step)
@@ -927,11 +844,11 @@ void WordMemorisationFrame::moveBy(int step)
     if (!hasWord())
         return;
     if (step < 0)
-        m_drillQuery->prior();
+        drill()->prior();
     else
-        m_drillQuery->next();
+        drill()->next();
     if (currentMode() == Browse)
-        DrillParts::focusDisplay(m_wordGrid);
+        DrillParts::focusDisplay(services(), m_wordGrid);
 }
 
 void WordMemorisationFrame::gridClicked(int recNo)
@@ -944,12 +861,8 @@ void WordMemorisationFrame::gridClicked(int recNo)
 
 void WordMemorisationFrame::playCurrent(int kind)
 {
-    AboutWindow *about = AboutWindow::instance();
-    if (!about)
-        return;
     m_recording->spectrum()->showSpectrum(false);
-    PlayWordSound(*about->soundPlay(), *m_drillQuery, kind, m_speak->thirdCheck()->isChecked(),
-                  m_speak->speed()->value());
+    playItem(kind, m_speak->thirdCheck()->isChecked(), m_speak->speed()->value());
 }
 
 void WordMemorisationFrame::speakCurrent()
@@ -1022,11 +935,11 @@ void WordMemorisationFrame::rightClicked()
     gradeCurrent(true);
     if (!hasWord())
         return;
-    if (m_drillQuery->recordCount() < 2) {
+    if (drill()->recordCount() < 2) {
         judgeLessonDone();
         return;
     }
-    WordDrill::removeCurrent(*m_drillQuery);
+    WordDrill::removeCurrent(*drill());
     m_judgeButtonPages->setCurrentIndex(0);
     setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
 }
@@ -1043,7 +956,7 @@ void WordMemorisationFrame::wrongClicked()
 void WordMemorisationFrame::gradeCurrent(bool right)
 {
     if (hasWord())
-        m_grades.judged(m_drillQuery->text(QStringLiteral("DanCi")), WordDrill::meaningText(*m_drillQuery), right);
+        m_grades.judged(drill()->text(QStringLiteral("DanCi")), WordDrill::meaningText(*drill()), right);
 }
 
 void WordMemorisationFrame::nextJudgeClicked()
@@ -1053,14 +966,14 @@ void WordMemorisationFrame::nextJudgeClicked()
     m_countdownStart = m_tick();
     m_countdownTimer->start();
     if (hasWord())
-        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
+        WordDrill::requeueCurrent(*drill(), m_requeuing);
 }
 
 void WordMemorisationFrame::judgeLessonDone()
 {
     m_countdownTimer->stop();
     m_judgeDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
-    const bool ok = Dialogs::instance().confirm(
+    const bool ok = services().dialogs().confirm(
         QStringLiteral("提示"),
         m_names.lesson + QStringLiteral("\r\n")
             + QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。"));
@@ -1077,27 +990,27 @@ void WordMemorisationFrame::judgeAnswer()
     const QString answer = m_answerEdit->text().trimmed();
     if (answer.isEmpty() || !hasWord())
         return;
-    const bool right = answer == m_drillQuery->text(QStringLiteral("DanCi"));
+    const bool right = answer == drill()->text(QStringLiteral("DanCi"));
     m_verdict = right ? 1 : 0;
     gradeCurrent(right);
     m_verdictMark->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     m_verdictMark->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    DrillParts::playFeedback(QStringLiteral("SystemSet"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(services(), QStringLiteral("SystemSet"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : {m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel})
         l->show();
     if (right)
         m_answerDiff->clearDiff();
     else
-        m_answerDiff->showDiff(answer, m_drillQuery->text(QStringLiteral("DanCi")));
-    if (m_drillQuery->recordCount() < 2) {
+        m_answerDiff->showDiff(answer, drill()->text(QStringLiteral("DanCi")));
+    if (drill()->recordCount() < 2) {
         m_spellingNextTimer->stop();
         m_spellDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
-        const bool ok = Dialogs::instance().confirm(
+        const bool ok = services().dialogs().confirm(
             QStringLiteral("提示"),
             m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
         if (ok)
-            m_lessonHintTimer->start(500);
+            m_hintTimer->start(500);
         else
             m_lessonLoadTimer->start();
         return;
@@ -1111,20 +1024,12 @@ void WordMemorisationFrame::nextSpellingWord()
     if (!hasWord())
         return;
     if (m_verdict == 1)
-        WordDrill::removeCurrent(*m_drillQuery);
+        WordDrill::removeCurrent(*drill());
     else
-        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
+        WordDrill::requeueCurrent(*drill(), m_requeuing);
 }
 
 // ---- settings, hints, keys, lesson choice -------------------------------
-
-void WordMemorisationFrame::showPickerHint()
-{
-    m_lessonHintTimer->stop();
-    if (DrillParts::fullScreenShown())
-        return;
-    showLessonHint(m_lessonLabel);
-}
 
 bool WordMemorisationFrame::hostKey(QKeyEvent *event)
 {
@@ -1158,69 +1063,42 @@ void WordMemorisationFrame::applySkin(const SkinManager &skin)
     m_recording->spectrum()->refreshSpectrum();
 }
 
-std::optional<LessonClient::Slot> WordMemorisationFrame::lessonSlot(ItemKind kind) const
-{
-    if (kind != ItemKind::Word)
-        return std::nullopt;
-    return Slot{kSection, QString()};
-}
-
-LessonNames WordMemorisationFrame::currentLesson(ItemKind) const
-{
-    return m_names;
-}
-
-void WordMemorisationFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
-{
-    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
-}
-
 void WordMemorisationFrame::stopForLessonChange(ItemKind)
 {
     if (!m_cycling)
         return;
-    if (DrillParts::fullScreenShown())
-        FullScreenWindow::existing()->stopPlaying();
+    if (fullScreenShown())
+        services().fullScreen().stopPlaying();
     else
         stopClicked();
 }
 
-void WordMemorisationFrame::loadChosenLesson(ItemKind)
-{
-    m_lessonLoadTimer->start();
-}
-
 bool WordMemorisationFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lessonLabel && event->type() == QEvent::MouseButtonPress) {
-        DrillParts::popUpLessonMenu(ItemKind::Word);
-        return true;
-    }
     if ((watched == m_browseWordLabel || watched == m_browseMeaningLabel) && event->type() == QEvent::MouseButtonDblClick) {
-        FullScreenWindow::instance()->showFullScreen();
+        services().fullScreen().open();
         return true;
     }
-    return ModuleFrame::eventFilter(watched, event);
+    return DrillFrame::eventFilter(watched, event);
 }
 
 void WordMemorisationFrame::resizeEvent(QResizeEvent *event)
 {
     // The lesson hint points at a spot that has just moved.
-    BalloonHint::shared()->hideHint();
-    ModuleFrame::resizeEvent(event);
+    services().hint().hideHint();
+    DrillFrame::resizeEvent(event);
 }
 
 void WordMemorisationFrame::scoreFollowRecording()
 {
-    AboutWindow *about = AboutWindow::instance();
-    if (!about || !hasWord())
+    if (!hasWord())
         return;
-    const QByteArray model = itemSound(*m_drillQuery, 0);
+    const QByteArray model = itemSound(*drill(), 0);
     if (model.isEmpty()) {
         m_score->clear();
         return;
     }
-    m_score->scoreRecording(model, about->soundRecorder()->recordedPcm());
+    m_score->scoreRecording(model, services().recorder().recordedPcm());
 }
 
 } // namespace vezi

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "app/LessonClient.h"
-#include "app/ModuleFrame.h"
-#include "audio/AutoSpeakCycle.h"
-#include "schedule/DrillGrades.h"
+#include "shell/DrillFrame.h"
+#include "media/AutoSpeakCycle.h"
+#include "data/schedule/DrillGrades.h"
 
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -24,8 +22,6 @@ namespace vezi {
 
 class AnswerDiffView;
 class DrillGrid;
-class LessonLoadTimer;
-class Query;
 class PronunciationResultView;
 class RecordingPanel;
 class SpeakSettingsPanel;
@@ -33,7 +29,7 @@ class SpeakSettingsPanel;
 // "单词初记": the words of one lesson in four modes — browse with the
 // automatic speaking cycle, follow-read with the learner's own recording,
 // word-by-word judging against a countdown, and spelling.
-class WordMemorisationFrame : public ModuleFrame, public LessonClient
+class WordMemorisationFrame : public DrillFrame
 {
     Q_OBJECT
 public:
@@ -43,7 +39,7 @@ public:
     enum ModePicture { PlainPicture = 0, CurrentPicture = 1, DonePicture = 2 };
     static constexpr int CountdownSeconds = 15;
 
-    explicit WordMemorisationFrame(QWidget *owner = nullptr);
+    explicit WordMemorisationFrame(Services &services, QWidget *parent = nullptr);
     ~WordMemorisationFrame() override;
 
     void start() override;
@@ -52,16 +48,10 @@ public:
     void applySkin(const SkinManager &skin) override;
 
     // LessonClient
-    std::optional<Slot> lessonSlot(ItemKind kind) const override;
-    LessonNames currentLesson(ItemKind kind) const override;
-    void showChosenLesson(ItemKind kind, const LessonChoice &choice) override;
     void stopForLessonChange(ItemKind kind) override;
-    void loadChosenLesson(ItemKind kind) override;
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
-    Query *drill() const { return m_drillQuery; }
-    AutoSpeakCycle &cycle() { return *m_cycle; }
     RecordingPanel *recordingPanel() const { return m_recording; }
     PronunciationResultView *scoreView() const { return m_score; }
     // The millisecond tick of the judging countdown (tests replace it).
@@ -69,14 +59,10 @@ public:
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void loadLesson();
-    void speakKorean();
-    void speakChinese();
-    void speakNextItem();
+    void loadLesson() override;
     void speakCurrent();
     void countdownTick();
     void nextSpellingWord();
-    void showPickerHint();
     // The answer box's Enter.
     void judgeAnswer();
 
@@ -119,16 +105,16 @@ private:
     void nextJudgeClicked();
     void judgeLessonDone();
     void setJudgePrompt(const QString &prompt);
-    bool autoPlay() const;
-    void setAutoPlay(bool on);
-    // This module's auto-speak cycle runs (and the shared flag is set).
-    bool cycling() const;
+    // The speaking cycle.
+    bool cycleRuns() const override;
+    void fillCycleCounts(AutoSpeakCycle &cycle) const override;
+    void speakCycleItem(int kind) override;
+    void stopCycle() override;
     void showModePictures();
     void setModePicture(QPushButton *button, int picture);
 
     // Settings panel.
     QFrame *m_settingsPanel = nullptr;
-    QLabel *m_lessonLabel = nullptr;
     QLabel *m_currentModeLabel = nullptr;
     SpeakSettingsPanel *m_speak = nullptr;
     QPushButton *m_browseModeButton = nullptr;
@@ -194,20 +180,12 @@ private:
     QLabel *m_spellTotalLabel = nullptr;
 
     // Timers.
-    LessonLoadTimer *m_lessonLoadTimer = nullptr;
     QTimer *m_speakTimer = nullptr;
-    QTimer *m_speakKoreanTimer = nullptr;
-    QTimer *m_speakChineseTimer = nullptr;
-    QTimer *m_nextItemTimer = nullptr;
-    QTimer *m_lessonHintTimer = nullptr;
     QTimer *m_countdownTimer = nullptr;
     QTimer *m_spellingNextTimer = nullptr;
 
-    Query *m_drillQuery = nullptr;
-    std::unique_ptr<AutoSpeakCycle> m_cycle;
     std::function<qint64()> m_tick;
 
-    LessonNames m_names; // the lesson this module holds
     int m_total = 0;
     int m_lastClickedRow = 0;
     bool m_loading = false;

@@ -1,35 +1,23 @@
 #include "WordReviewFrame.h"
 
-#include "ui/AnswerDiffView.h"
-#include "ui/LessonPickerLabel.h"
-#include "PlayWordSound.h"
-#include "WordDrillStore.h"
+#include "shell/AnswerDiffView.h"
+#include "data/WordDrillStore.h"
 #include "ScheduleReviewDialog.h"
-#include "app/LessonMenus.h"
-#include "app/MainDatabases.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
-#include "app/FullScreenWindow.h"
-#include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
+#include "data/MainDatabases.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "shell/Services.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "core/Paths.h"
-#include "lessondata/SelectBook.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/NamedWidgets.h"
-#include "ui/BalloonHint.h"
-#include "ui/Fonts.h"
-#include "ui/LessonHint.h"
-#include "ui/LessonLoadTimer.h"
-#include "ui/DrillFrameParts.h"
-#include "ui/LessonPopupMenu.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/NamedWidgets.h"
+#include "shell/BalloonHint.h"
+#include "shell/Fonts.h"
+#include "shell/LessonLoadTimer.h"
+#include "shell/DrillFrameParts.h"
 
 #include <QCheckBox>
-#include <QCursor>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,11 +50,6 @@ const QStringList kModeCaptions{QStringLiteral("回想记忆"), QStringLiteral("
 const QString kDone = QStringLiteral("完成:");
 const QString kTotal = QStringLiteral("总共:");
 
-IniFile &ini()
-{
-    return IniFile::shared();
-}
-
 // The meaning as the listening-choice prompt and options show it.
 QString choiceMeaning(const Dataset &q)
 {
@@ -76,15 +59,12 @@ QString choiceMeaning(const Dataset &q)
 }
 } // namespace
 
-WordReviewFrame::WordReviewFrame(QWidget *owner)
-    : ModuleFrame(owner)
+WordReviewFrame::WordReviewFrame(Services &services, QWidget *parent)
+    : DrillFrame(services, {QStringLiteral("WordFrame02"), kSection, ItemKind::Word}, parent)
     , m_rng(QRandomGenerator::securelySeeded())
 {
-    setObjectName(QStringLiteral("WordFrame02"));
-    m_drillQuery = new Query(Database::memory(), this);
-    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
     buildUi();
-    connect(m_drillQuery, &Dataset::afterScroll, this, &WordReviewFrame::afterScroll);
+    connect(drill(), &Dataset::afterScroll, this, &WordReviewFrame::afterScroll);
 }
 
 WordReviewFrame::~WordReviewFrame() = default;
@@ -95,9 +75,7 @@ void WordReviewFrame::buildUi()
 
     m_settingsPanel = named(new QFrame(this), QStringLiteral("sPanel1"));
     auto *side = new QVBoxLayout(m_settingsPanel);
-    m_lessonLabel = named(new LessonPickerLabel(m_settingsPanel), QStringLiteral("SelLessonLabel"));
-    m_lessonLabel->setCursor(Qt::PointingHandCursor);
-    m_lessonLabel->installEventFilter(this);
+    makeLessonLabel(m_settingsPanel);
     m_positionLabel = named(new QLabel(m_settingsPanel), QStringLiteral("LearnPositionLabel"));
     side->addWidget(m_lessonLabel);
     side->addWidget(new QLabel(QStringLiteral("当前位置:"), m_settingsPanel));
@@ -113,7 +91,7 @@ void WordReviewFrame::buildUi()
         ++mode;
     }
     // Today's due and new cards of the schedule; opens the review session.
-    side->addWidget(new TodayReviewButton(m_settingsPanel));
+    side->addWidget(new TodayReviewButton(services(), m_settingsPanel));
     side->addWidget(new QLabel(QStringLiteral("朗读速度"), m_settingsPanel));
     m_speedSlider = named(new QSlider(Qt::Horizontal, m_settingsPanel), QStringLiteral("sTrackBar1"));
     m_speedSlider->setRange(-50, 50);
@@ -144,15 +122,14 @@ void WordReviewFrame::buildUi()
     connect(m_randomOrderCheck, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
-        ini().writeBool(kSection, QStringLiteral("RandomOrder"), on);
+        settings().writeBool(kSection, QStringLiteral("RandomOrder"), on);
         m_lessonLoadTimer->start();
     });
     connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_loading)
             return;
-        if (ModuleHost *host = ModuleHost::instance())
-            host->setPlaybackSpeed(v);
-        ini().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+        this->services().host().setPlaybackSpeed(v);
+        settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
     });
 
     m_modePages = named(new QTabWidget(this), QStringLiteral("sPageControl1"));
@@ -163,21 +140,19 @@ void WordReviewFrame::buildUi()
     root->addWidget(m_modePages, 1);
     root->addWidget(m_settingsPanel);
 
-    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 200);
+    makeLessonLoadTimer(200);
     m_speakTimer = timer(this, QStringLiteral("Speak_Timer"), 200);
     m_askTimer = timer(this, QStringLiteral("Timer_ABCD"), 1);
     m_nextQuestionTimer = timer(this, QStringLiteral("Timer2"), 1500);
     m_showRightTimer = timer(this, QStringLiteral("Timer3"), 500);
     m_listeningDoneTimer = timer(this, QStringLiteral("Timer4"), 1000);
     m_dictationNextTimer = timer(this, QStringLiteral("TXie_Timer"), 1500);
-    m_hintTimer = timer(this, QStringLiteral("Timer_Hint"), 2000);
     connect(m_speakTimer, &QTimer::timeout, this, &WordReviewFrame::speakCurrent);
     connect(m_askTimer, &QTimer::timeout, this, &WordReviewFrame::askQuestion);
     connect(m_nextQuestionTimer, &QTimer::timeout, this, &WordReviewFrame::nextQuestion);
     connect(m_showRightTimer, &QTimer::timeout, this, &WordReviewFrame::showRightOption);
     connect(m_listeningDoneTimer, &QTimer::timeout, this, &WordReviewFrame::listeningDone);
     connect(m_dictationNextTimer, &QTimer::timeout, this, &WordReviewFrame::nextDictationWord);
-    connect(m_hintTimer, &QTimer::timeout, this, &WordReviewFrame::showPickerHint);
 }
 
 QWidget *WordReviewFrame::buildRecallPage()
@@ -235,7 +210,7 @@ QWidget *WordReviewFrame::buildRecallPage()
     connect(m_nextButton, &QPushButton::clicked, this, &WordReviewFrame::nextClicked);
     connect(m_recallPlayButton, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
     connect(m_saveToUserLibraryButton, &QPushButton::clicked, this, [this] {
-        if (QMenu *menu = FullScreenWindow::userWordMenu())
+        if (QMenu *menu = this->services().fullScreen().userWordMenu())
             menu->popup(m_saveToUserLibraryButton->mapToGlobal(QPoint(0, m_saveToUserLibraryButton->height())));
     });
     return page;
@@ -327,7 +302,7 @@ QWidget *WordReviewFrame::buildDictationPage()
         connect(m_dictationModeRadios[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (!on)
                 return;
-            ini().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
+            settings().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
             applyDictationMode();
             m_answerEdit->setFocus();
         });
@@ -380,41 +355,35 @@ void WordReviewFrame::start()
     m_remaining.clear();
     m_full.clear();
 
-    m_names = readLessonNames(ini(), kSection, QString());
-    selectBook(ItemKind::Word, m_names.book);
+    readLesson();
 
-    m_speedSlider->setValue(ModuleHost::instance() ? ModuleHost::instance()->playbackSpeed() : 0);
-    m_koreanRepeatSpin->setValue(ini().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
-    m_chineseRepeatSpin->setValue(ini().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
-    m_intervalSpin->setValue(ini().readInteger(kSection, QStringLiteral("JGTime"), 1));
+    m_speedSlider->setValue(services().host().playbackSpeed());
+    m_koreanRepeatSpin->setValue(settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
+    m_chineseRepeatSpin->setValue(settings().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
+    m_intervalSpin->setValue(settings().readInteger(kSection, QStringLiteral("JGTime"), 1));
     m_speakChineseCheck->setChecked(false);
     m_speakChineseCheck->setEnabled(false);
-    m_randomOrderCheck->setChecked(ini().readBool(kSection, QStringLiteral("RandomOrder"), true));
-    m_muteCheck->setChecked(ini().readBool(kSection, QStringLiteral("Mute"), false));
+    m_randomOrderCheck->setChecked(settings().readBool(kSection, QStringLiteral("RandomOrder"), true));
+    m_muteCheck->setChecked(settings().readBool(kSection, QStringLiteral("Mute"), false));
     m_lessonLabel->setText(m_names.lesson);
 
-    const int finish = ini().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
-    const int wz = ini().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+    const int finish = settings().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
+    const int wz = settings().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
     if (finish == 0) {
         openMode(Recall);
     } else if (finish == 1) {
         if (wz >= Recall && wz <= Dictation)
             openMode(wz);
     } else if (finish == 2) {
-        if (ModuleHost *host = ModuleHost::instance())
-            host->setActiveModuleCode(1);
+        services().host().setActiveModuleCode(1);
         openMode(Recall);
         for (QPushButton *b : {m_recallModeButton, m_listeningModeButton, m_dictationModeButton})
             b->setProperty("picture", 2);
-        const QString caption = MainWindow::instance() ? MainWindow::instance()->windowTitle() : QString();
-        Dialogs::instance().message(caption + QStringLiteral("提示"),
-                                    m_names.lesson + QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"),
-                                    Dialogs::Icon::Warning);
+        showLessonFinished(QStringLiteral(" 在单词复习中已学习完！可选择新内容进行学习。"));
     }
     applyFonts();
     m_loading = false;
-    if (ModuleHost::instance() && ModuleHost::instance()->showsHints())
-        m_hintTimer->start(2000);
+    armLessonHint();
 }
 
 void WordReviewFrame::cleanUp()
@@ -422,21 +391,11 @@ void WordReviewFrame::cleanUp()
     m_lessonLoadTimer->stop();
     for (QTimer *t : {m_speakTimer, m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_dictationNextTimer, m_hintTimer})
         t->stop();
-    if (MainDatabases *dbs = MainWindow::instance() ? MainWindow::instance()->databases() : nullptr) {
-        try {
-            WordDrill::saveOnClose(WordDrill::Module::Review, currentMode(), *m_drillQuery, ini(),
-                                   *dbs->unfinishedDatabase, m_remaining);
-        } catch (const std::exception &e) {
-            showHint(QStringLiteral("未学完的单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
-        }
-    }
-    m_drillQuery->close();
+    saveUnfinished(WordDrill::Module::Review, currentMode(), m_remaining);
+    drill()->close();
     m_remaining.clear();
     m_full.clear();
-    if (AboutWindow *about = AboutWindow::instance()) {
-        about->soundPlay()->stopSound(3);
-        about->soundPlay()->closeSound(3);
-    }
+    stopLessonSound();
 }
 
 int WordReviewFrame::currentMode() const
@@ -450,7 +409,7 @@ void WordReviewFrame::showModePictures()
     for (QPushButton *b : {m_recallModeButton, m_listeningModeButton, m_dictationModeButton}) {
         const bool current = mode == currentMode();
         b->setChecked(current);
-        const bool learned = ini().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0) != 0;
+        const bool learned = settings().readInteger(kSection, QStringLiteral("Learn_%1").arg(mode), 0) != 0;
         b->setProperty("picture", current ? 1 : learned ? 2 : 0);
         b->setIcon(DrillParts::modeIcon(current ? 1 : learned ? 2 : 0));
         ++mode;
@@ -482,9 +441,7 @@ void WordReviewFrame::openMode(int mode)
     m_dictationTotalLabel->setText(kTotal);
     m_modePages->setCurrentIndex(mode - 1);
 
-    ModuleHost *host = ModuleHost::instance();
-    if (host)
-        host->setActiveModuleCode(mode);
+    services().host().setActiveModuleCode(mode);
     if (mode == Recall) {
         for (QWidget *w : {static_cast<QWidget *>(m_koreanRepeatSpin), static_cast<QWidget *>(m_chineseRepeatSpin),
                            static_cast<QWidget *>(m_intervalSpin), static_cast<QWidget *>(m_speakChineseCheck),
@@ -492,7 +449,7 @@ void WordReviewFrame::openMode(int mode)
             w->setEnabled(false);
         m_recallPromptLabel->setText(kRecallPrompt);
         m_recallButtonPages->setCurrentIndex(0);
-        ini().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+        settings().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
     } else {
         for (QSpinBox *s : {m_koreanRepeatSpin, m_chineseRepeatSpin}) {
             s->setValue(1);
@@ -504,7 +461,7 @@ void WordReviewFrame::openMode(int mode)
             // "音标词意" stays choosable: greyed out, it could never be
             // chosen again once the learner had left it.
             m_dictationModeRadios[0]->setEnabled(true);
-            const int sub = ini().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
+            const int sub = settings().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
             if (sub >= 1 && sub <= 3)
                 m_dictationModeRadios[size_t(sub - 1)]->setChecked(true);
         }
@@ -548,10 +505,10 @@ void WordReviewFrame::loadLesson()
         t->stop();
     m_loading = true;
     bool restored = false;
-    MainDatabases *dbs = MainWindow::instance() ? MainWindow::instance()->databases() : nullptr;
+    MainDatabases *dbs = services().databases();
     try {
         if (dbs) {
-            const auto r = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *m_drillQuery, ini(),
+            const auto r = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *drill(), settings(),
                                                   *dbs->unfinishedDatabase);
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
@@ -571,7 +528,7 @@ void WordReviewFrame::loadLesson()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*m_drillQuery, *words, m_names.lesson, m_randomOrderCheck->isChecked(),
+            const auto r = WordDrill::fill(*drill(), *words, m_names.lesson, m_randomOrderCheck->isChecked(),
                                            WordDrill::Variant::Review);
             m_total = r.total;
             m_remaining = r.order;
@@ -583,11 +540,11 @@ void WordReviewFrame::loadLesson()
                  Dialogs::Icon::Error);
         return;
     }
-    const auto drill = currentMode() == Recall      ? DrillGrades::Drill::Recall
-                       : currentMode() == Listening ? DrillGrades::Drill::ListeningChoice
-                                                    : DrillGrades::Drill::Dictation;
-    m_grades.begin(drill, ItemKind::Word, m_names.book, m_names.lesson);
-    m_drillQuery->first();
+    const auto gradedDrill = currentMode() == Recall      ? DrillGrades::Drill::Recall
+                             : currentMode() == Listening ? DrillGrades::Drill::ListeningChoice
+                                                          : DrillGrades::Drill::Dictation;
+    m_grades.begin(gradedDrill, ItemKind::Word, m_names.book, m_names.lesson);
+    drill()->first();
     presentCurrentPage();
     m_loading = false;
 }
@@ -630,7 +587,7 @@ void WordReviewFrame::presentCurrentPage()
 
 void WordReviewFrame::afterScroll()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (!q.isActive() || q.state() != Dataset::State::Browse || m_requeuing)
         return;
     switch (currentMode()) {
@@ -661,14 +618,14 @@ void WordReviewFrame::afterScroll()
 
 void WordReviewFrame::updateRecallProgress()
 {
-    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
+    const int rows = drill()->isActive() ? drill()->recordCount() : 0;
     m_recallDoneLabel->setText(kDone + QString::number(m_total - rows));
     m_recallTotalLabel->setText(kTotal + QString::number(m_total));
 }
 
 void WordReviewFrame::updateDictationProgress()
 {
-    const int rows = m_drillQuery->isActive() ? m_drillQuery->recordCount() : 0;
+    const int rows = drill()->isActive() ? drill()->recordCount() : 0;
     m_dictationDoneLabel->setText(kDone + QString::number(m_total - rows));
     m_dictationTotalLabel->setText(kTotal + QString::number(m_total));
 }
@@ -677,7 +634,7 @@ void WordReviewFrame::updateDictationProgress()
 
 void WordReviewFrame::reveal(QLabel *target)
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (currentMode() != Recall || !q.isActive() || q.isEmpty())
         return;
     if (target == m_recallRomanLabel) {
@@ -701,12 +658,12 @@ void WordReviewFrame::setRecallButtons(int page, const QString &prompt)
 void WordReviewFrame::rightClicked()
 {
     gradeCurrent(true);
-    if (m_drillQuery->recordCount() < 2) {
+    if (drill()->recordCount() < 2) {
         recallDone();
         return;
     }
     setRecallButtons(0, kRecallPrompt);
-    WordDrill::removeCurrent(*m_drillQuery);
+    WordDrill::removeCurrent(*drill());
 }
 
 void WordReviewFrame::wrongClicked()
@@ -719,7 +676,7 @@ void WordReviewFrame::wrongClicked()
 // The learner's verdict on the word shown is a review of it.
 void WordReviewFrame::gradeCurrent(bool right)
 {
-    const Query &q = *m_drillQuery;
+    const Query &q = *drill();
     if (q.isActive() && !q.isEmpty())
         m_grades.judged(q.text(QStringLiteral("DanCi")), WordDrill::meaningText(q), right);
 }
@@ -727,14 +684,14 @@ void WordReviewFrame::gradeCurrent(bool right)
 void WordReviewFrame::nextClicked()
 {
     setRecallButtons(0, kRecallPrompt);
-    if (!m_drillQuery->isEmpty())
-        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
+    if (!drill()->isEmpty())
+        WordDrill::requeueCurrent(*drill(), m_requeuing);
 }
 
 void WordReviewFrame::recallDone()
 {
     m_recallDoneLabel->setText(kDone + QString::number(m_total));
-    const bool ok = Dialogs::instance().confirm(
+    const bool ok = services().dialogs().confirm(
         QStringLiteral("提示"),
         m_names.lesson + QStringLiteral("\r\n")
             + QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。"));
@@ -772,15 +729,15 @@ void WordReviewFrame::setPicture(QLabel *image, bool right)
 
 void WordReviewFrame::goToRow(int row)
 {
-    m_drillQuery->first();
+    drill()->first();
     if (row > 1)
-        m_drillQuery->moveBy(row - 1);
+        drill()->moveBy(row - 1);
 }
 
 QString WordReviewFrame::optionText(int row) const
 {
     const_cast<WordReviewFrame *>(this)->goToRow(row);
-    return m_chooseMeaningRadio->isChecked() ? choiceMeaning(*m_drillQuery) : m_drillQuery->text(QStringLiteral("DanCi"));
+    return m_chooseMeaningRadio->isChecked() ? choiceMeaning(*drill()) : drill()->text(QStringLiteral("DanCi"));
 }
 
 void WordReviewFrame::subModeTicked(bool chooseMeaning)
@@ -797,7 +754,7 @@ void WordReviewFrame::subModeTicked(bool chooseMeaning)
 void WordReviewFrame::askQuestion()
 {
     m_askTimer->stop();
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (m_remaining.isEmpty() || !q.isActive() || q.isEmpty())
         return;
     m_question = ReviewDrill::ask(m_full, m_remaining, m_rng);
@@ -832,7 +789,7 @@ void WordReviewFrame::answerOption(int option)
     setPicture(m_optionPictures[size_t(option)], right);
     m_answerOpen = false;
     ReviewDrill::answered(m_remaining, right);
-    DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(services(), QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     const int done = int(m_full.size() - m_remaining.size());
     m_listeningDoneLabel->setText(kDone + QString::number(done));
     if (done == m_full.size()) {
@@ -863,7 +820,7 @@ void WordReviewFrame::listeningDone()
     const QString tail = m_chooseMeaningRadio->isChecked()
                              ? QStringLiteral(" 在听选练习中已学习完，可以继续选择新的内容进行听选练习。")
                              : QStringLiteral(" 在听写练习中已学习完，可以继续选择新的内容进行听选练习。");
-    Dialogs::instance().message(QStringLiteral("提示"),
+    services().dialogs().message(QStringLiteral("提示"),
                                 QStringLiteral("「") + m_lessonLabel->text() + QStringLiteral("」") + tail,
                                 Dialogs::Icon::Information);
     m_lessonLoadTimer->start();
@@ -889,7 +846,7 @@ void WordReviewFrame::applyDictationMode()
 
 void WordReviewFrame::showDictationWord()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
         l->clear();
     applyDictationMode();
@@ -903,7 +860,7 @@ void WordReviewFrame::showDictationWord()
 
 void WordReviewFrame::judgeAnswer()
 {
-    Query &q = *m_drillQuery;
+    Query &q = *drill();
     if (currentMode() != Dictation || !q.isActive() || q.isEmpty())
         return;
     const bool right = m_answerEdit->text().trimmed() == q.text(QStringLiteral("DanCi"));
@@ -911,7 +868,7 @@ void WordReviewFrame::judgeAnswer()
     gradeCurrent(right);
     m_answerPicture->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     m_answerPicture->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    DrillParts::playFeedback(QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(services(), QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
         l->show();
     if (right)
@@ -921,7 +878,7 @@ void WordReviewFrame::judgeAnswer()
     if (q.recordCount() < 2) {
         m_dictationNextTimer->stop();
         m_dictationDoneLabel->setText(kDone + QString::number(m_total));
-        const bool ok = Dialogs::instance().confirm(
+        const bool ok = services().dialogs().confirm(
             QStringLiteral("提示"),
             m_names.lesson + QStringLiteral("\r\n")
                 + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
@@ -937,12 +894,12 @@ void WordReviewFrame::judgeAnswer()
 void WordReviewFrame::nextDictationWord()
 {
     m_dictationNextTimer->stop();
-    if (!m_drillQuery->isActive() || m_drillQuery->isEmpty())
+    if (!drill()->isActive() || drill()->isEmpty())
         return;
     if (m_verdict == 1)
-        WordDrill::removeCurrent(*m_drillQuery);
+        WordDrill::removeCurrent(*drill());
     else
-        WordDrill::requeueCurrent(*m_drillQuery, m_requeuing);
+        WordDrill::requeueCurrent(*drill(), m_requeuing);
 }
 
 // ---- sound, hints, lesson choice ----------------------------------------
@@ -955,31 +912,7 @@ void WordReviewFrame::speakCurrent()
 
 void WordReviewFrame::playCurrent()
 {
-    if (AboutWindow *about = AboutWindow::instance())
-        PlayWordSound(*about->soundPlay(), *m_drillQuery, 0, false, m_speedSlider->value());
-}
-
-void WordReviewFrame::showPickerHint()
-{
-    m_hintTimer->stop();
-    showLessonHint(m_lessonLabel);
-}
-
-std::optional<LessonClient::Slot> WordReviewFrame::lessonSlot(ItemKind kind) const
-{
-    if (kind != ItemKind::Word)
-        return std::nullopt;
-    return Slot{kSection, QString()};
-}
-
-LessonNames WordReviewFrame::currentLesson(ItemKind) const
-{
-    return m_names;
-}
-
-void WordReviewFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
-{
-    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
+    playItem(0, false, m_speedSlider->value());
 }
 
 void WordReviewFrame::stopForLessonChange(ItemKind)
@@ -987,18 +920,9 @@ void WordReviewFrame::stopForLessonChange(ItemKind)
     m_speakTimer->stop();
 }
 
-void WordReviewFrame::loadChosenLesson(ItemKind)
-{
-    m_lessonLoadTimer->start();
-}
-
 bool WordReviewFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == m_lessonLabel) {
-            DrillParts::popUpLessonMenu(ItemKind::Word);
-            return true;
-        }
         if (watched == m_recallWordLabel || watched == m_recallRomanLabel || watched == m_recallMeaningLabel) {
             reveal(static_cast<QLabel *>(watched));
             return true;
@@ -1016,7 +940,7 @@ bool WordReviewFrame::eventFilter(QObject *watched, QEvent *event)
             (recall ? m_recallMeaningPanel : m_dictationMeaningPanel)->setFixedHeight(h);
         }
     }
-    return ModuleFrame::eventFilter(watched, event);
+    return DrillFrame::eventFilter(watched, event);
 }
 
 } // namespace vezi

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ReviewDrill.h"
-#include "schedule/DrillGrades.h"
-#include "app/LessonClient.h"
-#include "app/ModuleFrame.h"
+#include "data/schedule/DrillGrades.h"
+#include "shell/DrillFrame.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -23,34 +22,27 @@ class QTimer;
 namespace vezi {
 
 class AnswerDiffView;
-class LessonLoadTimer;
-class Query;
 
 // "单词复习": the words of one lesson drilled by ear — recall (hear, uncover,
 // judge yourself), listening choice (pick the meaning or the word among four
 // options) and dictation (type the heard word).
-class WordReviewFrame : public ModuleFrame, public LessonClient
+class WordReviewFrame : public DrillFrame
 {
     Q_OBJECT
 public:
     enum Mode { Recall = 1, Listening = 2, Dictation = 3 };
 
-    explicit WordReviewFrame(QWidget *owner = nullptr);
+    explicit WordReviewFrame(Services &services, QWidget *parent = nullptr);
     ~WordReviewFrame() override;
 
     void start() override;
     void cleanUp() override;
 
     // LessonClient
-    std::optional<Slot> lessonSlot(ItemKind kind) const override;
-    LessonNames currentLesson(ItemKind kind) const override;
-    void showChosenLesson(ItemKind kind, const LessonChoice &choice) override;
     void stopForLessonChange(ItemKind kind) override;
-    void loadChosenLesson(ItemKind kind) override;
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
-    Query *drill() const { return m_drillQuery; }
     const QStringList &remainingList() const { return m_remaining; }
     const QStringList &fullList() const { return m_full; }
     const ReviewDrill::Question &question() const { return m_question; }
@@ -60,14 +52,13 @@ public:
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
-    void loadLesson();
+    void loadLesson() override;
     void speakCurrent();
     void askQuestion();
     void nextQuestion();
     void showRightOption();
     void listeningDone();
     void nextDictationWord();
-    void showPickerHint();
     // An option button of the listening-choice page (0 = A … 3 = D).
     void answerOption(int option);
     // The answer box's Enter.
@@ -109,7 +100,6 @@ private:
 
     // Settings panel.
     QFrame *m_settingsPanel = nullptr;
-    QLabel *m_lessonLabel = nullptr;
     QLabel *m_positionLabel = nullptr;
     QLabel *m_koreanCountLabel = nullptr;
     QSlider *m_speedSlider = nullptr;
@@ -174,19 +164,15 @@ private:
     QWidget *m_dictationMeaningPanel = nullptr;
 
     // Timers.
-    LessonLoadTimer *m_lessonLoadTimer = nullptr;
     QTimer *m_speakTimer = nullptr;
     QTimer *m_askTimer = nullptr;
     QTimer *m_nextQuestionTimer = nullptr;
     QTimer *m_showRightTimer = nullptr;
     QTimer *m_listeningDoneTimer = nullptr;
     QTimer *m_dictationNextTimer = nullptr;
-    QTimer *m_hintTimer = nullptr;
 
-    Query *m_drillQuery = nullptr;
     QRandomGenerator m_rng;
 
-    LessonNames m_names; // the lesson this module holds
     int m_total = 0;
     int m_reveal = 0;
     int m_verdict = 0;

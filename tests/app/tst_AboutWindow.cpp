@@ -1,13 +1,14 @@
 #include "TestHome.h"
-#include "app/ModuleHost.h"
+#include "shell/ModuleHost.h"
 #include "app/AboutWindow.h"
-#include "audio/PlaybackHub.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
-#include "audio/VirtualAudioBackend.h"
+#include "app/ProgramServices.h"
+#include "media/PlaybackHub.h"
+#include "media/SoundPlay.h"
+#include "media/SoundRecorder.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/db/Database.h"
-#include "ui/Skin.h"
+#include "data/db/Database.h"
+#include "shell/Skin.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ private slots:
 void TestAboutForm::splashClosesItselfWithOk()
 {
     test::TestHome home;
-    AboutWindow about(virtualAudio());
+    AboutWindow about;
     QCOMPARE(about.splashInterval(), 4000);
     QCOMPARE(about.size(), QSize(389, 240));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
@@ -70,12 +71,11 @@ void TestAboutForm::splashClosesItselfWithOk()
 void TestAboutForm::createsTheSharedServices()
 {
     test::TestHome home;
-    AboutWindow about(virtualAudio());
-    QCOMPARE(AboutWindow::instance(), &about);
+    ProgramServices about(virtualAudio());
     QVERIFY(about.soundPlay());
     QVERIFY(about.soundRecorder());
     QVERIFY(about.playbackHub());
-    QCOMPARE(SkinManager::instance(), about.skinManager());
+    QCOMPARE(&about.skin(), about.skinManager());
 
     Database *names = Database::byName(QStringLiteral("VoicesName"));
     QVERIFY(names);
@@ -101,7 +101,7 @@ void TestAboutForm::appliesTheStoredSkin()
     QFETCH(int, variant);
     test::TestHome home;
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), stored);
-    AboutWindow about(virtualAudio());
+    ProgramServices about(virtualAudio());
     QCOMPARE(about.skinManager()->variant(), variant);
     QCOMPARE(QApplication::palette().color(QPalette::Window),
              SkinManager::colorsFor(variant).window);
@@ -114,7 +114,7 @@ void TestAboutForm::emptiesTheScratchFolder()
     touch(temp + QStringLiteral("/Sound.mp3"));
     touch(temp + QStringLiteral("/old/rec.wav"));
     touch(home.file(QStringLiteral("Config.keep")));
-    AboutWindow about(virtualAudio());
+    ProgramServices about(virtualAudio());
     QVERIFY(about.scratchEmptied());
     QVERIFY(!QFile::exists(temp + QStringLiteral("/Sound.mp3")));
     QVERIFY(!QFile::exists(temp + QStringLiteral("/old/rec.wav")));
@@ -125,15 +125,15 @@ void TestAboutForm::emptiesTheScratchFolder()
 void TestAboutForm::hubFollowsTheModuleHost()
 {
     test::TestHome home;
-    AboutWindow about(virtualAudio());
+    ProgramServices about(virtualAudio());
     int done = 0;
     about.playbackHub()->registerPlaybackDone(ModuleCode::VoiceOutFrame, [&done] { ++done; });
 
-    // No main window yet: nothing is routed.
+    // No module open yet: nothing is routed.
     emit about.soundPlay()->playbackDone(3);
     QCOMPARE(done, 0);
 
-    ModuleHost host;
+    ModuleHost &host = about.host();
     host.setActiveModuleCode(ModuleCode::VoiceOutFrame);
     emit about.soundPlay()->playbackDone(3);
     QCOMPARE(done, 0); // auto-play flag clear

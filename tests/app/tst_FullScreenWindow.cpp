@@ -1,21 +1,21 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/FullScreenWindow.h"
 #include "app/MainWindow.h"
 #include "app/UserWordMenu.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "userlib/LibraryBackup.h"
-#include "userlib/UserLibrary.h"
-#include "audio/SoundPlay.h"
-#include "ui/Fonts.h"
+#include "data/LessonData.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "data/library/LibraryBackup.h"
+#include "data/library/UserLibrary.h"
+#include "media/SoundPlay.h"
+#include "shell/Fonts.h"
 #include "words/WordMemorisationFrame.h"
 
 #include <QMenu>
@@ -41,8 +41,8 @@ private slots:
         IniFile::shared().writeInteger("SystemSet", "Hint_TS", 0);
         IniFile::shared().writeBool("WordSteno", "RandomOrder", false);
         m_backend = std::make_shared<VirtualAudioBackend>();
-        m_about = std::make_unique<AboutWindow>(m_backend);
-        m_form = std::make_unique<MainWindow>();
+        m_about = std::make_unique<ProgramServices>(m_backend);
+        m_form = std::make_unique<MainWindow>(*m_about);
         m_form->host().setFadeDuration(0);
         m_frame = qobject_cast<WordMemorisationFrame *>(m_form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(m_frame);
@@ -50,8 +50,8 @@ private slots:
     }
     void cleanup()
     {
-        if (FullScreenWindow::existing())
-            FullScreenWindow::existing()->close();
+        if (FullScreenWindow *fs = m_about->existingFullScreenWindow())
+            fs->close();
         m_form.reset();
         m_about.reset();
         m_dialogs.reset();
@@ -60,7 +60,7 @@ private slots:
 
     void nextOnLastReturnsToFirst()
     {
-        FullScreenWindow *fs = FullScreenWindow::instance();
+        FullScreenWindow *fs = m_about->fullScreenWindow();
         fs->showFullScreen();
         Query &q = *m_frame->drill();
         q.last();
@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, stop);
         const QString play = QStringLiteral("\u25B6"), pause = QStringLiteral("\u23F8");
-        FullScreenWindow *fs = FullScreenWindow::instance();
+        FullScreenWindow *fs = m_about->fullScreenWindow();
         fs->showFullScreen();
         auto *button = fs->findChild<QPushButton *>("sSpeedButton1");
         QCOMPARE(button->text(), play);
@@ -142,7 +142,7 @@ private slots:
     void stripButtonsShareOneCentreLine()
     {
         QFETCH(bool, playing);
-        FullScreenWindow *fs = FullScreenWindow::instance();
+        FullScreenWindow *fs = m_about->fullScreenWindow();
         fs->showFullScreen();
         QVERIFY(QTest::qWaitForWindowExposed(fs));
         fs->setPlayingMenus(playing);
@@ -182,7 +182,7 @@ private slots:
     // word above it.
     void meaningInSansSerifChinese()
     {
-        FullScreenWindow *fs = FullScreenWindow::instance();
+        FullScreenWindow *fs = m_about->fullScreenWindow();
         fs->showFullScreen();
         const QFont meaning = fs->findChild<QLabel *>("LL_ChineseLabel")->font();
         const QFontInfo used(meaning);
@@ -201,7 +201,7 @@ private slots:
     {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        FullScreenWindow *fs = FullScreenWindow::instance();
+        FullScreenWindow *fs = m_about->fullScreenWindow();
         fs->showFullScreen();
         QVERIFY(QTest::qWaitForWindowActive(fs));
         m_form->activateWindow(); // the window manager hands the focus elsewhere
@@ -231,17 +231,17 @@ private slots:
             lib.addUnit("U1");
             lib.addGroup("U1", "G1");
             lib.addGroup("U1", "G2");
-            QVERIFY(saveWordToGroup(*user, q, "U1", "G1"));
+            QVERIFY(saveWordToGroup(*m_about, *user, q, "U1", "G1"));
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
         QVERIFY(m_dialogs->shown.isEmpty());
         m_dialogs->answers = {false};
-        QVERIFY(!saveWordToGroup(*user, q, "U1", "G1"));
+        QVERIFY(!saveWordToGroup(*m_about, *user, q, "U1", "G1"));
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(m_dialogs->shown[0].text,
                  QStringLiteral("单词『") + q.text("DanCi") + QStringLiteral("』已经存在，是否还要增加到单词库中？"));
-        QVERIFY(saveWordToGroup(*user, q, "U1", "G2"));
+        QVERIFY(saveWordToGroup(*m_about, *user, q, "U1", "G2"));
         QCOMPARE(m_dialogs->shown.size(), 1);
         Query check(user);
         check.addLine("select * from TB_Word where Lesson=:g");
@@ -301,10 +301,10 @@ private slots:
     }
 
 private:
-    static QStringList groupCaptions()
+    QStringList groupCaptions() const
     {
         QStringList out;
-        auto *menu = FullScreenWindow::userWordMenu()->findChild<QMenu *>("SaveWordTo");
+        auto *menu = m_about->userWordMenu()->findChild<QMenu *>("SaveWordTo");
         if (!menu)
             return out;
         for (QAction *unit : menu->actions())
@@ -313,9 +313,9 @@ private:
                     out << g->toolTip();
         return out;
     }
-    static QAction *groupAction(const QString &group)
+    QAction *groupAction(const QString &group) const
     {
-        auto *menu = FullScreenWindow::userWordMenu()->findChild<QMenu *>("SaveWordTo");
+        auto *menu = m_about->userWordMenu()->findChild<QMenu *>("SaveWordTo");
         for (QAction *unit : menu->actions())
             if (unit->menu())
                 for (QAction *g : unit->menu()->actions())
@@ -327,7 +327,7 @@ private:
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<test::FakeDialogs> m_dialogs;
     std::shared_ptr<VirtualAudioBackend> m_backend;
-    std::unique_ptr<AboutWindow> m_about;
+    std::unique_ptr<ProgramServices> m_about;
     std::unique_ptr<MainWindow> m_form;
     WordMemorisationFrame *m_frame = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/LessonClient.h"
+#include "shell/LessonClient.h"
 #include "app/LessonMenus.h"
 #include "core/IniFile.h"
-#include "lessondata/Schema.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "ui/LessonPopupMenu.h"
+#include "data/Schema.h"
+#include "data/Secrets.h"
+#include "data/db/Database.h"
+#include "shell/LessonPopupMenu.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,16 +3,17 @@
 #include "app/HelpLinks.h"
 #include "app/HelpWindow.h"
 #include "app/BarFrames.h"
-#include "app/ModuleFrame.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
+#include "shell/ModuleFrame.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
 #include "app/MainWindow.h"
-#include "app/RegisterModules.h"
+#include "app/ProgramServices.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "ui/BalloonHint.h"
-#include "ui/FrameBar.h"
-#include "ui/Skin.h"
-#include "ui/UrlOpener.h"
+#include "shell/BalloonHint.h"
+#include "shell/FrameBar.h"
+#include "shell/Skin.h"
+#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,8 +35,8 @@ QStringList g_log;
 class LogFrame : public ModuleFrame
 {
 public:
-    LogFrame(const QString &name, QWidget *owner)
-        : ModuleFrame(owner)
+    LogFrame(Services &services, const QString &name, QWidget *owner)
+        : ModuleFrame(services, owner)
     {
         setObjectName(name);
         auto *button = new QPushButton(QStringLiteral("inner"), this);
@@ -57,11 +58,13 @@ public:
     }
 };
 
-void registerLogFrame(int code, const QString &name)
+void registerLogFrame(ModuleRegistry &registry, int code, const QString &name)
 {
-    ModuleRegistry::add({code, name, name,
-                         [name](QWidget *owner) -> ModuleFrame * { return new LogFrame(name, owner); },
-                         {}});
+    registry.add({code, name, name,
+                  [name](Services &services, QWidget *owner) -> ModuleFrame * {
+                      return new LogFrame(services, name, owner);
+                  },
+                  {}});
 }
 
 // A fresh start: its own user folder, shipped folder, dialogs and browser.
@@ -72,6 +75,7 @@ struct Start
     QTemporaryDir share;
     QList<QUrl> opened;
     QByteArray previousShare = qgetenv("VEZI_SHARE");
+    std::unique_ptr<ProgramServices> program;
 
     Start()
     {
@@ -82,13 +86,20 @@ struct Start
         });
         // Settings that would otherwise open the help page or show tips.
         IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        program = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        // The program's own modules, with stand-ins that log in place of these.
+        registerLogFrame(program->modules(), ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
+        registerLogFrame(program->modules(), ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));
+        registerLogFrame(program->modules(), ModuleCode::TextFrame01, QStringLiteral("TextFrame01"));
+        registerLogFrame(program->modules(), ModuleCode::VoiceRepeatFrame, QStringLiteral("VoiceRepeatFrame"));
     }
     ~Start()
     {
         UrlOpener::setHandler({});
         qputenv("VEZI_SHARE", previousShare);
-        BalloonHint::shared()->hideHint();
+        program->hint().hideHint();
     }
+    ProgramServices &services() const { return *program; }
     void addHelp() const
     {
         QDir().mkpath(share.filePath(QStringLiteral("help")));
@@ -152,18 +163,12 @@ private slots:
 void TestMainForm::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    // The program's own modules first, so the stand-ins below replace them.
-    registerModules();
-    registerLogFrame(ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
-    registerLogFrame(ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));
-    registerLogFrame(ModuleCode::TextFrame01, QStringLiteral("TextFrame01"));
-    registerLogFrame(ModuleCode::VoiceRepeatFrame, QStringLiteral("VoiceRepeatFrame"));
 }
 
 void TestMainForm::barButtonOpensModule()
 {
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("vezi v5.0"));
@@ -189,7 +194,7 @@ void TestMainForm::barButtonOpensModule()
 void TestMainForm::f12GoesHome()
 {
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     openGroup(form, 1);
@@ -229,7 +234,7 @@ void TestMainForm::closeQuestion()
     QFETCH(QString, stored);
     Start start;
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 5);
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     if (maximised)
         form.showMaximized();
@@ -256,7 +261,7 @@ void TestMainForm::minimisedAtCloseKeepsState()
 {
     Start start;
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
-    MainWindow form;
+    MainWindow form(start.services());
     form.show();
     QVERIFY(form.isMaximized());
     form.setWindowState(Qt::WindowMinimized);
@@ -271,7 +276,7 @@ void TestMainForm::windowStateRestored()
 {
     Start start;
     {
-        MainWindow form;
+        MainWindow form(start.services());
         form.show();
         QVERIFY(!form.isMaximized());
         QCOMPARE(form.minimumWidth(), 1002);
@@ -281,7 +286,7 @@ void TestMainForm::windowStateRestored()
         QCOMPARE(child<QStatusBar>(form, "sStatusBar1")->height(), 30);
     }
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
-    MainWindow form;
+    MainWindow form(start.services());
     form.show();
     QVERIFY(form.isMaximized());
 }
@@ -293,7 +298,7 @@ void TestMainForm::hintCounterAtStart()
     const QList<int> seen{2, 1, 0};
     for (int expected : seen) {
         IniFile::resetShared();
-        MainWindow form;
+        MainWindow form(start.services());
         QCOMPARE(form.host().hintCounter(), expected);
         QCOMPARE(form.host().showsHints(), expected > 0);
     }
@@ -305,7 +310,7 @@ void TestMainForm::barIconsFollowTheSkin()
     Start start;
     SkinManager skin;
     QVERIFY(skin.setVariant(0));
-    std::unique_ptr<BarFrame> frame(makeBarFrame(1, nullptr));
+    std::unique_ptr<BarFrame> frame(makeBarFrame(1, &skin, nullptr));
     auto iconColour = [&frame] {
         const QImage image = frame->button(1)->icon().pixmap(40, 40).toImage();
         return image.pixelColor(20, 8); // inside the disc, above the glyph
@@ -335,12 +340,13 @@ void TestMainForm::firstRunOpensHelpOnce()
     if (helpPresent)
         start.addHelp();
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true);
+    QPointer<HelpWindow> help;
     {
-        MainWindow form;
-        QVERIFY(!HelpLinks::helpWindow()); // not before the window shows
+        MainWindow form(start.services());
+        QVERIFY(!form.helpWindow()); // not before the window shows
         form.show();
         // The help shows in the program's own window, no browser needed.
-        HelpWindow *help = HelpLinks::helpWindow();
+        help = form.helpWindow();
         QCOMPARE(help != nullptr, helpPresent);
         if (helpPresent) {
             QVERIFY(help->isVisible());
@@ -353,25 +359,25 @@ void TestMainForm::firstRunOpensHelpOnce()
             QVERIFY(!help->isVisible());
     }
     QVERIFY(start.opened.isEmpty());
-    QVERIFY(!HelpLinks::helpWindow()); // it went with its main window
+    QVERIFY(!help); // it went with its main window
     QVERIFY(!IniFile::shared().readBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true));
-    MainWindow second;
+    MainWindow second(start.services());
     second.show();
-    QVERIFY(!HelpLinks::helpWindow());
+    QVERIFY(!second.helpWindow());
 }
 
 void TestMainForm::firstPageTipShowsOnce()
 {
     Start start;
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 1);
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     child<QTimer>(form, "FirstPageTS_Timer")->setInterval(1);
     form.show();
     QVERIFY(form.firstPageTipAllowed());
     QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 9),
              0);
-    BalloonHint *hint = BalloonHint::shared();
+    BalloonHint *hint = &start.services().hint();
     form.host().openModule(ModuleCode::WordFrame01);
     QTRY_VERIFY(hint->isVisible());
     QCOMPARE(hint->title(), QStringLiteral("提示："));
@@ -408,7 +414,7 @@ void TestMainForm::homeButtons()
     QFETCH(QString, barFrame);
     QFETCH(int, barButton);
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     openGroup(form, 3); // another group is open
@@ -421,7 +427,7 @@ void TestMainForm::homeButtons()
 void TestMainForm::homeButtonKeepsOpenGroup()
 {
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     openGroup(form, 1);
@@ -446,9 +452,9 @@ void TestMainForm::miniWindowReplacesMainWindow()
     QWidget mini;
     mini.setObjectName(QStringLiteral("MiniForm"));
     mini.setMinimumSize(300, 120);
-    ModuleRegistry::add({ModuleCode::MiniWord, QStringLiteral("迷你单词"), QString(), {},
-                         [&mini]() -> QWidget * { return &mini; }});
-    MainWindow form;
+    start.services().modules().add({ModuleCode::MiniWord, QStringLiteral("迷你单词"), QString(), {},
+                                    [&mini](Services &) -> QWidget * { return &mini; }});
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     form.host().openModule(ModuleCode::WordFrame01);
@@ -458,23 +464,19 @@ void TestMainForm::miniWindowReplacesMainWindow()
     QCOMPARE(form.host().activeModuleCode(), ModuleCode::MiniWord);
     QCOMPARE(form.host().activeFrameName(), QStringLiteral("WordFrame01")); // stays alive
     QCOMPARE(mini.y(), 0);
-    ModuleRegistry::remove(ModuleCode::MiniWord);
 }
 
 void TestMainForm::unregisteredButtonDoesNothing()
 {
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     form.host().openModule(ModuleCode::WordFrame01);
     // A module that is not in the build: take the game's registration away.
-    const auto game = ModuleRegistry::find(ModuleCode::GameFrame1);
-    ModuleRegistry::remove(ModuleCode::GameFrame1);
+    start.services().modules().remove(ModuleCode::GameFrame1);
     openGroup(form, 3);
     form.openGroupFrame()->button(1)->click();
-    if (game)
-        ModuleRegistry::add(*game);
     QCOMPARE(form.host().activeFrameName(), QStringLiteral("WordFrame01"));
     QCOMPARE(form.host().activeModuleCode(), ModuleCode::WordFrame01);
     QVERIFY(!form.openGroupFrame()->button(1)->isChecked());
@@ -485,9 +487,9 @@ void TestMainForm::settingsGroupClosesModule()
 {
     Start start;
     int settingsShown = 0;
-    ModuleRegistry::addCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand),
-                               [&settingsShown] { ++settingsShown; });
-    MainWindow form;
+    start.services().modules().addCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand),
+                                          [&settingsShown] { ++settingsShown; });
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     form.host().openModule(ModuleCode::WordFrame01);
@@ -497,20 +499,19 @@ void TestMainForm::settingsGroupClosesModule()
     form.openGroupFrame()->button(1)->click();
     QCOMPARE(settingsShown, 1);
     QVERIFY(!form.openGroupFrame()->button(1)->isChecked()); // springs back
-    ModuleRegistry::removeCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand));
 }
 
 void TestMainForm::skinButtonsSwitchLive()
 {
     Start start;
     {
-        MainWindow form;
+        MainWindow form(start.services());
         fastTimers(form);
         form.show();
         form.host().openModule(ModuleCode::WordFrame01);
         g_log.clear();
         child<QToolButton>(form, "sSpeedButton13")->click();
-        QCOMPARE(SkinManager::instance()->variant(), 3);
+        QCOMPARE(start.services().skin().variant(), 3);
         QCOMPARE(g_log, QStringList{"WordFrame01:skin3"});
         QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0),
                  3);
@@ -519,15 +520,15 @@ void TestMainForm::skinButtonsSwitchLive()
         QCOMPARE(child<QToolButton>(form, "sSpeedButton11")->text(), QStringLiteral("●"));
     }
     IniFile::resetShared();
-    MainWindow next;
+    MainWindow next(start.services());
     next.show();
-    QCOMPARE(SkinManager::instance()->variant(), 3);
+    QCOMPARE(start.services().skin().variant(), 3);
 }
 
 void TestMainForm::keysReachTheModuleFirst()
 {
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -543,7 +544,7 @@ void TestMainForm::keysReachTheModuleFirst()
 void TestMainForm::studyClockRuns()
 {
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     auto *clock = child<QLabel>(form, "StatusPanel2");
     QCOMPARE(clock->text(), QStringLiteral("显示学习时间"));
     form.show();
@@ -558,7 +559,7 @@ void TestMainForm::studyClockRuns()
 void TestMainForm::lowWindowGroupScrollsWithoutCuttingButtons()
 {
     Start start;
-    MainWindow form;
+    MainWindow form(start.services());
     fastTimers(form);
     form.setMinimumSize(1002, 566);
     form.resize(1002, 566);

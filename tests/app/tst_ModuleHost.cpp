@@ -1,9 +1,10 @@
 #include "TestHome.h"
-#include "app/ModuleFrame.h"
-#include "app/ModuleHost.h"
-#include "app/RegisterModules.h"
-#include "app/ModuleRegistry.h"
+#include "shell/ModuleFrame.h"
+#include "shell/ModuleHost.h"
+#include "app/ProgramServices.h"
+#include "shell/ModuleRegistry.h"
 #include "core/IniFile.h"
+#include "media/VirtualAudioBackend.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -17,8 +18,8 @@ QStringList g_log;
 class LogFrame : public ModuleFrame
 {
 public:
-    LogFrame(const QString &name, QWidget *owner)
-        : ModuleFrame(owner)
+    LogFrame(Services &services, const QString &name, QWidget *owner)
+        : ModuleFrame(services, owner)
     {
         setObjectName(name);
     }
@@ -27,27 +28,46 @@ public:
     void cleanUp() override
     {
         g_log << objectName() + QStringLiteral(":cleanUp code=") + code()
-                + QStringLiteral(" active=") + ModuleHost::instance()->activeFrameName();
+                + QStringLiteral(" active=") + services().host().activeFrameName();
     }
 
 private:
-    static QString code() { return QString::number(ModuleHost::instance()->activeModuleCode()); }
+    QString code() const { return QString::number(services().host().activeModuleCode()); }
 };
 
-void registerLogFrame(int code, const QString &name)
+void registerLogFrame(ModuleRegistry &registry, int code, const QString &name)
 {
-    ModuleRegistry::add({code, name, name,
-                         [name](QWidget *owner) -> ModuleFrame * { return new LogFrame(name, owner); },
-                         {}});
+    registry.add({code, name, name,
+                  [name](Services &services, QWidget *owner) -> ModuleFrame * {
+                      return new LogFrame(services, name, owner);
+                  },
+                  {}});
 }
+
+// The program's services with its own modules, and stand-ins that log in
+// place of the charts and the two word modules.
+struct HostFixture
+{
+    test::TestHome home;
+    ProgramServices services{std::make_shared<VirtualAudioBackend>()};
+    ModuleHost &host = services.host();
+    ModuleRegistry &registry = services.modules();
+
+    HostFixture()
+    {
+        registerLogFrame(registry, ModuleCode::VoiceFrame2, QStringLiteral("VoiceFrame2"));
+        registerLogFrame(registry, ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
+        registerLogFrame(registry, ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));
+    }
+};
 } // namespace
 
 // A module registered the way the real ones are.
 class ProbeFrame : public ModuleFrame
 {
 public:
-    explicit ProbeFrame(QWidget *owner)
-        : ModuleFrame(owner)
+    ProbeFrame(Services &services, QWidget *owner)
+        : ModuleFrame(services, owner)
     {
     }
     void start() override {}
@@ -57,7 +77,6 @@ class TestModuleHost : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init() { g_log.clear(); }
     void oldCleanUpRunsBeforeNewStart();
     void unregisteredCodeDoesNothing();
@@ -75,21 +94,12 @@ private slots:
     void registeredFrameCarriesItsName();
 };
 
-void TestModuleHost::initTestCase()
-{
-    // The program's own modules first, so the stand-ins below replace them.
-    registerModules();
-    registerLogFrame(ModuleCode::VoiceFrame2, QStringLiteral("VoiceFrame2"));
-    registerLogFrame(ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
-    registerLogFrame(ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));
-}
-
 void TestModuleHost::oldCleanUpRunsBeforeNewStart()
 {
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
     QWidget area;
     area.resize(900, 700);
-    ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
 
@@ -112,20 +122,17 @@ void TestModuleHost::oldCleanUpRunsBeforeNewStart()
 
 void TestModuleHost::unregisteredCodeDoesNothing()
 {
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
     QWidget area;
-    ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
     ModuleFrame *frame = host.openModule(ModuleCode::WordFrame01);
     g_log.clear();
     // Take the games' registration away for this case: a module that is not
     // in the build must change nothing.
-    const auto game = ModuleRegistry::find(ModuleCode::GameFrame1);
-    ModuleRegistry::remove(ModuleCode::GameFrame1);
+    fx.registry.remove(ModuleCode::GameFrame1);
     const bool opened = host.openModule(ModuleCode::GameFrame1) != nullptr;
-    if (game)
-        ModuleRegistry::add(*game);
     QVERIFY(!opened);
     QCOMPARE(host.activeFrame(), frame);
     QCOMPARE(host.activeModuleCode(), ModuleCode::WordFrame01);
@@ -134,9 +141,9 @@ void TestModuleHost::unregisteredCodeDoesNothing()
 
 void TestModuleHost::closeResetsCodeAndAutoPlay()
 {
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
     QWidget area;
-    ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
     QVERIFY(!host.closeActiveFrame());
@@ -153,9 +160,9 @@ void TestModuleHost::closeResetsCodeAndAutoPlay()
 
 void TestModuleHost::sharedDataReleasedOnlyWhenMenusReady()
 {
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
     QWidget area;
-    ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
     QSignalSpy released(&host, &ModuleHost::releaseSharedData);
@@ -183,11 +190,11 @@ void TestModuleHost::sharedDataReleasedOnlyWhenMenusReady()
 
 void TestModuleHost::placesFramesInTheWorkArea()
 {
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
     QWidget area;
     area.resize(900, 700);
     area.show();
-    ModuleHost host;
     host.setWorkArea(&area);
     ModuleFrame *chart = host.openModule(ModuleCode::VoiceFrame2);
     QVERIFY(chart);
@@ -246,10 +253,10 @@ void TestModuleHost::findName()
 
 void TestModuleHost::playbackSpeedFromSettings()
 {
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 20);
     QWidget area;
-    ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
     host.setPlaybackSpeed(-10);
@@ -282,7 +289,8 @@ void TestModuleHost::programModules()
     QFETCH(int, code);
     QFETCH(QString, caption);
     QFETCH(QString, frameName);
-    const auto info = ModuleRegistry::find(code);
+    HostFixture fx;
+    const auto info = fx.registry.find(code);
     QVERIFY(info);
     QCOMPARE(info->caption, caption);
     QCOMPARE(info->frameName, frameName);
@@ -292,34 +300,35 @@ void TestModuleHost::programModules()
 void TestModuleHost::registrationIsOncePerRun()
 {
     // A stand-in put in place after the program's registration stays.
-    registerModules();
-    QCOMPARE(ModuleRegistry::find(ModuleCode::WordFrame01)->frameName, QStringLiteral("WordFrame01"));
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
+    QCOMPARE(fx.registry.find(ModuleCode::WordFrame01)->frameName, QStringLiteral("WordFrame01"));
     QWidget area;
-    ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
     g_log.clear();
     host.openModule(ModuleCode::WordFrame01);
     QCOMPARE(g_log, QStringList{"WordFrame01:start code=0"});
     for (const char *command : {ModuleRegistry::SettingsCommand, ModuleRegistry::BackupCommand,
-                                ModuleRegistry::RestoreCommand})
-        QVERIFY(ModuleRegistry::hasCommand(QString::fromLatin1(command)));
+                                ModuleRegistry::RestoreCommand, ModuleRegistry::StatisticsCommand})
+        QVERIFY(fx.registry.hasCommand(QString::fromLatin1(command)));
 }
 
 void TestModuleHost::registeredFrameCarriesItsName()
 {
-    ModuleRegistry::add({99, QStringLiteral("探针"), QStringLiteral("ProbeFrame"),
-                         [](QWidget *owner) -> ModuleFrame * { return new ProbeFrame(owner); }, {}});
-    test::TestHome home;
+    HostFixture fx;
+    ModuleHost &host = fx.host;
+    fx.registry.add({99, QStringLiteral("探针"), QStringLiteral("ProbeFrame"),
+                     [](Services &services, QWidget *owner) -> ModuleFrame * {
+                         return new ProbeFrame(services, owner);
+                     },
+                     {}});
     QWidget area;
-    ModuleHost host;
     host.setWorkArea(&area);
     host.setFadeDuration(0);
     ModuleFrame *frame = host.openModule(99);
     QVERIFY(dynamic_cast<ProbeFrame *>(frame));
     QCOMPARE(frame->objectName(), QStringLiteral("ProbeFrame"));
-    ModuleRegistry::remove(99);
 }
 
 QTEST_MAIN(TestModuleHost)

@@ -1,6 +1,6 @@
 #include "FakeDialogs.h"
 #include "app/ProgramApplication.h"
-#include "lessondata/db/DbError.h"
+#include "data/db/DbError.h"
 
 #include <QLineEdit>
 #include <QTimer>

@@ -3,17 +3,17 @@
 
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
 #include "app/SettingsDialog.h"
-#include "audio/AudioFormat.h"
-#include "audio/Mp3Encoder.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/AudioFormat.h"
+#include "media/Mp3Encoder.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "ui/UrlOpener.h"
+#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -355,13 +355,14 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
     UrlOpener::setHandler([](const QUrl &) { return true; });
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), -12);
-    AboutWindow about(std::make_shared<VirtualAudioBackend>());
+    ProgramServices about(std::make_shared<VirtualAudioBackend>());
     SoundPlay *shared = about.soundPlay();
+    QPointer<SettingsDialog> dialog;
     {
-        MainWindow main;
+        MainWindow main(about);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QVERIFY(ModuleRegistry::hasCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
+        QVERIFY(about.modules().hasCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
 
         QList<QPointer<SettingsDialog>> seen;
         bool wasModal = false;
@@ -383,10 +384,10 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
 
         for (int showing = 0; showing < 2; ++showing) {
             QTimer::singleShot(0, &main, inspectAndClose);
-            QVERIFY(ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
+            QVERIFY(about.modules().runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
             QCOMPARE(seen.size(), showing + 1);
             QVERIFY(wasModal);
-            QVERIFY(previewPlayed); // through the splash window's shared player
+            QVERIFY(previewPlayed); // through the program's shared player
             QCOMPARE(sliderAtShow, -12);
             QCOMPARE(shared->playerStatus(0), int(SoundPlay::Idle));
             QVERIFY(!shared->isLoaded(0));
@@ -400,10 +401,11 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
         // One dialog, made once and shown again.
         QCOMPARE(seen.at(0), seen.at(1));
         QCOMPARE(seen.at(0)->parentWidget(), &main);
+        dialog = seen.at(0);
     }
     // It goes with the main window, and the command then does nothing.
-    QVERIFY(!SettingsDialog::shared());
-    QVERIFY(ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
+    QVERIFY(!dialog);
+    QVERIFY(about.modules().runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
     UrlOpener::setHandler({});
 }
 

@@ -1,7 +1,7 @@
 #include "TestHome.h"
 #include "app/HelpLinks.h"
 #include "app/ScratchFolder.h"
-#include "app/ShellText.h"
+#include "shell/ShellText.h"
 #include "app/StartupSettings.h"
 #include "core/IniFile.h"
 

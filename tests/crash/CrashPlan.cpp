@@ -1,15 +1,15 @@
 #include "CrashPlan.h"
 
 #include "core/IniFile.h"
-#include "lessondata/DatabaseFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Schema.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Statement.h"
-#include "schedule/ReviewStore.h"
-#include "userlib/LibraryImport.h"
-#include "userlib/UserLibrary.h"
+#include "data/DatabaseFile.h"
+#include "data/LessonData.h"
+#include "data/Schema.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Statement.h"
+#include "data/schedule/ReviewStore.h"
+#include "data/library/LibraryImport.h"
+#include "data/library/UserLibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lessondata/db/Database.h"
-#include "userlib/Spreadsheet.h"
-#include "words/WordDrillStore.h"
+#include "data/db/Database.h"
+#include "data/library/Spreadsheet.h"
+#include "data/WordDrillStore.h"
 
 #include <QList>
 #include <QString>

@@ -9,15 +9,15 @@
 #include "FakeDialogs.h"
 
 #include "core/IniFile.h"
-#include "lessondata/DatabaseFile.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Query.h"
-#include "userlib/LibraryBackup.h"
-#include "userlib/LibraryImport.h"
-#include "userlib/UserLibrary.h"
-#include "words/WordDrillStore.h"
-#include "schedule/ReviewStore.h"
+#include "data/DatabaseFile.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Query.h"
+#include "data/library/LibraryBackup.h"
+#include "data/library/LibraryImport.h"
+#include "data/library/UserLibrary.h"
+#include "data/WordDrillStore.h"
+#include "data/schedule/ReviewStore.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

@@ -11,12 +11,12 @@
 #include "TestHome.h"
 
 #include "core/IniFile.h"
-#include "lessondata/DatabaseFile.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Statement.h"
-#include "lessondata/UserFolder.h"
-#include "userlib/LibraryBackup.h"
-#include "userlib/UserLibrary.h"
+#include "data/DatabaseFile.h"
+#include "data/Secrets.h"
+#include "data/db/Statement.h"
+#include "data/UserFolder.h"
+#include "data/library/LibraryBackup.h"
+#include "data/library/UserLibrary.h"
 
 #include <QCryptographicHash>
 #include <QDir>

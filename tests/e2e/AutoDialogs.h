@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Dialogs.h"
-#include "ui/WidgetDialogs.h"
+#include "shell/WidgetDialogs.h"
 
 #include <QList>
 #include <QRect>

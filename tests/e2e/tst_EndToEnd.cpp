@@ -14,24 +14,25 @@
 #include "app/HelpWindow.h"
 #include "app/BarFrames.h"
 #include "app/LessonMenus.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
 #include "app/Startup.h"
 #include "app/FullScreenWindow.h"
 #include "app/AboutWindow.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/AudioFileReader.h"
-#include "audio/QtAudioBackend.h"
-#include "audio/SoundPlay.h"
+#include "media/AudioFileReader.h"
+#include "media/QtAudioBackend.h"
+#include "media/SoundPlay.h"
 #include "core/IniFile.h"
-#include "lessondata/db/Query.h"
+#include "data/db/Query.h"
 #include "sentences/SentenceReadingFrame.h"
 #include "sentences/LessonExportFrame.h"
-#include "ui/AnswerDiffView.h"
+#include "shell/AnswerDiffView.h"
 #include "AnswerMistakes.h"
-#include "ui/FrameBar.h"
-#include "ui/LessonPopupMenu.h"
-#include "ui/UrlOpener.h"
+#include "shell/FrameBar.h"
+#include "shell/LessonPopupMenu.h"
+#include "shell/UrlOpener.h"
 #include "userlib/LibraryImportDialog.h"
 #include "userlib/UserLibraryFrame.h"
 #include "words/WordMemorisationFrame.h"
@@ -426,13 +427,14 @@ void TestEndToEnd::startAndShow()
     // A picture of the splash window while it shows (it closes itself).
     const QString splashShot = shotFile(QStringLiteral("splash"));
     QTimer::singleShot(1500, this, [splashShot] {
-        if (AboutWindow *about = AboutWindow::instance(); about && about->isVisible())
-            test::saveScreenPicture(about, splashShot);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *about = qobject_cast<AboutWindow *>(top); about && about->isVisible())
+                test::saveScreenPicture(about, splashShot);
     });
     m_program = std::make_unique<ProgramWindows>();
     QVERIFY(!m_program->about().isVisible());
 
-    auto *backend = dynamic_cast<QtAudioBackend *>(&m_program->about().soundPlay()->backend());
+    auto *backend = dynamic_cast<QtAudioBackend *>(&m_program->services().soundPlay()->backend());
     QVERIFY2(backend, "the player does not use the Qt Multimedia back end");
     QVERIFY2(backend->hasOutputDevice(), "no audio output device: the player fell back to the silent sink");
     qInfo("audio output: %s", qPrintable(backend->outputDeviceName()));
@@ -450,7 +452,7 @@ void TestEndToEnd::openEveryModule()
     REQUIRE_PROGRAM();
     QStringList missing;
     for (const NavButton &nav : kNavigation) {
-        const auto info = ModuleRegistry::find(nav.code);
+        const auto info = m_program->services().modules().find(nav.code);
         if (!info || (!info->createFrame && !info->window)) {
             missing << QString::number(nav.code);
             continue;
@@ -461,7 +463,7 @@ void TestEndToEnd::openEveryModule()
         if (info->window) {
             // The mini window takes the main window's place.
             QTRY_VERIFY(!window().isVisible());
-            QWidget *mini = info->window();
+            QWidget *mini = info->window(m_program->services());
             QVERIFY(mini);
             QTRY_VERIFY(mini->isVisible());
             QVERIFY(QTest::qWaitForWindowExposed(mini));
@@ -503,7 +505,7 @@ void TestEndToEnd::layout()
     QFETCH(int, code);
     QFETCH(bool, maximised);
     REQUIRE_PROGRAM();
-    const auto info = ModuleRegistry::find(code);
+    const auto info = m_program->services().modules().find(code);
     if (code != ModuleCode::None && (!info || !info->createFrame))
         QSKIP("module not registered in this build");
 
@@ -698,7 +700,7 @@ void TestEndToEnd::fullScreenWindow()
     QTRY_COMPARE(frame->currentMode(), int(WordMemorisationFrame::Browse));
     waitUntilSettled();
     QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton5")), Qt::LeftButton); // "全屏"
-    FullScreenWindow *fs = FullScreenWindow::existing();
+    FullScreenWindow *fs = m_program->services().existingFullScreenWindow();
     QVERIFY(fs);
     QVERIFY(QTest::qWaitForWindowExposed(fs));
     auto *word = fs->findChild<QLabel *>(QStringLiteral("LL_DispLabel"));
@@ -786,7 +788,7 @@ void TestEndToEnd::winLineGame()
 {
     REQUIRE_PROGRAM();
 #ifdef VEZI_E2E_LINE_GAME
-    if (!ModuleRegistry::find(ModuleCode::GameFrame2))
+    if (!m_program->services().modules().find(ModuleCode::GameFrame2))
         QSKIP("LineMatchGame (单词连线, code 13) is not registered in this build");
     auto *frame = qobject_cast<LineMatchGame *>(openByNavigation(ModuleCode::GameFrame2));
     QVERIFY(frame);
@@ -1021,7 +1023,7 @@ void TestEndToEnd::helpInItsOwnWindow()
     REQUIRE_PROGRAM();
     const qsizetype openedBefore = m_opened.size();
     clickNavigation(5, 1); // "软件帮助"
-    HelpWindow *help = HelpLinks::helpWindow();
+    HelpWindow *help = window().helpWindow();
     QVERIFY(help);
     QTRY_VERIFY(help->isVisible());
     QVERIFY(help->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
@@ -1079,8 +1081,9 @@ void TestEndToEnd::closeWithQuestion()
     QVERIFY(!window().isVisible());
     QVERIFY(!host().activeFrame());
     QCOMPARE(m_dialogs->unanswered, 0);
+    const QPointer<MainWindow> gone = &window();
     m_program.reset();
-    QVERIFY(!MainWindow::instance());
+    QVERIFY(!gone);
 }
 
 int main(int argc, char *argv[])

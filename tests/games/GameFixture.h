@@ -3,17 +3,17 @@
 #include "../words/WordFixture.h"
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
 #include "app/MainWindow.h"
-#include "audio/VirtualAudioBackend.h"
+#include "app/ProgramServices.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "games/WordGames.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "ui/BalloonHint.h"
+#include "data/LessonData.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "shell/BalloonHint.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -111,7 +111,7 @@ struct GameShell
 {
     TestHome home;
     FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> services;
     std::unique_ptr<MainWindow> form;
     Frame *frame = nullptr;
     std::unique_ptr<QSignalSpy> sounds;
@@ -130,8 +130,8 @@ struct GameShell
         ini.writeString(section, QStringLiteral("LessonName"), lesson);
         if (settings)
             settings(ini);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
         if (prepareForm)
             prepareForm(*form);
@@ -152,8 +152,9 @@ struct GameShell
     ~GameShell()
     {
         form.reset();
-        about.reset();
-        BalloonHint::shared()->hideHint();
+        if (services)
+            services->hint().hideHint();
+        services.reset();
     }
 
     // The word database as the generated book (opening a module points it

@@ -2,16 +2,17 @@
 // documentation: game_screenshots <folder> [width height]
 // Run it under a real X server (QT_QPA_PLATFORM=xcb, e.g. with xvfb-run) for
 // the look of the desktop; the offscreen platform works as well.
+#include "Screenshots.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
 #include "app/MainWindow.h"
-#include "audio/VirtualAudioBackend.h"
+#include "app/ProgramServices.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "games/PictureMatchGame.h"
 #include "games/LineMatchGame.h"
-#include "lessondata/UserFolder.h"
+#include "data/UserFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,27 +21,6 @@
 #include <cstdio>
 
 using namespace vezi;
-
-namespace {
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(50);
-    }
-}
-
-bool save(QWidget *widget, const QString &path)
-{
-    settle();
-    if (!widget->grab().save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -60,12 +40,12 @@ int main(int argc, char **argv)
     IniFile &ini = IniFile::shared();
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-    AboutWindow about(std::make_shared<VirtualAudioBackend>());
-    MainWindow form;
+    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    MainWindow form(services);
     form.host().setFadeDuration(0);
     form.resize(size);
     form.show();
-    settle();
+    test::settle();
     bool ok = true;
 
     // The picture game with six pairs cleared and a word picked.
@@ -80,7 +60,7 @@ int main(int argc, char **argv)
         }
         if (board.wordTiles().size() > 6)
             game->tileClick(board.wordTiles()[6]);
-        ok = save(&form, out.filePath(QStringLiteral("screenshot-game1.png"))) && ok;
+        ok = test::saveScreenshot(&form, out.filePath(QStringLiteral("screenshot-game1.png"))) && ok;
     } else {
         ok = false;
     }
@@ -99,7 +79,7 @@ int main(int argc, char **argv)
         }
         if (board.pairs() >= 6)
             game->tileClick(board.meaningTile(6));
-        ok = save(&form, out.filePath(QStringLiteral("screenshot-game2.png"))) && ok;
+        ok = test::saveScreenshot(&form, out.filePath(QStringLiteral("screenshot-game2.png"))) && ok;
     } else {
         ok = false;
     }

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
-#include "audio/SoundPlay.h"
+#include "media/Channel.h"
+#include "media/SoundPlay.h"
 #include "games/PictureMatchGame.h"
 #include "games/LineMatchGame.h"
 #include "../e2e/LayoutCheck.h"
@@ -31,7 +32,7 @@ struct CourseShell : test::GameShell<Frame>
         });
         this->begin();
     }
-    bool speaking() const { return this->about->soundPlay()->playerStatus(3) != SoundPlay::Idle; }
+    bool speaking() const { return this->services->player().playerStatus(LessonChannel) != SoundPlay::Idle; }
 };
 // A game over a generated lesson of the course's longest captions, in the
 // main window at a given size.

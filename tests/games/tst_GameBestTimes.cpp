@@ -1,7 +1,7 @@
 #include "TestHome.h"
 #include "games/GameBestTimes.h"
 #include "games/GameResult.h"
-#include "lessondata/db/Database.h"
+#include "data/db/Database.h"
 
 #include <QTest>
 

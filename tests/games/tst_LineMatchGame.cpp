@@ -1,5 +1,5 @@
 #include "GameFixture.h"
-#include "app/ModuleHost.h"
+#include "shell/ModuleHost.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "games/GameBestTimes.h"
@@ -332,7 +332,7 @@ private slots:
     {
         Shell shell(16);
         // A second game frame that is not the host's active frame.
-        LineMatchGame other;
+        LineMatchGame other(*shell.services);
         other.start();
         QVERIFY(shell.pointAtTestBook());
         other.setRandomSeed(1);

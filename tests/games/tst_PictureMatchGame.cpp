@@ -1,6 +1,6 @@
 #include "GameFixture.h"
-#include "app/ModuleHost.h"
-#include "audio/SoundPlay.h"
+#include "shell/ModuleHost.h"
+#include "media/SoundPlay.h"
 #include "core/IniFile.h"
 #include "games/PictureMatchGame.h"
 

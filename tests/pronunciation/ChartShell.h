@@ -2,19 +2,19 @@
 
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
-#include "audio/VirtualAudioBackend.h"
+#include "app/ProgramServices.h"
+#include "media/SoundPlay.h"
+#include "media/SoundRecorder.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/UserFolder.h"
+#include "data/UserFolder.h"
 #include "pronunciation/ComparePanel.h"
 #include "pronunciation/PronunciationChart.h"
-#include "ui/BalloonHint.h"
-#include "ui/Skin.h"
+#include "shell/BalloonHint.h"
+#include "shell/Skin.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ struct ChartShell
 {
     TestHome home;
     FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> services;
     std::unique_ptr<MainWindow> form;
     Frame *frame = nullptr;
 
@@ -46,10 +46,10 @@ struct ChartShell
         IniFile &ini = IniFile::shared();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
         if (prepareBackend)
             prepareBackend(backend());
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
         // A window large enough for the chart's fixed size.
         form->resize(1024, 768);
@@ -60,12 +60,14 @@ struct ChartShell
     ~ChartShell()
     {
         form.reset();
-        about.reset();
-        BalloonHint::shared()->hideHint();
+        services->hint().hideHint();
+        services.reset();
     }
-    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend()); }
-    SoundPlay &player() const { return *about->soundPlay(); }
-    SoundRecorder &recorder() const { return *about->soundRecorder(); }
+    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(services->player().backend()); }
+    SoundPlay &player() const { return services->player(); }
+    SoundRecorder &recorder() const { return services->recorder(); }
+    // The skin's shadow, the colour the waves are drawn in.
+    QColor waveInk() const { return services->skin().colors().shadow; }
     ComparePanel &panel() const { return *frame->comparePanel(); }
 
     template<typename T = QWidget>
@@ -151,11 +153,6 @@ inline int drawnWidth(int peaks, int span, int width)
 inline QImage shot(QWidget *strip)
 {
     return strip->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-inline QColor waveInk()
-{
-    return SkinManager::instance()->colors().shadow;
 }
 
 } // namespace vezi::test

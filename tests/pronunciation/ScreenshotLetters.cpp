@@ -8,14 +8,14 @@
 // make the exit status 3.
 #include "LayoutCheck.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
-#include "audio/VirtualAudioBackend.h"
+#include "app/ProgramServices.h"
+#include "media/SoundPlay.h"
+#include "media/SoundRecorder.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/UserFolder.h"
+#include "data/UserFolder.h"
 #include "pronunciation/ComparePanel.h"
 #include "pronunciation/LetterChartFrame.h"
 
@@ -44,8 +44,8 @@ int main(int argc, char **argv)
     }
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     auto backend = std::make_shared<VirtualAudioBackend>();
-    AboutWindow about(backend);
-    MainWindow form;
+    ProgramServices services(backend);
+    MainWindow form(services);
     form.host().setFadeDuration(0);
     if (argc > 2) {
         const QStringList size = QString::fromLocal8Bit(argv[2]).split(u'x');

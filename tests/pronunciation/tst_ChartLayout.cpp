@@ -6,8 +6,8 @@
 #include "LayoutCheck.h"
 #include "pronunciation/LetterChartFrame.h"
 #include "pronunciation/SyllableChartFrame.h"
-#include "ui/PronunciationResultView.h"
-#include "ui/RecordingPanel.h"
+#include "shell/PronunciationResultView.h"
+#include "shell/RecordingPanel.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,10 +1,9 @@
 #include "ChartShell.h"
-#include "app/RegisterModules.h"
-#include "app/ModuleRegistry.h"
-#include "lessondata/db/Query.h"
-#include "audio/PlaybackHub.h"
+#include "shell/ModuleRegistry.h"
+#include "data/db/Query.h"
+#include "media/PlaybackHub.h"
 #include "pronunciation/LetterChartFrame.h"
-#include "ui/RecordingPanel.h"
+#include "shell/RecordingPanel.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -41,8 +40,9 @@ class TestVoiceFrame2 : public QObject
 private slots:
     void registered()
     {
-        registerModules();
-        const auto info = ModuleRegistry::find(ModuleCode::VoiceFrame2);
+        test::TestHome home;
+        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        const auto info = services.modules().find(ModuleCode::VoiceFrame2);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("韩语字母"));
         QCOMPARE(info->frameName, QStringLiteral("VoiceFrame2"));
@@ -62,7 +62,7 @@ private slots:
         // Waveforms: back in the main window's colour, lines in the skin's shadow.
         for (int ch : {1, 2}) {
             QCOMPARE(shell.player().waveformBackColor(ch).rgb(), shell.form->palette().color(QPalette::Window).rgb());
-            QCOMPARE(shell.player().waveformLineColor(ch).rgb(), test::waveInk().rgb());
+            QCOMPARE(shell.player().waveformLineColor(ch).rgb(), shell.waveInk().rgb());
         }
     }
 
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(panel.peakCount(), peaks);
         // Alone in the panel, the model takes the strip's width, centred.
         const int drawn = test::drawnWidth(peaks, peaks, panel.m_modelStrip->width());
-        const auto [first, last] = test::inkColumns(test::shot(panel.m_modelStrip), test::waveInk());
+        const auto [first, last] = test::inkColumns(test::shot(panel.m_modelStrip), shell.waveInk());
         QCOMPARE(first, PronunciationChart::pictureLeft(panel.m_modelStrip->width(), drawn));
         QCOMPARE(last - first + 1, drawn);
         QVERIFY(!panel.m_learnerStrip->hasPicture());
@@ -178,7 +178,7 @@ private slots:
         shell.click("sRadioButton2");
         QVERIFY(!shell.panel().m_modelStrip->hasPicture());
         QVERIFY(!shell.panel().m_learnerStrip->hasPicture());
-        QCOMPARE(test::inkColumns(test::shot(shell.panel().m_modelStrip), test::waveInk()).first, -1);
+        QCOMPARE(test::inkColumns(test::shot(shell.panel().m_modelStrip), shell.waveInk()).first, -1);
         shell.clickCell(1);
         const QByteArray male = stored(QStringLiteral("Korean_Letter"), QStringLiteral("YY_01"),
                                        QStringLiteral("SoundData_M"));
@@ -273,10 +273,10 @@ private slots:
         QVERIFY(modelPeaks > 0 && modelPeaks < peaks);
         auto checkPictures = [&] {
             QCOMPARE(model->width(), strip->width());
-            const auto [first, last] = test::inkColumns(test::shot(strip), test::waveInk());
+            const auto [first, last] = test::inkColumns(test::shot(strip), shell.waveInk());
             QCOMPARE(last - first + 1, strip->width());
             const int modelDrawn = test::drawnWidth(modelPeaks, peaks, model->width());
-            const auto [modelFirst, modelLast] = test::inkColumns(test::shot(model), test::waveInk());
+            const auto [modelFirst, modelLast] = test::inkColumns(test::shot(model), shell.waveInk());
             QCOMPARE(modelFirst, PronunciationChart::pictureLeft(model->width(), modelDrawn));
             QCOMPARE(modelLast - modelFirst + 1, modelDrawn);
         };
@@ -384,12 +384,12 @@ private slots:
         shell.backend().advanceMs(1200);
         shell.click("sBitBtn2");
         QVERIFY(shell.advanceUntil([&] { return shell.panel().m_learnerStrip->hasPicture(); }));
-        const QRgb oldInk = test::waveInk().rgb();
+        const QRgb oldInk = shell.waveInk().rgb();
         const QRgb oldBack = shell.form->palette().color(QPalette::Window).rgb();
 
         shell.form->applySkinVariant(variant);
         QCoreApplication::processEvents();
-        const QRgb ink = test::waveInk().rgb();
+        const QRgb ink = shell.waveInk().rgb();
         const QRgb back = shell.form->palette().color(QPalette::Window).rgb();
         QVERIFY(ink != oldInk);
         for (WaveStrip *strip : {shell.panel().m_modelStrip, shell.panel().m_learnerStrip}) {
@@ -420,8 +420,8 @@ private slots:
     void lateDurationReportIsIgnored()
     {
         Shell shell(ModuleCode::VoiceFrame2);
-        QVERIFY(shell.about->playbackHub());
-        shell.about->playbackHub()->recordingDuration(4000);
+        QVERIFY(shell.services->playbackHub());
+        shell.services->playbackHub()->recordingDuration(4000);
         QCOMPARE(shell.recorder().status(), int(SoundRecorder::Idle));
         QCOMPARE(shell.recordCaption(), QStringLiteral("录 音"));
         QCOMPARE(shell.w<QProgressBar>("sGauge1")->value(), 0);

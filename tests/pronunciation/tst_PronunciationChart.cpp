@@ -1,6 +1,6 @@
 #include "TestHome.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/Paths.h"
 #include "pronunciation/PronunciationChart.h"
 

@@ -1,10 +1,10 @@
 // The score after a recording in the letter and syllable charts, and the
 // result view on its own.
 #include "ChartShell.h"
-#include "audio/MixDecoder.h"
+#include "media/MixDecoder.h"
 #include "pronunciation/LetterChartFrame.h"
 #include "pronunciation/SyllableChartFrame.h"
-#include "ui/PronunciationResultView.h"
+#include "shell/PronunciationResultView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -66,10 +66,10 @@ void scoresAfterRecording(int module, int cell)
     // "对比": the model first, then the learner.
     QSignalSpy done(&shell.player(), &SoundPlay::playbackDone);
     view->CompareButton->click();
-    QVERIFY(shell.advanceUntil([&] { return shell.playing(ComparePanel::ModelChannel); }));
-    QVERIFY(!shell.playing(ComparePanel::LearnerChannel));
-    QVERIFY(shell.advanceUntil([&] { return shell.playing(ComparePanel::LearnerChannel); }));
-    QVERIFY(!shell.playing(ComparePanel::ModelChannel));
+    QVERIFY(shell.advanceUntil([&] { return shell.playing(ModelChannel); }));
+    QVERIFY(!shell.playing(EffectsChannel));
+    QVERIFY(shell.advanceUntil([&] { return shell.playing(EffectsChannel); }));
+    QVERIFY(!shell.playing(ModelChannel));
 
     // A new recording takes the old score away at once.
     shell.click(QStringLiteral("sBitBtn2"));

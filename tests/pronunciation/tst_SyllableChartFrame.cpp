@@ -1,7 +1,6 @@
 #include "ChartShell.h"
-#include "app/RegisterModules.h"
-#include "app/ModuleRegistry.h"
-#include "lessondata/db/Query.h"
+#include "shell/ModuleRegistry.h"
+#include "data/db/Query.h"
 #include "pronunciation/SyllableChartFrame.h"
 
 #include <QLabel>
@@ -31,8 +30,9 @@ class TestVoiceFrame3 : public QObject
 private slots:
     void registered()
     {
-        registerModules();
-        const auto info = ModuleRegistry::find(ModuleCode::VoiceFrame3);
+        test::TestHome home;
+        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        const auto info = services.modules().find(ModuleCode::VoiceFrame3);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("字母拼合"));
         QCOMPARE(info->frameName, QStringLiteral("VoiceFrame3"));
@@ -139,7 +139,7 @@ private slots:
         // Alone in the panel, the model takes the strip's width, centred.
         WaveStrip *strip = shell.panel().m_modelStrip;
         const int drawn = test::drawnWidth(peaks, peaks, strip->width());
-        const auto [first, last] = test::inkColumns(test::shot(strip), test::waveInk());
+        const auto [first, last] = test::inkColumns(test::shot(strip), shell.waveInk());
         QCOMPARE(first, PronunciationChart::pictureLeft(strip->width(), drawn));
         QCOMPARE(last - first + 1, drawn);
     }

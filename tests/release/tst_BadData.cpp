@@ -6,17 +6,17 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
 
-#include "app/ModuleFrame.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleFrame.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "ui/BalloonHint.h"
-#include "ui/UrlOpener.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "shell/BalloonHint.h"
+#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -163,13 +163,13 @@ private slots:
         });
 
         {
-            AboutWindow about(std::make_shared<VirtualAudioBackend>());
-            MainWindow form;
+            ProgramServices about(std::make_shared<VirtualAudioBackend>());
+            MainWindow form(about);
             form.host().setFadeDuration(0);
             form.show();
             QTest::qWait(50);
             for (const int code : modules) {
-                const auto info = ModuleRegistry::find(code);
+                const auto info = about.modules().find(code);
                 QVERIFY2(info && info->createFrame, "module not registered");
                 form.host().openModule(code);
                 // Lesson loading runs from the frame's "Timer1": wait for it.
@@ -179,7 +179,7 @@ private slots:
                 QTest::qWait(20);
             }
             form.host().closeActiveFrame();
-            BalloonHint::shared()->hideHint();
+            about.hint().hideHint();
         }
 
         for (const auto &shown : dialogs.shown)

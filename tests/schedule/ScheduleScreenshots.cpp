@@ -4,15 +4,15 @@
 // Run it under a real X server (QT_QPA_PLATFORM=xcb, e.g. with xvfb-run) for
 // the look of the desktop; the offscreen platform works as well.
 #include "TestHome.h"
-#include "app/AboutWindow.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "schedule/DailyQueue.h"
-#include "schedule/ReviewStore.h"
+#include "data/LessonData.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/schedule/DailyQueue.h"
+#include "data/schedule/ReviewStore.h"
 #include "stats/StatisticsPage.h"
 #include "words/ScheduleReviewDialog.h"
 
@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 0);
 
-    AboutWindow about(std::make_shared<VirtualAudioBackend>());
-    MainWindow form;
+    ProgramServices about(std::make_shared<VirtualAudioBackend>());
+    MainWindow form(about);
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user) {
         std::fprintf(stderr, "the user library is not open\n");
@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     form.show();
     bool ok = save(&form, folder + QStringLiteral("/screenshot-today-review.png"));
 
-    ScheduleReviewDialog review(*user, &form);
+    ScheduleReviewDialog review(about, *user, &form);
     if (review.start()) {
         review.show();
         review.revealAnswer();

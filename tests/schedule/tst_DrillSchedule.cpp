@@ -4,17 +4,17 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
 
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonMenu.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Query.h"
-#include "schedule/ReviewStore.h"
-#include "ui/BalloonHint.h"
+#include "data/LessonMenu.h"
+#include "data/UserFolder.h"
+#include "data/db/Query.h"
+#include "data/schedule/ReviewStore.h"
+#include "shell/BalloonHint.h"
 #include "words/WordReviewFrame.h"
 
 #include <QLabel>
@@ -29,7 +29,7 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> about;
     std::unique_ptr<MainWindow> form;
     WordReviewFrame *frame = nullptr;
 
@@ -40,8 +40,8 @@ struct Shell
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
         ini.writeBool(QStringLiteral("WordReview"), QStringLiteral("RandomOrder"), false);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*about);
         form->host().setFadeDuration(0);
         frame = qobject_cast<WordReviewFrame *>(form->host().openModule(ModuleCode::WordFrame02));
         frame->setRandomGenerator(QRandomGenerator(42));
@@ -60,9 +60,9 @@ struct Shell
     }
     ~Shell()
     {
+        about->hint().hideHint();
         form.reset();
         about.reset();
-        BalloonHint::shared()->hideHint();
     }
     template<typename T = QWidget>
     T *w(const QString &name) const { return frame->findChild<T *>(name); }

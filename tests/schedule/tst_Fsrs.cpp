@@ -1,4 +1,4 @@
-#include "schedule/Fsrs.h"
+#include "data/schedule/Fsrs.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -2,17 +2,19 @@
 #include "FakeDialogs.h"
 
 #include "app/BarFrames.h"
-#include "app/AboutWindow.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "ui/FrameBar.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "shell/FrameBar.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "schedule/ReviewStore.h"
-#include "userlib/UserLibrary.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/schedule/ReviewStore.h"
+#include "data/library/UserLibrary.h"
+#include "core/Dialogs.h"
+#include "shell/ModuleRegistry.h"
 #include "core/IniFile.h"
 #include "words/ScheduleReviewDialog.h"
 #include "words/ScheduleSettingsDialog.h"
@@ -40,6 +42,7 @@ private slots:
     void sessionGradesWithFourButtons();
     void speaksRecordingElseSpeech();
     void barMenuOpensReviewAndStatistics();
+    void homeRowRunsTheStatisticsCommand();
     void settingsDialogStoresOnOk();
 };
 
@@ -47,7 +50,8 @@ void TestScheduleReview::emptyDaySaysSo()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    TodayReviewButton button;
+    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    TodayReviewButton button(services);
     button.refresh();
     QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 0　新 0"));
     button.openSession();
@@ -70,11 +74,12 @@ void TestScheduleReview::sessionGradesWithFourButtons()
         UserLibrary(*f.db, ItemKind::Sentence)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("안녕하세요."), {}, QStringLiteral("你好。")});
     }
-    TodayReviewButton button;
+    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    TodayReviewButton button(services);
     button.refresh();
     QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 1　新 1"));
 
-    ScheduleReviewDialog dialog(*f.db);
+    ScheduleReviewDialog dialog(services, *f.db);
     QVERIFY(dialog.start());
     auto *word = dialog.findChild<QLabel *>(QStringLiteral("ReviewWordLabel"));
     auto *meaning = dialog.findChild<QLabel *>(QStringLiteral("ReviewMeaningLabel"));
@@ -144,9 +149,9 @@ void TestScheduleReview::speaksRecordingElseSpeech()
         UserLibrary(*f.db, ItemKind::Word)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("사과"), QStringLiteral("n."), QStringLiteral("苹果")});
     }
-    AboutWindow about(std::make_shared<VirtualAudioBackend>());
+    ProgramServices about(std::make_shared<VirtualAudioBackend>());
     const QString played = Paths::writable(QStringLiteral("Temp/Sound.mp3"));
-    ScheduleReviewDialog dialog(*f.db);
+    ScheduleReviewDialog dialog(about, *f.db);
     QVERIFY(dialog.start());
     auto *word = dialog.findChild<QLabel *>(QStringLiteral("ReviewWordLabel"));
     QCOMPARE(word->text(), bundled.text);
@@ -173,8 +178,8 @@ void TestScheduleReview::barMenuOpensReviewAndStatistics()
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
     test::FakeDialogs dialogs;
-    auto about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-    auto form = std::make_unique<MainWindow>();
+    auto about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+    auto form = std::make_unique<MainWindow>(*about);
     form->show();
     form->findChild<FrameBar *>(QStringLiteral("sFrameLookBar1"))->openGroup(1);
     QCoreApplication::processEvents();
@@ -209,11 +214,40 @@ void TestScheduleReview::barMenuOpensReviewAndStatistics()
     about.reset();
 }
 
+// The home page's "学习统计" goes through the program's statistics command
+// (the word module knows nothing of the statistics page).
+void TestScheduleReview::homeRowRunsTheStatisticsCommand()
+{
+    test::LibraryFixture f(Database::Registration::Registered);
+    test::FakeDialogs dialogs;
+    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    QWidget home;
+    QWidget *row = makeTodayReviewRow(services, &home);
+    auto *stats = row->findChild<QPushButton *>(QStringLiteral("StatisticsButton"));
+    QVERIFY(stats);
+    QCOMPARE(stats->text(), QStringLiteral("学习统计"));
+    QString opened;
+    QTimer::singleShot(0, &home, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    stats->click();
+    QCOMPARE(opened, QStringLiteral("StatisticsForm"));
+
+    // The button runs whatever the program registers under that name.
+    int runs = 0;
+    services.modules().addCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand), [&runs] { ++runs; });
+    stats->click();
+    QCOMPARE(runs, 1);
+}
+
 void TestScheduleReview::settingsDialogStoresOnOk()
 {
     test::TestHome home;
     {
-        ScheduleSettingsDialog dialog;
+        ScheduleSettingsDialog dialog(IniFile::shared(), Dialogs::instance());
         QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("NewPerDaySpin"))->value(), 20);
         QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("ReviewsPerDaySpin"))->value(), 200);
         auto *retention = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("RetentionSpin"));
@@ -225,7 +259,7 @@ void TestScheduleReview::settingsDialogStoresOnOk()
         dialog.findChild<QPushButton *>(QStringLiteral("ScheduleCancelButton"))->click();
         QVERIFY(!IniFile::shared().hasKey(QStringLiteral("Schedule"), QStringLiteral("NewPerDay")));
     }
-    ScheduleSettingsDialog dialog;
+    ScheduleSettingsDialog dialog(IniFile::shared(), Dialogs::instance());
     dialog.findChild<QSpinBox *>(QStringLiteral("NewPerDaySpin"))->setValue(35);
     dialog.findChild<QDoubleSpinBox *>(QStringLiteral("RetentionSpin"))->setValue(0.85);
     dialog.findChild<QCheckBox *>(QStringLiteral("FuzzCheck"))->setChecked(false);

@@ -1,8 +1,8 @@
 #include "../userlib/LibraryFixture.h"
 
-#include "schedule/ReviewStore.h"
-#include "lessondata/UserFolder.h"
-#include "userlib/UserLibrary.h"
+#include "data/schedule/ReviewStore.h"
+#include "data/UserFolder.h"
+#include "data/library/UserLibrary.h"
 
 #include <QDateTime>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "../userlib/LibraryFixture.h"
 
-#include "schedule/ReviewStore.h"
-#include "schedule/ScheduleStats.h"
+#include "data/schedule/ReviewStore.h"
+#include "data/schedule/ScheduleStats.h"
 #include "stats/StatisticsPage.h"
 
 #include <QChart>

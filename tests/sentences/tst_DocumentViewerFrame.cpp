@@ -1,10 +1,12 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "lessondata/DatabaseFile.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "lessondata/Schema.h"
+#include "app/ProgramServices.h"
+#include "data/DatabaseFile.h"
+#include "data/Secrets.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "media/VirtualAudioBackend.h"
+#include "data/Schema.h"
 #include "sentences/DocumentLibrary.h"
 #include "sentences/DocumentViewerFrame.h"
 
@@ -121,7 +123,8 @@ private slots:
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
         grammar.setPassword(Secrets::databasePassword());
 
-        DocumentViewerFrame frame;
+        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -162,7 +165,8 @@ private slots:
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
         grammar.setPassword(Secrets::databasePassword());
 
-        DocumentViewerFrame frame;
+        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -221,7 +225,8 @@ private slots:
         grammar.setFileName(path);
         grammar.setPassword(Secrets::databasePassword());
 
-        DocumentViewerFrame frame;
+        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        DocumentViewerFrame frame(services);
         frame.resize(700, 500);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));

@@ -1,11 +1,11 @@
 #include "../userlib/LibraryFixture.h"
-#include "audio/AudioFileReader.h"
+#include "media/AudioFileReader.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "sentences/ExportRenderer.h"
-#include "sentences/SpeechSynth.h"
-#include "sentences/VoiceOutLogic.h"
-#include "userlib/UserLibrary.h"
+#include "media/export/ExportRenderer.h"
+#include "media/SpeechSynth.h"
+#include "media/export/VoiceOutLogic.h"
+#include "data/library/UserLibrary.h"
 
 #include <QFile>
 #include <QProcess>

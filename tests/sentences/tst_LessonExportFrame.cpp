@@ -1,16 +1,17 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "ui/UrlOpener.h"
-#include "app/RegisterModules.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/UrlOpener.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/LessonMenus.h"
+#include "shell/LessonPopupMenu.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/AudioFileReader.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/AudioFileReader.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/UserFolder.h"
+#include "data/UserFolder.h"
 #include "sentences/ExportFolderDialog.h"
 #include "sentences/LessonExportFrame.h"
 
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTimer>
@@ -57,7 +59,7 @@ struct Shell
     test::TestHome home;
     test::FakeDialogs dialogs;
     QTemporaryDir out;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> services;
     std::unique_ptr<MainWindow> main;
 
     Shell()
@@ -72,8 +74,8 @@ struct Shell
         ini.writeBool(kSection, QStringLiteral("RandomOrder"), false);
         ini.writeInteger(kSection, QStringLiteral("JGTime"), 1);
         ini.writeInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 1);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        main = std::make_unique<MainWindow>();
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        main = std::make_unique<MainWindow>(*services);
     }
     ~Shell()
     {
@@ -99,8 +101,9 @@ class TestVoiceOutFrame : public QObject
 private slots:
     void registered()
     {
-        registerModules();
-        const auto info = ModuleRegistry::find(ModuleCode::VoiceOutFrame);
+        test::TestHome home;
+        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        const auto info = services.modules().find(ModuleCode::VoiceOutFrame);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("MP3制作"));
         QCOMPARE(info->frameName, QStringLiteral("VoiceOutFrame"));
@@ -173,7 +176,35 @@ private slots:
         QCOMPARE(lines[0], QStringLiteral("[ti:vivodu(一) 第1课]"));
         QVERIFY(lines.last().startsWith(QStringLiteral("[") + VoiceOut::lrcTimestamp(f->runningMs() + 3000)));
         // "ok.wav" on the effects player at the end.
-        QVERIFY(shell.about->soundPlay()->isLoaded(2));
+        QVERIFY(shell.services->soundPlay()->isLoaded(2));
+    }
+
+    // The lesson label opens the lesson menu of the kind being exported, but
+    // not while an export runs.
+    void lessonLabelOpensTheMenuUnlessExporting()
+    {
+        Shell shell;
+        LessonExportFrame *f = shell.open();
+        QVERIFY(f);
+        shell.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.main.get()));
+        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        LessonMenus *menus = shell.main->lessonMenus();
+        menus->waitForBuilds();
+        QMenu *words = menus->wordMenu();
+
+        f->m_startButton->click();
+        QVERIFY(f->isExporting());
+        QTest::mouseClick(f->SelLessonLabel, Qt::LeftButton);
+        QVERIFY(!words->isVisible());
+        if (f->isExporting())
+            f->m_startButton->click();
+        QTRY_VERIFY(!f->isExporting());
+
+        QTest::mouseClick(f->SelLessonLabel, Qt::LeftButton);
+        QTRY_VERIFY(words->isVisible());
+        QVERIFY(!menus->sentenceMenu()->isVisible());
+        words->hide();
     }
 
     void finishedExportOpensItsFolder()
@@ -244,7 +275,7 @@ private slots:
         test::TestHome home;
         test::FakeDialogs dialogs;
         QTemporaryDir dir;
-        ExportFolderDialog form;
+        ExportFolderDialog form(IniFile::shared());
         QCOMPARE(form.windowTitle(), QStringLiteral("输出位置"));
         QCOMPARE(form.size(), QSize(332, 444));
         form.setFolder(dir.path());
@@ -265,7 +296,7 @@ private slots:
         QCOMPARE(IniFile::shared().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
 
         // Without a change "确定" leaves the stored folder alone.
-        ExportFolderDialog again;
+        ExportFolderDialog again(IniFile::shared());
         again.setFolder(dir.path());
         again.okClicked();
         QCOMPARE(again.result(), int(QDialog::Rejected));

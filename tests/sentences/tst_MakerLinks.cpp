@@ -3,7 +3,7 @@
 #include "FakeDialogs.h"
 #include "app/HelpWindow.h"
 #include "core/IniFile.h"
-#include "ui/UrlOpener.h"
+#include "shell/UrlOpener.h"
 
 #include <QTextBrowser>
 #include <QUrlQuery>
@@ -67,15 +67,15 @@ private slots:
     {
         test::TestHome home;
         test::FakeDialogs dialogs;
-        QVERIFY(HelpLinks::openHelp());
-        HelpWindow *window = HelpLinks::helpWindow();
+        QPointer<HelpWindow> window;
+        QVERIFY(HelpLinks::openHelp(window));
         QVERIFY(window);
         QVERIFY(window->isVisible());
         // Nothing went to the desktop: no browser is needed for help.
         QVERIFY(m_opened.isEmpty());
         QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
         QVERIFY(window->browser()->toPlainText().contains(QStringLiteral("主窗口")));
-        QVERIFY(!HelpLinks::openHelp(QStringLiteral("missing.htm")));
+        QVERIFY(!HelpLinks::openHelp(window, QStringLiteral("missing.htm")));
 
         // A link between help pages stays in the window.
         emit window->browser()->anchorClicked(QUrl(QStringLiteral("games.htm")));

@@ -1,25 +1,25 @@
 #include "FakeDialogs.h"
 #include "LocalHttpServer.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/AudioFileReader.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
-#include "audio/WavImage.h"
+#include "media/AudioFileReader.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
+#include "media/WavImage.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
+#include "data/LessonData.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
 #include "sentences/ReadTranLogic.h"
-#include "sentences/SpeechSynth.h"
+#include "media/SpeechSynth.h"
 #include "sentences/ExportFolderDialog.h"
 #include "sentences/ReadTranslateFrame.h"
-#include "ui/Fonts.h"
-#include "userlib/UserLibrary.h"
+#include "shell/Fonts.h"
+#include "data/library/UserLibrary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ struct Shell
     QTemporaryDir out;
     LocalHttpServer service;
     std::shared_ptr<VirtualAudioBackend> backend = std::make_shared<VirtualAudioBackend>();
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> services;
     std::unique_ptr<MainWindow> main;
     ReadTranslateFrame *frame = nullptr;
 
@@ -68,14 +68,14 @@ struct Shell
                         serviceUrl == u"@" ? service.base() : serviceUrl);
         ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("key-1"));
         ini.writeInteger(QStringLiteral("Translate"), QStringLiteral("TimeoutMs"), timeoutMs);
-        about = std::make_unique<AboutWindow>(backend);
-        main = std::make_unique<MainWindow>();
+        services = std::make_unique<ProgramServices>(backend);
+        main = std::make_unique<MainWindow>(*services);
         main->host().setFadeDuration(0);
         frame = qobject_cast<ReadTranslateFrame *>(main->host().openModule(ModuleCode::ReadTranFrame));
     }
     ~Shell() { main->host().closeActiveFrame(); }
 
-    SoundPlay &player() const { return *about->soundPlay(); }
+    SoundPlay &player() const { return *services->soundPlay(); }
     bool playing() const { return player().playerStatus(3) == SoundPlay::Playing; }
     bool autoPlay() const { return main->host().autoPlay(); }
     bool advanceUntil(const std::function<bool()> &done)
@@ -278,7 +278,7 @@ private slots:
         Shell shell;
         ReadTranslateFrame *f = shell.frame;
         QVERIFY(f);
-        QCOMPARE(ModuleRegistry::find(ModuleCode::ReadTranFrame)->caption, QStringLiteral("阅读翻译"));
+        QCOMPARE(shell.services->modules().find(ModuleCode::ReadTranFrame)->caption, QStringLiteral("阅读翻译"));
         QCOMPARE(f->objectName(), QStringLiteral("ReadTranFrame"));
         QCOMPARE(shell.main->host().activeModuleCode(), ModuleCode::ReadTranFrame);
         QStringList source, target;

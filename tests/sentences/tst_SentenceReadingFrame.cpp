@@ -1,24 +1,24 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/FullScreenWindow.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Schema.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "data/LessonData.h"
+#include "data/Schema.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 #include "sentences/SentenceInput.h"
 #include "sentences/SentenceReadingFrame.h"
 #include "AnswerMistakes.h"
-#include "ui/AnswerDiffView.h"
-#include "ui/BalloonHint.h"
-#include "ui/DrillGrid.h"
+#include "shell/AnswerDiffView.h"
+#include "shell/BalloonHint.h"
+#include "shell/DrillGrid.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,7 +41,7 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> about;
     std::unique_ptr<MainWindow> form;
     SentenceReadingFrame *frame = nullptr;
 
@@ -56,8 +56,8 @@ struct Shell
         ini.writeBool(S, QStringLiteral("RandomOrder"), false);
         if (settings)
             settings(ini);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*about);
         form->host().setFadeDuration(0);
         frame = qobject_cast<SentenceReadingFrame *>(form->host().openModule(ModuleCode::TextFrame01));
         if (frame)
@@ -65,11 +65,11 @@ struct Shell
     }
     ~Shell()
     {
-        if (FullScreenWindow *fs = FullScreenWindow::existing())
+        if (FullScreenWindow *fs = about->existingFullScreenWindow())
             fs->hide();
+        about->hint().hideHint();
         form.reset();
         about.reset();
-        BalloonHint::shared()->hideHint();
     }
     VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend()); }
     SoundPlay &player() const { return *about->soundPlay(); }
@@ -160,7 +160,7 @@ private slots:
         Shell shell;
         QVERIFY(shell.frame);
         SentenceReadingFrame &f = *shell.frame;
-        QCOMPARE(ModuleRegistry::find(ModuleCode::TextFrame01)->caption, QStringLiteral("朗读句子"));
+        QCOMPARE(shell.about->modules().find(ModuleCode::TextFrame01)->caption, QStringLiteral("朗读句子"));
         QCOMPARE(shell.form->host().activeModuleCode(), ModuleCode::TextFrame01);
         QCOMPARE(f.currentView(), int(SentenceReadingFrame::Browse));
         QCOMPARE(shell.text("KoreanCountLabel"), QStringLiteral("韩语发音次数:"));
@@ -620,7 +620,7 @@ private slots:
         Shell shell;
         SentenceReadingFrame &f = *shell.frame;
         shell.click("sSpeedButton5");
-        FullScreenWindow *fs = FullScreenWindow::existing();
+        FullScreenWindow *fs = shell.about->existingFullScreenWindow();
         QVERIFY(fs && fs->isVisible());
         auto fsText = [fs](const char *name) { return fs->findChild<QLabel *>(QString::fromLatin1(name))->text(); };
         QCOMPARE(fsText("LL_DispLabel"), shell.text("LL_DispLabel"));

@@ -5,7 +5,7 @@
 #include "TestHome.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "sentences/TranslatorClient.h"
+#include "media/TranslatorClient.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "TestHome.h"
 #include "core/IniFile.h"
-#include "lessondata/Cipher.h"
-#include "sentences/LyricBuffer.h"
-#include "sentences/VoiceOutLogic.h"
+#include "data/Cipher.h"
+#include "media/export/LyricBuffer.h"
+#include "media/export/VoiceOutLogic.h"
 
 #include <QDir>
 #include <QFile>

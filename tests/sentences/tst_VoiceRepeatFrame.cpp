@@ -1,23 +1,25 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/RegisterModules.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/LessonMenus.h"
+#include "shell/LessonPopupMenu.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/SoundPlay.h"
+#include "media/SoundRecorder.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Query.h"
+#include "data/UserFolder.h"
+#include "data/db/Query.h"
 #include "sentences/VoiceRepeatFrame.h"
-#include "ui/BalloonHint.h"
-#include "ui/PronunciationResultView.h"
-#include "ui/RecordingPanel.h"
+#include "shell/BalloonHint.h"
+#include "shell/PronunciationResultView.h"
+#include "shell/RecordingPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -36,7 +38,7 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> services;
     std::unique_ptr<MainWindow> form;
     VoiceRepeatFrame *frame = nullptr;
 
@@ -52,8 +54,8 @@ struct Shell
         ini.writeInteger(S, QStringLiteral("DefLearn"), defLearn);
         // The text lesson differs from the word lesson, so a reload is visible.
         ini.writeString(S, QStringLiteral("jLessonName"), kSecondLesson);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
         frame = qobject_cast<VoiceRepeatFrame *>(form->host().openModule(ModuleCode::VoiceRepeatFrame));
         if (frame)
@@ -62,12 +64,12 @@ struct Shell
     ~Shell()
     {
         form.reset();
-        about.reset();
-        BalloonHint::shared()->hideHint();
+        services->hint().hideHint();
+        services.reset();
     }
-    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend()); }
-    SoundPlay &player() const { return *about->soundPlay(); }
-    SoundRecorder &recorder() const { return *about->soundRecorder(); }
+    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(services->soundPlay()->backend()); }
+    SoundPlay &player() const { return *services->soundPlay(); }
+    SoundRecorder &recorder() const { return *services->soundRecorder(); }
     template<typename T = QWidget>
     T *w(const char *name) const
     {
@@ -114,8 +116,9 @@ class TestVoiceRepeatFrame : public QObject
 private slots:
     void registered()
     {
-        registerModules();
-        const auto info = ModuleRegistry::find(ModuleCode::VoiceRepeatFrame);
+        test::TestHome home;
+        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        const auto info = services.modules().find(ModuleCode::VoiceRepeatFrame);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("语音复读"));
         QCOMPARE(info->frameName, QStringLiteral("VoiceRepeatFrame"));
@@ -160,6 +163,36 @@ private slots:
         // The speaking counts and switches of the other modules do nothing here.
         for (const char *name : {"sSpinEdit1", "sSpinEdit2", "sSpinEdit3", "sCheckBox1", "sCheckBox3"})
             QVERIFY2(!shell.w(name)->isEnabled(), name);
+    }
+
+    // A click on the lesson label puts the first-use hint away and opens the
+    // lesson menu of the content being repeated.
+    void lessonLabelOpensTheMenuOfTheContent_data()
+    {
+        QTest::addColumn<int>("defLearn");
+        QTest::newRow("单词") << 0;
+        QTest::newRow("课文") << 1;
+    }
+    void lessonLabelOpensTheMenuOfTheContent()
+    {
+        QFETCH(int, defLearn);
+        Shell shell(defLearn);
+        QVERIFY(shell.frame);
+        shell.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+        LessonMenus *menus = shell.form->lessonMenus();
+        menus->waitForBuilds();
+        QMenu *chosen = defLearn == 0 ? menus->wordMenu() : menus->sentenceMenu();
+        QMenu *other = defLearn == 0 ? menus->sentenceMenu() : menus->wordMenu();
+        QLabel *label = shell.w<QLabel>("SelLessonLabel");
+        shell.services->hint().showFor(label, QStringLiteral("点击这里，选择学习课程！"));
+        QVERIFY(shell.services->hint().isVisible());
+
+        QTest::mouseClick(label, Qt::LeftButton);
+        QTRY_VERIFY(chosen->isVisible());
+        QVERIFY(!other->isVisible());
+        QVERIFY(!shell.services->hint().isVisible());
+        chosen->hide();
     }
 
     void wordMeaningShowsPartOfSpeech()

@@ -4,13 +4,13 @@
 
 #include "TestHome.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Schema.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
+#include "data/LessonData.h"
+#include "data/Schema.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
 #include "sentences/WordLookup.h"
-#include "userlib/UserLibrary.h"
+#include "data/library/UserLibrary.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "BookBuilder.h"
 #include "DataBuilder.h"
 #include "SpeechSynth.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/db/Database.h"
+#include "data/Secrets.h"
+#include "data/LessonData.h"
+#include "data/db/Database.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,11 +8,11 @@
 #include "SpeechSynth.h"
 #include "SvgPicture.h"
 #include "TestHome.h"
-#include "audio/AudioFileReader.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "media/AudioFileReader.h"
+#include "data/LessonData.h"
+#include "data/Secrets.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 
 #include <QBuffer>
 #include <QDir>

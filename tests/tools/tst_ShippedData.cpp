@@ -4,11 +4,11 @@
 #include "Hangul.h"
 #include "TestHome.h"
 #include "VoiceDbBuilder.h"
-#include "audio/AudioFileReader.h"
+#include "media/AudioFileReader.h"
 #include "core/Paths.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "data/Secrets.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TestHome.h"
-#include "lessondata/Secrets.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
+#include "data/Secrets.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
 
 #include <QtTest>
 #include <memory>

@@ -1,10 +1,11 @@
 #include "FakeDialogs.h"
 #include "LibraryFixture.h"
-#include "app/ModuleRegistry.h"
-#include "app/RegisterModules.h"
+#include "app/ProgramServices.h"
+#include "media/VirtualAudioBackend.h"
+#include "shell/ModuleRegistry.h"
 #include "core/IniFile.h"
 #include "userlib/BackupCommands.h"
-#include "userlib/UserLibrary.h"
+#include "data/library/UserLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@ class TestBackupCommands : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerModules(); }
     void backupThenRestoreThroughTheCommands();
     void existingBackupKeptOnNo();
     void wrongFileLeavesTheLibraryAndSaysSo();
@@ -27,11 +27,12 @@ void TestBackupCommands::backupThenRestoreThroughTheCommands()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
+    ProgramServices services(std::make_shared<VirtualAudioBackend>());
     UserLibrary lib(*f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("旅行"));
     const QString target = f.home.file(QStringLiteral("Backup/mine.dat"));
     dialogs.inputs = {target};
-    QVERIFY(ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::BackupCommand)));
+    QVERIFY(services.modules().runCommand(QString::fromLatin1(ModuleRegistry::BackupCommand)));
     QCOMPARE(dialogs.shown.first().kind, QStringLiteral("save"));
     QCOMPARE(dialogs.shown.first().title, QStringLiteral("vezi资料备份"));
     QCOMPARE(dialogs.texts().last(), QStringLiteral("用户单词、句子资料已经备份完"));
@@ -41,7 +42,7 @@ void TestBackupCommands::backupThenRestoreThroughTheCommands()
     lib.deleteUnit(QStringLiteral("旅行"));
     dialogs.inputs = {target};
     dialogs.answers = {true};
-    QVERIFY(ModuleRegistry::runCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand)));
+    QVERIFY(services.modules().runCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand)));
     QCOMPARE(dialogs.shown[dialogs.shown.size() - 3].title, QStringLiteral("vezi资料恢复"));
     QVERIFY(dialogs.texts().last().startsWith(QStringLiteral("用户单词、句子资料已经恢复完")));
     QVERIFY(lib.unitExists(QStringLiteral("旅行")));
@@ -59,14 +60,14 @@ void TestBackupCommands::existingBackupKeptOnNo()
     }
     dialogs.inputs = {target};
     dialogs.answers = {false};
-    backupUserLibrary();
+    backupUserLibrary(dialogs, IniFile::shared());
     QVERIFY(dialogs.texts().contains(QStringLiteral("备份文件已经存在，是否进行覆盖？")));
     QCOMPARE(QFileInfo(target).size(), qint64(15));
     QVERIFY(QFileInfo(f.home.file(QStringLiteral("old (2).dat"))).size() > 0);
 
     dialogs.inputs = {target};
     dialogs.answers = {true};
-    backupUserLibrary();
+    backupUserLibrary(dialogs, IniFile::shared());
     QVERIFY(QFileInfo(target).size() > 15);
 }
 
@@ -87,7 +88,7 @@ void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     dialogs.inputs = {chosen};
-    restoreUserLibrary();
+    restoreUserLibrary(dialogs);
     QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("不是vezi的用户资料文件")));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("没有改动")));
@@ -105,7 +106,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     lib.addUnit(QStringLiteral("旅行"));
     const QString saved = f.home.file(QStringLiteral("saved.dat"));
     dialogs.inputs = {saved};
-    backupUserLibrary();
+    backupUserLibrary(dialogs, IniFile::shared());
     QVERIFY(QFileInfo(saved).size() > 0);
     lib.deleteUnit(QStringLiteral("旅行"));
     lib.addUnit(QStringLiteral("今天的"));
@@ -114,7 +115,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // No: nothing replaced, nothing copied.
     dialogs.inputs = {saved};
     dialogs.answers = {false};
-    restoreUserLibrary();
+    restoreUserLibrary(dialogs);
     QCOMPARE(dialogs.shown.last().kind, QStringLiteral("question"));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("saved.dat")));
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
@@ -124,7 +125,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // Yes: the library before the restore is kept in Backup/, and the message names it.
     dialogs.inputs = {saved};
     dialogs.answers = {true};
-    restoreUserLibrary();
+    restoreUserLibrary(dialogs);
     QVERIFY(lib.unitExists(QStringLiteral("旅行")));
     QVERIFY(!lib.unitExists(QStringLiteral("今天的")));
     const QStringList copies = QDir(backupDir).entryList({QStringLiteral("恢复前自动备份*")}, QDir::Files);
@@ -134,7 +135,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // The copy is the library as it was: restoring it brings "今天的" back.
     dialogs.inputs = {QDir(backupDir).filePath(copies.first())};
     dialogs.answers = {true};
-    restoreUserLibrary();
+    restoreUserLibrary(dialogs);
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
     QVERIFY(!lib.unitExists(QStringLiteral("旅行")));
 }

@@ -1,9 +1,9 @@
 #include "LibraryFixture.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/db/Query.h"
-#include "userlib/LibraryBackup.h"
-#include "userlib/UserLibrary.h"
+#include "data/db/Query.h"
+#include "data/library/LibraryBackup.h"
+#include "data/library/UserLibrary.h"
 
 #include <QFile>
 #include <QtTest>

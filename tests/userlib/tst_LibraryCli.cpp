@@ -1,6 +1,6 @@
 #include "LibraryFixture.h"
 #include "XlsxFixture.h"
-#include "userlib/UserLibrary.h"
+#include "data/library/UserLibrary.h"
 
 #include <QProcess>
 #include <QtTest>

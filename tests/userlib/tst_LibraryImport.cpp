@@ -1,8 +1,8 @@
 #include "LibraryFixture.h"
 #include "XlsxFixture.h"
-#include "lessondata/db/Query.h"
-#include "userlib/LibraryImport.h"
-#include "userlib/UserLibrary.h"
+#include "data/db/Query.h"
+#include "data/library/LibraryImport.h"
+#include "data/library/UserLibrary.h"
 
 #include <QtTest>
 

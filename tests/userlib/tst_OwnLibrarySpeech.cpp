@@ -1,24 +1,25 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
 #include "app/BarFrames.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "app/ProgramServices.h"
+#include "media/Channel.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "games/LineMatchGame.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
+#include "data/LessonData.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
 #include "sentences/SentenceReadingFrame.h"
 #include "sentences/VoiceRepeatFrame.h"
-#include "ui/BalloonHint.h"
-#include "ui/FrameBar.h"
-#include "userlib/UserLibrary.h"
+#include "shell/BalloonHint.h"
+#include "shell/FrameBar.h"
+#include "data/library/UserLibrary.h"
 #include "words/MiniWordWindow.h"
 #include "words/WordMemorisationFrame.h"
 
@@ -53,7 +54,7 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> services;
     std::unique_ptr<MainWindow> form;
 
     Shell()
@@ -76,18 +77,18 @@ struct Shell
             ini.writeInteger(QString::fromLatin1(section), QStringLiteral("JGTime"), 1);
             ini.writeBool(QString::fromLatin1(section), QStringLiteral("SpeakChinese"), true);
         }
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
         fillLibrary();
     }
     ~Shell()
     {
-        if (MiniWordWindow *mini = MiniWordWindow::existing(); mini && mini->isVisible())
+        if (MiniWordWindow *mini = services->existingMiniWordWindow(); mini && mini->isVisible())
             mini->close();
         form.reset();
-        about.reset();
-        BalloonHint::shared()->hideHint();
+        services->hint().hideHint();
+        services.reset();
     }
 
     void fillLibrary()
@@ -117,8 +118,8 @@ struct Shell
         }
     }
 
-    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend()); }
-    bool lessonPlayerBusy() const { return about->soundPlay()->playerStatus(3) != SoundPlay::Idle; }
+    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(services->soundPlay()->backend()); }
+    bool lessonPlayerBusy() const { return services->soundPlay()->playerStatus(LessonChannel) != SoundPlay::Idle; }
     int cachedSounds() const
     {
         return QDir(Paths::writable(QStringLiteral("SpeechCache")))
@@ -210,7 +211,7 @@ private slots:
         BarFrame *bar = shell.form->openGroupFrame();
         QVERIFY(bar);
         bar->button(3)->click(); // "迷你单词"
-        MiniWordWindow *mini = MiniWordWindow::existing();
+        MiniWordWindow *mini = shell.services->existingMiniWordWindow();
         QVERIFY(mini);
         mini->loadLesson();
         QCOMPARE(mini->drill()->recordCount(), 3);

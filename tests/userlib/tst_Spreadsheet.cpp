@@ -1,7 +1,7 @@
 #include "TestHome.h"
 #include "XlsxFixture.h"
-#include "userlib/LibraryImport.h"
-#include "userlib/Spreadsheet.h"
+#include "data/library/LibraryImport.h"
+#include "data/library/Spreadsheet.h"
 
 #include <QDir>
 #include <QTemporaryDir>

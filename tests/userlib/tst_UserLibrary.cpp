@@ -1,7 +1,7 @@
 #include "LibraryFixture.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Query.h"
-#include "userlib/UserLibrary.h"
+#include "data/UserFolder.h"
+#include "data/db/Query.h"
+#include "data/library/UserLibrary.h"
 
 #include <QtTest>
 

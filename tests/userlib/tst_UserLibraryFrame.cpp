@@ -1,13 +1,14 @@
 #include "FakeDialogs.h"
 #include "LibraryFixture.h"
 #include "XlsxFixture.h"
-#include "app/RegisterModules.h"
-#include "app/ModuleRegistry.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Query.h"
+#include "app/ProgramServices.h"
+#include "media/VirtualAudioBackend.h"
+#include "shell/ModuleRegistry.h"
+#include "data/UserFolder.h"
+#include "data/db/Query.h"
 #include "userlib/LibraryImportDialog.h"
 #include "userlib/UserLibraryFrame.h"
-#include "ui/BalloonHint.h"
+#include "shell/BalloonHint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +41,7 @@ struct Screen
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
+    ProgramServices services{std::make_shared<VirtualAudioBackend>()};
     QWidget owner;
     std::unique_ptr<UserLibraryFrame> frame;
 
@@ -47,9 +49,9 @@ struct Screen
     {
         owner.resize(900, 600);
         if (kind == ItemKind::Word)
-            frame = std::make_unique<UserWordLibraryFrame>(&owner);
+            frame = std::make_unique<UserWordLibraryFrame>(services, &owner);
         else
-            frame = std::make_unique<UserSentenceLibraryFrame>(&owner);
+            frame = std::make_unique<UserSentenceLibraryFrame>(services, &owner);
         frame->resize(890, 590);
         owner.show();
         frame->start();
@@ -88,12 +90,13 @@ private slots:
     void initTestCase()
     {
         QApplication::setQuitOnLastWindowClosed(false);
-        registerModules();
     }
     void registeredModules();
     void startShowsTheLibrary();
     void addUnitWithQuestions();
     void renameUnitCarriesItsGroups();
+    void namedListsAddAndRename_data();
+    void namedListsAddAndRename();
     void lastUnitCannotBeDeleted();
     void deletingTheOnlyGroupEmptiesIt();
     void addWordAndDuplicateQuestion();
@@ -117,18 +120,20 @@ private slots:
 
 void TestUserLibraryFrame::registeredModules()
 {
-    const auto word = ModuleRegistry::find(ModuleCode::UserWordFrame);
+    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    const ModuleRegistry &modules = services.modules();
+    const auto word = modules.find(ModuleCode::UserWordFrame);
     QVERIFY(word);
     QCOMPARE(word->caption, QStringLiteral("用户单词"));
     QCOMPARE(word->frameName, QStringLiteral("UserWordFrame"));
-    const auto sentence = ModuleRegistry::find(ModuleCode::UserSentenceFrame);
+    const auto sentence = modules.find(ModuleCode::UserSentenceFrame);
     QVERIFY(sentence);
     QCOMPARE(sentence->caption, QStringLiteral("用户句子"));
     QWidget owner;
-    std::unique_ptr<ModuleFrame> frame(sentence->createFrame(&owner));
+    std::unique_ptr<ModuleFrame> frame(sentence->createFrame(services, &owner));
     QCOMPARE(frame->objectName(), QStringLiteral("UserSentenceFrame"));
-    QVERIFY(ModuleRegistry::hasCommand(QString::fromLatin1(ModuleRegistry::BackupCommand)));
-    QVERIFY(ModuleRegistry::hasCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand)));
+    QVERIFY(modules.hasCommand(QString::fromLatin1(ModuleRegistry::BackupCommand)));
+    QVERIFY(modules.hasCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand)));
 }
 
 void TestUserLibraryFrame::startShowsTheLibrary()
@@ -184,6 +189,67 @@ void TestUserLibraryFrame::renameUnitCarriesItsGroups()
     QCOMPARE(lib.entries(QStringLiteral("旧词第2组")).front().text, QStringLiteral("사과"));
 }
 
+// The unit list and the group list: an empty or taken name is refused, a new
+// one is listed under its full name (a group's begins with its unit's) and
+// chosen, and a rename changes the chosen item in place.
+void TestUserLibraryFrame::namedListsAddAndRename_data()
+{
+    QTest::addColumn<bool>("groups");
+    QTest::addColumn<QString>("nameLabel");
+    QTest::addColumn<QString>("emptyText");
+    QTest::addColumn<QString>("renameTitle");
+    QTest::addColumn<QString>("renameLabel");
+    QTest::newRow("units") << false << "单元名称" << "单元名称不能为空！" << "单元名改名" << "新单元名称";
+    QTest::newRow("groups") << true << "组名称" << "组名称不能为空！" << "组名改名" << "新组称";
+}
+
+void TestUserLibraryFrame::namedListsAddAndRename()
+{
+    QFETCH(bool, groups);
+    QFETCH(QString, nameLabel);
+    QFETCH(QString, emptyText);
+    QFETCH(QString, renameTitle);
+    QFETCH(QString, renameLabel);
+    Screen s(ItemKind::Word);
+    UserLibrary lib = s.library();
+    const QString unit = s.frame->currentUnit();
+    QListWidget *list = groups ? s.frame->m_groupList : s.frame->m_unitList;
+    QToolButton *add = groups ? s.frame->m_addGroupButton : s.frame->m_addUnitButton;
+    QToolButton *rename = groups ? s.frame->m_renameGroupButton : s.frame->m_renameUnitButton;
+    auto full = [&](const QString &typed) { return groups ? unit + typed : typed; };
+    auto stored = [&](const QString &typed) {
+        return groups ? lib.groups(unit).contains(full(typed)) : lib.unitExists(typed);
+    };
+    const QString taken = groups ? QStringLiteral("第1组") : unit;
+    const QString takenText = QStringLiteral("『 ") + taken + QStringLiteral(" 』已经存在，请重新输入！");
+    const QStringList before = items(list);
+
+    s.dialogs.inputs = {QStringLiteral("  ")};
+    add->click();
+    QCOMPARE(s.dialogs.shown.first().kind, QStringLiteral("input"));
+    QCOMPARE(s.dialogs.shown.first().title, QStringLiteral("请输入"));
+    QCOMPARE(s.dialogs.shown.first().text, nameLabel);
+    QCOMPARE(s.dialogs.texts().last(), emptyText);
+    QCOMPARE(items(list), before);
+
+    s.dialogs.shown.clear();
+    s.dialogs.inputs = {taken, QStringLiteral(" 复习 ")};
+    add->click();
+    QCOMPARE(s.dialogs.texts(), (QStringList{nameLabel, takenText, nameLabel}));
+    QCOMPARE(items(list), before + QStringList{full(QStringLiteral("复习"))});
+    QCOMPARE(list->currentItem()->text(), full(QStringLiteral("复习")));
+    QVERIFY(stored(QStringLiteral("复习")));
+
+    s.dialogs.shown.clear();
+    s.dialogs.inputs = {taken, QStringLiteral("旧名")};
+    rename->click();
+    QCOMPARE(s.dialogs.texts(), (QStringList{renameLabel, takenText, renameLabel}));
+    QCOMPARE(s.dialogs.shown.last().title, renameTitle);
+    QCOMPARE(items(list), before + QStringList{full(QStringLiteral("旧名"))});
+    QVERIFY(stored(QStringLiteral("旧名")));
+    QVERIFY(!stored(QStringLiteral("复习")));
+}
+
 void TestUserLibraryFrame::lastUnitCannotBeDeleted()
 {
     Screen s(ItemKind::Word);
@@ -230,11 +296,11 @@ void TestUserLibraryFrame::addWordAndDuplicateQuestion()
     s.frame->m_saveButton->click();
     QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Adding);
     QVERIFY(s.dialogs.shown.isEmpty());
-    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请输入词意，没有词意的单词不能保存！"));
+    QCOMPARE(s.services.hint().text(), QStringLiteral("请输入词意，没有词意的单词不能保存！"));
     s.type("sEdit1", QString());
     s.frame->m_saveButton->click();
-    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请输入韩语单词！"));
-    BalloonHint::shared()->hideHint();
+    QCOMPARE(s.services.hint().text(), QStringLiteral("请输入韩语单词！"));
+    s.services.hint().hideHint();
     s.type("sEdit1", QStringLiteral(" 사과 "));
     s.type("sMemo1", QStringLiteral("苹果"));
     s.frame->m_saveButton->click();
@@ -411,12 +477,13 @@ void TestUserLibraryFrame::importDialogHints()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    SentenceGroupImportDialog form(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    BalloonHint hint;
+    SentenceGroupImportDialog form(dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("句子批量导入(组)"));
     QVERIFY(!form.m_groupSizeBox->isVisible());
     form.m_importButton->click();
-    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择Execl句子文件!"));
+    QCOMPARE(hint.text(), QStringLiteral("请选择Execl句子文件!"));
 
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("empty.csv"));
@@ -429,10 +496,10 @@ void TestUserLibraryFrame::importDialogHints()
     QVERIFY(test::writeFile(good, QByteArray("안녕,你好\n")));
     form.chooseFile(good);
     form.m_importButton->click();
-    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择要导入句子的字段!"));
+    QCOMPARE(hint.text(), QStringLiteral("请选择要导入句子的字段!"));
     form.m_textColumnBox->setCurrentIndex(1);
     form.m_importButton->click();
-    QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("请选择要导入句意的字段!"));
+    QCOMPARE(hint.text(), QStringLiteral("请选择要导入句意的字段!"));
     form.m_secondColumnBox->setCurrentIndex(2);
     form.m_importButton->click();
     QVERIFY(dialogs.texts().last().startsWith(QStringLiteral("句子批量已导入完成!")));
@@ -445,14 +512,15 @@ void TestUserLibraryFrame::importDialogHints()
     form.chooseFile(broken);
     QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
     QCOMPARE(form.preview().rows, 0);
-    BalloonHint::shared()->hideHint();
+    hint.hideHint();
 }
 
 void TestUserLibraryFrame::importOneRowWithHeader()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    WordUnitImportDialog form(QStringLiteral("我的单词"));
+    BalloonHint hint;
+    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("one.xlsx"));
     QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(0)})));
@@ -515,7 +583,8 @@ void TestUserLibraryFrame::importReportsChangedRows()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    WordGroupImportDialog form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    BalloonHint hint;
+    WordGroupImportDialog form(dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QVERIFY(test::writeFile(path, QString::fromUtf8("배,n.,梨\n사과(苹果),n.,苹果\n포도,n.,葡萄 포도\n").toUtf8()));
@@ -539,7 +608,8 @@ void TestUserLibraryFrame::partlyFailedImportRefreshesTheLibrary()
     data.db->execute(QStringLiteral("create trigger no_600 before insert on TB_Word "
                                     "when (select count(*) from TB_Word) >= 599 "
                                     "begin select raise(abort, 'disk full'); end"));
-    WordGroupImportDialog form(QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    BalloonHint hint;
+    WordGroupImportDialog form(dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QByteArray rows;
@@ -558,7 +628,8 @@ void TestUserLibraryFrame::brokenWorkbookClearsTheFile()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    WordUnitImportDialog form(QStringLiteral("我的单词"));
+    BalloonHint hint;
+    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.xlsx"));
     QVERIFY(test::writeFile(good, test::makeXlsx({test::wordSheet(3), test::wordSheet(2)})));
@@ -618,7 +689,8 @@ void TestUserLibraryFrame::gridHeadersReachTheRightEdge()
     }
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    WordUnitImportDialog form(QStringLiteral("我的单词"));
+    BalloonHint hint;
+    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
     form.resize(900, 560);
     form.show();
     QTemporaryDir dir;
@@ -642,12 +714,14 @@ void TestUserLibraryFrame::importFooterUsesTheDialogFont()
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
+    BalloonHint hint;
     for (const bool words : {true, false}) {
         std::unique_ptr<LibraryImportDialog> form;
         if (words)
-            form = std::make_unique<WordUnitImportDialog>(QStringLiteral("我的单词"));
+            form = std::make_unique<WordUnitImportDialog>(dialogs, hint, QStringLiteral("我的单词"));
         else
-            form = std::make_unique<SentenceGroupImportDialog>(QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+            form = std::make_unique<SentenceGroupImportDialog>(dialogs, hint, QStringLiteral("我的句子"),
+                                                               QStringLiteral("我的句子第1组"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.csv"));
         QVERIFY(test::writeFile(path, QByteArray("안녕,你好\n감사,谢谢\n")));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lessondata/LessonData.h"
-#include "lessondata/Schema.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Statement.h"
+#include "data/LessonData.h"
+#include "data/Schema.h"
+#include "data/db/Database.h"
+#include "data/db/Statement.h"
 
 #include <QString>
 #include <sqlite3.h>

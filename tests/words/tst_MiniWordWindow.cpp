@@ -1,21 +1,21 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
 #include "app/BarFrames.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Database.h"
-#include "lessondata/db/Query.h"
-#include "ui/BalloonHint.h"
-#include "ui/FrameBar.h"
-#include "ui/LessonPopupMenu.h"
+#include "data/LessonData.h"
+#include "data/UserFolder.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "shell/BalloonHint.h"
+#include "shell/FrameBar.h"
+#include "shell/LessonPopupMenu.h"
 #include "words/MiniWordWindow.h"
 #include "words/WordMemorisationFrame.h"
 
@@ -40,7 +40,7 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> about;
     std::unique_ptr<MainWindow> form;
     MiniWordWindow *mini = nullptr;
 
@@ -54,8 +54,8 @@ struct Shell
         ini.writeBool(QStringLiteral("WordSteno"), QStringLiteral("RandomOrder"), false);
         if (settings)
             settings(ini);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*about);
         form->host().setFadeDuration(0);
         form->show();
         form->frameBar()->titleButton(1)->click();
@@ -66,9 +66,9 @@ struct Shell
     {
         if (mini && mini->isVisible())
             mini->close();
+        about->hint().hideHint();
         form.reset();
         about.reset();
-        BalloonHint::shared()->hideHint();
     }
     BarFrame *bar() const { return form->openGroupFrame(); }
     // Presses "迷你单词" and loads the lesson as the window's Timer1 would.
@@ -77,7 +77,7 @@ struct Shell
         QVERIFY(bar());
         QCOMPARE(bar()->objectName(), QStringLiteral("BarFrame2"));
         bar()->button(3)->click();
-        mini = MiniWordWindow::existing();
+        mini = about->existingMiniWordWindow();
         QVERIFY(mini);
         QVERIFY(mini->isVisible());
         mini->loadLesson();
@@ -508,12 +508,12 @@ private slots:
         QVERIFY(shell.timer("Timer_Hint")->isActive());
         QCOMPARE(shell.timer("Timer_Hint")->interval(), 2000);
         shell.mini->showMenuHint();
-        QCOMPARE(BalloonHint::shared()->text(), QStringLiteral("点击这里，有选择菜单！"));
-        QCOMPARE(BalloonHint::shared()->title(), QStringLiteral("提示："));
-        QVERIFY(BalloonHint::shared()->isVisible());
+        QCOMPARE(shell.about->hint().text(), QStringLiteral("点击这里，有选择菜单！"));
+        QCOMPARE(shell.about->hint().title(), QStringLiteral("提示："));
+        QVERIFY(shell.about->hint().isVisible());
 
         QTest::mouseClick(shell.w("LearnDisp_Label"), Qt::LeftButton);
-        QVERIFY(!BalloonHint::shared()->isVisible());
+        QVERIFY(!shell.about->hint().isVisible());
         QVERIFY(shell.mini->popupMenu()->isVisible());
         shell.mini->popupMenu()->hide();
     }

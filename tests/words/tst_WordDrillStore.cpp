@@ -3,9 +3,9 @@
 #include "WordFixture.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/db/Query.h"
-#include "lessondata/db/Table.h"
-#include "words/WordDrillStore.h"
+#include "data/db/Query.h"
+#include "data/db/Table.h"
+#include "data/WordDrillStore.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,27 +1,27 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/SoundRecorder.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/SoundPlay.h"
+#include "media/SoundRecorder.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
-#include "lessondata/LessonData.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Query.h"
-#include "ui/BalloonHint.h"
-#include "ui/PronunciationResultView.h"
-#include "ui/RecordingPanel.h"
-#include "ui/SpectrumView.h"
+#include "data/LessonData.h"
+#include "data/UserFolder.h"
+#include "data/db/Query.h"
+#include "shell/BalloonHint.h"
+#include "shell/PronunciationResultView.h"
+#include "shell/RecordingPanel.h"
+#include "shell/SpectrumView.h"
 #include "words/WordMemorisationFrame.h"
-#include "words/WordDrillStore.h"
-#include "lessondata/db/Database.h"
-#include "ui/Fonts.h"
+#include "data/WordDrillStore.h"
+#include "data/db/Database.h"
+#include "shell/Fonts.h"
 #include <QHeaderView>
 #include <algorithm>
-#include "ui/AnswerDiffView.h"
+#include "shell/AnswerDiffView.h"
 #include "AnswerMistakes.h"
 
 #include <QSpinBox>
@@ -46,7 +46,7 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> about;
     std::unique_ptr<MainWindow> form;
     WordMemorisationFrame *frame = nullptr;
 
@@ -59,16 +59,16 @@ struct Shell
         ini.writeBool(S, QStringLiteral("RandomOrder"), false);
         if (settings)
             settings(ini);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*about);
         form->host().setFadeDuration(0);
         open();
     }
     ~Shell()
     {
+        about->hint().hideHint();
         form.reset();
         about.reset();
-        BalloonHint::shared()->hideHint();
     }
     void open()
     {
@@ -147,7 +147,7 @@ private slots:
 
         QWidget *mini = nullptr;
         if (module == ModuleCode::MiniWord) {
-            mini = ModuleRegistry::find(module)->window();
+            mini = shell.about->modules().find(module)->window(*shell.about);
             QVERIFY(mini);
             mini->show();
         } else {
@@ -521,11 +521,11 @@ private slots:
         shell.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
         f.showPickerHint();
-        QVERIFY(BalloonHint::shared()->isVisible());
+        QVERIFY(shell.about->hint().isVisible());
         const QSize before = f.size();
         shell.form->resize(1100, 760);
         QTRY_VERIFY(f.size() != before);
-        QVERIFY(!BalloonHint::shared()->isVisible());
+        QVERIFY(!shell.about->hint().isVisible());
     }
 
     void followReadNeighboursAndTick()

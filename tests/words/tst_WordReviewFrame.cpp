@@ -1,20 +1,20 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
 #include "WordFixture.h"
-#include "app/ModuleHost.h"
-#include "app/ModuleRegistry.h"
-#include "app/AboutWindow.h"
+#include "shell/ModuleHost.h"
+#include "shell/ModuleRegistry.h"
+#include "app/ProgramServices.h"
 #include "app/MainWindow.h"
-#include "audio/SoundPlay.h"
-#include "audio/VirtualAudioBackend.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "lessondata/UserFolder.h"
-#include "lessondata/db/Query.h"
-#include "ui/BalloonHint.h"
-#include "ui/DrillFrameParts.h"
+#include "data/UserFolder.h"
+#include "data/db/Query.h"
+#include "shell/BalloonHint.h"
+#include "shell/DrillFrameParts.h"
 #include "words/WordReviewFrame.h"
-#include "ui/AnswerDiffView.h"
+#include "shell/AnswerDiffView.h"
 #include "AnswerMistakes.h"
 
 #include <QCheckBox>
@@ -36,7 +36,7 @@ struct Shell
 {
     test::TestHome home;
     test::FakeDialogs dialogs;
-    std::unique_ptr<AboutWindow> about;
+    std::unique_ptr<ProgramServices> about;
     std::unique_ptr<MainWindow> form;
     WordReviewFrame *frame = nullptr;
 
@@ -49,16 +49,16 @@ struct Shell
         ini.writeBool(S, QStringLiteral("RandomOrder"), false);
         if (settings)
             settings(ini);
-        about = std::make_unique<AboutWindow>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>();
+        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*about);
         form->host().setFadeDuration(0);
         open();
     }
     ~Shell()
     {
+        about->hint().hideHint();
         form.reset();
         about.reset();
-        BalloonHint::shared()->hideHint();
     }
     void open()
     {

@@ -1,0 +1,160 @@
+#include "LessonData.h"
+
+#include "Cipher.h"
+#include "Secrets.h"
+#include "data/db/Query.h"
+
+namespace vezi {
+
+namespace DataFiles {
+QString defaultBook() { return QStringLiteral("vivodu"); }
+QString defaultUnit() { return QStringLiteral("vivodu(一)"); }
+QString defaultLesson() { return QStringLiteral("vivodu(一) 第1课"); }
+} // namespace DataFiles
+
+namespace {
+QString prefixed(ItemKind kind, const char *rest)
+{
+    return (kind == ItemKind::Word ? QStringLiteral("TB_c") : QStringLiteral("TB_j"))
+        + QString::fromLatin1(rest);
+}
+
+QByteArray fieldKey(ItemKind kind)
+{
+    return kind == ItemKind::Word ? Secrets::wordFieldKey() : Secrets::sentenceFieldKey();
+}
+} // namespace
+
+QString bookTable(ItemKind kind) { return prefixed(kind, "Book"); }
+QString unitTable(ItemKind kind) { return prefixed(kind, "Unit"); }
+QString lessonTable(ItemKind kind) { return prefixed(kind, "Lesson"); }
+QString itemTable(ItemKind kind)
+{
+    return kind == ItemKind::Word ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence");
+}
+QString itemDatabaseName(ItemKind kind)
+{
+    return QString::fromLatin1(kind == ItemKind::Word ? DataFiles::WordData : DataFiles::SentenceData);
+}
+bool isUserBook(ItemKind kind, const QString &book)
+{
+    return book == QString::fromUtf8(kind == ItemKind::Word ? DataFiles::UserWordBook
+                                                           : DataFiles::UserSentenceBook);
+}
+
+QString encipherItemText(ItemKind kind, const QString &text)
+{
+    return Cipher::encipherText(text, Cipher::CodePage::Korean, fieldKey(kind));
+}
+QString encipherItemMeaning(ItemKind kind, const QString &text)
+{
+    return Cipher::encipherText(text, Cipher::CodePage::Chinese, fieldKey(kind));
+}
+QString decipherItemText(ItemKind kind, const QString &stored)
+{
+    return Cipher::decipherText(stored, Cipher::CodePage::Korean, fieldKey(kind));
+}
+QString decipherItemMeaning(ItemKind kind, const QString &stored)
+{
+    return Cipher::decipherText(stored, Cipher::CodePage::Chinese, fieldKey(kind));
+}
+
+LessonCatalog::LessonCatalog(Database &menuData, Database &userData)
+    : m_menu(menuData)
+    , m_user(userData)
+{
+}
+
+Database &LessonCatalog::unitSource(ItemKind kind, const QString &book)
+{
+    return isUserBook(kind, book) ? m_user : m_menu;
+}
+
+std::vector<BookEntry> LessonCatalog::books(ItemKind kind)
+{
+    Query q(&m_menu);
+    q.addLine(QStringLiteral("select * from ") + bookTable(kind));
+    q.open();
+    std::vector<BookEntry> out;
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({q.text(QStringLiteral("Book")), q.text(QStringLiteral("DBFileName"))});
+    return out;
+}
+
+QString LessonCatalog::fileNameOf(ItemKind kind, const QString &book)
+{
+    Query q(&m_menu);
+    q.addLine(QStringLiteral("select *"));
+    q.addLine(QStringLiteral("From ") + bookTable(kind));
+    q.addLine(QStringLiteral("Where Book=:dept1"));
+    q.setParam(QStringLiteral("dept1"), book);
+    q.open();
+    return q.isEmpty() ? QString() : q.text(QStringLiteral("DBFileName"));
+}
+
+QStringList LessonCatalog::units(ItemKind kind, const QString &book)
+{
+    Query q(&unitSource(kind, book));
+    q.addLine(QStringLiteral("select * from ") + unitTable(kind));
+    q.addLine(QStringLiteral("Where Book=:dept1"));
+    q.addLine(QStringLiteral("Order by ID"));
+    q.setParam(QStringLiteral("dept1"), book);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Unit"));
+    return out;
+}
+
+QStringList LessonCatalog::lessons(ItemKind kind, const QString &book, const QString &unit)
+{
+    Query q(&unitSource(kind, book));
+    q.addLine(QStringLiteral("select * from ") + lessonTable(kind));
+    q.addLine(QStringLiteral("Where Book=:dept1 and Unit=:dept2"));
+    q.addLine(QStringLiteral("Order by ID"));
+    q.setParam(QStringLiteral("dept1"), book);
+    q.setParam(QStringLiteral("dept2"), unit);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Lesson"));
+    return out;
+}
+
+std::vector<LessonEntry> LessonCatalog::lessons(ItemKind kind, const QString &book)
+{
+    std::vector<LessonEntry> out;
+    for (const QString &unit : units(kind, book))
+        for (const QString &lesson : lessons(kind, book, unit))
+            out.push_back({unit, lesson});
+    return out;
+}
+
+std::vector<LessonItem> readLessonItems(Database &bookData, ItemKind kind, const QString &lesson)
+{
+    Query q(&bookData);
+    q.addLine(QStringLiteral("select *"));
+    q.addLine(QStringLiteral("From ") + itemTable(kind));
+    q.addLine(QStringLiteral("Where Lesson=:dept1"));
+    q.setParam(QStringLiteral("dept1"), lesson);
+    q.open();
+    const bool words = kind == ItemKind::Word;
+    std::vector<LessonItem> out;
+    out.reserve(size_t(q.recordCount()));
+    for (q.first(); !q.eof(); q.next()) {
+        LessonItem item;
+        item.id = q.integer(QStringLiteral("ID"));
+        item.text = decipherItemText(kind, q.text(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi")));
+        item.meaning = decipherItemMeaning(kind, q.text(words ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
+        if (words) {
+            item.romanisation = q.text(QStringLiteral("YinBiao"));
+            item.partOfSpeech = q.text(QStringLiteral("CiXing"));
+        }
+        item.soundKorean = q.blob(QStringLiteral("Sound_Qw"));
+        item.soundChinese = q.blob(QStringLiteral("Sound_Chi"));
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+} // namespace vezi

@@ -1,0 +1,218 @@
+#include "DrillFrame.h"
+
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "data/MainDatabases.h"
+#include "data/SelectBook.h"
+#include "data/db/Database.h"
+#include "data/db/Query.h"
+#include "media/AutoSpeakCycle.h"
+#include "media/Channel.h"
+#include "media/PlayWordSound.h"
+#include "media/PlaybackHub.h"
+#include "media/SoundPlay.h"
+#include "shell/AutoSpeakController.h"
+#include "shell/DrillFrameParts.h"
+#include "shell/LessonHint.h"
+#include "shell/LessonLoadTimer.h"
+#include "shell/LessonPickerLabel.h"
+#include "shell/ModuleHost.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Services.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
+
+namespace vezi {
+
+DrillFrame::DrillFrame(Services &services, const Setup &setup, QWidget *parent)
+    : ModuleFrame(services, parent)
+    , m_setup(setup)
+{
+    setObjectName(setup.frameName);
+    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
+    m_hintTimer = widgets::timer(this, QStringLiteral("Timer_Hint"), 2000);
+    connect(m_hintTimer, &QTimer::timeout, this, &DrillFrame::showPickerHint);
+}
+
+DrillFrame::~DrillFrame()
+{
+    if (m_setup.hubCode != 0)
+        services().hub().unregisterModule(m_setup.hubCode);
+}
+
+IniFile &DrillFrame::settings() const
+{
+    return services().settings();
+}
+
+QLabel *DrillFrame::makeLessonLabel(QWidget *panel)
+{
+    m_lessonLabel = widgets::named(new LessonPickerLabel(panel), QStringLiteral("SelLessonLabel"));
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->installEventFilter(this);
+    return m_lessonLabel;
+}
+
+LessonLoadTimer *DrillFrame::makeLessonLoadTimer(int intervalMs)
+{
+    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, intervalMs);
+    return m_lessonLoadTimer;
+}
+
+AutoSpeakController *DrillFrame::makeAutoSpeak()
+{
+    m_autoSpeak = new AutoSpeakController(m_setup.section, this);
+    m_autoSpeak->running = [this] { return cycleRuns(); };
+    m_autoSpeak->moveToNext = [this] { return DrillParts::nextOrLoop(services(), *m_drillQuery, m_setup.section); };
+    m_autoSpeak->fillCounts = [this](AutoSpeakCycle &cycle) { fillCycleCounts(cycle); };
+    connect(m_autoSpeak, &AutoSpeakController::speak, this, &DrillFrame::speakCycleItem);
+    connect(m_autoSpeak, &AutoSpeakController::ended, this, &DrillFrame::stopCycle);
+    return m_autoSpeak;
+}
+
+AutoSpeakCycle &DrillFrame::cycle()
+{
+    Q_ASSERT(m_autoSpeak);
+    return m_autoSpeak->cycle();
+}
+
+bool DrillFrame::cycleRuns() const
+{
+    return autoPlay();
+}
+
+void DrillFrame::fillCycleCounts(AutoSpeakCycle &) const {}
+
+void DrillFrame::speakCycleItem(int) {}
+
+void DrillFrame::stopCycle() {}
+
+void DrillFrame::speakKorean()
+{
+    if (m_autoSpeak)
+        m_autoSpeak->speakKorean();
+}
+
+void DrillFrame::speakChinese()
+{
+    if (m_autoSpeak)
+        m_autoSpeak->speakChinese();
+}
+
+void DrillFrame::speakNextItem()
+{
+    if (m_autoSpeak)
+        m_autoSpeak->speakNextItem();
+}
+
+void DrillFrame::readLesson()
+{
+    m_names = readLessonNames(settings(), m_setup.section, QString());
+    selectBook(m_setup.kind, m_names.book);
+}
+
+void DrillFrame::registerCycle()
+{
+    services().hub().registerCycle(m_setup.hubCode, &cycle());
+}
+
+void DrillFrame::armLessonHint()
+{
+    if (services().host().showsHints())
+        m_hintTimer->start(2000);
+}
+
+void DrillFrame::showLessonFinished(const QString &text)
+{
+    services().dialogs().message(services().caption() + QStringLiteral("提示"), m_names.lesson + text,
+                                 Dialogs::Icon::Warning);
+}
+
+void DrillFrame::saveUnfinished(WordDrill::Module module, int mode, const QStringList &remaining)
+{
+    MainDatabases *dbs = services().databases();
+    if (!dbs)
+        return;
+    try {
+        WordDrill::saveOnClose(module, mode, *m_drillQuery, settings(), *dbs->unfinishedDatabase, remaining);
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("未学完的单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+}
+
+void DrillFrame::releaseLessonPlayer()
+{
+    if (m_setup.hubCode != 0)
+        services().hub().unregisterModule(m_setup.hubCode);
+    stopLessonSound();
+}
+
+void DrillFrame::stopLessonSound()
+{
+    services().player().stopSound(LessonChannel);
+    services().player().closeSound(LessonChannel);
+}
+
+bool DrillFrame::autoPlay() const
+{
+    return services().host().autoPlay();
+}
+
+void DrillFrame::setAutoPlay(bool on)
+{
+    services().host().setAutoPlay(on);
+}
+
+bool DrillFrame::playItem(int kind, bool mute, int speed)
+{
+    return PlayWordSound(services().player(), *m_drillQuery, kind, mute, speed);
+}
+
+bool DrillFrame::fullScreenShown() const
+{
+    return DrillParts::fullScreenShown(services());
+}
+
+void DrillFrame::showPickerHint()
+{
+    m_hintTimer->stop();
+    if (m_hintSkipsFullScreen && fullScreenShown())
+        return;
+    showLessonHint(services().hint(), m_lessonLabel);
+}
+
+std::optional<LessonClient::Slot> DrillFrame::lessonSlot(ItemKind kind) const
+{
+    if (kind != m_setup.kind)
+        return std::nullopt;
+    return Slot{m_setup.section, QString()};
+}
+
+LessonNames DrillFrame::currentLesson(ItemKind) const
+{
+    return m_names;
+}
+
+void DrillFrame::showChosenLesson(ItemKind, const LessonChoice &choice)
+{
+    DrillParts::takeChosenLesson(m_names, m_lessonLabel, choice);
+}
+
+void DrillFrame::loadChosenLesson(ItemKind)
+{
+    m_lessonLoadTimer->start();
+}
+
+bool DrillFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lessonLabel && m_lessonLabel && event->type() == QEvent::MouseButtonPress) {
+        DrillParts::popUpLessonMenu(services(), m_setup.kind);
+        return true;
+    }
+    return ModuleFrame::eventFilter(watched, event);
+}
+
+} // namespace vezi

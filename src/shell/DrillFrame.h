@@ -1,0 +1,125 @@
+#pragma once
+
+#include "data/LessonMenu.h"
+#include "data/WordDrillStore.h"
+#include "shell/LessonClient.h"
+#include "shell/ModuleFrame.h"
+
+#include <QStringList>
+
+class QLabel;
+class QTimer;
+
+namespace vezi {
+
+class AutoSpeakController;
+class AutoSpeakCycle;
+class IniFile;
+class LessonLoadTimer;
+class Query;
+
+// Base of the frames that drill the items of one lesson (words, sentences):
+// the drill table, the lesson label with its menu, the lesson-load timer,
+// the first-use hint, the lesson names in the module's settings section,
+// the playback hub registration of the speaking cycle and the lesson
+// player's release on clean-up.  A derived frame builds its widgets, calls
+// makeLessonLabel()/makeLessonLoadTimer() while doing so, and keeps what is
+// its own.
+class DrillFrame : public ModuleFrame, public LessonClient
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        QString frameName; // the frame's objectName
+        QString section;   // settings section of the module
+        ItemKind kind = ItemKind::Word;
+        // The code the module's speaking cycle is known by at the playback
+        // hub; 0 when the module has no cycle.
+        int hubCode = 0;
+    };
+
+    DrillFrame(Services &services, const Setup &setup, QWidget *parent = nullptr);
+    ~DrillFrame() override;
+
+    Query *drill() const { return m_drillQuery; }
+    // The automatic speaking cycle of a frame that made one (makeAutoSpeak()).
+    AutoSpeakCycle &cycle();
+
+    // LessonClient: lessons of the frame's kind, in its section.
+    std::optional<Slot> lessonSlot(ItemKind kind) const override;
+    LessonNames currentLesson(ItemKind kind) const override;
+    void showChosenLesson(ItemKind kind, const LessonChoice &choice) override;
+    void loadChosenLesson(ItemKind kind) override;
+
+public Q_SLOTS:
+    // The lesson-load timer's handler.
+    virtual void loadLesson() = 0;
+    // The first-use hint timer's handler: the balloon at the lesson label.
+    void showPickerHint();
+    // The speaking cycle's timers' handlers (frames with a cycle; tests may
+    // call them).
+    void speakKorean();
+    void speakChinese();
+    void speakNextItem();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    const QString &section() const { return m_setup.section; }
+    IniFile &settings() const;
+
+    // Made while building: the lesson label ("SelLessonLabel", a click pops
+    // up the lesson menu) and the load timer ("Timer1").  The hint timer
+    // ("Timer_Hint", 2000 ms) comes with the frame.
+    QLabel *makeLessonLabel(QWidget *panel);
+    LessonLoadTimer *makeLessonLoadTimer(int intervalMs);
+
+    // Made while building a frame with an automatic speaking cycle: its
+    // timers ("AutoSpeakTimer01" … "03") step through the drill (after the
+    // last item the first again when the section's LoopSpeak is set) while
+    // cycleRuns(), speak through speakCycleItem() and end in stopCycle().
+    AutoSpeakController *makeAutoSpeak();
+    virtual bool cycleRuns() const;
+    // The Korean and Chinese repeat counts of each item.
+    virtual void fillCycleCounts(AutoSpeakCycle &cycle) const;
+    virtual void speakCycleItem(int kind);
+    virtual void stopCycle();
+
+    // start(): the lesson names from the settings, the book opened.
+    void readLesson();
+    // start(): the speaking cycle's playback ends come through the hub.
+    void registerCycle();
+    // End of start(): the first-use hint in two seconds when the host shows hints.
+    void armLessonHint();
+    // The lesson finished in an earlier session: "<lesson> <text>".
+    void showLessonFinished(const QString &text);
+
+    // cleanUp(): the drill left unfinished kept on disk (word modules).
+    void saveUnfinished(WordDrill::Module module, int mode, const QStringList &remaining = {});
+    // cleanUp(): the hub forgets the cycle, the lesson player stops.
+    void releaseLessonPlayer();
+    void stopLessonSound();
+
+    // The program's shared auto-play flag.
+    bool autoPlay() const;
+    void setAutoPlay(bool on);
+    // The current item's Korean (0) or Chinese (1) sound on the lesson player.
+    bool playItem(int kind, bool mute, int speed);
+    // The full-screen display is up.
+    bool fullScreenShown() const;
+
+    LessonNames m_names; // the lesson this module holds
+    QLabel *m_lessonLabel = nullptr;
+    LessonLoadTimer *m_lessonLoadTimer = nullptr;
+    QTimer *m_hintTimer = nullptr;
+    AutoSpeakController *m_autoSpeak = nullptr;
+    // The hint waits while the full-screen display covers the frame.
+    bool m_hintSkipsFullScreen = false;
+
+private:
+    Setup m_setup;
+    Query *m_drillQuery = nullptr;
+};
+
+} // namespace vezi

@@ -1,0 +1,28 @@
+#include "Services.h"
+
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+
+#include <QWidget>
+
+namespace vezi {
+
+IniFile &Services::settings() const
+{
+    return m_settings ? *m_settings : IniFile::shared();
+}
+
+Dialogs &Services::dialogs() const
+{
+    return m_dialogs ? *m_dialogs : Dialogs::instance();
+}
+
+QWidget *Services::workArea(QWidget *fallback) const
+{
+    if (m_workbench)
+        if (QWidget *area = m_workbench->workArea())
+            return area;
+    return fallback;
+}
+
+} // namespace vezi

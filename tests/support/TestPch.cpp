@@ -1,0 +1,1 @@
+// Carries the tests' precompiled header; nothing else lives here.
