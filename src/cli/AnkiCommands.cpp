@@ -1,14 +1,11 @@
 #include "AnkiCommands.h"
 
+#include "LearnerData.h"
 #include "media/anki/AnkiCollection.h"
 #include "media/anki/AnkiExport.h"
 #include "media/anki/AnkiImport.h"
 #include "media/anki/AnkiPackage.h"
-#include "core/Paths.h"
 #include "data/LessonData.h"
-#include "data/Secrets.h"
-#include "data/UserFolder.h"
-#include "data/db/Database.h"
 #include "data/library/UserLibrary.h"
 
 #include <QDir>
@@ -97,19 +94,6 @@ int fields(const CommandLine &line, QTextStream &out)
     return 0;
 }
 
-struct UserData
-{
-    Database db{QString::fromLatin1(DataFiles::UserData), nullptr, Database::Registration::Private};
-    UserData()
-    {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            throw CommandFailed{error};
-        db.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-        db.setPassword(Secrets::databasePassword());
-    }
-};
-
 int importPackage(const CommandLine &line, QTextStream &out)
 {
     const ItemKind kind = line.kind();
@@ -153,13 +137,7 @@ int importPackage(const CommandLine &line, QTextStream &out)
     UserData user;
     if (group) {
         UserLibrary library(user.db, kind);
-        const QString name = group->trimmed();
-        if (library.unitOfGroup(name) == request.unit)
-            request.group = name;
-        else if (library.unitOfGroup(request.unit + name) == request.unit)
-            request.group = request.unit + name;
-        else
-            throw CommandFailed{QStringLiteral("no group ") + name + QStringLiteral(" in unit ") + request.unit};
+        request.group = existingGroup(library, request.unit, *group);
     }
     importer.write(user.db, kind, items, request, &report);
 
@@ -193,31 +171,12 @@ int exportPackage(const CommandLine &line, QTextStream &out)
         line.expectArguments(2, QStringLiteral("export-anki needs BOOK and LESSON"));
     const QString &bookName = line.argument(0);
 
-    QString error;
-    if (!UserFolder::prepare(&error))
-        throw CommandFailed{error};
-    Database menu(QStringLiteral("CliAnkiMenu"), nullptr, Database::Registration::Private);
-    menu.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
-    menu.setPassword(Secrets::databasePassword());
-    Database user(QStringLiteral("CliAnkiUser"), nullptr, Database::Registration::Private);
-    user.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-    user.setPassword(Secrets::databasePassword());
-    LessonCatalog catalog(menu, user);
-    const QString fileName = catalog.fileNameOf(kind, bookName);
-    if (fileName.isEmpty())
-        throw CommandFailed{QStringLiteral("no such book: ") + bookName};
-    const QString path = isUserBook(kind, bookName) ? user.filePath() : Paths::resolve(QStringLiteral("data/") + fileName);
-    if (!QFileInfo(path).isFile())
-        throw CommandFailed{QStringLiteral("book file missing: ") + path};
-    Database book(QStringLiteral("CliAnkiBook"), nullptr, Database::Registration::Private);
-    book.setFileName(path);
-    book.setPassword(Secrets::databasePassword());
-
+    BookData data(kind, bookName);
     std::vector<ExportLesson> lessons;
-    for (const LessonEntry &l : catalog.lessons(kind, bookName)) {
+    for (const LessonEntry &l : data.catalog.lessons(kind, bookName)) {
         if ((unit && l.unit != *unit) || (!all && !unit && l.lesson != line.argument(1)))
             continue;
-        lessons.push_back({l.unit, l.lesson, readLessonItems(book, kind, l.lesson)});
+        lessons.push_back({l.unit, l.lesson, readLessonItems(data.book, kind, l.lesson)});
     }
     if (lessons.empty())
         throw CommandFailed{unit  ? QStringLiteral("no such unit: ") + *unit

@@ -1,10 +1,10 @@
 #include "DataCommands.h"
 
+#include "LearnerData.h"
 #include "core/Paths.h"
 #include "data/Cipher.h"
 #include "data/LessonData.h"
 #include "data/Secrets.h"
-#include "data/UserFolder.h"
 #include "data/db/Database.h"
 #include "BookInstaller.h"
 #include "ContentLinter.h"
@@ -18,24 +18,6 @@ namespace vezi::cli {
 
 namespace {
 
-// The catalogue and the user library, as the program opens them.
-struct OpenData
-{
-    Database menu{QString::fromLatin1(DataFiles::MenuData)};
-    Database user{QString::fromLatin1(DataFiles::UserData)};
-
-    OpenData()
-    {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            throw CommandFailed{error};
-        menu.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
-        menu.setPassword(Secrets::databasePassword());
-        user.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-        user.setPassword(Secrets::databasePassword());
-    }
-};
-
 QString sanitize(QString field)
 {
     field.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
@@ -46,9 +28,8 @@ int books(const CommandLine &line, QTextStream &out)
 {
     const ItemKind kind = line.kind();
     line.expectArguments(0, QStringLiteral("books takes no argument"));
-    OpenData data;
-    LessonCatalog catalog(data.menu, data.user);
-    for (const BookEntry &b : catalog.books(kind))
+    CatalogData data;
+    for (const BookEntry &b : data.catalog.books(kind))
         out << sanitize(b.book) << '\t' << sanitize(b.fileName) << '\n';
     return 0;
 }
@@ -58,11 +39,9 @@ int lessons(const CommandLine &line, QTextStream &out)
     const ItemKind kind = line.kind();
     line.expectArguments(1, QStringLiteral("lessons needs BOOK"));
     const QString &bookName = line.argument(0);
-    OpenData data;
-    LessonCatalog catalog(data.menu, data.user);
-    if (catalog.fileNameOf(kind, bookName).isEmpty())
-        throw CommandFailed{QStringLiteral("no such book: ") + bookName};
-    for (const LessonEntry &l : catalog.lessons(kind, bookName))
+    CatalogData data;
+    data.bookFile(kind, bookName); // an unknown book fails rather than listing nothing
+    for (const LessonEntry &l : data.catalog.lessons(kind, bookName))
         out << sanitize(l.unit) << '\t' << sanitize(l.lesson) << '\n';
     return 0;
 }
@@ -73,17 +52,9 @@ int items(const CommandLine &line, QTextStream &out)
     line.expectArguments(2, QStringLiteral("items needs BOOK and LESSON"));
     const QString &bookName = line.argument(0);
     const QString &lesson = line.argument(1);
-    OpenData data;
-    LessonCatalog catalog(data.menu, data.user);
-    const QString fileName = catalog.fileNameOf(kind, bookName);
-    if (fileName.isEmpty())
-        throw CommandFailed{QStringLiteral("no such book: ") + bookName};
-    const QString path = Paths::resolve(QStringLiteral("data/") + fileName);
-    if (!QFileInfo(path).isFile())
-        throw CommandFailed{QStringLiteral("book file missing: ") + path};
+    CatalogData data;
     Database book(QStringLiteral("CliBook"), nullptr, Database::Registration::Private);
-    book.setFileName(path);
-    book.setPassword(Secrets::databasePassword());
+    openBook(book, Paths::resolve(QStringLiteral("data/") + data.bookFile(kind, bookName)));
     const auto list = readLessonItems(book, kind, lesson);
     if (list.empty())
         throw CommandFailed{QStringLiteral("no items in lesson: ") + lesson};

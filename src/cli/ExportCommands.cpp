@@ -1,10 +1,7 @@
 #include "ExportCommands.h"
 
-#include "core/Paths.h"
+#include "LearnerData.h"
 #include "data/LessonData.h"
-#include "data/Secrets.h"
-#include "data/UserFolder.h"
-#include "data/db/Database.h"
 #include "media/export/LessonExporter.h"
 #include "media/export/LessonTextTable.h"
 
@@ -50,30 +47,10 @@ int exportLessons(const CommandLine &line, QTextStream &out, QTextStream &err)
         line.expectArguments(2, QStringLiteral("export needs BOOK and LESSON"));
     options.book = line.argument(0);
 
-    QString error;
-    if (!UserFolder::prepare(&error))
-        throw CommandFailed{error};
-    Database menu(QStringLiteral("CliExportMenu"), nullptr, Database::Registration::Private);
-    menu.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
-    menu.setPassword(Secrets::databasePassword());
-    Database user(QStringLiteral("CliExportUser"), nullptr, Database::Registration::Private);
-    user.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-    user.setPassword(Secrets::databasePassword());
-    LessonCatalog catalog(menu, user);
-    const QString fileName = catalog.fileNameOf(options.kind, options.book);
-    if (fileName.isEmpty())
-        throw CommandFailed{QStringLiteral("no such book: ") + options.book};
-    const bool userBook = isUserBook(options.kind, options.book);
-    const QString path = userBook ? user.filePath() : Paths::resolve(QStringLiteral("data/") + fileName);
-    if (!QFileInfo(path).isFile())
-        throw CommandFailed{QStringLiteral("book file missing: ") + path};
-    Database book(QStringLiteral("CliExportBook"), nullptr, Database::Registration::Private);
-    book.setFileName(path);
-    book.setPassword(Secrets::databasePassword());
-
+    BookData data(options.kind, options.book);
     QStringList lessons;
     if (allLessons) {
-        for (const LessonEntry &l : catalog.lessons(options.kind, options.book))
+        for (const LessonEntry &l : data.catalog.lessons(options.kind, options.book))
             lessons << l.lesson;
     } else {
         lessons << line.argument(1);
@@ -81,7 +58,7 @@ int exportLessons(const CommandLine &line, QTextStream &out, QTextStream &err)
     // A lesson that fails is reported and the others are still exported.
     int failures = 0;
     for (const QString &lesson : lessons) {
-        const auto stored = readLessonItems(book, options.kind, lesson);
+        const auto stored = readLessonItems(data.book, options.kind, lesson);
         if (stored.empty()) {
             err << "vezi-cli: no items in lesson: " << lesson << '\n';
             ++failures;

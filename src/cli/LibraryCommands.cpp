@@ -1,10 +1,7 @@
 #include "LibraryCommands.h"
 
-#include "core/Paths.h"
+#include "LearnerData.h"
 #include "data/LessonData.h"
-#include "data/Secrets.h"
-#include "data/UserFolder.h"
-#include "data/db/Database.h"
 #include "data/library/LibraryBackup.h"
 #include "data/library/LibraryImport.h"
 #include "data/library/UserLibrary.h"
@@ -30,20 +27,6 @@ int column(const QString &text, const QString &what)
         throw UsageError{what + QStringLiteral(": not a column: ") + text};
     return letters;
 }
-
-// The user library as the program opens it.
-struct UserData
-{
-    Database db{QString::fromLatin1(DataFiles::UserData)};
-    UserData()
-    {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            throw CommandFailed{error};
-        db.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-        db.setPassword(Secrets::databasePassword());
-    }
-};
 
 int importSheet(const CommandLine &line, QTextStream &out)
 {
@@ -83,36 +66,32 @@ int importSheet(const CommandLine &line, QTextStream &out)
     UserLibrary library(user.db, kind);
     if (!library.unitExists(request.unit))
         library.addUnit(request.unit);
-    if (const auto group = line.value(QStringLiteral("group"))) {
-        const QString name = group->trimmed();
-        if (library.unitOfGroup(name) == request.unit)
-            request.group = name;
-        else if (library.unitOfGroup(request.unit + name) == request.unit)
-            request.group = request.unit + name;
-        else
-            throw CommandFailed{QStringLiteral("no group ") + name + QStringLiteral(" in unit ") + request.unit};
-    }
+    if (const auto group = line.value(QStringLiteral("group")))
+        request.group = existingGroup(library, request.unit, *group);
     const ImportResult result = LibraryImporter(user.db, kind).run(data, request);
     out << "imported " << result.written << (kind == ItemKind::Word ? " words" : " sentences") << " into "
         << request.unit << " (" << result.groupsCreated << " new groups)\n";
     return 0;
 }
 
-int backup(const CommandLine &line, QTextStream &out)
+// backup and restore: a copy between the learner's library and one FILE.
+struct LibraryCopy
 {
-    line.expectArguments(1, QStringLiteral("backup needs exactly one FILE"));
-    UserData user;
-    LibraryBackup::backup(user.db, line.argument(0));
-    out << "backed up " << user.db.filePath() << " to " << line.argument(0) << '\n';
-    return 0;
-}
+    const char *command;
+    void (*copy)(Database &user, const QString &file);
+    const char *done; // %1 the library, %2 FILE
+};
 
-int restore(const CommandLine &line, QTextStream &out)
+constexpr LibraryCopy backupCopy{"backup", LibraryBackup::backup, "backed up %1 to %2\n"};
+constexpr LibraryCopy restoreCopy{"restore", LibraryBackup::restore, "restored %1 from %2\n"};
+
+int copyLibrary(const LibraryCopy &how, const CommandLine &line, QTextStream &out)
 {
-    line.expectArguments(1, QStringLiteral("restore needs exactly one FILE"));
+    line.expectArguments(1, QString::fromLatin1(how.command) + QStringLiteral(" needs exactly one FILE"));
+    const QString &file = line.argument(0);
     UserData user;
-    LibraryBackup::restore(user.db, line.argument(0));
-    out << "restored " << user.db.filePath() << " from " << line.argument(0) << '\n';
+    how.copy(user.db, file);
+    out << QString::fromLatin1(how.done).arg(user.db.filePath(), file);
     return 0;
 }
 
@@ -147,11 +126,11 @@ QList<Command> libraryCommands()
         {.name = QStringLiteral("backup"),
          .synopsis = QStringLiteral("backup FILE"),
          .summary = QStringLiteral("Copies the learner's library, with its schedule, to FILE."),
-         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return backup(line, out); }},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return copyLibrary(backupCopy, line, out); }},
         {.name = QStringLiteral("restore"),
          .synopsis = QStringLiteral("restore FILE"),
          .summary = QStringLiteral("Replaces the learner's library with a backup FILE."),
-         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return restore(line, out); }},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return copyLibrary(restoreCopy, line, out); }},
     };
 }
 

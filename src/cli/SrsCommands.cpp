@@ -1,11 +1,8 @@
 #include "SrsCommands.h"
 
+#include "LearnerData.h"
 #include "core/IniFile.h"
-#include "core/Paths.h"
 #include "data/LessonData.h"
-#include "data/Secrets.h"
-#include "data/UserFolder.h"
-#include "data/db/Database.h"
 #include "data/schedule/DailyQueue.h"
 #include "data/schedule/Fsrs.h"
 #include "data/schedule/ReviewStore.h"
@@ -45,20 +42,6 @@ QString sanitize(QString field)
     field.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
     return field;
 }
-
-// The user library as the program opens it.
-struct UserData
-{
-    Database db{QString::fromLatin1(DataFiles::UserData)};
-    UserData()
-    {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            throw CommandFailed{error};
-        db.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-        db.setPassword(Secrets::databasePassword());
-    }
-};
 
 int replay(const CommandLine &line, QTextStream &out)
 {

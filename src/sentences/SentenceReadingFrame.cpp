@@ -12,7 +12,6 @@
 #include "core/IniFile.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
-#include "shell/AnswerDiffView.h"
 #include "shell/NamedWidgets.h"
 #include "shell/BalloonHint.h"
 #include "shell/DrillGrid.h"
@@ -95,9 +94,9 @@ void SentenceReadingFrame::buildUi()
     makeLessonLoadTimer(200);
     m_speakTimer = timer(this, "Speak_Timer", 100);
     makeAutoSpeak();
-    m_inputNextTimer = timer(this, "TXie_Timer", 1500);
+    m_typed.pauseTimer = timer(this, "TXie_Timer", AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakCurrent);
-    connect(m_inputNextTimer, &QTimer::timeout, this, &SentenceReadingFrame::nextInputSentence);
+    connect(m_typed.pauseTimer, &QTimer::timeout, this, &SentenceReadingFrame::nextInputSentence);
 }
 
 QWidget *SentenceReadingFrame::buildBrowsePage()
@@ -151,50 +150,26 @@ QWidget *SentenceReadingFrame::buildInputPage()
 {
     auto *page = named(new QWidget, "sTabSheet2");
     auto *layout = new QVBoxLayout(page);
-    auto *radios = new QHBoxLayout;
-    const char *names[] = {"TXie_sRadioButton1", "TXie_sRadioButton2", "TXie_sRadioButton3"};
-    const QStringList captions{QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")};
-    for (int i = 0; i < 3; ++i) {
-        m_inputModeRadios[i] = named(new QRadioButton(captions[i], page), names[i]);
-        radios->addWidget(m_inputModeRadios[i]);
-        connect(m_inputModeRadios[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (!on)
-                return;
-            if (!m_loading)
-                settings().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
+    m_inputModeRadios = makeModeRadios(
+        page, layout, QStringLiteral("TXie"),
+        {QStringLiteral("对照练习"), QStringLiteral("对位练习"), QStringLiteral("听写练习")},
+        [this](int) {
             applyDisplayMode();
             if (currentView() == Input)
-                m_answerEdit->setFocus();
-        });
-    }
-    layout->addLayout(radios);
+                m_typed.edit->setFocus();
+        },
+        [this] { return !m_loading; });
     m_inputSentenceLabel = label(page, "TXie_DispLabel", Fonts::koreanFont(24));
     m_inputMeaningLabel = label(page, "TXie_ChineseLabel", Fonts::chineseFont(16));
     layout->addWidget(m_inputSentenceLabel);
     layout->addWidget(m_inputMeaningLabel);
-    auto *answer = new QHBoxLayout;
-    m_answerEdit = named(new QLineEdit(page), "sEdit1");
-    m_answerEdit->setFont(Fonts::koreanFont(16));
-    m_answerPicture = label(page, "Image2");
-    m_inputPlayButton = button(page, "sSpeedButton12", QStringLiteral("发 音"));
-    answer->addWidget(m_answerEdit, 1);
-    answer->addWidget(m_answerPicture);
-    answer->addWidget(m_inputPlayButton);
-    layout->addLayout(answer);
-    m_answerDiff = new AnswerDiffView(page);
-    layout->addWidget(m_answerDiff);
-    auto *bottom = new QHBoxLayout;
-    m_inputDoneLabel = label(page, "TXie_JSLabel");
-    m_inputTotalLabel = label(page, "TXie_RecCount_Label");
-    bottom->addWidget(m_inputDoneLabel);
-    bottom->addWidget(m_inputTotalLabel);
-    layout->addLayout(bottom);
-    connect(m_answerEdit, &QLineEdit::returnPressed, this, &SentenceReadingFrame::judgeAnswer);
-    connect(m_answerEdit, &QLineEdit::textChanged, this, &SentenceReadingFrame::showTypedProgress);
-    connect(m_inputPlayButton, &QPushButton::clicked, this, [this] {
-        playCurrent(0);
-        m_answerEdit->setFocus();
-    });
+    buildTypedAnswer(m_typed, page, layout, QStringLiteral("TXie"), [this] { judgeAnswer(); }, [this] { playCurrent(0); });
+    m_typed.edit->setFont(Fonts::koreanFont(16));
+    m_typed.revealed = {m_inputSentenceLabel, m_inputMeaningLabel};
+    m_typed.feedbackSection = QStringLiteral("System");
+    m_typed.lessonDoneQuestion =
+        QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
+    connect(m_typed.edit, &QLineEdit::textChanged, this, &SentenceReadingFrame::showTypedProgress);
     return page;
 }
 
@@ -223,7 +198,7 @@ void SentenceReadingFrame::start()
 void SentenceReadingFrame::cleanUp()
 {
     m_autoSpeak->halt();
-    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakTimer, m_inputNextTimer, m_hintTimer})
+    for (QTimer *t : {static_cast<QTimer *>(m_lessonLoadTimer), m_speakTimer, m_typed.pauseTimer, m_hintTimer})
         t->stop();
     drill()->close();
     setAutoPlay(false);
@@ -237,24 +212,21 @@ int SentenceReadingFrame::currentView() const
 
 int SentenceReadingFrame::displayMode() const
 {
-    for (int i = 0; i < 3; ++i)
-        if (m_inputModeRadios[i]->isChecked())
-            return i + 1;
-    return SentenceInput::NoMode;
+    // No ticked radio is SentenceInput::NoMode.
+    return tickedMode(m_inputModeRadios);
 }
 
 void SentenceReadingFrame::openView(int view)
 {
     if (currentView() == Browse && autoPlay())
         stopClicked();
-    m_inputNextTimer->stop();
-    for (QLabel *l : {m_browseSentenceLabel, m_browseMeaningLabel, m_inputSentenceLabel, m_inputMeaningLabel, m_answerPicture})
+    m_typed.pauseTimer->stop();
+    for (QLabel *l : {m_browseSentenceLabel, m_browseMeaningLabel, m_inputSentenceLabel, m_inputMeaningLabel})
         l->clear();
-    m_answerPicture->setProperty("picture", QString());
-    m_answerEdit->clear();
-    m_answerDiff->clearDiff();
-    m_inputDoneLabel->setText(QStringLiteral("完成:"));
-    m_inputTotalLabel->setText(QStringLiteral("总共:"));
+    clearVerdict(m_typed);
+    m_typed.edit->clear();
+    m_typed.doneLabel->setText(QStringLiteral("完成:"));
+    m_typed.totalLabel->setText(QStringLiteral("总共:"));
     m_viewPages->setCurrentIndex(view - 1);
 
     m_speak->showCounts(3, 0, 1);
@@ -365,20 +337,18 @@ void SentenceReadingFrame::showBrowseSentence()
 
 void SentenceReadingFrame::showInputSentence()
 {
-    m_answerPicture->clear();
-    m_answerPicture->setProperty("picture", QString());
-    m_answerEdit->clear();
-    m_answerDiff->clearDiff();
+    clearVerdict(m_typed);
+    m_typed.edit->clear();
     m_inputMeaningLabel->setText(drill()->text(QStringLiteral("JuYi")));
     showProgress();
     applyDisplayMode();
-    m_answerEdit->setFocus();
+    m_typed.edit->setFocus();
 }
 
 void SentenceReadingFrame::applyDisplayMode()
 {
     const auto shown =
-        SentenceInput::display(displayMode(), drill()->text(QStringLiteral("JuZi")), m_answerEdit->text());
+        SentenceInput::display(displayMode(), drill()->text(QStringLiteral("JuZi")), m_typed.edit->text());
     m_inputSentenceLabel->setText(shown.sentence);
     m_inputSentenceLabel->setVisible(shown.sentenceVisible);
     m_inputMeaningLabel->setVisible(shown.translationVisible);
@@ -390,15 +360,15 @@ void SentenceReadingFrame::showTypedProgress()
     if (displayMode() != SentenceInput::Align || currentView() != Input || !drill()->isActive())
         return;
     m_inputSentenceLabel->setText(
-        SentenceInput::display(SentenceInput::Align, drill()->text(QStringLiteral("JuZi")), m_answerEdit->text())
+        SentenceInput::display(SentenceInput::Align, drill()->text(QStringLiteral("JuZi")), m_typed.edit->text())
             .sentence);
 }
 
 void SentenceReadingFrame::showProgress()
 {
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
-    m_inputDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total - rows));
-    m_inputTotalLabel->setText(QStringLiteral("总共:") + QString::number(m_total));
+    m_typed.doneLabel->setText(QStringLiteral("完成:") + QString::number(AnswerSession::done(m_total, rows)));
+    m_typed.totalLabel->setText(QStringLiteral("总共:") + QString::number(m_total));
 }
 
 // ---- browse view and the reading cycle ------------------------------------
@@ -507,53 +477,21 @@ void SentenceReadingFrame::speakCurrent()
 void SentenceReadingFrame::judgeAnswer()
 {
     Query &q = *drill();
-    if (SentenceInput::trimmedAnswer(m_answerEdit->text()).isEmpty() || !q.isActive() || q.isEmpty())
+    const QString answer = SentenceInput::trimmedAnswer(m_typed.edit->text());
+    if (answer.isEmpty() || !q.isActive() || q.isEmpty())
         return;
-    const bool right = SentenceInput::isRightAnswer(m_answerEdit->text(), q.text(QStringLiteral("JuZi")));
-    m_verdict = right ? 1 : 0;
+    const QString sentence = q.text(QStringLiteral("JuZi"));
+    const bool right = SentenceInput::isRightAnswer(m_typed.edit->text(), sentence);
     // Typing a sentence that stays in sight is weaker proof than from memory.
     m_grades.setDrill(displayMode() == SentenceInput::Compare ? DrillGrades::Drill::SentenceCopying
                                                               : DrillGrades::Drill::SentenceTyping);
-    m_grades.judged(q.text(QStringLiteral("JuZi")), q.text(QStringLiteral("JuYi")), right);
-    m_answerPicture->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
-    m_answerPicture->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    DrillParts::playFeedback(services(), QStringLiteral("System"),
-                             right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"), EffectsChannel);
-    m_inputSentenceLabel->show();
-    m_inputMeaningLabel->show();
-    if (right)
-        m_answerDiff->clearDiff();
-    else
-        m_answerDiff->showDiff(SentenceInput::trimmedAnswer(m_answerEdit->text()), q.text(QStringLiteral("JuZi")));
-    if (q.recordCount() < 2) {
-        m_inputNextTimer->stop();
-        m_inputDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
-        const bool ok = services().dialogs().confirm(
-            QStringLiteral("提示"),
-            m_names.lesson + QStringLiteral("\r\n")
-                + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
-        if (ok)
-            m_hintTimer->start(500);
-        else
-            m_lessonLoadTimer->start();
-        return;
-    }
-    m_inputNextTimer->start(right ? 1500 : 3500);
+    m_grades.judged(sentence, q.text(QStringLiteral("JuYi")), right);
+    answerJudged(m_typed, right, answer, sentence, m_total);
 }
 
 void SentenceReadingFrame::nextInputSentence()
 {
-    m_inputNextTimer->stop();
-    if (!drill()->isActive() || drill()->isEmpty())
-        return;
-    try {
-        if (m_verdict == 1)
-            WordDrill::removeCurrent(*drill());
-        else
-            WordDrill::requeueCurrent(*drill(), m_requeuing);
-    } catch (const std::exception &e) {
-        showHint(QStringLiteral("无法更新练习：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
-    }
+    moveOnAfterAnswer(m_typed, m_requeuing);
 }
 
 // ---- hint, lesson choice, full screen ------------------------------------

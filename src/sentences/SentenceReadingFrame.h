@@ -5,15 +5,12 @@
 #include "data/schedule/DrillGrades.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QTimer;
 
 namespace vezi {
 
-class AnswerDiffView;
 class DrillGrid;
 class SpeakSettingsPanel;
 
@@ -38,7 +35,7 @@ public:
 
     int currentView() const;
     int lessonTotal() const { return m_total; }
-    int verdict() const { return m_verdict; }
+    int verdict() const { return m_typed.session.verdict(); }
     SpeakSettingsPanel *speakSettings() const { return m_speak; }
     // The input practice's display mode (1 … 3; 0 when no mode is ticked).
     int displayMode() const;
@@ -99,23 +96,16 @@ private:
     QPushButton *m_fullScreenButton = nullptr;
 
     // Input practice page.
-    QRadioButton *m_inputModeRadios[3] = {};
+    ModeRadios m_inputModeRadios{};
     QLabel *m_inputSentenceLabel = nullptr;
     QLabel *m_inputMeaningLabel = nullptr;
-    QLineEdit *m_answerEdit = nullptr;
-    QLabel *m_answerPicture = nullptr;
-    QPushButton *m_inputPlayButton = nullptr;
-    QLabel *m_inputDoneLabel = nullptr;
-    QLabel *m_inputTotalLabel = nullptr;
-    AnswerDiffView *m_answerDiff = nullptr; // where a wrong answer differs
+    TypedAnswerPage m_typed; // "sEdit1", "Image2", "TXie_JSLabel", the pause "TXie_Timer", …
 
     // Timers.
     QTimer *m_speakTimer = nullptr;
-    QTimer *m_inputNextTimer = nullptr;
 
     int m_total = 0;
     int m_lastClickedRow = 0;
-    int m_verdict = 0;
     DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     bool m_loading = false;
     bool m_requeuing = false;

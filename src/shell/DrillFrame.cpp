@@ -11,6 +11,7 @@
 #include "media/PlayWordSound.h"
 #include "media/PlaybackHub.h"
 #include "media/SoundPlay.h"
+#include "shell/AnswerDiffView.h"
 #include "shell/AutoSpeakController.h"
 #include "shell/DrillFrameParts.h"
 #include "shell/LessonHint.h"
@@ -21,8 +22,13 @@
 #include "shell/Services.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace vezi {
 
@@ -129,6 +135,127 @@ void DrillFrame::showLessonFinished(const QString &text)
 {
     services().dialogs().message(services().caption() + QStringLiteral("提示"), m_names.lesson + text,
                                  Dialogs::Icon::Warning);
+}
+
+bool DrillFrame::askAfterLesson(const QString &question)
+{
+    const bool ok =
+        services().dialogs().confirm(QStringLiteral("提示"), m_names.lesson + QStringLiteral("\r\n") + question);
+    if (!ok)
+        m_lessonLoadTimer->start();
+    return ok;
+}
+
+DrillFrame::ModeRadios DrillFrame::makeModeRadios(QWidget *page, QVBoxLayout *layout, const QString &prefix,
+                                                  const QStringList &captions, std::function<void(int)> ticked,
+                                                  std::function<bool()> stores)
+{
+    ModeRadios radios{};
+    auto *row = new QHBoxLayout;
+    for (int i = 0; i < int(radios.size()); ++i) {
+        QRadioButton *radio = widgets::named(new QRadioButton(captions.value(i), page),
+                                             prefix + QStringLiteral("_sRadioButton") + QString::number(i + 1));
+        radios[size_t(i)] = radio;
+        row->addWidget(radio);
+        connect(radio, &QRadioButton::toggled, this, [this, prefix, ticked, stores, mode = i + 1](bool on) {
+            if (!on)
+                return;
+            if (!stores || stores())
+                settings().writeInteger(m_setup.section, prefix + QStringLiteral("_Learn_Mode"), mode);
+            ticked(mode);
+        });
+    }
+    layout->addLayout(row);
+    return radios;
+}
+
+int DrillFrame::tickedMode(const ModeRadios &radios)
+{
+    for (size_t i = 0; i < radios.size(); ++i)
+        if (radios[i]->isChecked())
+            return int(i) + 1;
+    return 0;
+}
+
+void DrillFrame::buildTypedAnswer(TypedAnswerPage &page, QWidget *parent, QVBoxLayout *layout,
+                                  const QString &countPrefix, std::function<void()> judge,
+                                  std::function<void()> speak, bool countsRight)
+{
+    auto *answer = new QHBoxLayout;
+    page.edit = widgets::named(new QLineEdit(parent), QStringLiteral("sEdit1"));
+    page.mark = widgets::label(parent, QStringLiteral("Image2"));
+    page.speakButton = widgets::button(parent, QStringLiteral("sSpeedButton12"), QStringLiteral("发 音"));
+    answer->addWidget(page.edit, 1);
+    answer->addWidget(page.mark);
+    answer->addWidget(page.speakButton);
+    layout->addLayout(answer);
+    page.diff = new AnswerDiffView(parent);
+    layout->addWidget(page.diff);
+    if (countsRight)
+        layout->addStretch();
+    auto *counts = new QHBoxLayout;
+    page.doneLabel = widgets::label(parent, countPrefix + QStringLiteral("_JSLabel"));
+    page.totalLabel = widgets::label(parent, countPrefix + QStringLiteral("_RecCount_Label"));
+    if (countsRight)
+        counts->addStretch();
+    counts->addWidget(page.doneLabel);
+    counts->addWidget(page.totalLabel);
+    layout->addLayout(counts);
+    connect(page.edit, &QLineEdit::returnPressed, this, std::move(judge));
+    connect(page.speakButton, &QPushButton::clicked, this, [edit = page.edit, speak = std::move(speak)] {
+        speak();
+        edit->setFocus();
+    });
+}
+
+void DrillFrame::answerJudged(TypedAnswerPage &page, bool right, const QString &answer, const QString &expected,
+                              int total)
+{
+    const AnswerSession::Next next = page.session.judged(right, m_drillQuery->recordCount());
+    page.mark->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
+    page.mark->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
+    DrillParts::playFeedback(services(), page.feedbackSection, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    for (QLabel *l : std::as_const(page.revealed))
+        l->show();
+    if (right)
+        page.diff->clearDiff();
+    else
+        page.diff->showDiff(answer, expected);
+    if (next == AnswerSession::Next::Pause) {
+        page.pauseTimer->start(page.session.pauseMs());
+        return;
+    }
+    page.pauseTimer->stop();
+    page.doneLabel->setText(QStringLiteral("完成:") + QString::number(total));
+    if (askAfterLesson(page.lessonDoneQuestion))
+        m_hintTimer->start(500);
+}
+
+void DrillFrame::moveOnAfterAnswer(TypedAnswerPage &page, bool &requeuing)
+{
+    page.pauseTimer->stop();
+    Query &q = *m_drillQuery;
+    try {
+        switch (page.session.move(q.isActive() && !q.isEmpty())) {
+        case AnswerSession::Move::Stay:
+            break;
+        case AnswerSession::Move::Remove:
+            WordDrill::removeCurrent(q);
+            break;
+        case AnswerSession::Move::Requeue:
+            WordDrill::requeueCurrent(q, requeuing);
+            break;
+        }
+    } catch (const std::exception &e) {
+        showHint(QStringLiteral("无法更新练习：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+    }
+}
+
+void DrillFrame::clearVerdict(TypedAnswerPage &page)
+{
+    page.mark->clear();
+    page.mark->setProperty("picture", QString());
+    page.diff->clearDiff();
 }
 
 void DrillFrame::saveUnfinished(WordDrill::Module module, int mode, const QStringList &remaining)

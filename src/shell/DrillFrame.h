@@ -2,16 +2,26 @@
 
 #include "data/LessonMenu.h"
 #include "data/WordDrillStore.h"
+#include "shell/AnswerSession.h"
 #include "shell/LessonClient.h"
 #include "shell/ModuleFrame.h"
 
+#include <QList>
 #include <QStringList>
 
+#include <array>
+#include <functional>
+
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace vezi {
 
+class AnswerDiffView;
 class AutoSpeakController;
 class AutoSpeakCycle;
 class IniFile;
@@ -94,6 +104,55 @@ protected:
     void armLessonHint();
     // The lesson finished in an earlier session: "<lesson> <text>".
     void showLessonFinished(const QString &text);
+    // The last item of the lesson is done: asks `question` under the lesson
+    // name.  True on "确定"; on "取消" the lesson loads again.
+    bool askAfterLesson(const QString &question);
+
+    // The three radios of a page's sub-mode ("<prefix>_sRadioButton1" … "3")
+    // in a row added to `layout`.  Ticking one stores its number (1 … 3) as
+    // "<prefix>_Learn_Mode" in the module's section, unless `stores` says no,
+    // and then calls `ticked` with it.
+    using ModeRadios = std::array<QRadioButton *, 3>;
+    ModeRadios makeModeRadios(QWidget *page, QVBoxLayout *layout, const QString &prefix, const QStringList &captions,
+                              std::function<void(int)> ticked, std::function<bool()> stores = {});
+    // The number (1 … 3) of the ticked radio; 0 when none is.
+    static int tickedMode(const ModeRadios &radios);
+
+    // A page where the learner types the current item and Enter judges it
+    // (spelling, dictation, sentence input).  The frame builds the widgets
+    // and judges the answer; the steps after the verdict are shared.
+    struct TypedAnswerPage
+    {
+        QLineEdit *edit = nullptr;         // "sEdit1"
+        QPushButton *speakButton = nullptr; // "发 音"
+        QLabel *totalLabel = nullptr;      // "总共:n"
+        QLabel *mark = nullptr;         // "✔" / "✘" and its picture
+        AnswerDiffView *diff = nullptr; // where a wrong answer differs
+        QLabel *doneLabel = nullptr;    // "完成:n"
+        QTimer *pauseTimer = nullptr;   // the pause before the next item
+        QList<QLabel *> revealed;       // shown with the verdict
+        QString feedbackSection;        // its Sound_TS allows the ok/no sound
+        QString lessonDoneQuestion;     // asked after the lesson's last item
+        AnswerSession session;
+    };
+    // Builds the page's answer row (the answer box, the mark, the speak
+    // button), the difference view below it and the "完成:"/"总共:" labels
+    // ("<countPrefix>_JSLabel", "<countPrefix>_RecCount_Label") into
+    // `layout`; `countsRight` pushes the counts to the right and the rest of
+    // the page up.  Enter in the box calls `judge`; the button calls `speak`
+    // and gives the box the keyboard again.
+    void buildTypedAnswer(TypedAnswerPage &page, QWidget *parent, QVBoxLayout *layout, const QString &countPrefix,
+                          std::function<void()> judge, std::function<void()> speak, bool countsRight = false);
+    // Shows the verdict on `answer` (mark, feedback sound, the hidden labels,
+    // the difference to `expected`) and starts the pause; after the
+    // lesson's last item asks the page's question instead: "确定" brings up
+    // the lesson hint, "取消" loads the lesson again.
+    void answerJudged(TypedAnswerPage &page, bool right, const QString &answer, const QString &expected, int total);
+    // The pause's end: a right item leaves the drill, a wrong one goes to its
+    // end (`requeuing` set meanwhile).
+    void moveOnAfterAnswer(TypedAnswerPage &page, bool &requeuing);
+    // A new item: no mark, no difference.
+    static void clearVerdict(TypedAnswerPage &page);
 
     // cleanUp(): the drill left unfinished kept on disk (word modules).
     void saveUnfinished(WordDrill::Module module, int mode, const QStringList &remaining = {});

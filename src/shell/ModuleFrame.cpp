@@ -1,5 +1,7 @@
 #include "ModuleFrame.h"
 
+#include "Services.h"
+
 namespace vezi {
 
 ModuleFrame::ModuleFrame(Services &services, QWidget *parent)
@@ -17,6 +19,11 @@ bool ModuleFrame::hostKey(QKeyEvent *)
 
 void ModuleFrame::applySkin(const SkinManager &)
 {
+}
+
+void ModuleFrame::showHint(const QString &text, Dialogs::Icon icon) const
+{
+    m_services.dialogs().message(QStringLiteral("提示"), text, icon);
 }
 
 } // namespace vezi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Dialogs.h"
+
 #include <QFrame>
 
 class QKeyEvent;
@@ -40,6 +42,11 @@ public:
     // The skin changed: recolour displays that do not follow the palette
     // (waveforms, spectra, side panels).
     virtual void applySkin(const SkinManager &skin);
+
+protected:
+    // The program's usual message (caption "提示") through the services'
+    // dialogs; inside a frame it stands in for the free showHint().
+    void showHint(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information) const;
 
 private:
     Services &m_services;

@@ -59,6 +59,8 @@ namespace {
 using namespace widgets;
 
 const QString kSection = QStringLiteral("WordSteno");
+// The sub-modes of the word-by-word and the spelling page.
+const QStringList kSubModeCaptions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
 const QString kAskRemember = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
 const QString kConfirm = QStringLiteral(" 您确认正确记住了吗？");
 const QString kStudy = QStringLiteral(" 请大声朗读三遍，并认真记忆！");
@@ -146,10 +148,10 @@ void WordMemorisationFrame::buildUi()
     makeAutoSpeak();
     m_countdownTimer = named(new QTimer(this), "ZC_JSTimer");
     m_countdownTimer->setInterval(100);
-    m_spellingNextTimer = timer(this, "PX_Timer", 1500);
+    m_typed.pauseTimer = timer(this, "PX_Timer", AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakCurrent);
     connect(m_countdownTimer, &QTimer::timeout, this, &WordMemorisationFrame::countdownTick);
-    connect(m_spellingNextTimer, &QTimer::timeout, this, &WordMemorisationFrame::nextSpellingWord);
+    connect(m_typed.pauseTimer, &QTimer::timeout, this, &WordMemorisationFrame::nextSpellingWord);
 }
 
 QWidget *WordMemorisationFrame::buildBrowsePage()
@@ -275,20 +277,9 @@ QWidget *WordMemorisationFrame::buildJudgePage()
 {
     auto *page = named(new QWidget, "sTabSheet3");
     auto *layout = new QVBoxLayout(page);
-    auto *radios = new QHBoxLayout;
-    const char *names[] = {"ZC_sRadioButton1", "ZC_sRadioButton2", "ZC_sRadioButton3"};
-    const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
-    for (int i = 0; i < 3; ++i) {
-        m_judgeSubModeButtons[i] = named(new QRadioButton(captions[i], page), names[i]);
-        radios->addWidget(m_judgeSubModeButtons[i]);
-        connect(m_judgeSubModeButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (!on)
-                return;
-            settings().writeInteger(kSection, QStringLiteral("ZC_Learn_Mode"), i + 1);
-            applySubMode(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, i + 1);
-        });
-    }
-    layout->addLayout(radios);
+    m_judgeSubModeButtons = makeModeRadios(page, layout, QStringLiteral("ZC"), kSubModeCaptions, [this](int mode) {
+        applySubMode(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, mode);
+    });
     m_judgeWordLabel = label(page, "ZC_DispLabel", Fonts::koreanFont(28));
     m_judgeRomanLabel = label(page, "ZC_RomanLabel", Fonts::koreanFont(14));
     m_judgeMeaningLabel = label(page, "ZC_ChineseLabel", Fonts::chineseFont(16));
@@ -339,51 +330,24 @@ QWidget *WordMemorisationFrame::buildSpellPage()
 {
     auto *page = named(new QWidget, "sTabSheet4");
     auto *layout = new QVBoxLayout(page);
-    auto *radios = new QHBoxLayout;
-    const char *names[] = {"PX_sRadioButton1", "PX_sRadioButton2", "PX_sRadioButton3"};
-    const QStringList captions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
-    for (int i = 0; i < 3; ++i) {
-        m_spellSubModeButtons[i] = named(new QRadioButton(captions[i], page), names[i]);
-        radios->addWidget(m_spellSubModeButtons[i]);
-        connect(m_spellSubModeButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (!on)
-                return;
-            settings().writeInteger(kSection, QStringLiteral("PX_Learn_Mode"), i + 1);
-            applySubMode(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, i + 1);
-            if (currentMode() == Spelling)
-                m_answerEdit->setFocus();
-        });
-    }
-    layout->addLayout(radios);
+    m_spellSubModeButtons = makeModeRadios(page, layout, QStringLiteral("PX"), kSubModeCaptions, [this](int mode) {
+        applySubMode(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, mode);
+        if (currentMode() == Spelling)
+            m_typed.edit->setFocus();
+    });
     m_spellWordLabel = label(page, "PX_DispLabel", Fonts::koreanFont(28));
     m_spellRomanLabel = label(page, "PX_RomanLabel", Fonts::koreanFont(14));
     m_spellMeaningLabel = label(page, "PX_ChineseLabel", Fonts::chineseFont(16));
     layout->addWidget(panelOf(page, {m_spellWordLabel, m_spellRomanLabel}), kPanelShare);
     layout->addWidget(panelOf(page, {m_spellMeaningLabel}), kPanelShare);
     auto *rest = new QVBoxLayout;
-    auto *answer = new QHBoxLayout;
-    m_answerEdit = named(new QLineEdit(page), "sEdit1");
-    m_answerEdit->setFont(Fonts::koreanFont(16));
-    m_verdictMark = label(page, "Image2");
-    m_spellSpeakButton = button(page, "sSpeedButton12", QStringLiteral("发 音"));
-    answer->addWidget(m_answerEdit, 1);
-    answer->addWidget(m_verdictMark);
-    answer->addWidget(m_spellSpeakButton);
-    rest->addLayout(answer);
-    m_answerDiff = new AnswerDiffView(page);
-    rest->addWidget(m_answerDiff);
-    auto *bottom = new QHBoxLayout;
-    m_spellDoneLabel = label(page, "PX_JSLabel");
-    m_spellTotalLabel = label(page, "PX_RecCount_Label");
-    bottom->addWidget(m_spellDoneLabel);
-    bottom->addWidget(m_spellTotalLabel);
-    rest->addLayout(bottom);
+    buildTypedAnswer(m_typed, page, rest, QStringLiteral("PX"), [this] { judgeAnswer(); }, [this] { playCurrent(0); });
+    m_typed.edit->setFont(Fonts::koreanFont(16));
+    m_typed.revealed = {m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel};
+    m_typed.feedbackSection = QStringLiteral("SystemSet");
+    m_typed.lessonDoneQuestion =
+        QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
     layout->addLayout(rest, kRestShare);
-    connect(m_answerEdit, &QLineEdit::returnPressed, this, &WordMemorisationFrame::judgeAnswer);
-    connect(m_spellSpeakButton, &QPushButton::clicked, this, [this] {
-        playCurrent(0);
-        m_answerEdit->setFocus();
-    });
     return page;
 }
 
@@ -428,7 +392,7 @@ void WordMemorisationFrame::cleanUp()
 {
     m_lessonLoadTimer->stop();
     m_autoSpeak->halt();
-    for (QTimer *t : {m_speakTimer, m_countdownTimer, m_spellingNextTimer, m_hintTimer})
+    for (QTimer *t : {m_speakTimer, m_countdownTimer, m_typed.pauseTimer, m_hintTimer})
         t->stop();
     saveUnfinished(WordDrill::Module::FirstMemory, currentMode());
     drill()->close();
@@ -451,17 +415,17 @@ void WordMemorisationFrame::openMode(int mode)
         stopClicked();
     for (QLabel *l : {m_browseWordLabel, m_browseMeaningLabel, m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel,
                       m_nextWordLabel, m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, m_spellWordLabel, m_spellRomanLabel,
-                      m_spellMeaningLabel, m_judgePromptLabel, m_verdictMark})
+                      m_spellMeaningLabel, m_judgePromptLabel, m_typed.mark})
         l->clear();
     m_countdownTimer->stop();
-    m_spellingNextTimer->stop();
-    m_answerDiff->clearDiff();
+    m_typed.pauseTimer->stop();
+    m_typed.diff->clearDiff();
     m_judgeButtonPages->setCurrentIndex(0);
     m_judgeDoneLabel->setText(QStringLiteral("完成:"));
-    m_spellDoneLabel->setText(QStringLiteral("完成:"));
+    m_typed.doneLabel->setText(QStringLiteral("完成:"));
     m_judgeTotalLabel->setText(QStringLiteral("总共:"));
-    m_spellTotalLabel->setText(QStringLiteral("总共:"));
-    m_answerEdit->clear();
+    m_typed.totalLabel->setText(QStringLiteral("总共:"));
+    m_typed.edit->clear();
     m_modePages->setCurrentIndex(mode - 1);
     int i = Browse;
     for (QPushButton *b : {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton})
@@ -657,10 +621,8 @@ void WordMemorisationFrame::afterScroll()
     case Spelling:
         if (m_requeuing)
             return;
-        m_verdictMark->clear();
-        m_verdictMark->setProperty("picture", QString());
-        m_answerEdit->clear();
-        m_answerDiff->clearDiff();
+        clearVerdict(m_typed);
+        m_typed.edit->clear();
         fillJudgeLabels(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
         updateProgress();
         m_speakTimer->start(10);
@@ -725,29 +687,23 @@ void WordMemorisationFrame::applySubMode(QLabel *word, QLabel *roman, QLabel *me
 
 int WordMemorisationFrame::judgeSubMode() const
 {
-    for (int i = 0; i < 3; ++i)
-        if (m_judgeSubModeButtons[i]->isChecked())
-            return i + 1;
-    return 0;
+    return tickedMode(m_judgeSubModeButtons);
 }
 
 int WordMemorisationFrame::spellSubMode() const
 {
-    for (int i = 0; i < 3; ++i)
-        if (m_spellSubModeButtons[i]->isChecked())
-            return i + 1;
-    return 0;
+    return tickedMode(m_spellSubModeButtons);
 }
 
 void WordMemorisationFrame::updateProgress()
 {
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
-    const QString done = QStringLiteral("完成:") + QString::number(m_total - rows);
+    const QString done = QStringLiteral("完成:") + QString::number(AnswerSession::done(m_total, rows));
     const QString total = QStringLiteral("总共:") + QString::number(m_total);
     m_judgeDoneLabel->setText(done);
-    m_spellDoneLabel->setText(done);
+    m_typed.doneLabel->setText(done);
     m_judgeTotalLabel->setText(total);
-    m_spellTotalLabel->setText(total);
+    m_typed.totalLabel->setText(total);
 }
 
 // ---- browse mode and the auto-speak cycle ------------------------------
@@ -973,60 +929,27 @@ void WordMemorisationFrame::judgeLessonDone()
 {
     m_countdownTimer->stop();
     m_judgeDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
-    const bool ok = services().dialogs().confirm(
-        QStringLiteral("提示"),
-        m_names.lesson + QStringLiteral("\r\n")
-            + QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。"));
-    if (ok)
+    if (askAfterLesson(
+            QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。")))
         m_spellModeButton->click();
-    else
-        m_lessonLoadTimer->start();
 }
 
 // ---- spelling mode ------------------------------------------------------
 
 void WordMemorisationFrame::judgeAnswer()
 {
-    const QString answer = m_answerEdit->text().trimmed();
+    const QString answer = m_typed.edit->text().trimmed();
     if (answer.isEmpty() || !hasWord())
         return;
-    const bool right = answer == drill()->text(QStringLiteral("DanCi"));
-    m_verdict = right ? 1 : 0;
+    const QString word = drill()->text(QStringLiteral("DanCi"));
+    const bool right = answer == word;
     gradeCurrent(right);
-    m_verdictMark->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
-    m_verdictMark->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    DrillParts::playFeedback(services(), QStringLiteral("SystemSet"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    for (QLabel *l : {m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel})
-        l->show();
-    if (right)
-        m_answerDiff->clearDiff();
-    else
-        m_answerDiff->showDiff(answer, drill()->text(QStringLiteral("DanCi")));
-    if (drill()->recordCount() < 2) {
-        m_spellingNextTimer->stop();
-        m_spellDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
-        const bool ok = services().dialogs().confirm(
-            QStringLiteral("提示"),
-            m_names.lesson + QStringLiteral("\r\n")
-                + QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
-        if (ok)
-            m_hintTimer->start(500);
-        else
-            m_lessonLoadTimer->start();
-        return;
-    }
-    m_spellingNextTimer->start(right ? 1500 : 3500);
+    answerJudged(m_typed, right, answer, word, m_total);
 }
 
 void WordMemorisationFrame::nextSpellingWord()
 {
-    m_spellingNextTimer->stop();
-    if (!hasWord())
-        return;
-    if (m_verdict == 1)
-        WordDrill::removeCurrent(*drill());
-    else
-        WordDrill::requeueCurrent(*drill(), m_requeuing);
+    moveOnAfterAnswer(m_typed, m_requeuing);
 }
 
 // ---- settings, hints, keys, lesson choice -------------------------------

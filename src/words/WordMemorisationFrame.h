@@ -9,9 +9,7 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
@@ -20,7 +18,6 @@ class QTimer;
 
 namespace vezi {
 
-class AnswerDiffView;
 class DrillGrid;
 class PronunciationResultView;
 class RecordingPanel;
@@ -152,7 +149,7 @@ private:
     PronunciationResultView *m_score = nullptr;
 
     // Word-by-word page.
-    QRadioButton *m_judgeSubModeButtons[3] = {};
+    ModeRadios m_judgeSubModeButtons{};
     QLabel *m_judgeWordLabel = nullptr;
     QLabel *m_judgeRomanLabel = nullptr;
     QLabel *m_judgeMeaningLabel = nullptr;
@@ -168,21 +165,15 @@ private:
     QLabel *m_judgeTotalLabel = nullptr;
 
     // Spelling page.
-    QRadioButton *m_spellSubModeButtons[3] = {};
+    ModeRadios m_spellSubModeButtons{};
     QLabel *m_spellWordLabel = nullptr;
     QLabel *m_spellRomanLabel = nullptr;
     QLabel *m_spellMeaningLabel = nullptr;
-    QLineEdit *m_answerEdit = nullptr;
-    QLabel *m_verdictMark = nullptr;
-    AnswerDiffView *m_answerDiff = nullptr; // where a wrong spelling differs
-    QPushButton *m_spellSpeakButton = nullptr;
-    QLabel *m_spellDoneLabel = nullptr;
-    QLabel *m_spellTotalLabel = nullptr;
+    TypedAnswerPage m_typed; // "sEdit1", "Image2", "PX_JSLabel", the pause "PX_Timer", …
 
     // Timers.
     QTimer *m_speakTimer = nullptr;
     QTimer *m_countdownTimer = nullptr;
-    QTimer *m_spellingNextTimer = nullptr;
 
     std::function<qint64()> m_tick;
 
@@ -192,7 +183,6 @@ private:
     bool m_requeuing = false;
     bool m_started = false;
     bool m_cycling = false; // "播 放" pressed and not stopped since
-    int m_verdict = 0;
     DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     qint64 m_countdownStart = 0;
     QStringList m_neighbours;

@@ -1,6 +1,5 @@
 #include "WordReviewFrame.h"
 
-#include "shell/AnswerDiffView.h"
 #include "data/WordDrillStore.h"
 #include "ScheduleReviewDialog.h"
 #include "data/MainDatabases.h"
@@ -146,13 +145,13 @@ void WordReviewFrame::buildUi()
     m_nextQuestionTimer = timer(this, QStringLiteral("Timer2"), 1500);
     m_showRightTimer = timer(this, QStringLiteral("Timer3"), 500);
     m_listeningDoneTimer = timer(this, QStringLiteral("Timer4"), 1000);
-    m_dictationNextTimer = timer(this, QStringLiteral("TXie_Timer"), 1500);
+    m_typed.pauseTimer = timer(this, QStringLiteral("TXie_Timer"), AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &WordReviewFrame::speakCurrent);
     connect(m_askTimer, &QTimer::timeout, this, &WordReviewFrame::askQuestion);
     connect(m_nextQuestionTimer, &QTimer::timeout, this, &WordReviewFrame::nextQuestion);
     connect(m_showRightTimer, &QTimer::timeout, this, &WordReviewFrame::showRightOption);
     connect(m_listeningDoneTimer, &QTimer::timeout, this, &WordReviewFrame::listeningDone);
-    connect(m_dictationNextTimer, &QTimer::timeout, this, &WordReviewFrame::nextDictationWord);
+    connect(m_typed.pauseTimer, &QTimer::timeout, this, &WordReviewFrame::nextDictationWord);
 }
 
 QWidget *WordReviewFrame::buildRecallPage()
@@ -293,21 +292,12 @@ QWidget *WordReviewFrame::buildDictationPage()
     auto *page = named(new QWidget, QStringLiteral("sTabSheet3"));
     page->installEventFilter(this);
     auto *layout = new QVBoxLayout(page);
-    auto *radios = new QHBoxLayout;
-    const QStringList captions{QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")};
-    for (int i = 0; i < 3; ++i) {
-        m_dictationModeRadios[size_t(i)] = named(new QRadioButton(captions[i], page),
-                                             QStringLiteral("TXie_sRadioButton%1").arg(i + 1));
-        radios->addWidget(m_dictationModeRadios[size_t(i)]);
-        connect(m_dictationModeRadios[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (!on)
-                return;
-            settings().writeInteger(kSection, QStringLiteral("TXie_Learn_Mode"), i + 1);
+    m_dictationModeRadios = makeModeRadios(
+        page, layout, QStringLiteral("TXie"),
+        {QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")}, [this](int) {
             applyDictationMode();
-            m_answerEdit->setFocus();
+            m_typed.edit->setFocus();
         });
-    }
-    layout->addLayout(radios);
     m_dictationWordPanel = new QWidget(page);
     auto *wordLayout = new QVBoxLayout(m_dictationWordPanel);
     m_dictationWordLabel = label(m_dictationWordPanel, QStringLiteral("TXie_DispLabel"));
@@ -319,30 +309,14 @@ QWidget *WordReviewFrame::buildDictationPage()
     (new QVBoxLayout(m_dictationMeaningPanel))->addWidget(m_dictationMeaningLabel);
     layout->addWidget(m_dictationWordPanel);
     layout->addWidget(m_dictationMeaningPanel);
-    auto *answer = new QHBoxLayout;
-    m_answerEdit = named(new QLineEdit(page), QStringLiteral("sEdit1"));
-    m_answerPicture = label(page, QStringLiteral("Image2"));
-    m_answerPicture->setFixedWidth(32);
-    m_dictationPlayButton = button(page, QStringLiteral("sSpeedButton12"), QStringLiteral("发 音"));
-    answer->addWidget(m_answerEdit, 1);
-    answer->addWidget(m_answerPicture);
-    answer->addWidget(m_dictationPlayButton);
-    layout->addLayout(answer);
-    m_answerDiff = new AnswerDiffView(page);
-    layout->addWidget(m_answerDiff);
-    layout->addStretch();
-    auto *bottom = new QHBoxLayout;
-    m_dictationDoneLabel = label(page, QStringLiteral("TXie_JSLabel"));
-    m_dictationTotalLabel = label(page, QStringLiteral("TXie_RecCount_Label"));
-    bottom->addStretch();
-    bottom->addWidget(m_dictationDoneLabel);
-    bottom->addWidget(m_dictationTotalLabel);
-    layout->addLayout(bottom);
-    connect(m_answerEdit, &QLineEdit::returnPressed, this, &WordReviewFrame::judgeAnswer);
-    connect(m_dictationPlayButton, &QPushButton::clicked, this, [this] {
-        m_speakTimer->start();
-        m_answerEdit->setFocus();
-    });
+    buildTypedAnswer(
+        m_typed, page, layout, QStringLiteral("TXie"), [this] { judgeAnswer(); }, [this] { m_speakTimer->start(); },
+        true);
+    m_typed.mark->setFixedWidth(32);
+    m_typed.revealed = {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel};
+    m_typed.feedbackSection = QStringLiteral("System");
+    m_typed.lessonDoneQuestion =
+        QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
     return page;
 }
 
@@ -389,7 +363,7 @@ void WordReviewFrame::start()
 void WordReviewFrame::cleanUp()
 {
     m_lessonLoadTimer->stop();
-    for (QTimer *t : {m_speakTimer, m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_dictationNextTimer, m_hintTimer})
+    for (QTimer *t : {m_speakTimer, m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_typed.pauseTimer, m_hintTimer})
         t->stop();
     saveUnfinished(WordDrill::Module::Review, currentMode(), m_remaining);
     drill()->close();
@@ -418,7 +392,7 @@ void WordReviewFrame::showModePictures()
 
 void WordReviewFrame::openMode(int mode)
 {
-    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_dictationNextTimer})
+    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_typed.pauseTimer})
         t->stop();
     m_answerOpen = false;
     for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
@@ -432,13 +406,12 @@ void WordReviewFrame::openMode(int mode)
     m_listeningTotalLabel->setText(kTotal);
     m_rightCountLabel->setText(QStringLiteral("0"));
     m_wrongCountLabel->setText(QStringLiteral("0"));
-    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel, m_answerPicture})
+    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
         l->clear();
-    m_answerPicture->setProperty("picture", QString());
-    m_answerEdit->clear();
-    m_answerDiff->clearDiff();
-    m_dictationDoneLabel->setText(kDone);
-    m_dictationTotalLabel->setText(kTotal);
+    clearVerdict(m_typed);
+    m_typed.edit->clear();
+    m_typed.doneLabel->setText(kDone);
+    m_typed.totalLabel->setText(kTotal);
     m_modePages->setCurrentIndex(mode - 1);
 
     services().host().setActiveModuleCode(mode);
@@ -477,7 +450,7 @@ void WordReviewFrame::applyFonts()
         l->setFont(Fonts::koreanFont(28));
     for (QLabel *l : {m_recallRomanLabel, m_dictationRomanLabel})
         l->setFont(Fonts::koreanFont(14));
-    m_answerEdit->setFont(Fonts::koreanFont(16));
+    m_typed.edit->setFont(Fonts::koreanFont(16));
     for (QLabel *l : {m_recallMeaningLabel, m_dictationMeaningLabel})
         l->setFont(Fonts::chineseFont(16));
     const bool chooseMeaning = m_chooseMeaningRadio->isChecked();
@@ -501,7 +474,7 @@ void WordReviewFrame::layoutListening()
 void WordReviewFrame::loadLesson()
 {
     m_lessonLoadTimer->stop();
-    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_dictationNextTimer})
+    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_typed.pauseTimer})
         t->stop();
     m_loading = true;
     bool restored = false;
@@ -580,7 +553,7 @@ void WordReviewFrame::presentCurrentPage()
         m_requeuing = false;
         showDictationWord();
         updateDictationProgress();
-        m_dictationPlayButton->click();
+        m_typed.speakButton->click();
         break;
     }
 }
@@ -602,13 +575,11 @@ void WordReviewFrame::afterScroll()
         m_speakTimer->start();
         break;
     case Dictation:
-        m_answerPicture->clear();
-        m_answerPicture->setProperty("picture", QString());
-        m_answerEdit->clear();
-        m_answerDiff->clearDiff();
+        clearVerdict(m_typed);
+        m_typed.edit->clear();
         showDictationWord();
         updateDictationProgress();
-        m_answerEdit->setFocus();
+        m_typed.edit->setFocus();
         m_speakTimer->start();
         break;
     default:
@@ -619,15 +590,15 @@ void WordReviewFrame::afterScroll()
 void WordReviewFrame::updateRecallProgress()
 {
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
-    m_recallDoneLabel->setText(kDone + QString::number(m_total - rows));
+    m_recallDoneLabel->setText(kDone + QString::number(AnswerSession::done(m_total, rows)));
     m_recallTotalLabel->setText(kTotal + QString::number(m_total));
 }
 
 void WordReviewFrame::updateDictationProgress()
 {
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
-    m_dictationDoneLabel->setText(kDone + QString::number(m_total - rows));
-    m_dictationTotalLabel->setText(kTotal + QString::number(m_total));
+    m_typed.doneLabel->setText(kDone + QString::number(AnswerSession::done(m_total, rows)));
+    m_typed.totalLabel->setText(kTotal + QString::number(m_total));
 }
 
 // ---- recall mode --------------------------------------------------------
@@ -691,14 +662,9 @@ void WordReviewFrame::nextClicked()
 void WordReviewFrame::recallDone()
 {
     m_recallDoneLabel->setText(kDone + QString::number(m_total));
-    const bool ok = services().dialogs().confirm(
-        QStringLiteral("提示"),
-        m_names.lesson + QStringLiteral("\r\n")
-            + QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。"));
-    if (ok)
+    if (askAfterLesson(
+            QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。")))
         m_listeningModeButton->click();
-    else
-        m_lessonLoadTimer->start();
 }
 
 // ---- listening-choice mode ----------------------------------------------
@@ -830,10 +796,7 @@ void WordReviewFrame::listeningDone()
 
 int WordReviewFrame::dictationMode() const
 {
-    for (int i = 0; i < 3; ++i)
-        if (m_dictationModeRadios[size_t(i)]->isChecked())
-            return i + 1;
-    return 0;
+    return tickedMode(m_dictationModeRadios);
 }
 
 void WordReviewFrame::applyDictationMode()
@@ -863,43 +826,16 @@ void WordReviewFrame::judgeAnswer()
     Query &q = *drill();
     if (currentMode() != Dictation || !q.isActive() || q.isEmpty())
         return;
-    const bool right = m_answerEdit->text().trimmed() == q.text(QStringLiteral("DanCi"));
-    m_verdict = right ? 1 : 0;
+    const QString answer = m_typed.edit->text().trimmed();
+    const QString word = q.text(QStringLiteral("DanCi"));
+    const bool right = answer == word;
     gradeCurrent(right);
-    m_answerPicture->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
-    m_answerPicture->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    DrillParts::playFeedback(services(), QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
-        l->show();
-    if (right)
-        m_answerDiff->clearDiff();
-    else
-        m_answerDiff->showDiff(m_answerEdit->text().trimmed(), q.text(QStringLiteral("DanCi")));
-    if (q.recordCount() < 2) {
-        m_dictationNextTimer->stop();
-        m_dictationDoneLabel->setText(kDone + QString::number(m_total));
-        const bool ok = services().dialogs().confirm(
-            QStringLiteral("提示"),
-            m_names.lesson + QStringLiteral("\r\n")
-                + QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。"));
-        if (ok)
-            m_hintTimer->start(500);
-        else
-            m_lessonLoadTimer->start();
-        return;
-    }
-    m_dictationNextTimer->start(right ? 1500 : 3500);
+    answerJudged(m_typed, right, answer, word, m_total);
 }
 
 void WordReviewFrame::nextDictationWord()
 {
-    m_dictationNextTimer->stop();
-    if (!drill()->isActive() || drill()->isEmpty())
-        return;
-    if (m_verdict == 1)
-        WordDrill::removeCurrent(*drill());
-    else
-        WordDrill::requeueCurrent(*drill(), m_requeuing);
+    moveOnAfterAnswer(m_typed, m_requeuing);
 }
 
 // ---- sound, hints, lesson choice ----------------------------------------

@@ -10,7 +10,6 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -21,7 +20,6 @@ class QTimer;
 
 namespace vezi {
 
-class AnswerDiffView;
 
 // "单词复习": the words of one lesson drilled by ear — recall (hear, uncover,
 // judge yourself), listening choice (pick the meaning or the word among four
@@ -150,16 +148,11 @@ private:
     QLabel *m_listeningTotalLabel = nullptr;
 
     // Dictation page.
-    std::array<QRadioButton *, 3> m_dictationModeRadios{};
+    ModeRadios m_dictationModeRadios{};
     QLabel *m_dictationWordLabel = nullptr;
     QLabel *m_dictationRomanLabel = nullptr;
     QLabel *m_dictationMeaningLabel = nullptr;
-    QLineEdit *m_answerEdit = nullptr;
-    QLabel *m_answerPicture = nullptr;
-    AnswerDiffView *m_answerDiff = nullptr; // where a wrong dictation differs
-    QPushButton *m_dictationPlayButton = nullptr;
-    QLabel *m_dictationDoneLabel = nullptr;
-    QLabel *m_dictationTotalLabel = nullptr;
+    TypedAnswerPage m_typed; // "sEdit1", "Image2", "TXie_JSLabel", the pause "TXie_Timer", …
     QWidget *m_dictationWordPanel = nullptr;
     QWidget *m_dictationMeaningPanel = nullptr;
 
@@ -169,13 +162,11 @@ private:
     QTimer *m_nextQuestionTimer = nullptr;
     QTimer *m_showRightTimer = nullptr;
     QTimer *m_listeningDoneTimer = nullptr;
-    QTimer *m_dictationNextTimer = nullptr;
 
     QRandomGenerator m_rng;
 
     int m_total = 0;
     int m_reveal = 0;
-    int m_verdict = 0;
     DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     int m_rightCount = 0;
     int m_wrongCount = 0;

@@ -1,6 +1,7 @@
 // How vezi-cli reads command lines: options anywhere, "--help" on every
 // command, and each kind of mistake answered with its exit code and message.
 #include "CliCommands.h"
+#include "CliRun.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -11,25 +12,8 @@ using namespace vezi;
 
 namespace {
 
-struct Result
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result runCli(const QStringList &args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    Result r;
-    r.code = cli::run(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    r.out = out;
-    r.err = err;
-    return r;
-}
+using Result = test::CliResult;
+using test::runCli;
 
 QString fixture(const QString &name)
 {
