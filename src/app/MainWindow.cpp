@@ -9,7 +9,6 @@
 #include "HelpWindow.h"
 #include "shell/ModuleRegistry.h"
 #include "words/MiniWordWindow.h"
-#include <QButtonGroup>
 #include "data/MainDatabases.h"
 #include "shell/ModuleFrame.h"
 #include "shell/ModuleHost.h"
@@ -759,17 +758,9 @@ void MainWindow::releaseMiniWindowButton()
     BarFrame *bar = m_openGroupFrame.data();
     if (!bar || bar->objectName() != u"BarFrame2")
         return;
-    QToolButton *button = bar->button(3); // "迷你单词"
-    if (!button || !button->isChecked())
-        return;
-    // An exclusive group refuses to uncheck its checked button.
-    QButtonGroup *group = button->group();
-    const bool exclusive = group && group->exclusive();
-    if (group)
-        group->setExclusive(false);
-    button->setChecked(false);
-    if (group)
-        group->setExclusive(exclusive);
+    // "迷你单词" is the third button; its group keeps at most one pressed.
+    if (QToolButton *button = bar->button(3); button && button->isChecked())
+        bar->release(3);
 }
 
 void MainWindow::homeButtonClicked(int number)

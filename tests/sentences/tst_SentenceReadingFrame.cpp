@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "ProgramShell.h"
 #include "TestHome.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
@@ -37,42 +38,23 @@ const QString S = QStringLiteral("Sentence");
 
 // The shell with virtual audio and the sentence module open on the default
 // lesson in stored order.
-struct Shell
+struct Shell : test::ProgramShell
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> about;
-    std::unique_ptr<MainWindow> form;
     SentenceReadingFrame *frame = nullptr;
 
     explicit Shell(const std::function<void(IniFile &)> &settings = {})
+        : ProgramShell(S, settings)
     {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            qWarning("%s", qPrintable(error));
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeBool(S, QStringLiteral("RandomOrder"), false);
-        if (settings)
-            settings(ini);
-        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>(*about);
-        form->host().setFadeDuration(0);
         frame = qobject_cast<SentenceReadingFrame *>(form->host().openModule(ModuleCode::TextFrame01));
         if (frame)
             frame->loadLesson();
     }
     ~Shell()
     {
-        if (FullScreenWindow *fs = about->existingFullScreenWindow())
+        if (FullScreenWindow *fs = services->existingFullScreenWindow())
             fs->hide();
-        about->hint().hideHint();
-        form.reset();
-        about.reset();
     }
-    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend()); }
-    SoundPlay &player() const { return *about->soundPlay(); }
+    SoundPlay &player() const { return *services->soundPlay(); }
     template<typename T = QWidget>
     T *w(const char *name) const
     {
@@ -160,7 +142,7 @@ private slots:
         Shell shell;
         QVERIFY(shell.frame);
         SentenceReadingFrame &f = *shell.frame;
-        QCOMPARE(shell.about->modules().find(ModuleCode::TextFrame01)->caption, QStringLiteral("朗读句子"));
+        QCOMPARE(shell.services->modules().find(ModuleCode::TextFrame01)->caption, QStringLiteral("朗读句子"));
         QCOMPARE(shell.form->host().activeModuleCode(), ModuleCode::TextFrame01);
         QCOMPARE(f.currentView(), int(SentenceReadingFrame::Browse));
         QCOMPARE(shell.text("KoreanCountLabel"), QStringLiteral("韩语发音次数:"));
@@ -620,7 +602,7 @@ private slots:
         Shell shell;
         SentenceReadingFrame &f = *shell.frame;
         shell.click("sSpeedButton5");
-        FullScreenWindow *fs = shell.about->existingFullScreenWindow();
+        FullScreenWindow *fs = shell.services->existingFullScreenWindow();
         QVERIFY(fs && fs->isVisible());
         auto fsText = [fs](const char *name) { return fs->findChild<QLabel *>(QString::fromLatin1(name))->text(); };
         QCOMPARE(fsText("LL_DispLabel"), shell.text("LL_DispLabel"));

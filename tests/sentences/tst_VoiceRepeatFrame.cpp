@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "ProgramShell.h"
 #include "TestHome.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
@@ -34,40 +35,21 @@ const QString S = QStringLiteral("VoiceRepeat");
 const QString kSecondLesson = QStringLiteral("vivodu(一) 第2课");
 
 // The shell with virtual audio and the voice-repeat module open.
-struct Shell
+struct Shell : test::ProgramShell
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> services;
-    std::unique_ptr<MainWindow> form;
     VoiceRepeatFrame *frame = nullptr;
 
     explicit Shell(int defLearn = 0)
+        : ProgramShell(S, [defLearn](IniFile &ini) {
+            ini.writeInteger(S, QStringLiteral("DefLearn"), defLearn);
+            // The text lesson differs from the word lesson, so a reload is visible.
+            ini.writeString(S, QStringLiteral("jLessonName"), kSecondLesson);
+        })
     {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            qWarning("%s", qPrintable(error));
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeBool(S, QStringLiteral("RandomOrder"), false);
-        ini.writeInteger(S, QStringLiteral("DefLearn"), defLearn);
-        // The text lesson differs from the word lesson, so a reload is visible.
-        ini.writeString(S, QStringLiteral("jLessonName"), kSecondLesson);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>(*services);
-        form->host().setFadeDuration(0);
         frame = qobject_cast<VoiceRepeatFrame *>(form->host().openModule(ModuleCode::VoiceRepeatFrame));
         if (frame)
             frame->loadLesson();
     }
-    ~Shell()
-    {
-        form.reset();
-        services->hint().hideHint();
-        services.reset();
-    }
-    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(services->soundPlay()->backend()); }
     SoundPlay &player() const { return *services->soundPlay(); }
     SoundRecorder &recorder() const { return *services->soundRecorder(); }
     template<typename T = QWidget>

@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "ProgramShell.h"
 #include "TestHome.h"
 #include "app/BarFrames.h"
 #include "shell/ModuleHost.h"
@@ -36,27 +37,17 @@ const QString S = QStringLiteral("MiniWord");
 
 // The shell with virtual audio, the main window shown on the word group and
 // the mini window opened from its "迷你单词" button.
-struct Shell
+struct Shell : test::ProgramShell
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> about;
-    std::unique_ptr<MainWindow> form;
     MiniWordWindow *mini = nullptr;
 
     explicit Shell(const std::function<void(IniFile &)> &settings = {}, bool openWordModule = false)
+        : ProgramShell(S, [&settings](IniFile &ini) {
+            ini.writeBool(QStringLiteral("WordSteno"), QStringLiteral("RandomOrder"), false);
+            if (settings)
+                settings(ini);
+        })
     {
-        UserFolder::prepare();
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeBool(S, QStringLiteral("RandomOrder"), false);
-        ini.writeBool(QStringLiteral("WordSteno"), QStringLiteral("RandomOrder"), false);
-        if (settings)
-            settings(ini);
-        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>(*about);
-        form->host().setFadeDuration(0);
         form->show();
         form->frameBar()->titleButton(1)->click();
         if (openWordModule)
@@ -66,9 +57,6 @@ struct Shell
     {
         if (mini && mini->isVisible())
             mini->close();
-        about->hint().hideHint();
-        form.reset();
-        about.reset();
     }
     BarFrame *bar() const { return form->openGroupFrame(); }
     // Presses "迷你单词" and loads the lesson as the window's Timer1 would.
@@ -77,14 +65,10 @@ struct Shell
         QVERIFY(bar());
         QCOMPARE(bar()->objectName(), QStringLiteral("BarFrame2"));
         bar()->button(3)->click();
-        mini = about->existingMiniWordWindow();
+        mini = services->existingMiniWordWindow();
         QVERIFY(mini);
         QVERIFY(mini->isVisible());
         mini->loadLesson();
-    }
-    VirtualAudioBackend &backend() const
-    {
-        return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend());
     }
     template<typename T = QWidget>
     T *w(const char *name) const
@@ -97,7 +81,7 @@ struct Shell
     QString text(const char *name) const { return w<QLabel>(name)->text(); }
     QAction *act(const char *name) const { return w<QAction>(name); }
     QTimer *timer(const char *name) const { return w<QTimer>(name); }
-    bool playing() const { return about->soundPlay()->playerStatus(3) != SoundPlay::Idle; }
+    bool playing() const { return services->soundPlay()->playerStatus(3) != SoundPlay::Idle; }
     // What the lesson player was given last (it goes through Temp/Sound.mp3).
     QByteArray playedData() const
     {
@@ -508,12 +492,12 @@ private slots:
         QVERIFY(shell.timer("Timer_Hint")->isActive());
         QCOMPARE(shell.timer("Timer_Hint")->interval(), 2000);
         shell.mini->showMenuHint();
-        QCOMPARE(shell.about->hint().text(), QStringLiteral("点击这里，有选择菜单！"));
-        QCOMPARE(shell.about->hint().title(), QStringLiteral("提示："));
-        QVERIFY(shell.about->hint().isVisible());
+        QCOMPARE(shell.services->hint().text(), QStringLiteral("点击这里，有选择菜单！"));
+        QCOMPARE(shell.services->hint().title(), QStringLiteral("提示："));
+        QVERIFY(shell.services->hint().isVisible());
 
         QTest::mouseClick(shell.w("LearnDisp_Label"), Qt::LeftButton);
-        QVERIFY(!shell.about->hint().isVisible());
+        QVERIFY(!shell.services->hint().isVisible());
         QVERIFY(shell.mini->popupMenu()->isVisible());
         shell.mini->popupMenu()->hide();
     }

@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "ProgramShell.h"
 #include "TestHome.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
@@ -42,43 +43,20 @@ namespace {
 const QString S = QStringLiteral("WordSteno");
 
 // The shell with virtual audio and the word module open on the default lesson.
-struct Shell
+struct Shell : test::ProgramShell
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> about;
-    std::unique_ptr<MainWindow> form;
     WordMemorisationFrame *frame = nullptr;
 
     explicit Shell(const std::function<void(IniFile &)> &settings = {})
+        : ProgramShell(S, settings)
     {
-        QVERIFY(UserFolder::prepare());
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeBool(S, QStringLiteral("RandomOrder"), false);
-        if (settings)
-            settings(ini);
-        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>(*about);
-        form->host().setFadeDuration(0);
         open();
-    }
-    ~Shell()
-    {
-        about->hint().hideHint();
-        form.reset();
-        about.reset();
     }
     void open()
     {
         frame = qobject_cast<WordMemorisationFrame *>(form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(frame);
         frame->loadLesson();
-    }
-    VirtualAudioBackend &backend() const
-    {
-        return static_cast<VirtualAudioBackend &>(about->soundPlay()->backend());
     }
     template<typename T = QWidget>
     T *w(const char *name) const
@@ -93,7 +71,7 @@ struct Shell
     // Lets the lesson player finish its sound and delivers the end.
     void finishSound()
     {
-        for (int i = 0; i < 600 && about->soundPlay()->playerStatus(3) != SoundPlay::Idle; ++i)
+        for (int i = 0; i < 600 && services->soundPlay()->playerStatus(3) != SoundPlay::Idle; ++i)
             backend().advanceMs(50);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -147,7 +125,7 @@ private slots:
 
         QWidget *mini = nullptr;
         if (module == ModuleCode::MiniWord) {
-            mini = shell.about->modules().find(module)->window(*shell.about);
+            mini = shell.services->modules().find(module)->window(*shell.services);
             QVERIFY(mini);
             mini->show();
         } else {
@@ -348,10 +326,10 @@ private slots:
         shell.finishSound();
         QVERIFY(armed());
         f.speakKorean(); // speaking again when the pause ends
-        QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Playing));
+        QCOMPARE(shell.services->soundPlay()->playerStatus(3), int(SoundPlay::Playing));
         shell.click("sBitBtn3");
         QVERIFY(!armed());
-        QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Idle));
+        QCOMPARE(shell.services->soundPlay()->playerStatus(3), int(SoundPlay::Idle));
         // The stopped button reads as the program has it after a stop.
         QCOMPARE(shell.w<QPushButton>("sBitBtn1")->text(), QStringLiteral("播放"));
 
@@ -361,7 +339,7 @@ private slots:
         f.speakKorean();
         f.speakChinese();
         f.speakNextItem();
-        QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Idle));
+        QCOMPARE(shell.services->soundPlay()->playerStatus(3), int(SoundPlay::Idle));
         QCOMPARE(f.drill()->recNo(), 1);
         shell.form->host().setAutoPlay(false);
     }
@@ -421,7 +399,7 @@ private slots:
         shell.click("sSpeedButton2");
         f.loadLesson();
         shell.finishSound(); // the word spoken at the load
-        SoundRecorder &recorder = *shell.about->soundRecorder();
+        SoundRecorder &recorder = *shell.services->soundRecorder();
         RecordingPanel &panel = *f.recordingPanel();
         auto *record = shell.w<QPushButton>("sSpeedButton13");
         auto *listen = shell.w<QPushButton>("sSpeedButton14");
@@ -500,7 +478,7 @@ private slots:
         QVERIFY(!view->VerdictLabel->text().isEmpty());
         QVERIFY(view->CompareButton->isEnabled());
         view->CompareButton->click();
-        SoundPlay &player = *shell.about->soundPlay();
+        SoundPlay &player = *shell.services->soundPlay();
         bool wordFirst = false, thenRecording = false;
         for (int i = 0; i < 300 && !thenRecording; ++i) {
             shell.backend().advanceMs(20);
@@ -521,11 +499,11 @@ private slots:
         shell.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
         f.showPickerHint();
-        QVERIFY(shell.about->hint().isVisible());
+        QVERIFY(shell.services->hint().isVisible());
         const QSize before = f.size();
         shell.form->resize(1100, 760);
         QTRY_VERIFY(f.size() != before);
-        QVERIFY(!shell.about->hint().isVisible());
+        QVERIFY(!shell.services->hint().isVisible());
     }
 
     void followReadNeighboursAndTick()
@@ -585,7 +563,7 @@ private slots:
         QVERIFY(!f.drill()->blob("Sound_Qw").isEmpty());
         shell.w<QTimer>("ZC_JSTimer")->stop();
         shell.click("sSpeedButton11");
-        QCOMPARE(shell.about->soundPlay()->playerStatus(3), int(SoundPlay::Playing));
+        QCOMPARE(shell.services->soundPlay()->playerStatus(3), int(SoundPlay::Playing));
         // The countdown switches by itself at 16 s.
         f.drill()->first();
         QCOMPARE(pages->currentIndex(), 0);
@@ -771,7 +749,7 @@ private slots:
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }
-        // No "finished" question about a lesson that never loaded.
+        // No "finished" question services a lesson that never loaded.
         for (const auto &d : shell.dialogs.shown)
             QVERIFY2(d.kind != QStringLiteral("confirm"), qPrintable(d.text));
     }
@@ -787,7 +765,7 @@ private slots:
         QTest::newRow("spelling") << "sSpeedButton4" << "PX_DispLabel" << "PX_ChineseLabel" << "PX_sRadioButton3";
     }
 
-    // The word panel and the meaning panel take about 35 % of the page each
+    // The word panel and the meaning panel take services 35 % of the page each
     // (less the page's margins and spacing) at any size, and keep it while
     // the sub-mode hides their labels.
     void panelsShareThePageHeight()

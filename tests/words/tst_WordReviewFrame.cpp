@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "ProgramShell.h"
 #include "TestHome.h"
 #include "WordFixture.h"
 #include "shell/ModuleHost.h"
@@ -32,33 +33,14 @@ namespace {
 const QString S = QStringLiteral("WordReview");
 
 // The shell with virtual audio and the review module open on the default lesson.
-struct Shell
+struct Shell : test::ProgramShell
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> about;
-    std::unique_ptr<MainWindow> form;
     WordReviewFrame *frame = nullptr;
 
     explicit Shell(const std::function<void(IniFile &)> &settings = {})
+        : ProgramShell(S, settings)
     {
-        UserFolder::prepare();
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeBool(S, QStringLiteral("RandomOrder"), false);
-        if (settings)
-            settings(ini);
-        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
-        form = std::make_unique<MainWindow>(*about);
-        form->host().setFadeDuration(0);
         open();
-    }
-    ~Shell()
-    {
-        about->hint().hideHint();
-        form.reset();
-        about.reset();
     }
     void open()
     {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "FakeDialogs.h"
+#include "TestHome.h"
+#include "app/MainWindow.h"
+#include "app/ProgramServices.h"
+#include "core/IniFile.h"
+#include "data/UserFolder.h"
+#include "media/SoundPlay.h"
+#include "media/VirtualAudioBackend.h"
+#include "shell/BalloonHint.h"
+#include "shell/ModuleHost.h"
+
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace vezi::test {
+
+// The program made the way main() makes it, on virtual audio, in a fresh
+// user folder with the start-up help and tips off: the base of the module
+// tests' shells.  The module's own section keeps its lesson in stored order;
+// `settings` writes anything else before the program starts.
+struct ProgramShell
+{
+    TestHome home;
+    FakeDialogs dialogs;
+    std::unique_ptr<ProgramServices> services;
+    std::unique_ptr<MainWindow> form;
+
+    explicit ProgramShell(const QString &section, const std::function<void(IniFile &)> &settings = {})
+    {
+        QString error;
+        QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
+        IniFile &ini = IniFile::shared();
+        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
+        ini.writeBool(section, QStringLiteral("RandomOrder"), false);
+        if (settings)
+            settings(ini);
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        form = std::make_unique<MainWindow>(*services);
+        form->host().setFadeDuration(0);
+    }
+    ~ProgramShell()
+    {
+        services->hint().hideHint();
+        form.reset();
+        services.reset();
+    }
+    VirtualAudioBackend &backend() const
+    {
+        return static_cast<VirtualAudioBackend &>(services->soundPlay()->backend());
+    }
+};
+
+} // namespace vezi::test
