@@ -17,6 +17,7 @@
 #include "app/ProgramServices.h"
 #include "app/MainWindow.h"
 #include "media/VirtualAudioBackend.h"
+#include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "data/LessonMenu.h"
@@ -167,8 +168,9 @@ void benchLessonMenu(int repetitions)
     // (a') The whole background rebuild through the main window's menus:
     // request -> worker -> tree attached, with the UI thread's longest stall.
     QWidget owner;
+    ConsoleDialogs dialogs;
     LessonMenus menus(
-        IniFile::shared(), []() -> LessonClient * { return nullptr; }, &owner,
+        IniFile::shared(), dialogs, []() -> LessonClient * { return nullptr; }, &owner,
         [&](QString *m, QString *u, QByteArray *p) {
             *m = menuFile;
             *u = userFile;

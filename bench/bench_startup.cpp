@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     double readyFromStart = 0;
     {
         ProgramServices services(std::make_shared<QtAudioBackend>());
-        AboutWindow about;
+        AboutWindow about(services.settings());
         QElapsedTimer splash;
         splash.start();
         about.showSplash(); // the splash shows for 4 s on purpose: not counted

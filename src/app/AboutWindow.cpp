@@ -21,8 +21,9 @@ constexpr int kWidth = 389;
 constexpr int kHeight = 240;
 } // namespace
 
-AboutWindow::AboutWindow(QWidget *parent)
+AboutWindow::AboutWindow(const IniFile &settings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QString::fromLatin1(Product::Name));
@@ -46,11 +47,11 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_webLabel = new QLabel(this);
     m_webLabel->setObjectName(QStringLiteral("WebLabel"));
     m_webLabel->setGeometry(24, 208, 340, 20);
-    const QString site = MakerInfo::webSite();
+    const QString site = MakerInfo::webSite(m_settings);
     m_webLabel->setText(QStringLiteral("<a style=\"color:#ffffff\" href=\"%1\">%1</a>").arg(site.toHtmlEscaped()));
     m_webLabel->setVisible(!site.isEmpty());
     m_webLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(m_webLabel, &QLabel::linkActivated, this, [] { HelpLinks::openWebSite(); });
+    connect(m_webLabel, &QLabel::linkActivated, this, [this] { HelpLinks::openWebSite(m_settings); });
 }
 
 AboutWindow::~AboutWindow() = default;

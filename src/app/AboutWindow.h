@@ -7,6 +7,8 @@ class QLabel;
 
 namespace vezi {
 
+class IniFile;
+
 // The splash window, shown for 4 s at start and again as the about window:
 // the product's name, its version and the maker's web site.
 class AboutWindow : public QDialog
@@ -15,7 +17,8 @@ class AboutWindow : public QDialog
 public:
     static constexpr int defaultSplashMs = 4000;
 
-    explicit AboutWindow(QWidget *parent = nullptr);
+    // settings: where the maker's web site is read (kept for the link).
+    explicit AboutWindow(const IniFile &settings, QWidget *parent = nullptr);
     ~AboutWindow() override;
 
     // How long the window shows before it closes itself.
@@ -34,6 +37,7 @@ protected:
 private:
     void splashTimerFired();
 
+    const IniFile &m_settings;
     QTimer *m_splashTimer = nullptr;
     QLabel *m_productLabel = nullptr;
     QLabel *m_versionLabel = nullptr;

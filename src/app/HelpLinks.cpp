@@ -24,13 +24,13 @@ QString helpPage(const QString &topic)
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-bool openHelp(QPointer<HelpWindow> &window, const QString &topic, QWidget *owner)
+bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs, const QString &topic, QWidget *owner)
 {
     const QString page = helpPage(topic);
     if (page.isEmpty())
         return false;
     if (!window) {
-        window = new HelpWindow(owner);
+        window = new HelpWindow(dialogs, owner);
         if (!owner)
             window->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -38,16 +38,16 @@ bool openHelp(QPointer<HelpWindow> &window, const QString &topic, QWidget *owner
     return true;
 }
 
-bool openWebSite()
+bool openWebSite(const IniFile &settings)
 {
-    const QString site = MakerInfo::webSite();
+    const QString site = MakerInfo::webSite(settings);
     if (site.isEmpty())
         return false;
     const QUrl url = QUrl::fromUserInput(site);
     return url.isValid() && UrlOpener::open(url);
 }
 
-QUrl feedbackMailUrl(const QDate &date)
+QUrl feedbackMailUrl(const IniFile &settings, const QDate &date)
 {
     static const QString kBreak = QStringLiteral("%0D%0A");
     const QString day = QString::number(date.year()).rightJustified(4, u'0') + QStringLiteral("年")
@@ -59,18 +59,18 @@ QUrl feedbackMailUrl(const QDate &date)
                   + QString::fromLatin1(Product::Build))
         + kBreak + encoded(QStringLiteral(" 反馈问题：")) + kBreak;
     // The address is a setting: everything but its "@" is escaped.
-    const QString address = QString::fromLatin1(QUrl::toPercentEncoding(MakerInfo::supportMail(), "@"));
+    const QString address = QString::fromLatin1(QUrl::toPercentEncoding(MakerInfo::supportMail(settings), "@"));
     const QString link = QStringLiteral("mailto:") + address
         + QStringLiteral("?subject=") + encoded(QStringLiteral("《vezi》用户反馈信息"))
         + QStringLiteral("&body=") + body;
     return QUrl(link, QUrl::StrictMode);
 }
 
-bool openFeedbackMail()
+bool openFeedbackMail(const IniFile &settings)
 {
-    if (MakerInfo::supportMail().isEmpty())
+    if (MakerInfo::supportMail(settings).isEmpty())
         return false;
-    return UrlOpener::open(feedbackMailUrl(QDate::currentDate()));
+    return UrlOpener::open(feedbackMailUrl(settings, QDate::currentDate()));
 }
 
 } // namespace vezi::HelpLinks

@@ -9,7 +9,9 @@ class QWidget;
 
 namespace vezi {
 
+class Dialogs;
 class HelpWindow;
+class IniFile;
 
 // The help pages, the web site and the feedback mail of the navigation group
 // "软件帮助".  Help pages show in the program's help window; the web site and
@@ -19,17 +21,17 @@ namespace HelpLinks {
 // help/<topic> of the shipped folder (names matched without case); empty when
 // the page is not there.
 QString helpPage(const QString &topic = QStringLiteral("Main.htm"));
-// Shows the help page in window (made on first use, owned by owner when
-// given, else gone when closed); a missing page does nothing.  Returns
-// whether a page is shown.
-bool openHelp(QPointer<HelpWindow> &window, const QString &topic = QStringLiteral("Main.htm"),
-              QWidget *owner = nullptr);
-// False without an address (SystemSet/HomePage, SystemSet/SupportMail) or
-// when the desktop cannot open it.
-bool openWebSite();
+// Shows the help page in window (made on first use with dialogs for its
+// messages, owned by owner when given, else gone when closed); a missing page
+// does nothing.  Returns whether a page is shown.
+bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs,
+              const QString &topic = QStringLiteral("Main.htm"), QWidget *owner = nullptr);
+// False without an address in settings (SystemSet/HomePage,
+// SystemSet/SupportMail) or when the desktop cannot open it.
+bool openWebSite(const IniFile &settings);
 // The feedback mail link for a given day.
-QUrl feedbackMailUrl(const QDate &date);
-bool openFeedbackMail();
+QUrl feedbackMailUrl(const IniFile &settings, const QDate &date);
+bool openFeedbackMail(const IniFile &settings);
 
 } // namespace HelpLinks
 } // namespace vezi

@@ -11,8 +11,9 @@
 
 namespace vezi {
 
-HelpWindow::HelpWindow(QWidget *parent)
+HelpWindow::HelpWindow(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("vezi 帮助"));
@@ -95,19 +96,19 @@ void HelpWindow::followLink(const QUrl &link)
         if (QFileInfo(file).isFile()) {
             m_browser->setSource(page);
         } else {
-            showHint(QStringLiteral("帮助页面“%1”不存在。").arg(QFileInfo(file).fileName()),
+            showHint(m_dialogs, QStringLiteral("帮助页面“%1”不存在。").arg(QFileInfo(file).fileName()),
                      Dialogs::Icon::Warning);
         }
         break;
     }
     case LinkTarget::Desktop:
         if (!UrlOpener::open(link))
-            showHint(QStringLiteral("无法打开“%1”：系统中没有找到可以打开它的程序（网页浏览器或邮件程序）。")
+            showHint(m_dialogs, QStringLiteral("无法打开“%1”：系统中没有找到可以打开它的程序（网页浏览器或邮件程序）。")
                          .arg(link.toDisplayString()),
                      Dialogs::Icon::Warning);
         break;
     case LinkTarget::Nowhere:
-        showHint(QStringLiteral("无法打开“%1”。").arg(link.toDisplayString()), Dialogs::Icon::Warning);
+        showHint(m_dialogs, QStringLiteral("无法打开“%1”。").arg(link.toDisplayString()), Dialogs::Icon::Warning);
         break;
     }
 }

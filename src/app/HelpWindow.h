@@ -8,6 +8,8 @@ class QToolButton;
 
 namespace vezi {
 
+class Dialogs;
+
 // The help pages in a window of the program, so help works without a web
 // browser.  Links between help pages stay inside the window; links to web
 // pages and mail go to the desktop, and a failure to open one is said.
@@ -15,7 +17,8 @@ class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HelpWindow(QWidget *parent = nullptr);
+    // dialogs: where a link that cannot be followed is reported.
+    explicit HelpWindow(Dialogs &dialogs, QWidget *parent = nullptr);
 
     // Shows a page (a file of the help folder) and brings the window up.
     void showPage(const QString &path);
@@ -31,6 +34,7 @@ private:
     void followLink(const QUrl &link);
     void updateButtons();
 
+    Dialogs &m_dialogs;
     QTextBrowser *m_browser = nullptr;
     QToolButton *m_back = nullptr;
     QToolButton *m_forward = nullptr;

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace vezi {
 
+class Dialogs;
 class IniFile;
 class LessonClient;
 class LessonPopupMenu;
@@ -23,7 +24,8 @@ class LessonMenus : public QObject
 public:
     using ActiveClient = std::function<LessonClient *()>;
 
-    LessonMenus(IniFile &settings, ActiveClient activeClient, QWidget *menuParent,
+    // dialogs: where a book that cannot be opened is reported.
+    LessonMenus(IniFile &settings, Dialogs &dialogs, ActiveClient activeClient, QWidget *menuParent,
                 LessonMenuService::FilesProvider files, QObject *parent = nullptr);
     ~LessonMenus() override;
 
@@ -55,6 +57,7 @@ private:
     void attach(const std::shared_ptr<const LessonMenuTree> &tree);
 
     IniFile &m_settings;
+    Dialogs &m_dialogs;
     ActiveClient m_activeClient;
     LessonMenuService m_service;
     LessonPopupMenu *m_word;

@@ -167,7 +167,7 @@ MainWindow::MainWindow(ProgramServices &services, QWidget *parent)
     try {
         m_databases = new MainDatabases(this);
     } catch (const DbError &e) {
-        showHint(e.message(), Dialogs::Icon::Error);
+        showHint(m_services.dialogs(), e.message(), Dialogs::Icon::Error);
     }
     if (m_databases)
         connect(m_host, &ModuleHost::releaseSharedData, m_databases,
@@ -266,7 +266,7 @@ LessonPopupMenu *MainWindow::lastBuiltLessonMenu() const
 SettingsDialog *MainWindow::settingsDialog()
 {
     if (!m_settingsDialog)
-        m_settingsDialog = new SettingsDialog(&m_services.player(), this);
+        m_settingsDialog = new SettingsDialog(m_services.settings(), m_services.dialogs(), &m_services.player(), this);
     return m_settingsDialog.data();
 }
 
@@ -357,9 +357,9 @@ void MainWindow::buildWorkArea()
     contact->setTextFormat(Qt::RichText);
     // Only the addresses a distributor has set are shown.
     QStringList contacts;
-    if (const QString site = MakerInfo::webSite(); !site.isEmpty())
+    if (const QString site = MakerInfo::webSite(m_services.settings()); !site.isEmpty())
         contacts << QStringLiteral("网站：<a href=\"%1\">%1</a>").arg(site.toHtmlEscaped());
-    if (const QString mail = MakerInfo::supportMail(); !mail.isEmpty())
+    if (const QString mail = MakerInfo::supportMail(m_services.settings()); !mail.isEmpty())
         contacts << QStringLiteral("信箱：<a href=\"mailto:%1\">%1</a>").arg(mail.toHtmlEscaped());
     contact->setText(contacts.join(QStringLiteral("　　")));
     contact->setVisible(!contacts.isEmpty());
@@ -531,7 +531,7 @@ void MainWindow::formShow()
     m_host->loadPlaybackSpeed();
     // 7. Help on the first run.
     if (StartupSettings::takeFirstRun(ini))
-        HelpLinks::openHelp(m_helpWindow, QStringLiteral("Main.htm"), this);
+        HelpLinks::openHelp(m_helpWindow, m_services.dialogs(), QStringLiteral("Main.htm"), this);
     centreHomePanel();
 }
 
@@ -614,7 +614,7 @@ void MainWindow::showHomePanel()
 void MainWindow::buildLessonMenus()
 {
     m_lessonMenus = new LessonMenus(
-        m_services.settings(),
+        m_services.settings(), m_services.dialogs(),
         [this]() -> LessonClient * { return dynamic_cast<LessonClient *>(m_host->activeFrame()); },
         this,
         [](QString *menuFile, QString *userFile, QByteArray *password) {
@@ -627,7 +627,7 @@ void MainWindow::buildLessonMenus()
     connect(m_lessonMenus, &LessonMenus::buildStarted, m_host, [this] { m_host->beginMenuBuild(); });
     connect(m_lessonMenus, &LessonMenus::menuRebuilt, m_host, [this] { m_host->endMenuBuild(); });
     connect(m_lessonMenus, &LessonMenus::buildFailed, this,
-            [](const QString &message) { showHint(message, Dialogs::Icon::Error); });
+            [this](const QString &message) { showHint(m_services.dialogs(), message, Dialogs::Icon::Error); });
     // After a module's start routine, build the lesson menus it uses.
     connect(m_host, &ModuleHost::started, this, [this](ModuleFrame *frame, int) {
         auto *client = dynamic_cast<LessonClient *>(frame);
@@ -679,8 +679,8 @@ void MainWindow::groupOpened(int group, QWidget *widget)
     }
     if (group == 5 && frame) {
         // "软件主页" and "用户反馈" only where a distributor has set an address.
-        frame->button(3)->setVisible(!MakerInfo::webSite().isEmpty());
-        frame->button(4)->setVisible(!MakerInfo::supportMail().isEmpty());
+        frame->button(3)->setVisible(!MakerInfo::webSite(m_services.settings()).isEmpty());
+        frame->button(4)->setVisible(!MakerInfo::supportMail(m_services.settings()).isEmpty());
     }
     if (group == 1 && frame)
         addScheduleMenu(m_services, frame->button(2), this);
@@ -717,14 +717,14 @@ void MainWindow::barButtonClicked(int group, int number)
         m_services.modules().runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand));
     } else if (group == 5) {
         switch (number) {
-        case 1: HelpLinks::openHelp(m_helpWindow, QStringLiteral("Main.htm"), this); break;
+        case 1: HelpLinks::openHelp(m_helpWindow, m_services.dialogs(), QStringLiteral("Main.htm"), this); break;
         case 2: {
-            AboutWindow about(this);
+            AboutWindow about(m_services.settings(), this);
             about.showSplash(m_workArea);
             break;
         }
-        case 3: HelpLinks::openWebSite(); break;
-        case 4: HelpLinks::openFeedbackMail(); break;
+        case 3: HelpLinks::openWebSite(m_services.settings()); break;
+        case 4: HelpLinks::openFeedbackMail(m_services.settings()); break;
         default: break;
         }
     }

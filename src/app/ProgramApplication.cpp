@@ -34,13 +34,14 @@ bool ProgramApplication::notify(QObject *receiver, QEvent *event)
 void ProgramApplication::reportFailure(const QString &what)
 {
     qCritical("vezi: an action failed: %s", qPrintable(what));
-    if (m_telling)
+    if (m_telling || !m_dialogs)
         return;
     m_telling = true;
     // Told once the event that failed has been left, so the message box does
     // not run inside a half-finished handler.
     QTimer::singleShot(0, this, [this, what] {
-        Dialogs::instance().message(QStringLiteral("提示"), messageFor(what), Dialogs::Icon::Error);
+        if (m_dialogs)
+            m_dialogs->message(QStringLiteral("提示"), messageFor(what), Dialogs::Icon::Error);
         m_telling = false;
     });
 }

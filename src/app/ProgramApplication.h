@@ -4,6 +4,8 @@
 
 namespace vezi {
 
+class Dialogs;
+
 // The program's application object.  An exception that leaves an event
 // handler or a slot (a database that failed to open, a file that went away)
 // would otherwise end the program with the learner's work unsaved; here it
@@ -20,8 +22,12 @@ public:
     // What the learner is told about an exception with this text.
     static QString messageFor(const QString &what);
 
+    // Where the learner is told (not owned); until set, only the log hears.
+    void setDialogs(Dialogs *dialogs) { m_dialogs = dialogs; }
+
 private:
     void reportFailure(const QString &what);
+    Dialogs *m_dialogs = nullptr;
     bool m_telling = false; // one message at a time; the rest are only logged
 };
 

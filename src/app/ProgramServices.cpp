@@ -5,6 +5,7 @@
 #include "ScratchFolder.h"
 #include "StartupSettings.h"
 #include "UserWordMenu.h"
+#include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
@@ -81,9 +82,15 @@ private:
     ProgramServices &m_services;
 };
 
-ProgramServices::ProgramServices(std::shared_ptr<AudioBackend> backend, QObject *parent)
+ProgramServices::ProgramServices(std::shared_ptr<AudioBackend> backend, Dialogs *dialogs, QObject *parent)
     : QObject(parent)
 {
+    if (!dialogs) {
+        m_ownDialogs = std::make_unique<ConsoleDialogs>();
+        dialogs = m_ownDialogs.get();
+    }
+    m_dialogs = dialogs;
+
     // Settings and skin colour.
     m_ownSkin = std::make_unique<SkinManager>();
     m_skin = m_ownSkin.get();

@@ -26,8 +26,11 @@ class ProgramServices : public QObject, public Services
 {
     Q_OBJECT
 public:
-    // backend: where the player is heard (nullptr: the system's audio devices).
-    explicit ProgramServices(std::shared_ptr<AudioBackend> backend = nullptr, QObject *parent = nullptr);
+    // backend: where the player is heard (nullptr: the system's audio devices);
+    // dialogs: where messages and questions go (not owned; nullptr: the
+    // console, which answers every question No).
+    explicit ProgramServices(std::shared_ptr<AudioBackend> backend = nullptr, Dialogs *dialogs = nullptr,
+                             QObject *parent = nullptr);
     ~ProgramServices() override;
 
     SoundPlay *soundPlay() const { return m_player; }
@@ -58,6 +61,7 @@ private:
     class HostState;
     class FullScreenAccess;
 
+    std::unique_ptr<Dialogs> m_ownDialogs;
     std::unique_ptr<SoundPlay> m_ownPlayer;
     std::unique_ptr<SoundRecorder> m_ownRecorder;
     std::unique_ptr<HostState> m_hostState;

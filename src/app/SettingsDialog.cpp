@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "core/SystemSettings.h"
 #include "media/TranslatorClient.h"
 #include "words/ScheduleSettingsDialog.h"
 
@@ -51,10 +52,12 @@ const GroupText kGroups[2] = {
 };
 } // namespace
 
-SettingsDialog::SettingsDialog(SoundPlay *player, QWidget *parent)
+SettingsDialog::SettingsDialog(IniFile &settings, Dialogs &dialogs, SoundPlay *player, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
+    , m_settings(settings)
+    , m_dialogs(dialogs)
     , m_player(player)
 {
     setObjectName(QStringLiteral("SystemSetForm"));
@@ -83,7 +86,7 @@ SettingsDialog::SettingsDialog(SoundPlay *player, QWidget *parent)
     // The review schedule's own settings open from here.
     auto *schedule = new QPushButton(QStringLiteral("复习设置…"), this);
     schedule->setObjectName(QStringLiteral("ScheduleSettingsButton"));
-    connect(schedule, &QPushButton::clicked, this, [this] { ScheduleSettingsDialog(IniFile::shared(), Dialogs::instance(), this).exec(); });
+    connect(schedule, &QPushButton::clicked, this, [this] { ScheduleSettingsDialog(m_settings, m_dialogs, this).exec(); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(schedule);
     buttons->addStretch(1);
@@ -202,8 +205,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     m_koreanEspeakRadio->setChecked(true);
     m_chineseEspeakRadio->setChecked(true);
     // 2. Both sliders start from the stored playback speed.
-    const int tempo = IniFile::shared().readInteger(QStringLiteral("SystemSet"),
-                                                    QStringLiteral("Tempo"), 0);
+    const int tempo = SystemSettings::PlaybackTempo.read(m_settings);
     for (QSlider *slider : {m_koreanSpeedSlider, m_chineseSpeedSlider}) {
         slider->setRange(kMinTempo, kMaxTempo);
         slider->setValue(tempo);
@@ -216,7 +218,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     m_chineseVoiceCombo->addItem(QStringLiteral("espeak-ng 普通话 (cmn)"));
     m_chineseVoiceCombo->setCurrentIndex(0);
     // The translation server as stored.
-    const TranslatorSettings translate = TranslatorSettings::read(IniFile::shared());
+    const TranslatorSettings translate = TranslatorSettings::read(m_settings);
     m_serviceUrlEdit->setText(translate.serviceUrl);
     m_apiKeyEdit->setText(translate.apiKey);
     // 4. Focus on "取 消".
@@ -257,7 +259,7 @@ void SettingsDialog::previewChinese()
 void SettingsDialog::done(int result)
 {
     if (result == QDialog::Accepted)
-        TranslatorSettings::store(IniFile::shared(), m_serviceUrlEdit->text(), m_apiKeyEdit->text());
+        TranslatorSettings::store(m_settings, m_serviceUrlEdit->text(), m_apiKeyEdit->text());
     if (SoundPlay *sound = player()) {
         sound->stopSound(PreviewChannel);
         sound->closeSound(PreviewChannel);

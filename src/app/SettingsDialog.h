@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace vezi {
 
+class Dialogs;
+class IniFile;
 class SoundPlay;
 
 // The settings dialog about the two speaking voices (Korean and Chinese):
@@ -34,8 +36,10 @@ public:
     static constexpr const char *KoreanSample = "Data\\RiDoz.mp3";
     static constexpr const char *ChineseSample = "Data\\ZaZiz.mp3";
 
-    // player: where the previews play (nullptr: no previews).
-    explicit SettingsDialog(SoundPlay *player = nullptr, QWidget *parent = nullptr);
+    // settings: where the playback speed and the translation server are
+    // read and stored; dialogs: the messages of the review schedule's
+    // settings; player: where the previews play (nullptr: no previews).
+    SettingsDialog(IniFile &settings, Dialogs &dialogs, SoundPlay *player = nullptr, QWidget *parent = nullptr);
     ~SettingsDialog() override;
 
 
@@ -60,6 +64,8 @@ private:
     void previewKorean();
     void previewChinese();
 
+    IniFile &m_settings;
+    Dialogs &m_dialogs;
     QPointer<SoundPlay> m_player;
 
     QGroupBox *m_koreanGroup = nullptr;

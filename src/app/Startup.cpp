@@ -54,20 +54,20 @@ void prepareApplication()
     }
 }
 
-bool prepareUserFolder()
+bool prepareUserFolder(Dialogs &dialogs)
 {
     QString error;
     if (UserFolder::prepare(&error))
         return true;
-    showHint(error, Dialogs::Icon::Error);
+    showHint(dialogs, error, Dialogs::Icon::Error);
     return false;
 }
 
 } // namespace Startup
 
-ProgramWindows::ProgramWindows(std::shared_ptr<AudioBackend> backend)
-    : m_services(std::make_unique<ProgramServices>(std::move(backend)))
-    , m_about(std::make_unique<AboutWindow>())
+ProgramWindows::ProgramWindows(Dialogs &dialogs, std::shared_ptr<AudioBackend> backend)
+    : m_services(std::make_unique<ProgramServices>(std::move(backend), &dialogs))
+    , m_about(std::make_unique<AboutWindow>(m_services->settings()))
 {
     m_about->showSplash();
     m_main = std::make_unique<MainWindow>(*m_services);

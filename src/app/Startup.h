@@ -5,6 +5,7 @@
 namespace vezi {
 
 class AudioBackend;
+class Dialogs;
 class AboutWindow;
 class MainWindow;
 class ProgramServices;
@@ -22,9 +23,9 @@ void prepareApplication();
 // Loads Qt's Simplified Chinese catalogues (qtbase, qtmultimedia) and makes
 // Chinese the default locale; false when a catalogue is missing.
 bool installQtTranslations();
-// Creates and seeds the user folder.  A failure is shown through the
-// installed dialogs and the program starts anyway; false then.
-bool prepareUserFolder();
+// Creates and seeds the user folder.  A failure is shown through dialogs and
+// the program starts anyway; false then.
+bool prepareUserFolder(Dialogs &dialogs);
 
 } // namespace Startup
 
@@ -35,8 +36,9 @@ bool prepareUserFolder();
 class ProgramWindows
 {
 public:
-    // backend: where the player is heard; nullptr for the system's audio devices.
-    explicit ProgramWindows(std::shared_ptr<AudioBackend> backend = nullptr);
+    // dialogs: the program's message boxes and file dialogs (not owned);
+    // backend: where the player is heard, nullptr for the system's audio devices.
+    explicit ProgramWindows(Dialogs &dialogs, std::shared_ptr<AudioBackend> backend = nullptr);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;

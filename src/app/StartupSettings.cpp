@@ -1,41 +1,38 @@
 #include "StartupSettings.h"
 
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 
 namespace vezi::StartupSettings {
 
-namespace {
-const QString kSection = QStringLiteral("SystemSet");
-}
-
 int takeHintCounter(IniFile &ini)
 {
-    const int value = ini.readInteger(kSection, QStringLiteral("Hint_TS"), 0);
+    const int value = SystemSettings::HintCountdown.read(ini);
     if (value > 0)
-        ini.writeInteger(kSection, QStringLiteral("Hint_TS"), value - 1);
+        SystemSettings::HintCountdown.write(ini, value - 1);
     return value;
 }
 
 bool takeFirstPageTip(IniFile &ini)
 {
-    const int value = ini.readInteger(kSection, QStringLiteral("FirstPageTS"), 0);
+    const int value = SystemSettings::FirstPageCountdown.read(ini);
     if (value <= 0)
         return false;
-    ini.writeInteger(kSection, QStringLiteral("FirstPageTS"), value - 1);
+    SystemSettings::FirstPageCountdown.write(ini, value - 1);
     return true;
 }
 
 bool takeFirstRun(IniFile &ini)
 {
-    if (!ini.readBool(kSection, QStringLiteral("FirstRun"), true))
+    if (!SystemSettings::FirstRun.read(ini))
         return false;
-    ini.writeBool(kSection, QStringLiteral("FirstRun"), false);
+    SystemSettings::FirstRun.write(ini, false);
     return true;
 }
 
 std::optional<Qt::WindowState> storedWindowState(const IniFile &ini)
 {
-    switch (ini.readInteger(kSection, QStringLiteral("MyFormState"), 0)) {
+    switch (SystemSettings::WindowState.read(ini)) {
     case 0: return Qt::WindowNoState;
     case 1: return Qt::WindowMaximized;
     default: return std::nullopt;
@@ -46,19 +43,18 @@ bool writeWindowState(IniFile &ini, Qt::WindowStates state)
 {
     if (state & Qt::WindowMinimized)
         return false;
-    ini.writeInteger(kSection, QStringLiteral("MyFormState"),
-                     (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 1 : 0);
+    SystemSettings::WindowState.write(ini, (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? 1 : 0);
     return true;
 }
 
 int storedSkin(const IniFile &ini)
 {
-    return ini.readInteger(kSection, QStringLiteral("SkinColor"), 0);
+    return SystemSettings::SkinVariant.read(ini);
 }
 
 bool writeSkin(IniFile &ini, int variant)
 {
-    return ini.writeInteger(kSection, QStringLiteral("SkinColor"), variant);
+    return SystemSettings::SkinVariant.write(ini, variant);
 }
 
 } // namespace vezi::StartupSettings

@@ -138,7 +138,7 @@ void UserWordMenu::groupChosen(const QString &unit, const QString &group)
             // this click has finished with the menu's actions.
             QMetaObject::invokeMethod(this, &UserWordMenu::rebuild, Qt::QueuedConnection);
     } catch (const std::exception &e) {
-        showHint(QStringLiteral("单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+        showHint(m_services.dialogs(), QStringLiteral("单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "app/MainWindow.h"
 #include "core/Dialogs.h"
+#include "core/IniFile.h"
 #include "shell/WidgetDialogs.h"
 
 #include <QApplication>
@@ -66,20 +67,20 @@ int main(int argc, char *argv[])
     const QCommandLineParser &parser = line.parser;
     const QCommandLineOption &screenshot = line.screenshot;
 
-    vezi::WidgetDialogs dialogs;
-    vezi::Dialogs::install(&dialogs);
-    vezi::Startup::prepareUserFolder();
+    vezi::WidgetDialogs dialogs(vezi::IniFile::shared());
+    app.setDialogs(&dialogs);
+    vezi::Startup::prepareUserFolder(dialogs);
 
     int rc = 0;
     {
         // The services, the splash and the main window, for the whole run.
-        vezi::ProgramWindows program;
+        vezi::ProgramWindows program(dialogs);
         vezi::MainWindow &window = program.mainWindow();
         window.show();
         if (parser.isSet(screenshot))
             scheduleScreenshot(window, parser.value(screenshot));
         rc = app.exec();
     }
-    vezi::Dialogs::install(nullptr);
+    app.setDialogs(nullptr);
     return rc;
 }

@@ -1,6 +1,8 @@
 #include "ExportCommands.h"
 
 #include "LearnerData.h"
+#include "core/IniFile.h"
+#include "core/MakerInfo.h"
 #include "data/LessonData.h"
 #include "media/export/LessonExporter.h"
 #include "media/export/LessonTextTable.h"
@@ -39,6 +41,7 @@ int exportLessons(const CommandLine &line, QTextStream &out, QTextStream &err)
     }
     options.speakChinese = !line.flag(QStringLiteral("no-chinese"));
     options.writeLyrics = !line.flag(QStringLiteral("no-lrc"));
+    options.webSite = MakerInfo::webSite(IniFile::shared());
     const bool shuffle = line.flag(QStringLiteral("shuffle"));
     const bool allLessons = line.flag(QStringLiteral("all-lessons"));
     if (allLessons)

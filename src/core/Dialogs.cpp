@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "IniFile.h"
+#include "SystemSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,55 +10,35 @@
 
 namespace vezi {
 
-namespace {
-class ConsoleDialogs final : public Dialogs
+void ConsoleDialogs::message(const QString &title, const QString &text, Icon)
 {
-public:
-    void message(const QString &title, const QString &text, Icon) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    bool question(const QString &title, const QString &text) override
-    {
-        message(title, text, Icon::Question);
-        return false;
-    }
-    bool confirm(const QString &title, const QString &text) override
-    {
-        message(title, text, Icon::Question);
-        return false;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-};
-
-ConsoleDialogs g_console;
-Dialogs *g_installed = nullptr;
-} // namespace
-
-Dialogs &Dialogs::instance()
-{
-    return g_installed ? *g_installed : g_console;
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
 }
 
-void Dialogs::install(Dialogs *dialogs)
+bool ConsoleDialogs::question(const QString &title, const QString &text)
 {
-    g_installed = dialogs;
+    message(title, text, Icon::Question);
+    return false;
 }
+
+bool ConsoleDialogs::confirm(const QString &title, const QString &text)
+{
+    message(title, text, Icon::Question);
+    return false;
+}
+
+std::optional<QString> ConsoleDialogs::input(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+QString ConsoleDialogs::openFile(const QString &, const QString &, const QString &) { return {}; }
+QString ConsoleDialogs::saveFile(const QString &, const QString &, const QString &) { return {}; }
+QString ConsoleDialogs::chooseFolder(const QString &, const QString &) { return {}; }
 
 namespace DialogFolders {
 
-namespace {
-const QString kSection = QStringLiteral("SystemSet");
-const QString kKey = QStringLiteral("LastFolder");
-} // namespace
-
-QString startFolder(const QString &requested)
+QString startFolder(const IniFile &settings, const QString &requested)
 {
     if (!requested.isEmpty()) {
         // A folder, or a proposed file name in an existing folder.  The
@@ -67,25 +48,25 @@ QString startFolder(const QString &requested)
         if (QFileInfo(folder).isDir() && folder != QDir::currentPath())
             return requested;
     }
-    const QString last = IniFile::shared().readString(kSection, kKey, QString());
+    const QString last = SystemSettings::LastFolder.read(settings);
     if (!last.isEmpty() && QFileInfo(last).isDir())
         return last;
     return QDir::homePath();
 }
 
-void remember(const QString &chosenPath, bool isFolder)
+void remember(IniFile &settings, const QString &chosenPath, bool isFolder)
 {
     if (chosenPath.isEmpty())
         return;
     const QString folder = isFolder ? QFileInfo(chosenPath).absoluteFilePath() : QFileInfo(chosenPath).absolutePath();
-    IniFile::shared().writeString(kSection, kKey, folder);
+    SystemSettings::LastFolder.write(settings, folder);
 }
 
 } // namespace DialogFolders
 
-void showHint(const QString &text, Dialogs::Icon icon)
+void showHint(Dialogs &dialogs, const QString &text, Dialogs::Icon icon)
 {
-    Dialogs::instance().message(QStringLiteral("提示"), text, icon);
+    dialogs.message(QStringLiteral("提示"), text, icon);
 }
 
 } // namespace vezi

@@ -6,6 +6,8 @@
 
 namespace vezi {
 
+class IniFile;
+
 // Every message box, question, input box, file and folder dialog of the
 // program goes through this interface.  The program installs the widget
 // implementation; tests install a double that records and answers.
@@ -28,24 +30,33 @@ public:
     // Does not ask about replacing an existing file: the caller does.
     virtual QString saveFile(const QString &title, const QString &dir, const QString &filter) = 0;
     virtual QString chooseFolder(const QString &title, const QString &dir) = 0;
+};
 
-    // The installed implementation; without one, messages go to stderr and
-    // every question is answered No/Cancel.
-    static Dialogs &instance();
-    // Installs an implementation (not owned); nullptr restores the fallback.
-    static void install(Dialogs *dialogs);
+// Dialogs for a run without windows (the command-line tool, code under test
+// that does not look at its dialogs): messages go to stderr, every question is
+// answered No/Cancel and nothing is chosen.
+class ConsoleDialogs final : public Dialogs
+{
+public:
+    void message(const QString &title, const QString &text, Icon icon) override;
+    bool question(const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text) override;
+    std::optional<QString> input(const QString &title, const QString &label, const QString &initial) override;
+    QString openFile(const QString &title, const QString &dir, const QString &filter) override;
+    QString saveFile(const QString &title, const QString &dir, const QString &filter) override;
+    QString chooseFolder(const QString &title, const QString &dir) override;
 };
 
 // Where a file or folder dialog opens: the folder asked for when it exists,
 // else the folder the learner used last (SystemSet/LastFolder), else the
 // home folder — never the program's working folder.
 namespace DialogFolders {
-QString startFolder(const QString &requested);
+QString startFolder(const IniFile &settings, const QString &requested);
 // Remembers the folder of a chosen file (or a chosen folder itself).
-void remember(const QString &chosenPath, bool isFolder = false);
+void remember(IniFile &settings, const QString &chosenPath, bool isFolder = false);
 } // namespace DialogFolders
 
 // The program's usual message: caption "提示".
-void showHint(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information);
+void showHint(Dialogs &dialogs, const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information);
 
 } // namespace vezi

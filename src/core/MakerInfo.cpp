@@ -1,15 +1,8 @@
 #include "MakerInfo.h"
 
-#include "core/IniFile.h"
+#include "SystemSettings.h"
 
 namespace vezi::MakerInfo {
-
-namespace {
-QString setting(const IniFile &settings, const char *key)
-{
-    return settings.readString(QStringLiteral("SystemSet"), QString::fromLatin1(key), QString()).trimmed();
-}
-} // namespace
 
 QString name()
 {
@@ -18,22 +11,12 @@ QString name()
 
 QString webSite(const IniFile &settings)
 {
-    return setting(settings, "HomePage");
+    return SystemSettings::HomePage.read(settings).trimmed();
 }
 
 QString supportMail(const IniFile &settings)
 {
-    return setting(settings, "SupportMail");
-}
-
-QString webSite()
-{
-    return webSite(IniFile::shared());
-}
-
-QString supportMail()
-{
-    return supportMail(IniFile::shared());
+    return SystemSettings::SupportMail.read(settings).trimmed();
 }
 
 } // namespace vezi::MakerInfo

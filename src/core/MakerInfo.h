@@ -14,9 +14,6 @@ namespace MakerInfo {
 QString name();
 QString webSite(const IniFile &settings);
 QString supportMail(const IniFile &settings);
-// The same, read from the program's shared settings file.
-QString webSite();
-QString supportMail();
 } // namespace MakerInfo
 
 } // namespace vezi

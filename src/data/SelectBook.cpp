@@ -16,7 +16,7 @@ QString missingBookMessage(const QString &book)
         + QStringLiteral("』软件");
 }
 
-bool selectBook(ItemKind kind, const QString &book)
+bool selectBook(Dialogs &dialogs, ItemKind kind, const QString &book)
 {
     Database *menu = Database::byName(QString::fromLatin1(DataFiles::MenuData));
     Database *target = Database::byName(itemDatabaseName(kind));
@@ -34,14 +34,14 @@ bool selectBook(ItemKind kind, const QString &book)
         if (!q.isEmpty())
             fileName = q.text(QStringLiteral("DBFileName"));
     } catch (const DbError &e) {
-        showHint(e.message(), Dialogs::Icon::Error);
+        showHint(dialogs, e.message(), Dialogs::Icon::Error);
         return false;
     }
 
     const QString path = fileName.isEmpty() ? QString()
                                             : Paths::resolve(QStringLiteral("data/") + fileName);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        showHint(missingBookMessage(book), Dialogs::Icon::Question);
+        showHint(dialogs, missingBookMessage(book), Dialogs::Icon::Question);
         return false;
     }
 
@@ -55,7 +55,7 @@ bool selectBook(ItemKind kind, const QString &book)
         try {
             target->connect();
         } catch (const DbError &e) {
-            showHint(e.message(), Dialogs::Icon::Error);
+            showHint(dialogs, e.message(), Dialogs::Icon::Error);
             return false;
         }
     }

@@ -350,7 +350,8 @@ QStringList readRemainingList()
 }
 } // namespace
 
-ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &settings, Database &disk)
+ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &settings, Database &disk,
+                         Dialogs &dialogs)
 {
     ResumeResult result;
     const QString sec = section(module);
@@ -361,7 +362,7 @@ ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &setting
 
     const int residual = settings.readInteger(sec, kResidual, 0);
     const QString question = resumeQuestion(module, mode, residual);
-    const bool yes = !question.isEmpty() && Dialogs::instance().question(QStringLiteral("提示"), question);
+    const bool yes = !question.isEmpty() && dialogs.question(QStringLiteral("提示"), question);
 
     // Taken back first, so a crash while the keys reset never offers the old
     // table under another mode.

@@ -10,6 +10,7 @@
 namespace vezi {
 
 class Database;
+class Dialogs;
 class Dataset;
 class IniFile;
 class Query;
@@ -95,13 +96,14 @@ struct ResumeResult
     QStringList remaining;  // restored remaining list (listening-choice mode)
     QString error;          // why a restore accepted by the learner fell back
 };
-// The resume check at the start of a lesson load.  Asks through Dialogs.
+// The resume check at the start of a lesson load.  Asks through dialogs.
 // NotStored: nothing was stored (or the first memorisation module is in its
 // browse mode), the caller fills as usual.  Fresh: keys reset, the caller
 // fills.  Restored: the drill query is open on the restored table.  A
 // restore that cannot be done (the disk table or list is missing or
 // unreadable) falls back to Fresh with `error` set.
-ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &settings, Database &disk);
+ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &settings, Database &disk,
+                         Dialogs &dialogs);
 
 } // namespace WordDrill
 } // namespace vezi

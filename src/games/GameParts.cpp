@@ -47,7 +47,7 @@ void GameSounds::stop(Channel channel)
     m_player.closeSound(channel);
 }
 
-QList<QPixmap> loadGameIcons(int max)
+QList<QPixmap> loadGameIcons(Dialogs &dialogs, int max)
 {
     QList<QPixmap> icons;
     Database *res = Database::byName(QString::fromLatin1(DataFiles::ResourceData));
@@ -63,7 +63,7 @@ QList<QPixmap> loadGameIcons(int max)
             icons << p;
         }
     } catch (const std::exception &e) {
-        showHint(QStringLiteral("无法读取图标：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+        showHint(dialogs, QStringLiteral("无法读取图标：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }
     return icons;
 }
@@ -145,9 +145,9 @@ GameClock::GameClock(ModuleFrame *frame, QProgressBar *gauge, QCheckBox *noLimit
     });
 }
 
-void GameClock::readGameTime(const QString &section)
+void GameClock::readGameTime(const IntSetting &gameTime)
 {
-    m_gameTime = std::max(0, m_frame->services().settings().readInteger(section, QStringLiteral("GameTime"), 60));
+    m_gameTime = std::max(0, gameTime.read(m_frame->services().settings()));
 }
 
 void GameClock::fillGauge()

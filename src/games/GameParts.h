@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Setting.h"
 #include "media/Channel.h"
 
 #include <QLabel>
@@ -14,6 +15,7 @@ class QTimer;
 
 namespace vezi {
 
+class Dialogs;
 class ModuleFrame;
 class Services;
 class SoundPlay;
@@ -42,8 +44,9 @@ private:
 };
 
 // The icons of table ICO of Resource_Data, at most `max` of them, in table
-// order.  A read error is shown to the learner and gives what was read.
-QList<QPixmap> loadGameIcons(int max);
+// order.  A read error is shown to the learner (through `dialogs`) and gives
+// what was read.
+QList<QPixmap> loadGameIcons(Dialogs &dialogs, int max);
 
 // A control name with a two-digit tile number: "LabText_" 7 → "LabText_07".
 QString twoDigitName(const char *prefix, int k);
@@ -94,8 +97,8 @@ public:
     GameClock(ModuleFrame *frame, QProgressBar *gauge, QCheckBox *noLimit, GameSounds *sounds);
 
     QTimer *timer() const { return m_timer; }
-    // Rereads GameTime (default 60) of the game's settings section.
-    void readGameTime(const QString &section);
+    // Rereads the game's GameTime entry (never below 0).
+    void readGameTime(const IntSetting &gameTime);
     int gameTime() const { return m_gameTime; }
     int secondsLeft() const { return m_secondsLeft; }
     bool started() const { return m_started; }

@@ -1,6 +1,7 @@
 #include "LineMatchGame.h"
 
 #include "GameParts.h"
+#include "GameSettings.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Services.h"
@@ -31,7 +32,6 @@ namespace vezi {
 namespace {
 using WordGames::LineBoard;
 
-const QString kSection = QStringLiteral("Game02");
 const QString kWon = QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。");
 const QColor kLineColor(0, 0, 255);
 
@@ -50,7 +50,7 @@ const QString kAreaStyle = QStringLiteral(
 } // namespace
 
 LineMatchGame::LineMatchGame(Services &services, QWidget *owner)
-    : WordGameFrame(services, owner, kSection)
+    : WordGameFrame(services, owner, LineMatchSettings::Bar)
 {
     setObjectName(QStringLiteral("GameFrame2"));
     m_soundWords = new Query(Database::memory(), this);
@@ -151,7 +151,7 @@ QWidget *LineMatchGame::buildColumn(QFrame *column, int firstTile)
 void LineMatchGame::start()
 {
     readGameSettings(LineBoard::Rows);
-    m_randomOrder = services().settings().readBool(kSection, QStringLiteral("RandomOrder"), true);
+    m_randomOrder = LineMatchSettings::RandomOrder.read(services().settings());
     showIcons(m_iconHints);
     clearTiles();
     m_lessonLoadTimer->start();

@@ -27,7 +27,6 @@ namespace vezi {
 
 
 namespace {
-const QString kSection = QStringLiteral("Game01");
 const QString kTitle = QStringLiteral("vezi");
 const QString kTooFew = QStringLiteral("当前单词数量少于15个，请重新选择词库");
 const QString kWon = QStringLiteral("恭喜顺利过关，继续努力哦！\r\n\r\n请选择单词内容，继续进行游戏。");
@@ -40,7 +39,7 @@ const QString kPanelStyle = QStringLiteral(
 } // namespace
 
 PictureMatchGame::PictureMatchGame(Services &services, QWidget *owner)
-    : WordGameFrame(services, owner, kSection)
+    : WordGameFrame(services, owner, PictureMatchSettings::Bar)
 {
     setObjectName(QStringLiteral("GameFrame1"));
     buildUi();
@@ -283,7 +282,7 @@ void PictureMatchGame::finishLesson()
     m_finishTimer->stop();
     m_sounds->play(ModelChannel, QStringLiteral("pass.wav"));
     m_noTimeLimitBox->setEnabled(true);
-    m_clock->readGameTime(kSection);
+    m_clock->readGameTime(m_rows.gameTime);
     m_clock->fillGauge();
     lessonCleared();
     services().dialogs().message(kTitle, kWon, Dialogs::Icon::Information);

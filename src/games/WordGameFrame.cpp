@@ -45,9 +45,10 @@ qint64 monotonicMs()
 }
 } // namespace
 
-WordGameFrame::WordGameFrame(Services &services, QWidget *owner, const QString &section)
+WordGameFrame::WordGameFrame(Services &services, QWidget *owner, const WordGameRows &rows)
     : ModuleFrame(services, owner)
-    , m_section(section)
+    , m_rows(rows)
+    , m_section(QString::fromLatin1(rows.section))
     , m_rng(QRandomGenerator::global()->generate())
     , m_now(monotonicMs)
 {
@@ -100,19 +101,19 @@ void WordGameFrame::buildBar(QVBoxLayout *root)
         if (m_loading)
             return;
         m_speak = on;
-        services().settings().writeBool(m_section, QStringLiteral("SpeakForeignlanguage"), on);
+        m_rows.speakWords.write(services().settings(), on);
     });
     connect(m_soundHintsBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         m_soundHints = on;
-        services().settings().writeBool(m_section, QStringLiteral("SoundTS"), on);
+        m_rows.soundHints.write(services().settings(), on);
     });
     connect(m_iconHintsBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         m_iconHints = on;
-        services().settings().writeBool(m_section, QStringLiteral("ICOTS"), on);
+        m_rows.iconHints.write(services().settings(), on);
         showIcons(on);
     });
 
@@ -140,15 +141,15 @@ void WordGameFrame::readGameSettings(int maxIcons)
 {
     IniFile &ini = services().settings();
     m_loading = true;
-    m_icons = loadGameIcons(maxIcons);
+    m_icons = loadGameIcons(services().dialogs(), maxIcons);
     m_names = readLessonNames(ini, m_section, QString());
     m_lessonLabel->setText(m_names.lesson);
-    selectBook(ItemKind::Word, m_names.book);
+    selectBook(services().dialogs(), ItemKind::Word, m_names.book);
 
-    m_speak = ini.readBool(m_section, QStringLiteral("SpeakForeignlanguage"), true);
-    m_soundHints = ini.readBool(m_section, QStringLiteral("SoundTS"), true);
-    m_iconHints = ini.readBool(m_section, QStringLiteral("ICOTS"), true);
-    m_clock->readGameTime(m_section);
+    m_speak = m_rows.speakWords.read(ini);
+    m_soundHints = m_rows.soundHints.read(ini);
+    m_iconHints = m_rows.iconHints.read(ini);
+    m_clock->readGameTime(m_rows.gameTime);
     m_clock->fillGauge();
     m_speedSlider->setValue(services().host().playbackSpeed());
     m_speakBox->setChecked(m_speak);
@@ -168,7 +169,7 @@ bool WordGameFrame::fillLesson(bool randomOrder, const std::function<void()> &af
     for (QCheckBox *c : {m_soundHintsBox, m_iconHintsBox, m_noTimeLimitBox})
         c->setEnabled(true);
     m_clock->stop();
-    m_clock->readGameTime(m_section);
+    m_clock->readGameTime(m_rows.gameTime);
     m_clock->fillGauge();
     resetPlay();
     Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));

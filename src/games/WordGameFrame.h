@@ -3,6 +3,7 @@
 #include "shell/LessonClient.h"
 #include "shell/ModuleFrame.h"
 #include "GameResult.h"
+#include "GameSettings.h"
 
 #include <QList>
 #include <QPixmap>
@@ -60,7 +61,8 @@ Q_SIGNALS:
     void resultShown(const GameResult &result);
 
 protected:
-    WordGameFrame(Services &services, QWidget *owner, const QString &section);
+    // rows: the game's settings section and the entries of its bar.
+    WordGameFrame(Services &services, QWidget *owner, const WordGameRows &rows);
 
     // Adds the bar to the frame's layout and makes the lesson-load timer
     // (which runs loadLesson), the sounds and the clock; time up reloads the
@@ -97,7 +99,8 @@ protected:
     virtual void showIcons(bool on) = 0;
     virtual void tileClick(int tile) = 0;
 
-    const QString m_section;
+    const WordGameRows m_rows;
+    const QString m_section; // m_rows.section
     QLabel *m_lessonLabel = nullptr;
     QLabel *m_resultLine = nullptr; // "GameResultPanel": how the game went
     QProgressBar *m_clockGauge = nullptr;

@@ -1,5 +1,6 @@
 #include "TranslatorClient.h"
 
+#include "MediaSettings.h"
 #include "core/IniFile.h"
 
 #include <QJsonArray>
@@ -12,15 +13,10 @@
 namespace vezi {
 
 namespace {
-const QString kServiceUrl = QStringLiteral("ServiceUrl");
-const QString kApiKey = QStringLiteral("ApiKey");
-const QString kTimeoutMs = QStringLiteral("TimeoutMs");
-const QString kWhereToSet = QStringLiteral("“系统设置 → 翻译服务”");
+namespace Rows = MediaSettings::Translation;
+static_assert(Rows::TimeoutMs.fallback == TranslatorSettings::DefaultTimeoutMs);
 
-QString section()
-{
-    return QString::fromLatin1(TranslatorSettings::Section);
-}
+const QString kWhereToSet = QStringLiteral("“系统设置 → 翻译服务”");
 
 // "host" or "host:port", as the learner would recognise the server.
 QString serverName(const QUrl &server)
@@ -72,9 +68,9 @@ QUrl TranslatorSettings::baseUrl() const
 TranslatorSettings TranslatorSettings::read(const IniFile &ini)
 {
     TranslatorSettings s;
-    s.serviceUrl = ini.readString(section(), kServiceUrl, QString()).trimmed();
-    s.apiKey = ini.readString(section(), kApiKey, QString()).trimmed();
-    s.timeoutMs = ini.readInteger(section(), kTimeoutMs, DefaultTimeoutMs, 1, 600000);
+    s.serviceUrl = Rows::ServiceUrl.read(ini).trimmed();
+    s.apiKey = Rows::ApiKey.read(ini).trimmed();
+    s.timeoutMs = Rows::TimeoutMs.read(ini);
     return s;
 }
 
@@ -82,10 +78,10 @@ void TranslatorSettings::store(IniFile &ini, const QString &serviceUrl, const QS
 {
     const QString url = serviceUrl.trimmed();
     const QString key = apiKey.trimmed();
-    if (ini.readString(section(), kServiceUrl, QString()).trimmed() != url)
-        ini.writeString(section(), kServiceUrl, url);
-    if (ini.readString(section(), kApiKey, QString()).trimmed() != key)
-        ini.writeString(section(), kApiKey, key);
+    if (Rows::ServiceUrl.read(ini).trimmed() != url)
+        Rows::ServiceUrl.write(ini, url);
+    if (Rows::ApiKey.read(ini).trimmed() != key)
+        Rows::ApiKey.write(ini, key);
 }
 
 // --- the HTTP interface ----------------------------------------------------

@@ -25,7 +25,6 @@ QString languageName(TranslateLanguage language);
 // is no default server: an empty address means none is set.
 struct TranslatorSettings
 {
-    static constexpr const char *Section = "Translate";
     static constexpr int DefaultTimeoutMs = 15000;
 
     QString serviceUrl; // as the learner wrote it, e.g. "localhost:5000"

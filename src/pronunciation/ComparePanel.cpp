@@ -160,7 +160,8 @@ ComparePanel::ComparePanel(Services &services, QWidget *parent)
     m_replayButton = new QPushButton(QStringLiteral("朗 读"), this);
     m_replayButton->setObjectName(QStringLiteral("sBitBtn1"));
 
-    m_recording = new RecordingPanel(&m_recorder, QStringLiteral("sBitBtn2"), QStringLiteral("sBitBtn3"), this);
+    m_recording = new RecordingPanel(&m_recorder, services.dialogs(), QStringLiteral("sBitBtn2"),
+                                     QStringLiteral("sBitBtn3"), this);
     m_recording->setSpectrumShown(false);
     m_recording->setFrameShape(QFrame::NoFrame);
     m_recording->layout()->setContentsMargins(0, 0, 0, 0);

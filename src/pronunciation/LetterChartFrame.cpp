@@ -2,6 +2,7 @@
 
 #include "ComparePanel.h"
 #include "PronunciationChart.h"
+#include "PronunciationSettings.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Services.h"
 #include "media/Channel.h"
@@ -174,8 +175,7 @@ QToolButton *LetterChartFrame::chartButton(int number) const
 void LetterChartFrame::start()
 {
     m_currentLetter.clear();
-    m_letterSpeed = services().settings().readInteger(QStringLiteral("SystemSet"),
-                                                      QStringLiteral("Lettter_QwSpeed"), -10);
+    m_letterSpeed = PronunciationSettings::LetterSpeed.read(services().settings());
     m_compare->start(objectName());
 }
 

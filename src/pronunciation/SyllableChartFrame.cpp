@@ -2,6 +2,7 @@
 
 #include "ComparePanel.h"
 #include "PronunciationChart.h"
+#include "PronunciationSettings.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Services.h"
 #include "core/Dialogs.h"
@@ -157,8 +158,7 @@ QToolButton *SyllableChartFrame::chartButton(int number) const
 
 void SyllableChartFrame::start()
 {
-    m_letterSpeed = services().settings().readInteger(QStringLiteral("SystemSet"),
-                                                      QStringLiteral("Lettter_QwSpeed"), -10);
+    m_letterSpeed = PronunciationSettings::LetterSpeed.read(services().settings());
     m_compare->start(objectName());
     m_currentCode.clear();
 }

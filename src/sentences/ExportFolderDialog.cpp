@@ -1,6 +1,6 @@
 #include "ExportFolderDialog.h"
 
-#include "media/export/VoiceOutLogic.h"
+#include "media/MediaSettings.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 
@@ -15,9 +15,10 @@
 
 namespace vezi {
 
-QString ExportFolderDialog::choose(IniFile &settings, QWidget *parent, const QString &current, QWidget *centreOver)
+QString ExportFolderDialog::choose(IniFile &settings, Dialogs &dialogs, QWidget *parent, const QString &current,
+                                   QWidget *centreOver)
 {
-    ExportFolderDialog form(settings, parent);
+    ExportFolderDialog form(settings, dialogs, parent);
     form.setFolder(current);
     if (centreOver)
         form.move(centreOver->mapToGlobal(centreOver->rect().center()) - QPoint(form.width() / 2, form.height() / 2));
@@ -26,9 +27,10 @@ QString ExportFolderDialog::choose(IniFile &settings, QWidget *parent, const QSt
     return form.chosenFolder();
 }
 
-ExportFolderDialog::ExportFolderDialog(IniFile &settings, QWidget *parent)
+ExportFolderDialog::ExportFolderDialog(IniFile &settings, Dialogs &dialogs, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("OutDirForm"));
     setWindowTitle(QStringLiteral("输出位置"));
@@ -116,13 +118,13 @@ QString ExportFolderDialog::newFolder()
 {
     const QString parent = selectedFolder();
     if (parent.isEmpty()) {
-        showHint(QStringLiteral("请选择一个文件夹！"));
+        showHint(m_dialogs, QStringLiteral("请选择一个文件夹！"));
         return {};
     }
     const QString path = parent + freeFolderName(parent);
     const QModelIndex index = m_model->mkdir(m_model->index(QDir::cleanPath(parent)), path.mid(parent.size()));
     if (!index.isValid() || !QDir(path).exists()) {
-        showHint(QStringLiteral("文件夹 ") + QDir::toNativeSeparators(path) + QStringLiteral(" 不能创建！"),
+        showHint(m_dialogs, QStringLiteral("文件夹 ") + QDir::toNativeSeparators(path) + QStringLiteral(" 不能创建！"),
                  Dialogs::Icon::Warning);
         return {};
     }
@@ -137,7 +139,7 @@ void ExportFolderDialog::okClicked()
 {
     const QString folder = selectedFolder();
     if (folder.isEmpty()) {
-        showHint(QStringLiteral("请选择一个文件夹！"));
+        showHint(m_dialogs, QStringLiteral("请选择一个文件夹！"));
         return;
     }
     if (!m_changed) {
@@ -146,7 +148,7 @@ void ExportFolderDialog::okClicked()
         return;
     }
     m_chosen = folder;
-    m_settings.writeString(QString::fromLatin1(VoiceOut::Section), QStringLiteral("OutPath"), folder);
+    MediaSettings::LessonExport::OutPath.write(m_settings, folder);
     accept();
 }
 

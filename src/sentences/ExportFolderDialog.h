@@ -9,6 +9,7 @@ class QTreeView;
 
 namespace vezi {
 
+class Dialogs;
 class IniFile;
 
 // "输出位置": chooses the folder exports are written to.  A tree of the file
@@ -19,7 +20,8 @@ class ExportFolderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ExportFolderDialog(IniFile &settings, QWidget *parent = nullptr);
+    // dialogs: where the dialog's own messages go.
+    ExportFolderDialog(IniFile &settings, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // Selects the folder the calling module shows.
     void setFolder(const QString &path);
@@ -41,7 +43,7 @@ public:
 
     // Shows the dialog, centred over centreOver when given, with the current
     // folder selected; the folder "确定" stored, or empty.
-    static QString choose(IniFile &settings, QWidget *parent, const QString &current,
+    static QString choose(IniFile &settings, Dialogs &dialogs, QWidget *parent, const QString &current,
                           QWidget *centreOver = nullptr);
 
     // The first free "新建文件夹N" inside a folder.
@@ -52,6 +54,7 @@ protected:
 
 private:
     IniFile &m_settings;
+    Dialogs &m_dialogs;
     QFileSystemModel *m_model = nullptr;
     QString m_initial;
     QString m_chosen;

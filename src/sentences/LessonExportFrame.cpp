@@ -5,6 +5,7 @@
 #include "media/export/LessonTextTable.h"
 #include "core/MakerInfo.h"
 #include "ExportFolderDialog.h"
+#include "SentenceSettings.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Services.h"
@@ -44,7 +45,12 @@
 namespace vezi {
 
 namespace {
+namespace Rows = LessonExportSettings;
+
 const QString kSection = QString::fromLatin1(VoiceOut::Section);
+// The speaking controls; "输出歌词" is the third check box.
+constexpr SpeakSettingsPanel::CountRows kCounts{Rows::KoreanCount, Rows::ChineseCount, Rows::Interval};
+constexpr SpeakSettingsPanel::CheckRows kChecks{Rows::SpeakChinese, Rows::RandomOrder, Rows::WriteLyrics};
 
 using widgets::named;
 } // namespace
@@ -90,11 +96,11 @@ void LessonExportFrame::buildUi()
     auto *set = new QFormLayout(m_speakPanel);
     set->setContentsMargins(0, 0, 0, 0);
     SpeakSettingsPanel::Options setOptions;
-    setOptions.section = kSection;
+    setOptions.counts = kCounts;
+    setOptions.checks = kChecks;
     setOptions.parts = SpeakSettingsPanel::Counts | SpeakSettingsPanel::Checks;
     setOptions.maxInterval = 5;
     setOptions.thirdCheckCaption = QStringLiteral("输出歌词");
-    setOptions.thirdCheckKey = QStringLiteral("OutLrc");
     setOptions.loading = [this] { return m_loading; };
     setOptions.checksBesideCounts = true;
     m_speakSet = new SpeakSettingsPanel(services(), setOptions, m_speakPanel);
@@ -137,7 +143,6 @@ void LessonExportFrame::buildUi()
     progress->addRow(QStringLiteral("保存位置:"), m_outFolderEdit);
     root->addLayout(progress);
     SpeakSettingsPanel::Options speedOptions;
-    speedOptions.section = kSection;
     speedOptions.parts = SpeakSettingsPanel::Speed;
     speedOptions.loading = [this] { return m_loading; };
     m_speakSpeed = new SpeakSettingsPanel(services(), speedOptions, this);
@@ -192,7 +197,7 @@ void LessonExportFrame::buildUi()
     connect(m_orderCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_loading || index < 0)
             return;
-        services().settings().writeInteger(kSection, QStringLiteral("FirstSpeak"), index);
+        Rows::SpeakingOrder.write(services().settings(), index);
         if (index == VoiceOut::ChineseFirst)
             m_speakChineseCheck->setChecked(true);
     });
@@ -208,18 +213,18 @@ void LessonExportFrame::start()
     IniFile &ini = services().settings();
     m_wordLesson = readLessonNames(ini, kSection, QStringLiteral("c"));
     m_textLesson = readLessonNames(ini, kSection, QStringLiteral("j"));
-    m_defLearn = ini.readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
+    m_defLearn = Rows::ContentKind.read(ini) == 1 ? 1 : 0;
     (m_defLearn == 0 ? m_wordRadio : m_textRadio)->setChecked(true);
     showLessonName();
 
-    m_speakSet->showCounts(1, 1, 2);
-    m_speakSet->showChecks(true, true, true);
+    m_speakSet->showCounts(kCounts);
+    m_speakSet->showChecks(kChecks);
     m_orderCombo->clear();
     m_orderCombo->addItems({QStringLiteral("韩语→汉语"), QStringLiteral("汉语→韩语")});
-    m_orderCombo->setCurrentIndex(ini.readInteger(kSection, QStringLiteral("FirstSpeak"), 0) == 1 ? 1 : 0);
+    m_orderCombo->setCurrentIndex(Rows::SpeakingOrder.read(ini) == 1 ? 1 : 0);
     m_lyricEncodingCombo->clear();
     m_lyricEncodingCombo->addItems({QStringLiteral("Unicode格式编码"), QStringLiteral("ANSI格式编码")});
-    m_lyricEncodingCombo->setCurrentIndex(ini.readInteger(kSection, QStringLiteral("LrcOutputFormat"), 0) == 1 ? 1 : 0);
+    m_lyricEncodingCombo->setCurrentIndex(Rows::LyricEncoding.read(ini) == 1 ? 1 : 0);
     m_audioParamsCombo->clear();
     m_audioParamsCombo->addItem(QString::fromLatin1(VoiceOut::DefaultAudioParameters));
     m_audioParamsCombo->setCurrentIndex(0);
@@ -235,7 +240,7 @@ void LessonExportFrame::start()
     ChineseLabel->setFont(Fonts::chineseFont(14));
 
     services().hub().registerPlaybackDone(ModuleCode::VoiceOutFrame, [this] { playbackDone(); });
-    ConvertTimer->setInterval(ini.readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
+    ConvertTimer->setInterval(Rows::RenderDelayMs.read(ini));
 
     m_loading = false;
     m_loadTimer->start();
@@ -295,7 +300,7 @@ void LessonExportFrame::kindClicked(int defLearn)
         return;
     m_defLearn = defLearn;
     IniFile &ini = services().settings();
-    ini.writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
+    Rows::ContentKind.write(ini, defLearn);
     m_wordLesson = readLessonNames(ini, kSection, QStringLiteral("c"));
     m_textLesson = readLessonNames(ini, kSection, QStringLiteral("j"));
     showLessonName();
@@ -329,7 +334,7 @@ void LessonExportFrame::loadLesson()
     const ItemKind k = kind();
     const LessonNames lesson = names(k);
     try {
-        VoiceParts::loadLesson(*m_itemQuery, k, lesson, m_randomOrderCheck->isChecked());
+        VoiceParts::loadLesson(services().dialogs(), *m_itemQuery, k, lesson, m_randomOrderCheck->isChecked());
     } catch (const DbError &e) {
         showHint(e.message(), Dialogs::Icon::Error);
     }
@@ -404,7 +409,7 @@ void LessonExportFrame::startExport()
     m_startButton->setText(QStringLiteral("停 止"));
     m_itemQuery->first();
     m_progressBar->setValue(m_itemQuery->recNo());
-    ConvertTimer->setInterval(services().settings().readInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 50));
+    ConvertTimer->setInterval(Rows::RenderDelayMs.read(services().settings()));
     m_firstSpeakTimer->start();
 }
 
@@ -413,7 +418,7 @@ void LessonExportFrame::speakStep(VoiceOut::Timer timer)
     if (!autoPlay() || !m_exporting)
         return;
     QFile::remove(m_tempSound);
-    const bool speakChinese = services().settings().readBool(kSection, QStringLiteral("SpeakChinese"), true);
+    const bool speakChinese = Rows::SpeakChinese.read(services().settings());
     const auto order = VoiceOut::effectiveOrder(VoiceOut::Order(m_orderCombo->currentIndex()), speakChinese);
     m_step = VoiceOut::stepOf(timer, order);
     const ItemKind k = kind();
@@ -482,7 +487,7 @@ void LessonExportFrame::render()
     }
     if (!autoPlay() || !m_exporting)
         return;
-    const bool speakChinese = services().settings().readBool(kSection, QStringLiteral("SpeakChinese"), true);
+    const bool speakChinese = Rows::SpeakChinese.read(services().settings());
     switch (VoiceOut::nextTimer(m_step.kind, m_koreanCount, m_chineseCount, speakChinese)) {
     case VoiceOut::SpeakTimer1: m_firstSpeakTimer->start(); break;
     case VoiceOut::SpeakTimer2: m_secondSpeakTimer->start(); break;
@@ -500,8 +505,8 @@ void LessonExportFrame::advance()
     }
     m_itemQuery->next();
     IniFile &ini = services().settings();
-    m_koreanCount = ini.readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
-    m_chineseCount = ini.readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+    m_koreanCount = Rows::KoreanCount.read(ini);
+    m_chineseCount = Rows::ChineseCount.read(ini);
     m_firstSpeakTimer->start(1);
 }
 
@@ -561,8 +566,8 @@ void LessonExportFrame::tellWhereTheFilesAre()
 
 void LessonExportFrame::chooseOutFolder()
 {
-    const QString chosen = ExportFolderDialog::choose(services().settings(), this, m_outFolderEdit->text(),
-                                                      services().workArea());
+    const QString chosen = ExportFolderDialog::choose(services().settings(), services().dialogs(), this,
+                                                      m_outFolderEdit->text(), services().workArea());
     if (!chosen.isEmpty())
         m_outFolderEdit->setText(chosen);
 }

@@ -81,7 +81,7 @@ void LessonExportFrame::exportAnki(int scope)
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::vector<anki::ExportLesson> lessons;
-        if (selectBook(k, chosen.book)) {
+        if (selectBook(services().dialogs(), k, chosen.book)) {
             LessonCatalog catalog(*menuData, *userData);
             for (const LessonEntry &l : catalog.lessons(k, chosen.book)) {
                 if ((scope == 0 && l.lesson != chosen.lesson) || (scope == 1 && l.unit != chosen.unit))

@@ -14,6 +14,7 @@
 #include "media/WavImage.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
 #include "data/db/Database.h"
@@ -189,7 +190,7 @@ void ReadTranslateFrame::buildUi()
         if (m_loading)
             return;
         services().host().setPlaybackSpeed(v);
-        services().settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+        SystemSettings::SpeechSpeed.write(services().settings(), v);
     });
 }
 
@@ -567,8 +568,8 @@ void ReadTranslateFrame::stopReading()
 
 void ReadTranslateFrame::chooseOutFolder()
 {
-    const QString chosen = ExportFolderDialog::choose(services().settings(), this, m_outFolderEdit->text(),
-                                                      services().workArea());
+    const QString chosen = ExportFolderDialog::choose(services().settings(), services().dialogs(), this,
+                                                      m_outFolderEdit->text(), services().workArea());
     if (!chosen.isEmpty())
         m_outFolderEdit->setText(chosen);
 }

@@ -20,6 +20,7 @@
 #include "shell/DrillFrameParts.h"
 #include "shell/SpeakSettingsPanel.h"
 #include "data/WordDrillStore.h"
+#include "SentenceSettings.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -41,15 +42,21 @@ namespace vezi {
 namespace {
 
 using namespace widgets;
+namespace Rows = SentenceReadingSettings;
 
 const QString kSection = QStringLiteral("Sentence");
+// The speaking controls.
+constexpr SpeakSettingsPanel::CountRows kCounts{Rows::KoreanCount, Rows::ChineseCount, Rows::Interval};
+constexpr SpeakSettingsPanel::CheckRows kChecks{Rows::SpeakChinese, Rows::RandomOrder, Rows::Mute};
 const QString kBrowseCaption = QStringLiteral("浏览句子");
 const QString kInputCaption = QStringLiteral("输入练习");
 const QString kFullScreenHint = QStringLiteral("双击全屏模式");
 } // namespace
 
 SentenceReadingFrame::SentenceReadingFrame(Services &services, QWidget *parent)
-    : DrillFrame(services, {QStringLiteral("TextFrame01"), kSection, ItemKind::Sentence, ModuleCode::TextFrame01}, parent)
+    : DrillFrame(services,
+                 {QStringLiteral("TextFrame01"), kSection, ItemKind::Sentence, ModuleCode::TextFrame01, Rows::LoopSpeak},
+                 parent)
 {
     m_hintSkipsFullScreen = true;
     buildUi();
@@ -77,7 +84,8 @@ void SentenceReadingFrame::buildUi()
     connect(m_browseViewButton, &QPushButton::clicked, this, [this] { openView(Browse); });
     connect(m_inputViewButton, &QPushButton::clicked, this, [this] { openView(Input); });
     SpeakSettingsPanel::Options options;
-    options.section = kSection;
+    options.counts = kCounts;
+    options.checks = kChecks;
     options.loading = [this] { return m_loading; };
     m_speak = new SpeakSettingsPanel(services(), options, m_settingsPanel);
     side->addWidget(m_speak);
@@ -166,7 +174,7 @@ QWidget *SentenceReadingFrame::buildInputPage()
     buildTypedAnswer(m_typed, page, layout, QStringLiteral("TXie"), [this] { judgeAnswer(); }, [this] { playCurrent(0); });
     m_typed.edit->setFont(Fonts::koreanFont(16));
     m_typed.revealed = {m_inputSentenceLabel, m_inputMeaningLabel};
-    m_typed.feedbackSection = QStringLiteral("System");
+    m_typed.feedbackSound = Rows::FeedbackSound;
     m_typed.lessonDoneQuestion =
         QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
     connect(m_typed.edit, &QLineEdit::textChanged, this, &SentenceReadingFrame::showTypedProgress);
@@ -185,9 +193,9 @@ void SentenceReadingFrame::start()
     readLesson();
     m_lessonLabel->setText(m_names.lesson);
 
-    m_speak->showCounts(3, 0, 1);
+    m_speak->showCounts(kCounts);
     // A first start speaks: "关闭声音" starts unticked until the learner ticks it.
-    m_speak->showChecks(true, true, false);
+    m_speak->showChecks(kChecks);
     m_speak->showSpeed();
 
     openView(Browse);
@@ -229,7 +237,7 @@ void SentenceReadingFrame::openView(int view)
     m_typed.totalLabel->setText(QStringLiteral("总共:"));
     m_viewPages->setCurrentIndex(view - 1);
 
-    m_speak->showCounts(3, 0, 1);
+    m_speak->showCounts(kCounts);
     m_speak->setCountsEnabled(true);
     m_speak->randomOrder()->setEnabled(true);
     if (view == Browse) {
@@ -242,7 +250,7 @@ void SentenceReadingFrame::openView(int view)
         m_speak->speakChinese()->setEnabled(false);
         m_speak->thirdCheck()->setChecked(false);
         m_speak->thirdCheck()->setEnabled(false);
-        const int mode = settings().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
+        const int mode = Rows::InputSubMode.read(settings());
         if (mode >= 1 && mode <= 3) {
             m_inputModeRadios[mode - 1]->setChecked(true);
         } else {
@@ -279,7 +287,7 @@ void SentenceReadingFrame::loadLesson()
         drill()->addLine(QStringLiteral("select * from TextTemp"));
         drill()->open();
         drill()->first();
-        m_grades.begin(DrillGrades::Drill::SentenceTyping, ItemKind::Sentence, m_names.book, m_names.lesson);
+        grades().begin(DrillGrades::Drill::SentenceTyping, ItemKind::Sentence, m_names.book, m_names.lesson);
     } catch (const std::exception &e) {
         m_loading = false;
         showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
@@ -391,8 +399,8 @@ void SentenceReadingFrame::fillCycleCounts(AutoSpeakCycle &cycle) const
     // The counts the spin boxes show: read with their defaults and held to
     // their range, so a missing or zero count never repeats a recording
     // without end.
-    cycle.koreanCount = std::clamp(settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3), 1, 99);
-    cycle.chineseCount = std::clamp(settings().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 1, 99);
+    cycle.koreanCount = std::clamp(Rows::KoreanCount.read(settings()), 1, 99);
+    cycle.chineseCount = std::clamp(Rows::ChineseCount.read(settings()), 1, 99);
 }
 
 void SentenceReadingFrame::playClicked()
@@ -483,9 +491,9 @@ void SentenceReadingFrame::judgeAnswer()
     const QString sentence = q.text(QStringLiteral("JuZi"));
     const bool right = SentenceInput::isRightAnswer(m_typed.edit->text(), sentence);
     // Typing a sentence that stays in sight is weaker proof than from memory.
-    m_grades.setDrill(displayMode() == SentenceInput::Compare ? DrillGrades::Drill::SentenceCopying
+    grades().setDrill(displayMode() == SentenceInput::Compare ? DrillGrades::Drill::SentenceCopying
                                                               : DrillGrades::Drill::SentenceTyping);
-    m_grades.judged(sentence, q.text(QStringLiteral("JuYi")), right);
+    grades().judged(sentence, q.text(QStringLiteral("JuYi")), right);
     answerJudged(m_typed, right, answer, sentence, m_total);
 }
 

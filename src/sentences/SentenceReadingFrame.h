@@ -2,7 +2,6 @@
 
 #include "shell/DrillFrame.h"
 #include "media/AutoSpeakCycle.h"
-#include "data/schedule/DrillGrades.h"
 
 class QLabel;
 class QPushButton;
@@ -106,7 +105,6 @@ private:
 
     int m_total = 0;
     int m_lastClickedRow = 0;
-    DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     bool m_loading = false;
     bool m_requeuing = false;
 };

@@ -21,10 +21,10 @@
 
 namespace vezi::VoiceParts {
 
-void loadLesson(Query &items, ItemKind kind, const LessonNames &lesson, bool shuffle)
+void loadLesson(Dialogs &dialogs, Query &items, ItemKind kind, const LessonNames &lesson, bool shuffle)
 {
     Database *book = Database::byName(itemDatabaseName(kind));
-    if (!book || !selectBook(kind, lesson.book))
+    if (!book || !selectBook(dialogs, kind, lesson.book))
         return;
     LessonTextTable::load(*book, kind, lesson.lesson, shuffle);
     items.clearSql();

@@ -23,6 +23,7 @@
 #include "shell/Skin.h"
 #include "shell/SpeakSettingsPanel.h"
 #include "shell/SpectrumView.h"
+#include "SentenceSettings.h"
 #include "media/PlayWordSound.h"
 
 #include <QCheckBox>
@@ -42,6 +43,7 @@ namespace vezi {
 namespace {
 
 using namespace widgets;
+namespace Rows = VoiceRepeatSettings;
 
 const QString kSection = QStringLiteral("VoiceRepeat");
 // Share of the item area's height given to the Korean and the Chinese panel.
@@ -95,7 +97,7 @@ void VoiceRepeatFrame::buildUi()
     moves->addWidget(m_playModelButton);
     itemLayout->addLayout(moves);
 
-    m_recording = new RecordingPanel(&services().recorder(), QStringLiteral("sSpeedButton1"),
+    m_recording = new RecordingPanel(&services().recorder(), services().dialogs(), QStringLiteral("sSpeedButton1"),
                                      QStringLiteral("sSpeedButton2"), m_itemArea);
     // The score sits beside the recording controls, so the text panels keep their share.
     auto *recordRow = new QHBoxLayout;
@@ -128,8 +130,9 @@ void VoiceRepeatFrame::buildUi()
     sideLayout->addWidget(m_lessonLabel);
     // Only the speed and the order act here; the counts, "汉语发音" and
     // "关闭声音" are shown disabled.
+    // Only "随机顺序" can change here: the disabled controls store nothing.
     SpeakSettingsPanel::Options speakOptions;
-    speakOptions.section = kSection;
+    speakOptions.checks.randomOrder = Rows::RandomOrder;
     speakOptions.loading = [this] { return m_loading; };
     m_speak = new SpeakSettingsPanel(services(), speakOptions, side);
     sideLayout->addWidget(m_speak);
@@ -164,14 +167,14 @@ void VoiceRepeatFrame::start()
     m_textLesson = readLessonNames(ini, kSection, QStringLiteral("j"));
     // An unknown content kind learns words, so the ticked button, the label
     // and the loaded lesson always agree.
-    m_defLearn = ini.readInteger(kSection, QStringLiteral("DefLearn"), 0) == 1 ? 1 : 0;
+    m_defLearn = Rows::ContentKind.read(ini) == 1 ? 1 : 0;
     (m_defLearn == 0 ? m_wordsRadio : m_sentencesRadio)->setChecked(true);
     showLessonName();
 
     m_speak->setCountsEnabled(false);
     m_speak->speakChinese()->setEnabled(false);
     m_speak->thirdCheck()->setEnabled(false);
-    m_speak->randomOrder()->setChecked(ini.readBool(kSection, QStringLiteral("RandomOrder"), true));
+    m_speak->randomOrder()->setChecked(Rows::RandomOrder.read(ini));
     m_speak->showSpeed();
     clearItem();
 
@@ -233,7 +236,7 @@ void VoiceRepeatFrame::contentChosen(int defLearn)
         return;
     m_defLearn = defLearn;
     IniFile &ini = services().settings();
-    ini.writeInteger(kSection, QStringLiteral("DefLearn"), defLearn);
+    Rows::ContentKind.write(ini, defLearn);
     const QString prefix = defLearn == 0 ? QStringLiteral("c") : QStringLiteral("j");
     names(contentKind()) = readLessonNames(ini, kSection, prefix);
     showLessonName();
@@ -259,7 +262,8 @@ void VoiceRepeatFrame::loadLesson()
     const ItemKind kind = contentKind();
     const LessonNames lesson = names(kind);
     try {
-        VoiceParts::loadLesson(*m_drillQuery, kind, lesson, m_speak->randomOrder()->isChecked());
+        VoiceParts::loadLesson(services().dialogs(), *m_drillQuery, kind, lesson,
+                               m_speak->randomOrder()->isChecked());
     } catch (const DbError &e) {
         showHint(QStringLiteral("无法读取课程「") + lesson.lesson + QStringLiteral("」：") + e.message(),
                  Dialogs::Icon::Error);

@@ -35,6 +35,7 @@ namespace vezi {
 DrillFrame::DrillFrame(Services &services, const Setup &setup, QWidget *parent)
     : ModuleFrame(services, parent)
     , m_setup(setup)
+    , m_grades(services.settings(), [this](const QString &message) { showHint(message, Dialogs::Icon::Warning); })
 {
     setObjectName(setup.frameName);
     m_drillQuery = new Query(Database::memory(), this);
@@ -72,7 +73,7 @@ AutoSpeakController *DrillFrame::makeAutoSpeak()
 {
     m_autoSpeak = new AutoSpeakController(m_setup.section, this);
     m_autoSpeak->running = [this] { return cycleRuns(); };
-    m_autoSpeak->moveToNext = [this] { return DrillParts::nextOrLoop(services(), *m_drillQuery, m_setup.section); };
+    m_autoSpeak->moveToNext = [this] { return DrillParts::nextOrLoop(services(), *m_drillQuery, m_setup.loopSpeak); };
     m_autoSpeak->fillCounts = [this](AutoSpeakCycle &cycle) { fillCycleCounts(cycle); };
     connect(m_autoSpeak, &AutoSpeakController::speak, this, &DrillFrame::speakCycleItem);
     connect(m_autoSpeak, &AutoSpeakController::ended, this, &DrillFrame::stopCycle);
@@ -117,7 +118,7 @@ void DrillFrame::speakNextItem()
 void DrillFrame::readLesson()
 {
     m_names = readLessonNames(settings(), m_setup.section, QString());
-    selectBook(m_setup.kind, m_names.book);
+    selectBook(services().dialogs(), m_setup.kind, m_names.book);
 }
 
 void DrillFrame::registerCycle()
@@ -214,7 +215,7 @@ void DrillFrame::answerJudged(TypedAnswerPage &page, bool right, const QString &
     const AnswerSession::Next next = page.session.judged(right, m_drillQuery->recordCount());
     page.mark->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     page.mark->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    DrillParts::playFeedback(services(), page.feedbackSection, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(services(), page.feedbackSound, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : std::as_const(page.revealed))
         l->show();
     if (right)

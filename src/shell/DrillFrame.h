@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/Setting.h"
 #include "data/LessonMenu.h"
 #include "data/WordDrillStore.h"
+#include "data/schedule/DrillGrades.h"
 #include "shell/AnswerSession.h"
 #include "shell/LessonClient.h"
 #include "shell/ModuleFrame.h"
@@ -47,6 +49,9 @@ public:
         // The code the module's speaking cycle is known by at the playback
         // hub; 0 when the module has no cycle.
         int hubCode = 0;
+        // Whether the speaking cycle starts again after the last item
+        // (the module's LoopSpeak entry).
+        BoolSetting loopSpeak{};
     };
 
     DrillFrame(Services &services, const Setup &setup, QWidget *parent = nullptr);
@@ -78,6 +83,9 @@ protected:
 
     const QString &section() const { return m_setup.section; }
     IniFile &settings() const;
+    // The drill's verdicts become reviews of the learner's schedule; a
+    // failure to save them is told once a run.
+    DrillGradeRecorder &grades() { return m_grades; }
 
     // Made while building: the lesson label ("SelLessonLabel", a click pops
     // up the lesson menu) and the load timer ("Timer1").  The hint timer
@@ -131,7 +139,7 @@ protected:
         QLabel *doneLabel = nullptr;    // "完成:n"
         QTimer *pauseTimer = nullptr;   // the pause before the next item
         QList<QLabel *> revealed;       // shown with the verdict
-        QString feedbackSection;        // its Sound_TS allows the ok/no sound
+        BoolSetting feedbackSound{};    // allows the ok/no sound (Sound_TS)
         QString lessonDoneQuestion;     // asked after the lesson's last item
         AnswerSession session;
     };
@@ -179,6 +187,7 @@ protected:
 private:
     Setup m_setup;
     Query *m_drillQuery = nullptr;
+    DrillGradeRecorder m_grades;
 };
 
 } // namespace vezi

@@ -37,9 +37,9 @@ void popUpLessonMenu(Services &services, ItemKind kind, bool hideHint)
         menu->popup(QCursor::pos());
 }
 
-void playFeedback(Services &services, const QString &settingsSection, const QString &file, int channel)
+void playFeedback(Services &services, const BoolSetting &soundOn, const QString &file, int channel)
 {
-    if (!services.settings().readBool(settingsSection, QStringLiteral("Sound_TS"), true))
+    if (!soundOn.read(services.settings()))
         return;
     const QString path = Paths::resolve(file);
     if (!QFile::exists(path))
@@ -74,13 +74,13 @@ void focusDisplay(Services &services, QWidget *fallback)
         fallback->setFocus();
 }
 
-bool nextOrLoop(Services &services, Query &drill, const QString &settingsSection)
+bool nextOrLoop(Services &services, Query &drill, const BoolSetting &loop)
 {
     if (!drill.isEmpty() && drill.recNo() < drill.recordCount()) {
         drill.next();
         return true;
     }
-    if (!services.settings().readBool(settingsSection, QStringLiteral("LoopSpeak"), false))
+    if (!loop.read(services.settings()))
         return false;
     drill.first();
     return true;

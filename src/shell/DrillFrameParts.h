@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Setting.h"
+
 #include "data/LessonMenu.h"
 #include "media/Channel.h"
 
@@ -31,9 +33,9 @@ void takeChosenLesson(LessonNames &names, QLabel *lessonLabel, const LessonChoic
 void popUpLessonMenu(Services &services, ItemKind kind, bool hideHint = true);
 
 // Plays a feedback sound ("ok.wav", "no.wav", …) of the program folder on
-// the effects channel, stopped first, when `settingsSection`/`Sound_TS`
-// (default true) allows it.  A missing file is skipped.
-void playFeedback(Services &services, const QString &settingsSection, const QString &file,
+// the effects channel, stopped first, when the module's `Sound_TS` entry
+// allows it.  A missing file is skipped.
+void playFeedback(Services &services, const BoolSetting &soundOn, const QString &file,
                   int channel = EffectsChannel);
 
 // Whether the full-screen window is up.
@@ -49,9 +51,9 @@ void mirrorToFullScreen(Services &services, const QLabel *lessonLabel, const QLa
 void focusDisplay(Services &services, QWidget *fallback);
 
 // The auto-speak cycle's move to the next item: the next row, or after the
-// last one the first again when the section's `LoopSpeak` is set.  False when
-// the lesson has ended and the cycle should stop.
-bool nextOrLoop(Services &services, Query &drill, const QString &settingsSection);
+// last one the first again when the module's `LoopSpeak` entry is set.
+// False when the lesson has ended and the cycle should stop.
+bool nextOrLoop(Services &services, Query &drill, const BoolSetting &loop);
 
 // The mode buttons' pictures of the word modules: 0 plain, 1 the current
 // mode, 2 done.

@@ -45,7 +45,7 @@ public:
 
 protected:
     // The program's usual message (caption "提示") through the services'
-    // dialogs; inside a frame it stands in for the free showHint().
+    // dialogs.
     void showHint(const QString &text, Dialogs::Icon icon = Dialogs::Icon::Information) const;
 
 private:

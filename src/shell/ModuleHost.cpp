@@ -3,6 +3,7 @@
 #include "ModuleFrame.h"
 #include "Services.h"
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -91,8 +92,7 @@ void ModuleHost::setPlaybackSpeed(int percent)
 
 void ModuleHost::loadPlaybackSpeed()
 {
-    setPlaybackSpeed(m_services.settings().readInteger(QStringLiteral("SystemSet"),
-                                                   QStringLiteral("Tempo"), 0));
+    setPlaybackSpeed(SystemSettings::PlaybackTempo.read(m_services.settings()));
 }
 
 void ModuleHost::endMenuBuild()

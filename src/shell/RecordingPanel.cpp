@@ -73,10 +73,11 @@ protected:
 };
 } // namespace
 
-RecordingPanel::RecordingPanel(SoundRecorder *recorder, const QString &recordButtonName,
+RecordingPanel::RecordingPanel(SoundRecorder *recorder, Dialogs &dialogs, const QString &recordButtonName,
                                const QString &listenButtonName, QWidget *parent)
     : QFrame(parent)
     , m_recorder(recorder)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("RecordingPanel"));
     m_devices = new NameComboBox(this);
@@ -174,9 +175,8 @@ void RecordingPanel::deviceChosen(int index)
     if (m_filling || index < 0 || !m_recorder)
         return;
     if (m_recorder->selectInputDevice(index) != 0) {
-        Dialogs::instance().message(QStringLiteral("提示"),
-                                    QStringLiteral("The selected device is not accessible"),
-                                    Dialogs::Icon::Error);
+        m_dialogs.message(QStringLiteral("提示"), QStringLiteral("The selected device is not accessible"),
+                          Dialogs::Icon::Error);
         const QSignalBlocker block(m_devices);
         m_devices->setCurrentIndex(m_deviceIndex);
         m_devices->setToolTip(m_devices->currentText());
@@ -216,7 +216,7 @@ void RecordingPanel::toggleRecording()
         m_recorder->setRecordingFormat();
         const int rc = m_recorder->startRecording(m_deviceIndex, std::max(0, m_channels->currentIndex()));
         if (rc != 0) {
-            showHint(QStringLiteral("无法开始录音，请检查录音设备。"), Dialogs::Icon::Error);
+            showHint(m_dialogs, QStringLiteral("无法开始录音，请检查录音设备。"), Dialogs::Icon::Error);
             return;
         }
         m_record->setText(stopCaption());

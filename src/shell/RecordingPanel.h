@@ -10,6 +10,7 @@ class QSlider;
 
 namespace vezi {
 
+class Dialogs;
 class SoundRecorder;
 class SpectrumView;
 
@@ -25,7 +26,8 @@ class RecordingPanel : public QFrame
 {
     Q_OBJECT
 public:
-    RecordingPanel(SoundRecorder *recorder, const QString &recordButtonName,
+    // dialogs: where a device that cannot record is reported.
+    RecordingPanel(SoundRecorder *recorder, Dialogs &dialogs, const QString &recordButtonName,
                    const QString &listenButtonName, QWidget *parent = nullptr);
 
     static QString recordCaption() { return QStringLiteral("录 音"); }
@@ -71,6 +73,7 @@ private:
     void channelChosen(int index);
 
     SoundRecorder *m_recorder;
+    Dialogs &m_dialogs;
     QComboBox *m_devices;
     QComboBox *m_channels;
     QSlider *m_volume;

@@ -14,7 +14,7 @@ IniFile &Services::settings() const
 
 Dialogs &Services::dialogs() const
 {
-    return m_dialogs ? *m_dialogs : Dialogs::instance();
+    return *m_dialogs;
 }
 
 QWidget *Services::workArea(QWidget *fallback) const

@@ -73,8 +73,7 @@ class Services
 public:
     virtual ~Services() = default;
 
-    // The settings file and the dialogs (the ones the program installed
-    // unless a derived class gives its own).
+    // The settings file and the dialogs the derived class was given.
     IniFile &settings() const;
     Dialogs &dialogs() const;
     SoundPlay &player() const { return *m_player; }

@@ -3,6 +3,7 @@
 #include "ModuleHost.h"
 #include "Services.h"
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 
 #include "shell/NamedWidgets.h"
 #include <QCheckBox>
@@ -51,7 +52,7 @@ SpeakSettingsPanel::SpeakSettingsPanel(Services &services, Options options, QWid
             if (loading())
                 return;
             m_services.host().setPlaybackSpeed(v);
-            m_services.settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+            SystemSettings::SpeechSpeed.write(m_services.settings(), v);
         });
     }
 
@@ -68,9 +69,9 @@ SpeakSettingsPanel::SpeakSettingsPanel(Services &services, Options options, QWid
         grid->addWidget(new QLabel(QStringLiteral("朗读间隔时间:"), this), 2, 0);
         grid->addWidget(m_interval, 2, 1);
         body->addLayout(grid);
-        connect(m_koreanCount, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("QwSpeakCiShu"), v); });
-        connect(m_chineseCount, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("ChiSpeakCiShu"), v); });
-        connect(m_interval, &QSpinBox::valueChanged, this, [this](int v) { writeInteger(QStringLiteral("JGTime"), v); });
+        connect(m_koreanCount, &QSpinBox::valueChanged, this, [this](int v) { write(m_options.counts.korean, v); });
+        connect(m_chineseCount, &QSpinBox::valueChanged, this, [this](int v) { write(m_options.counts.chinese, v); });
+        connect(m_interval, &QSpinBox::valueChanged, this, [this](int v) { write(m_options.counts.interval, v); });
     }
 
     if (parts & Checks) {
@@ -92,27 +93,29 @@ SpeakSettingsPanel::SpeakSettingsPanel(Services &services, Options options, QWid
             body->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
             layout->addLayout(body);
         }
-        connect(m_speakChinese, &QCheckBox::toggled, this, [this](bool on) { writeBool(QStringLiteral("SpeakChinese"), on); });
-        connect(m_thirdCheck, &QCheckBox::toggled, this, [this](bool on) { writeBool(m_options.thirdCheckKey, on); });
+        connect(m_speakChinese, &QCheckBox::toggled, this, [this](bool on) { write(m_options.checks.speakChinese, on); });
+        connect(m_thirdCheck, &QCheckBox::toggled, this, [this](bool on) { write(m_options.checks.third, on); });
         connect(m_randomOrder, &QCheckBox::toggled, this, [this](bool on) {
             if (loading())
                 return;
-            writeBool(QStringLiteral("RandomOrder"), on);
+            write(m_options.checks.randomOrder, on);
             emit randomOrderChanged(on);
         });
     }
 }
 
-void SpeakSettingsPanel::writeInteger(const QString &key, int value)
+// A row not given yet (the panel shown before its module named its rows)
+// writes nothing.
+void SpeakSettingsPanel::write(const IntSetting &row, int value)
 {
-    if (!loading())
-        m_services.settings().writeInteger(m_options.section, key, value);
+    if (!loading() && row.key)
+        row.write(m_services.settings(), value);
 }
 
-void SpeakSettingsPanel::writeBool(const QString &key, bool value)
+void SpeakSettingsPanel::write(const BoolSetting &row, bool value)
 {
-    if (!loading())
-        m_services.settings().writeBool(m_options.section, key, value);
+    if (!loading() && row.key)
+        row.write(m_services.settings(), value);
 }
 
 void SpeakSettingsPanel::showKoreanCaption()
@@ -121,26 +124,26 @@ void SpeakSettingsPanel::showKoreanCaption()
         KoreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
 }
 
-void SpeakSettingsPanel::showCounts(int koreanDefault, int chineseDefault, int intervalDefault)
+void SpeakSettingsPanel::showCounts(const CountRows &rows)
 {
+    m_options.counts = rows;
     if (!(m_options.parts & Counts))
         return;
     const IniFile &ini = m_services.settings();
-    const QString &s = m_options.section;
-    m_koreanCount->setValue(ini.readInteger(s, QStringLiteral("QwSpeakCiShu"), koreanDefault));
-    m_chineseCount->setValue(ini.readInteger(s, QStringLiteral("ChiSpeakCiShu"), chineseDefault));
-    m_interval->setValue(ini.readInteger(s, QStringLiteral("JGTime"), intervalDefault));
+    m_koreanCount->setValue(rows.korean.read(ini));
+    m_chineseCount->setValue(rows.chinese.read(ini));
+    m_interval->setValue(rows.interval.read(ini));
 }
 
-void SpeakSettingsPanel::showChecks(bool speakChineseDefault, bool randomOrderDefault, bool thirdDefault)
+void SpeakSettingsPanel::showChecks(const CheckRows &rows)
 {
+    m_options.checks = rows;
     if (!(m_options.parts & Checks))
         return;
     const IniFile &ini = m_services.settings();
-    const QString &s = m_options.section;
-    m_speakChinese->setChecked(ini.readBool(s, QStringLiteral("SpeakChinese"), speakChineseDefault));
-    m_randomOrder->setChecked(ini.readBool(s, QStringLiteral("RandomOrder"), randomOrderDefault));
-    m_thirdCheck->setChecked(ini.readBool(s, m_options.thirdCheckKey, thirdDefault));
+    m_speakChinese->setChecked(rows.speakChinese.read(ini));
+    m_randomOrder->setChecked(rows.randomOrder.read(ini));
+    m_thirdCheck->setChecked(rows.third.read(ini));
 }
 
 void SpeakSettingsPanel::showSpeed()

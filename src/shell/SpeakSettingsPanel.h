@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Setting.h"
+
 #include <QFlags>
 #include <QString>
 #include <QWidget>
@@ -39,13 +41,29 @@ public:
     };
     Q_DECLARE_FLAGS(Parts, Part)
 
+    // The entries the counts and the check boxes show and write: a module
+    // names its own rows (the same key has other defaults in another module,
+    // or in another page of the same module).
+    struct CountRows
+    {
+        IntSetting korean;   // QwSpeakCiShu
+        IntSetting chinese;  // ChiSpeakCiShu
+        IntSetting interval; // JGTime
+    };
+    struct CheckRows
+    {
+        BoolSetting speakChinese; // SpeakChinese
+        BoolSetting randomOrder;  // RandomOrder
+        BoolSetting third;        // Mute, OutLrc, …
+    };
+
     struct Options
     {
-        QString section;                  // the keys' settings section
+        CountRows counts{};
+        CheckRows checks{};
         Parts parts = AllParts;
         int maxInterval = 9;              // upper bound of the interval box
         QString thirdCheckCaption = QStringLiteral("关闭声音");
-        QString thirdCheckKey = QStringLiteral("Mute");
         std::function<bool()> loading;    // true: the controls write nothing
         // The check boxes in a column to the right of the counts instead of
         // below them (for pages that are short of height).
@@ -55,8 +73,6 @@ public:
     // services: the settings file the controls write and the host whose
     // shared playback speed the slider sets.
     SpeakSettingsPanel(Services &services, Options options, QWidget *parent = nullptr);
-
-    QString section() const { return m_options.section; }
 
     // The controls (nullptr for a part the panel does not show).
     QSlider *speed() const { return m_speedSlider; }
@@ -71,11 +87,11 @@ public:
     // "韩语发音次数:" on the Korean count's label (the modules set it as they
     // open; until then it reads "外语发音次数:").
     void showKoreanCaption();
-    // Reads QwSpeakCiShu, ChiSpeakCiShu and JGTime with the given defaults
-    // into the spin boxes (values outside a box's range are clamped).
-    void showCounts(int koreanDefault, int chineseDefault, int intervalDefault);
-    // Reads SpeakChinese, RandomOrder and the third check's key.
-    void showChecks(bool speakChineseDefault, bool randomOrderDefault, bool thirdDefault);
+    // Reads the counts into the spin boxes (values outside a box's range are
+    // clamped); from now on the boxes write these rows.
+    void showCounts(const CountRows &rows);
+    // Reads the three check boxes; from now on they write these rows.
+    void showChecks(const CheckRows &rows);
     // Puts the slider at the shared playback speed.
     void showSpeed();
     void setCountsEnabled(bool on);
@@ -86,8 +102,8 @@ signals:
 
 private:
     bool loading() const { return m_options.loading && m_options.loading(); }
-    void writeInteger(const QString &key, int value);
-    void writeBool(const QString &key, bool value);
+    void write(const IntSetting &row, int value);
+    void write(const BoolSetting &row, bool value);
 
     Services &m_services;
     Options m_options;

@@ -94,34 +94,34 @@ std::optional<QString> WidgetDialogs::input(const QString &title, const QString 
 
 QString WidgetDialogs::openFile(const QString &title, const QString &dir, const QString &filter)
 {
-    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(dir), filter);
+    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(m_settings, dir), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QString chosen = runFileDialog(dialog);
-    DialogFolders::remember(chosen);
+    DialogFolders::remember(m_settings, chosen);
     return chosen;
 }
 
 QString WidgetDialogs::saveFile(const QString &title, const QString &dir, const QString &filter)
 {
-    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(dir), filter);
+    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(m_settings, dir), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The caller asks about an existing file in its own words (and may write
     // beside it instead), so the dialog does not ask as well.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     const QString chosen = runFileDialog(dialog);
-    DialogFolders::remember(chosen);
+    DialogFolders::remember(m_settings, chosen);
     return chosen;
 }
 
 QString WidgetDialogs::chooseFolder(const QString &title, const QString &dir)
 {
-    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(dir));
+    QFileDialog dialog(parentWidget(), title, DialogFolders::startFolder(m_settings, dir));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     const QString chosen = runFileDialog(dialog);
-    DialogFolders::remember(chosen, true);
+    DialogFolders::remember(m_settings, chosen, true);
     return chosen;
 }
 

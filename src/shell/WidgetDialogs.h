@@ -6,10 +6,14 @@ class QWidget;
 
 namespace vezi {
 
-// The program's dialogs as Qt message boxes and file dialogs.
+// The program's dialogs as Qt message boxes and file dialogs.  The file and
+// folder dialogs open where the learner was last (SystemSet/LastFolder of
+// settings) and remember the folder chosen.
 class WidgetDialogs final : public Dialogs
 {
 public:
+    explicit WidgetDialogs(IniFile &settings) : m_settings(settings) {}
+
     void message(const QString &title, const QString &text, Icon icon) override;
     bool question(const QString &title, const QString &text) override;
     bool confirm(const QString &title, const QString &text) override;
@@ -21,6 +25,8 @@ public:
 
 private:
     static QWidget *parentWidget();
+
+    IniFile &m_settings;
 };
 
 } // namespace vezi

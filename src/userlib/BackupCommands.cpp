@@ -3,6 +3,7 @@
 #include "data/library/LibraryBackup.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
 #include "data/db/Database.h"
@@ -48,7 +49,7 @@ void backupUserLibrary(Dialogs &dialogs, IniFile &settings)
     QString target = chosen;
     if (QFileInfo::exists(chosen) && !dialogs.question(kTitle, QStringLiteral("备份文件已经存在，是否进行覆盖？")))
         target = LibraryBackup::freeName(chosen); // keep the old file, write beside it
-    settings.writeString(QStringLiteral("SystemSet"), QStringLiteral("BackupPath"), folder);
+    SystemSettings::BackupFolder.write(settings, folder);
     try {
         LibraryBackup::backup(*user, target);
     } catch (const DbError &e) {

@@ -24,6 +24,7 @@
 #include "shell/Fonts.h"
 #include "shell/LessonLoadTimer.h"
 #include "shell/LessonPopupMenu.h"
+#include "WordSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +46,8 @@ namespace {
 
 using namespace widgets;
 
+namespace Rows = MiniWordSettings;
+
 const QString kSection = QStringLiteral("MiniWord");
 const QString kLessonMenuCaption = QStringLiteral("选择课程");
 constexpr int kLessonMenuPosition = 3;
@@ -53,7 +56,7 @@ constexpr int kLessonMenuPosition = 3;
 // cycle uses, so the menu shows and changes the pause actually waited.
 int pauseSeconds(const IniFile &settings)
 {
-    return settings.readInteger(kSection, QStringLiteral("JGTime"), 2);
+    return Rows::Interval.read(settings);
 }
 
 QAction *action(QMenu *menu, const char *name, const QString &caption, bool checkable = false)
@@ -266,7 +269,7 @@ void MiniWordWindow::formShow()
     m_services.hub().registerCycle(ModuleCode::MiniWord, &cycle);
 
     m_names = readLessonNames(m_services.settings(), kSection, QString());
-    selectBook(ItemKind::Word, m_names.book);
+    selectBook(m_services.dialogs(), ItemKind::Word, m_names.book);
     startMenuBuild();
     readState();
 
@@ -308,7 +311,7 @@ void MiniWordWindow::formClose()
     if (LessonClient *client = activeClient(host); client && client->lessonSlot(ItemKind::Word)) {
         const QString book = client->currentLesson(ItemKind::Word).book;
         if (!book.isEmpty() && book != m_names.book)
-            selectBook(ItemKind::Word, book);
+            selectBook(m_services.dialogs(), ItemKind::Word, book);
     }
 
     if (QWidget *area = m_services.workArea())
@@ -336,17 +339,17 @@ void MiniWordWindow::readState()
 {
     m_names = readLessonNames(m_services.settings(), kSection, QString());
     m_autoSpeak->refillCounts();
-    m_speakChinese = m_services.settings().readBool(kSection, QStringLiteral("SpeakChinese"), true);
-    m_randomOrder = m_services.settings().readBool(kSection, QStringLiteral("RandomOrder"), true);
-    m_mute = m_services.settings().readBool(kSection, QStringLiteral("Mute"), false);
+    m_speakChinese = Rows::SpeakChinese.read(m_services.settings());
+    m_randomOrder = Rows::RandomOrder.read(m_services.settings());
+    m_mute = Rows::Mute.read(m_services.settings());
 }
 
 void MiniWordWindow::fillCycleCounts(AutoSpeakCycle &cycle) const
 {
     // A count below 1 would never reach the end of its word.
     const IniFile &settings = m_services.settings();
-    cycle.koreanCount = std::max(1, settings.readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1));
-    cycle.chineseCount = std::max(1, settings.readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1));
+    cycle.koreanCount = std::max(1, Rows::KoreanCount.read(settings));
+    cycle.chineseCount = std::max(1, Rows::ChineseCount.read(settings));
 }
 
 void MiniWordWindow::showCurrent()
@@ -390,7 +393,8 @@ void MiniWordWindow::loadLesson()
     } catch (const std::exception &e) {
         setAutoPlay(false);
         clearLabels();
-        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
+        showHint(m_services.dialogs(),
+                 QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
                  Dialogs::Icon::Error);
         return;
     }
@@ -468,7 +472,7 @@ void MiniWordWindow::refreshMenu()
     m_randomOrderAction->setChecked(m_randomOrder);
     m_speakChineseAction->setChecked(m_speakChinese);
     m_muteAction->setChecked(m_mute);
-    const int count = m_services.settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    const int count = Rows::KoreanCount.read(m_services.settings());
     const int interval = pauseSeconds(m_services.settings());
     m_repeatCountAction->setText(QStringLiteral("发音次数[") + QString::number(count) + QStringLiteral("]"));
     m_intervalAction->setText(QStringLiteral("间隔时间[") + QString::number(interval) + QStringLiteral("]"));
@@ -497,7 +501,7 @@ void MiniWordWindow::randomOrderClicked()
     const bool on = m_randomOrderAction->isChecked();
     stopClicked();
     m_randomOrder = on;
-    m_services.settings().writeBool(kSection, QStringLiteral("RandomOrder"), on);
+    Rows::RandomOrder.write(m_services.settings(), on);
     readState();
     clearLabels();
 }
@@ -505,7 +509,7 @@ void MiniWordWindow::randomOrderClicked()
 void MiniWordWindow::speakChineseClicked()
 {
     m_speakChinese = m_speakChineseAction->isChecked();
-    m_services.settings().writeBool(kSection, QStringLiteral("SpeakChinese"), m_speakChinese);
+    Rows::SpeakChinese.write(m_services.settings(), m_speakChinese);
 }
 
 void MiniWordWindow::muteClicked()
@@ -515,23 +519,23 @@ void MiniWordWindow::muteClicked()
 
 void MiniWordWindow::moreRepeatsClicked()
 {
-    const int count = m_services.settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
-    m_services.settings().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), std::max(1, count + 1));
+    const int count = Rows::KoreanCount.read(m_services.settings());
+    Rows::KoreanCount.write(m_services.settings(), std::max(1, count + 1));
     refreshMenu();
 }
 
 void MiniWordWindow::fewerRepeatsClicked()
 {
-    const int count = m_services.settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1);
+    const int count = Rows::KoreanCount.read(m_services.settings());
     if (count >= 2)
-        m_services.settings().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), count - 1);
+        Rows::KoreanCount.write(m_services.settings(), count - 1);
     refreshMenu();
 }
 
 void MiniWordWindow::longerIntervalClicked()
 {
     const int interval = pauseSeconds(m_services.settings());
-    m_services.settings().writeInteger(kSection, QStringLiteral("JGTime"), std::max(1, interval + 1));
+    Rows::Interval.write(m_services.settings(), std::max(1, interval + 1));
     refreshMenu();
 }
 
@@ -539,7 +543,7 @@ void MiniWordWindow::shorterIntervalClicked()
 {
     const int interval = pauseSeconds(m_services.settings());
     if (interval >= 2)
-        m_services.settings().writeInteger(kSection, QStringLiteral("JGTime"), interval - 1);
+        Rows::Interval.write(m_services.settings(), interval - 1);
     refreshMenu();
 }
 
@@ -562,7 +566,7 @@ void MiniWordWindow::attachLessonMenu(const std::shared_ptr<const LessonMenuTree
         return;
     }
     if (!tree->error.isEmpty())
-        showHint(tree->error, Dialogs::Icon::Error);
+        showHint(m_services.dialogs(), tree->error, Dialogs::Icon::Error);
     m_lessonMenu->setTree(tree, m_names);
     if (!m_shown)
         return;
@@ -580,7 +584,7 @@ void MiniWordWindow::chooseLesson(const LessonChoice &choice)
     if (choice.lessonName.isEmpty())
         return;
     m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    selectBook(ItemKind::Word, choice.bookName);
+    selectBook(m_services.dialogs(), ItemKind::Word, choice.bookName);
     writeLessonKeys(m_services.settings(), kSection, QString(), choice);
     // The lesson in hand stops at once; the new one starts from its first word.
     m_autoSpeak->halt();

@@ -26,6 +26,7 @@
 #include "shell/SpeakSettingsPanel.h"
 #include "shell/Skin.h"
 #include "shell/SpectrumView.h"
+#include "WordSettings.h"
 
 #include <QCheckBox>
 #include <QIcon>
@@ -57,8 +58,17 @@ namespace vezi {
 namespace {
 
 using namespace widgets;
+namespace Rows = WordMemorisationSettings;
 
 const QString kSection = QStringLiteral("WordSteno");
+// The speaking controls: the counts as the module opens and as the browse
+// page shows them; the check boxes.
+constexpr SpeakSettingsPanel::CountRows kOpeningCounts{Rows::OpeningKoreanCount, Rows::OpeningChineseCount,
+                                                      Rows::OpeningInterval};
+constexpr SpeakSettingsPanel::CountRows kBrowseCounts{Rows::BrowseKoreanCount, Rows::BrowseChineseCount,
+                                                     Rows::BrowseInterval};
+
+constexpr SpeakSettingsPanel::CheckRows kChecks{Rows::SpeakChinese, Rows::RandomOrder, Rows::Mute};
 // The sub-modes of the word-by-word and the spelling page.
 const QStringList kSubModeCaptions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
 const QString kAskRemember = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
@@ -91,7 +101,9 @@ QWidget *panelOf(QWidget *page, std::initializer_list<QWidget *> widgets, QLayou
 } // namespace
 
 WordMemorisationFrame::WordMemorisationFrame(Services &services, QWidget *parent)
-    : DrillFrame(services, {QStringLiteral("WordFrame01"), kSection, ItemKind::Word, ModuleCode::WordFrame01}, parent)
+    : DrillFrame(services,
+                 {QStringLiteral("WordFrame01"), kSection, ItemKind::Word, ModuleCode::WordFrame01, Rows::LoopSpeak},
+                 parent)
 {
     m_hintSkipsFullScreen = true;
     m_tick = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -127,7 +139,8 @@ void WordMemorisationFrame::buildUi()
         ++mode;
     }
     SpeakSettingsPanel::Options speakOptions;
-    speakOptions.section = kSection;
+    speakOptions.counts = kOpeningCounts;
+    speakOptions.checks = kChecks;
     speakOptions.loading = [this] { return m_loading; };
     m_speak = new SpeakSettingsPanel(services(), speakOptions, m_settingsPanel);
     side->addWidget(m_speak);
@@ -242,8 +255,8 @@ QWidget *WordMemorisationFrame::buildFollowPage()
                        static_cast<QWidget *>(m_markFollowedButton), static_cast<QWidget *>(m_followSpeakButton)})
         buttons->addWidget(w);
     rest->addLayout(buttons);
-    m_recording = new RecordingPanel(&services().recorder(),
-                                     QStringLiteral("sSpeedButton13"), QStringLiteral("sSpeedButton14"), page);
+    m_recording = new RecordingPanel(&services().recorder(), services().dialogs(), QStringLiteral("sSpeedButton13"),
+                                     QStringLiteral("sSpeedButton14"), page);
     // The score of the last recording sits beside the recording controls.
     auto *recordRow = new QHBoxLayout;
     recordRow->addWidget(m_recording, 1);
@@ -344,7 +357,7 @@ QWidget *WordMemorisationFrame::buildSpellPage()
     buildTypedAnswer(m_typed, page, rest, QStringLiteral("PX"), [this] { judgeAnswer(); }, [this] { playCurrent(0); });
     m_typed.edit->setFont(Fonts::koreanFont(16));
     m_typed.revealed = {m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel};
-    m_typed.feedbackSection = QStringLiteral("SystemSet");
+    m_typed.feedbackSound = Rows::FeedbackSound;
     m_typed.lessonDoneQuestion =
         QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
     layout->addLayout(rest, kRestShare);
@@ -362,15 +375,15 @@ void WordMemorisationFrame::start()
     registerCycle();
     readLesson();
 
-    m_speak->showCounts(1, 1, 2);
+    m_speak->showCounts(kOpeningCounts);
     m_speak->showSpeed();
     m_speak->speakChinese()->setEnabled(true);
     // A first start speaks: "关闭声音" starts unticked until the learner ticks it.
-    m_speak->showChecks(true, true, false);
+    m_speak->showChecks(kChecks);
     m_lessonLabel->setText(m_names.lesson);
 
-    const int finish = settings().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
-    const int wz = settings().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+    const int finish = Rows::FinishProgress.read(settings());
+    const int wz = Rows::UnfinishedMode.read(settings());
     if (finish == 0) {
         openMode(Browse);
     } else if (finish == 1) {
@@ -433,7 +446,7 @@ void WordMemorisationFrame::openMode(int mode)
     showModePictures();
 
     if (mode == Browse) {
-        m_speak->showCounts(3, 0, 1);
+        m_speak->showCounts(kBrowseCounts);
         m_speak->setCountsEnabled(true);
         m_speak->randomOrder()->setEnabled(true);
         m_speak->thirdCheck()->setEnabled(true);
@@ -443,11 +456,11 @@ void WordMemorisationFrame::openMode(int mode)
             const QSignalBlocker chinese(m_speak->speakChinese());
             const QSignalBlocker mute(m_speak->thirdCheck());
             m_speak->speakChinese()->setEnabled(true);
-            m_speak->speakChinese()->setChecked(settings().readBool(kSection, QStringLiteral("SpeakChinese"), true));
-            m_speak->thirdCheck()->setChecked(settings().readBool(kSection, QStringLiteral("Mute"), false));
+            m_speak->speakChinese()->setChecked(Rows::SpeakChinese.read(settings()));
+            m_speak->thirdCheck()->setChecked(Rows::Mute.read(settings()));
         }
         m_currentModeLabel->setText(kModeCaptions[0]);
-        settings().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+        Rows::UnfinishedMode.write(settings(), 1);
         m_wordGrid->setDataset(drill(), {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
                               {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
     } else {
@@ -470,11 +483,11 @@ void WordMemorisationFrame::openMode(int mode)
         m_wordGrid->setDataset(nullptr, {}, {});
         if (mode == WordByWord) {
             setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
-            const int sub = settings().readInteger(kSection, QStringLiteral("ZC_Learn_Mode"), 1);
+            const int sub = Rows::WordByWordSubMode.read(settings());
             if (sub >= 1 && sub <= 3)
                 m_judgeSubModeButtons[sub - 1]->setChecked(true);
         } else if (mode == Spelling) {
-            const int sub = settings().readInteger(kSection, QStringLiteral("PX_Learn_Mode"), 1);
+            const int sub = Rows::SpellingSubMode.read(settings());
             if (sub >= 1 && sub <= 3)
                 m_spellSubModeButtons[sub - 1]->setChecked(true);
         }
@@ -497,9 +510,9 @@ void WordMemorisationFrame::loadLesson()
     MainDatabases *dbs = services().databases();
     try {
         if (dbs && currentMode() != Browse) {
-            restoredRow = settings().readInteger(kSection, QStringLiteral("RecordWZ"), 0);
+            restoredRow = Rows::UnfinishedRow.read(settings());
             const auto r = WordDrill::resumeCheck(WordDrill::Module::FirstMemory, currentMode(), *drill(),
-                                                  settings(), *dbs->unfinishedDatabase);
+                                                  settings(), *dbs->unfinishedDatabase, services().dialogs());
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
                 m_total = r.total;
@@ -522,7 +535,7 @@ void WordMemorisationFrame::loadLesson()
                  Dialogs::Icon::Error);
         return;
     }
-    m_grades.begin(currentMode() == Spelling ? DrillGrades::Drill::Spelling : DrillGrades::Drill::WordJudging,
+    grades().begin(currentMode() == Spelling ? DrillGrades::Drill::Spelling : DrillGrades::Drill::WordJudging,
                    ItemKind::Word, m_names.book, m_names.lesson);
     drill()->first();
     if (restored && currentMode() == FollowRead && restoredRow > 1) {
@@ -654,7 +667,7 @@ void WordMemorisationFrame::showFollowWord()
     m_followRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
     m_followMeaningLabel->setText(WordDrill::meaningText(q));
     m_followedMark->setVisible(q.text(QStringLiteral("GD_Flag")) == QStringLiteral("1"));
-    if (settings().readBool(kSection, QStringLiteral("GD_YX_WX_Disp"), true)) {
+    if (Rows::ShowNeighbours.read(settings())) {
         if (row >= 2 && row - 2 < m_neighbours.size())
             m_previousWordLabel->setText(m_neighbours[row - 2]);
         if (row < m_neighbours.size())
@@ -774,8 +787,8 @@ void WordMemorisationFrame::playClicked()
 
 void WordMemorisationFrame::fillCycleCounts(AutoSpeakCycle &cycle) const
 {
-    cycle.koreanCount = settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 1, 0, 99);
-    cycle.chineseCount = settings().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1, 0, 99);
+    cycle.koreanCount = Rows::CycleKoreanCount.read(settings());
+    cycle.chineseCount = Rows::CycleChineseCount.read(settings());
 }
 
 void WordMemorisationFrame::stopClicked()
@@ -912,7 +925,7 @@ void WordMemorisationFrame::wrongClicked()
 void WordMemorisationFrame::gradeCurrent(bool right)
 {
     if (hasWord())
-        m_grades.judged(drill()->text(QStringLiteral("DanCi")), WordDrill::meaningText(*drill()), right);
+        grades().judged(drill()->text(QStringLiteral("DanCi")), WordDrill::meaningText(*drill()), right);
 }
 
 void WordMemorisationFrame::nextJudgeClicked()

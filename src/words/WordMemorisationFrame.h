@@ -2,7 +2,6 @@
 
 #include "shell/DrillFrame.h"
 #include "media/AutoSpeakCycle.h"
-#include "data/schedule/DrillGrades.h"
 
 #include <QStringList>
 #include <functional>
@@ -183,7 +182,6 @@ private:
     bool m_requeuing = false;
     bool m_started = false;
     bool m_cycling = false; // "播 放" pressed and not stopped since
-    DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     qint64 m_countdownStart = 0;
     QStringList m_neighbours;
 };

@@ -8,6 +8,7 @@
 #include "shell/Services.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
 #include "shell/NamedWidgets.h"
@@ -15,6 +16,7 @@
 #include "shell/Fonts.h"
 #include "shell/LessonLoadTimer.h"
 #include "shell/DrillFrameParts.h"
+#include "WordSettings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,6 +42,7 @@ namespace vezi {
 namespace {
 
 using namespace widgets;
+namespace Rows = WordReviewSettings;
 
 const QString kSection = QStringLiteral("WordReview");
 const QString kRecallPrompt = QStringLiteral(" 提示:听发音回想单词，点击单词位置查看。");
@@ -121,14 +124,14 @@ void WordReviewFrame::buildUi()
     connect(m_randomOrderCheck, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
-        settings().writeBool(kSection, QStringLiteral("RandomOrder"), on);
+        Rows::RandomOrder.write(settings(), on);
         m_lessonLoadTimer->start();
     });
     connect(m_speedSlider, &QSlider::valueChanged, this, [this](int v) {
         if (m_loading)
             return;
         this->services().host().setPlaybackSpeed(v);
-        settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("QwTTSSpeed_A"), v);
+        SystemSettings::SpeechSpeed.write(settings(), v);
     });
 
     m_modePages = named(new QTabWidget(this), QStringLiteral("sPageControl1"));
@@ -314,7 +317,7 @@ QWidget *WordReviewFrame::buildDictationPage()
         true);
     m_typed.mark->setFixedWidth(32);
     m_typed.revealed = {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel};
-    m_typed.feedbackSection = QStringLiteral("System");
+    m_typed.feedbackSound = Rows::FeedbackSound;
     m_typed.lessonDoneQuestion =
         QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
     return page;
@@ -332,17 +335,17 @@ void WordReviewFrame::start()
     readLesson();
 
     m_speedSlider->setValue(services().host().playbackSpeed());
-    m_koreanRepeatSpin->setValue(settings().readInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3));
-    m_chineseRepeatSpin->setValue(settings().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0));
-    m_intervalSpin->setValue(settings().readInteger(kSection, QStringLiteral("JGTime"), 1));
+    m_koreanRepeatSpin->setValue(Rows::KoreanCount.read(settings()));
+    m_chineseRepeatSpin->setValue(Rows::ChineseCount.read(settings()));
+    m_intervalSpin->setValue(Rows::Interval.read(settings()));
     m_speakChineseCheck->setChecked(false);
     m_speakChineseCheck->setEnabled(false);
-    m_randomOrderCheck->setChecked(settings().readBool(kSection, QStringLiteral("RandomOrder"), true));
-    m_muteCheck->setChecked(settings().readBool(kSection, QStringLiteral("Mute"), false));
+    m_randomOrderCheck->setChecked(Rows::RandomOrder.read(settings()));
+    m_muteCheck->setChecked(Rows::Mute.read(settings()));
     m_lessonLabel->setText(m_names.lesson);
 
-    const int finish = settings().readInteger(kSection, QStringLiteral("FinishProgress"), 0);
-    const int wz = settings().readInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+    const int finish = Rows::FinishProgress.read(settings());
+    const int wz = Rows::UnfinishedMode.read(settings());
     if (finish == 0) {
         openMode(Recall);
     } else if (finish == 1) {
@@ -422,7 +425,7 @@ void WordReviewFrame::openMode(int mode)
             w->setEnabled(false);
         m_recallPromptLabel->setText(kRecallPrompt);
         m_recallButtonPages->setCurrentIndex(0);
-        settings().writeInteger(kSection, QStringLiteral("UnfinishedWZ"), 1);
+        Rows::UnfinishedMode.write(settings(), 1);
     } else {
         for (QSpinBox *s : {m_koreanRepeatSpin, m_chineseRepeatSpin}) {
             s->setValue(1);
@@ -434,7 +437,7 @@ void WordReviewFrame::openMode(int mode)
             // "音标词意" stays choosable: greyed out, it could never be
             // chosen again once the learner had left it.
             m_dictationModeRadios[0]->setEnabled(true);
-            const int sub = settings().readInteger(kSection, QStringLiteral("TXie_Learn_Mode"), 1);
+            const int sub = Rows::DictationSubMode.read(settings());
             if (sub >= 1 && sub <= 3)
                 m_dictationModeRadios[size_t(sub - 1)]->setChecked(true);
         }
@@ -482,7 +485,7 @@ void WordReviewFrame::loadLesson()
     try {
         if (dbs) {
             const auto r = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *drill(), settings(),
-                                                  *dbs->unfinishedDatabase);
+                                                  *dbs->unfinishedDatabase, services().dialogs());
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
                 m_total = r.total;
@@ -516,7 +519,7 @@ void WordReviewFrame::loadLesson()
     const auto gradedDrill = currentMode() == Recall      ? DrillGrades::Drill::Recall
                              : currentMode() == Listening ? DrillGrades::Drill::ListeningChoice
                                                           : DrillGrades::Drill::Dictation;
-    m_grades.begin(gradedDrill, ItemKind::Word, m_names.book, m_names.lesson);
+    grades().begin(gradedDrill, ItemKind::Word, m_names.book, m_names.lesson);
     drill()->first();
     presentCurrentPage();
     m_loading = false;
@@ -649,7 +652,7 @@ void WordReviewFrame::gradeCurrent(bool right)
 {
     const Query &q = *drill();
     if (q.isActive() && !q.isEmpty())
-        m_grades.judged(q.text(QStringLiteral("DanCi")), WordDrill::meaningText(q), right);
+        grades().judged(q.text(QStringLiteral("DanCi")), WordDrill::meaningText(q), right);
 }
 
 void WordReviewFrame::nextClicked()
@@ -755,7 +758,8 @@ void WordReviewFrame::answerOption(int option)
     setPicture(m_optionPictures[size_t(option)], right);
     m_answerOpen = false;
     ReviewDrill::answered(m_remaining, right);
-    DrillParts::playFeedback(services(), QStringLiteral("System"), right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
+    DrillParts::playFeedback(services(), Rows::FeedbackSound,
+                             right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     const int done = int(m_full.size() - m_remaining.size());
     m_listeningDoneLabel->setText(kDone + QString::number(done));
     if (done == m_full.size()) {

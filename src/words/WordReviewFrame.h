@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ReviewDrill.h"
-#include "data/schedule/DrillGrades.h"
 #include "shell/DrillFrame.h"
 
 #include <QRandomGenerator>
@@ -167,7 +166,6 @@ private:
 
     int m_total = 0;
     int m_reveal = 0;
-    DrillGradeRecorder m_grades; // verdicts become reviews of the schedule
     int m_rightCount = 0;
     int m_wrongCount = 0;
     bool m_answerOpen = false;

@@ -46,7 +46,7 @@ private slots:
 void TestAboutForm::splashClosesItselfWithOk()
 {
     test::TestHome home;
-    AboutWindow about;
+    AboutWindow about(IniFile::shared());
     QCOMPARE(about.splashInterval(), 4000);
     QCOMPARE(about.size(), QSize(389, 240));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);

@@ -96,19 +96,19 @@ private slots:
     {
         test::TestHome home;
         // Nothing asked and nothing used yet: the home folder, never the working folder.
-        QCOMPARE(DialogFolders::startFolder(QString()), QDir::homePath());
-        QCOMPARE(DialogFolders::startFolder(QDir::currentPath()), QDir::homePath());
-        QCOMPARE(DialogFolders::startFolder(home.path() + QStringLiteral("/no/such/folder")), QDir::homePath());
+        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), QString()), QDir::homePath());
+        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), QDir::currentPath()), QDir::homePath());
+        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), home.path() + QStringLiteral("/no/such/folder")), QDir::homePath());
         // The last folder used wins over the home folder…
-        DialogFolders::remember(home.path() + QStringLiteral("/words.xlsx"));
-        QCOMPARE(DialogFolders::startFolder(QString()), home.path());
+        DialogFolders::remember(IniFile::shared(), home.path() + QStringLiteral("/words.xlsx"));
+        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), QString()), home.path());
         // …and a folder the caller asks for wins over both.
         QDir(home.path()).mkpath(QStringLiteral("Backup"));
         const QString backup = home.path() + QStringLiteral("/Backup");
-        QCOMPARE(DialogFolders::startFolder(backup), backup);
+        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), backup), backup);
         const QString proposed = backup + QStringLiteral("/copy.dat");
-        QCOMPARE(DialogFolders::startFolder(proposed), proposed);
-        DialogFolders::remember(backup, true);
+        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), proposed), proposed);
+        DialogFolders::remember(IniFile::shared(), backup, true);
         QCOMPARE(IniFile::shared().readString(QStringLiteral("SystemSet"), QStringLiteral("LastFolder"), {}), backup);
     }
 };

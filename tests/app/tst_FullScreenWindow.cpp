@@ -41,7 +41,7 @@ private slots:
         IniFile::shared().writeInteger("SystemSet", "Hint_TS", 0);
         IniFile::shared().writeBool("WordSteno", "RandomOrder", false);
         m_backend = std::make_shared<VirtualAudioBackend>();
-        m_about = std::make_unique<ProgramServices>(m_backend);
+        m_about = std::make_unique<ProgramServices>(m_backend, m_dialogs.get());
         m_form = std::make_unique<MainWindow>(*m_about);
         m_form->host().setFadeDuration(0);
         m_frame = qobject_cast<WordMemorisationFrame *>(m_form->host().openModule(ModuleCode::WordFrame01));

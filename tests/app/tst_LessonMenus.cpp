@@ -122,7 +122,7 @@ private Q_SLOTS:
         QWidget owner;
         FakeClient client;
         LessonClient *active = &client;
-        LessonMenus menus(IniFile::shared(), [&] { return active; }, &owner,
+        LessonMenus menus(IniFile::shared(), dialogs, [&] { return active; }, &owner,
                           [&](QString *m, QString *u, QByteArray *p) {
                               *m = home.file("m.dat");
                               *u = home.file("u.dat");

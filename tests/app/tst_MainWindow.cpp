@@ -86,7 +86,7 @@ struct Start
         });
         // Settings that would otherwise open the help page or show tips.
         IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        program = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        program = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
         // The program's own modules, with stand-ins that log in place of these.
         registerLogFrame(program->modules(), ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
         registerLogFrame(program->modules(), ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));

@@ -27,6 +27,9 @@ private slots:
         QFETCH(bool, byKey);
         QFETCH(bool, database);
         test::FakeDialogs dialogs;
+        auto *app = qobject_cast<ProgramApplication *>(QCoreApplication::instance());
+        app->setDialogs(&dialogs);
+        const auto restore = qScopeGuard([app] { app->setDialogs(nullptr); });
         auto fail = [database] {
             if (database)
                 throw DbError(QStringLiteral("数据集没有打开"));

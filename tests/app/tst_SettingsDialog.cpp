@@ -79,6 +79,7 @@ struct Fixture
     std::shared_ptr<VirtualAudioBackend> backend = std::make_shared<VirtualAudioBackend>();
     SoundPlay player{backend};
     QSignalSpy done{&player, &SoundPlay::playbackDone};
+    test::FakeDialogs dialogs;
 
     explicit Fixture(bool withSamples = true)
     {
@@ -141,7 +142,7 @@ private slots:
 void TestSystemSetForm::layoutAndCaptions()
 {
     Fixture fx;
-    SettingsDialog form(&fx.player);
+    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
     QCOMPARE(form.windowTitle(), QStringLiteral("系统设置"));
     QCOMPARE(form.size(), QSize(444, SettingsDialog::ClientHeight));
     QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -184,7 +185,7 @@ void TestSystemSetForm::showingStartsFromStoredSpeed()
     Fixture fx;
     if (!stored.isNull())
         IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), stored);
-    SettingsDialog form(&fx.player);
+    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
     auto *slider1 = child<QSlider>(form, "sTrackBar1");
     auto *slider2 = child<QSlider>(form, "sTrackBar2");
     for (int showing = 0; showing < 2; ++showing) {
@@ -228,7 +229,7 @@ void TestSystemSetForm::closingStopsPreviewAndStoresNothing()
     Fixture fx;
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 7);
     const QByteArray before = configBytes();
-    SettingsDialog form(&fx.player);
+    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
     form.show();
     child<QSlider>(form, "sTrackBar1")->setValue(-25);
     child<QSlider>(form, "sTrackBar2")->setValue(25);
@@ -279,7 +280,7 @@ void TestSystemSetForm::previewPlaysGroupSampleAtItsOwnSpeed()
     QFETCH(double, seconds);
 
     Fixture fx;
-    SettingsDialog form(&fx.player);
+    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
     form.show();
     child<QSlider>(form, "sTrackBar1")->setValue(korean);
     child<QSlider>(form, "sTrackBar2")->setValue(chinese);
@@ -308,7 +309,7 @@ void TestSystemSetForm::previewPlaysGroupSampleAtItsOwnSpeed()
 void TestSystemSetForm::previewWithoutSampleOnlyStops()
 {
     Fixture fx(false);
-    SettingsDialog form(&fx.player);
+    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
     form.show();
     QVERIFY(fx.player.loadSoundFromMemory(0, toneMp3(2.0)));
     fx.player.playSound(0);
@@ -336,7 +337,8 @@ void TestSystemSetForm::shippedSamplesPlay()
     const QByteArray previousShare = qgetenv("VEZI_SHARE");
     qputenv("VEZI_SHARE", test::shippedDir().toUtf8());
     SoundPlay player(std::make_shared<VirtualAudioBackend>());
-    SettingsDialog form(&player);
+    test::FakeDialogs dialogs;
+    SettingsDialog form(IniFile::shared(), dialogs, &player);
     form.show();
     for (const char *name : {"sSpeedButton1", "sSpeedButton2"}) {
         child<QToolButton>(form, name)->click();
@@ -355,7 +357,7 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
     UrlOpener::setHandler([](const QUrl &) { return true; });
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), -12);
-    ProgramServices about(std::make_shared<VirtualAudioBackend>());
+    ProgramServices about(std::make_shared<VirtualAudioBackend>(), &dialogs);
     SoundPlay *shared = about.soundPlay();
     QPointer<SettingsDialog> dialog;
     {
@@ -415,7 +417,7 @@ void TestSystemSetForm::translationServerIsStoredByOk()
     IniFile &ini = IniFile::shared();
     ini.writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QStringLiteral("http://old.test:5000"));
     ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("old-key"));
-    SettingsDialog form(&fx.player);
+    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
     auto *group = child<QGroupBox>(form, "TranslateGroup");
     auto *address = child<QLineEdit>(form, "TranslateServiceUrl");
     auto *key = child<QLineEdit>(form, "TranslateApiKey");

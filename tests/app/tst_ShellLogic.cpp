@@ -212,7 +212,7 @@ void TestShellLogic::scratchFolderStopsAtUndeletableFile()
 
 void TestShellLogic::feedbackMail()
 {
-    const QUrl url = HelpLinks::feedbackMailUrl(QDate(2015, 1, 8));
+    const QUrl url = HelpLinks::feedbackMailUrl(IniFile::shared(), QDate(2015, 1, 8));
     QVERIFY(url.isValid());
     QCOMPARE(url.scheme(), QStringLiteral("mailto"));
     const QString text = QUrl::fromPercentEncoding(url.toEncoded());

@@ -301,7 +301,7 @@ void runDrill(const QString &home, qint64 base)
             const QString previous = stored(module);
             const int mode = settings.readInteger(WordDrill::section(module), QStringLiteral("UnfinishedWZ"), 1);
             dialogs.answers = {true};
-            const WordDrill::ResumeResult r = WordDrill::resumeCheck(module, mode, drill, settings, disk);
+            const WordDrill::ResumeResult r = WordDrill::resumeCheck(module, mode, drill, settings, disk, dialogs);
             if (r.outcome != WordDrill::ResumeOutcome::Restored)
                 fault(QStringLiteral("%1 was not restored: %2").arg(previous, r.error));
             const qint64 was = previous.mid(1).toLongLong();

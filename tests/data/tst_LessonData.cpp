@@ -123,22 +123,22 @@ private Q_SLOTS:
         QVERIFY(UserFolder::prepare());
         Opened data;
 
-        QVERIFY(vezi::selectBook(ItemKind::Word, DataFiles::defaultBook()));
+        QVERIFY(vezi::selectBook(dialogs, ItemKind::Word, DataFiles::defaultBook()));
         QVERIFY(data.words.isConnected()); // words connect at once
-        QVERIFY(vezi::selectBook(ItemKind::Sentence, DataFiles::defaultBook()));
+        QVERIFY(vezi::selectBook(dialogs, ItemKind::Sentence, DataFiles::defaultBook()));
         QVERIFY(!data.sentences.isConnected()); // sentences on first use
         const QString sentenceFile = data.sentences.fileName();
         QVERIFY(dialogs.shown.isEmpty());
 
         // A book not in the catalogue: the message, and the database keeps its file.
-        QVERIFY(!vezi::selectBook(ItemKind::Sentence, "missing"));
+        QVERIFY(!vezi::selectBook(dialogs, ItemKind::Sentence, "missing"));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].title, QString::fromUtf8("提示"));
         QCOMPARE(dialogs.shown[0].text, QString::fromUtf8("missing 数据库文件不存在，请重新安装『vezi』软件"));
         QCOMPARE(data.sentences.fileName(), sentenceFile);
 
         // The user library's book opens the learner's own file.
-        QVERIFY(vezi::selectBook(ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook)));
+        QVERIFY(vezi::selectBook(dialogs, ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook)));
         QCOMPARE(data.words.fileName(), home.file("data/u_Data.dat"));
     }
 };

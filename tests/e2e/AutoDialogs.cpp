@@ -1,5 +1,7 @@
 #include "AutoDialogs.h"
 
+#include "core/IniFile.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -83,14 +85,11 @@ bool saveScreenPicture(QWidget *window, const QString &file)
 }
 
 AutoDialogs::AutoDialogs()
+    : m_widgets(IniFile::shared())
 {
-    Dialogs::install(this);
 }
 
-AutoDialogs::~AutoDialogs()
-{
-    Dialogs::install(nullptr);
-}
+AutoDialogs::~AutoDialogs() = default;
 
 QStringList AutoDialogs::texts() const
 {

@@ -286,7 +286,7 @@ void TestEndToEnd::initTestCase()
     });
     m_dialogs = std::make_unique<test::AutoDialogs>();
     Startup::prepareApplication();
-    QVERIFY(Startup::prepareUserFolder());
+    QVERIFY(Startup::prepareUserFolder(*m_dialogs));
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -431,7 +431,7 @@ void TestEndToEnd::startAndShow()
             if (auto *about = qobject_cast<AboutWindow *>(top); about && about->isVisible())
                 test::saveScreenPicture(about, splashShot);
     });
-    m_program = std::make_unique<ProgramWindows>();
+    m_program = std::make_unique<ProgramWindows>(*m_dialogs);
     QVERIFY(!m_program->about().isVisible());
 
     auto *backend = dynamic_cast<QtAudioBackend *>(&m_program->services().soundPlay()->backend());

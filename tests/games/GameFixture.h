@@ -130,7 +130,7 @@ struct GameShell
         ini.writeString(section, QStringLiteral("LessonName"), lesson);
         if (settings)
             settings(ini);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
         form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
         if (prepareForm)

@@ -46,7 +46,7 @@ struct ChartShell
         IniFile &ini = IniFile::shared();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
         if (prepareBackend)
             prepareBackend(backend());
         form = std::make_unique<MainWindow>(*services);

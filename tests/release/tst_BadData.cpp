@@ -163,7 +163,7 @@ private slots:
         });
 
         {
-            ProgramServices about(std::make_shared<VirtualAudioBackend>());
+            ProgramServices about(std::make_shared<VirtualAudioBackend>(), &dialogs);
             MainWindow form(about);
             form.host().setFadeDuration(0);
             form.show();

@@ -40,7 +40,7 @@ struct Shell
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
         ini.writeBool(QStringLiteral("WordReview"), QStringLiteral("RandomOrder"), false);
-        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
         form = std::make_unique<MainWindow>(*about);
         form->host().setFadeDuration(0);
         frame = qobject_cast<WordReviewFrame *>(form->host().openModule(ModuleCode::WordFrame02));

@@ -559,11 +559,11 @@ void TestReviewStore::recorderGradesFirstVerdictOnly()
 {
     test::LibraryFixture f;
     qint64 now = at("2026-05-01T10:00:00Z");
-    DrillGradeRecorder recorder(f.db.get());
+    QStringList errors;
+    IniFile settings(f.home.file(QStringLiteral("Config.ini")));
+    DrillGradeRecorder recorder(settings, [&](const QString &e) { errors << e; }, f.db.get());
     recorder.setClock([&] { return now; });
     recorder.setScheduler(plainScheduler());
-    QStringList errors;
-    recorder.setErrorSink([&](const QString &e) { errors << e; });
 
     QVERIFY(!recorder.judged(QStringLiteral("사과"), QString(), true)); // no lesson yet
     recorder.begin(DrillGrades::Drill::ListeningChoice, ItemKind::Word, QStringLiteral("vivodu"), QStringLiteral("vivodu(一) 第1课"));

@@ -50,7 +50,7 @@ void TestScheduleReview::emptyDaySaysSo()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
     TodayReviewButton button(services);
     button.refresh();
     QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 0　新 0"));
@@ -74,7 +74,7 @@ void TestScheduleReview::sessionGradesWithFourButtons()
         UserLibrary(*f.db, ItemKind::Sentence)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("안녕하세요."), {}, QStringLiteral("你好。")});
     }
-    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
     TodayReviewButton button(services);
     button.refresh();
     QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 1　新 1"));
@@ -149,7 +149,7 @@ void TestScheduleReview::speaksRecordingElseSpeech()
         UserLibrary(*f.db, ItemKind::Word)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("사과"), QStringLiteral("n."), QStringLiteral("苹果")});
     }
-    ProgramServices about(std::make_shared<VirtualAudioBackend>());
+    ProgramServices about(std::make_shared<VirtualAudioBackend>(), &dialogs);
     const QString played = Paths::writable(QStringLiteral("Temp/Sound.mp3"));
     ScheduleReviewDialog dialog(about, *f.db);
     QVERIFY(dialog.start());
@@ -178,7 +178,7 @@ void TestScheduleReview::barMenuOpensReviewAndStatistics()
     IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
     test::FakeDialogs dialogs;
-    auto about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+    auto about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
     auto form = std::make_unique<MainWindow>(*about);
     form->show();
     form->findChild<FrameBar *>(QStringLiteral("sFrameLookBar1"))->openGroup(1);
@@ -220,7 +220,7 @@ void TestScheduleReview::homeRowRunsTheStatisticsCommand()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
     QWidget home;
     QWidget *row = makeTodayReviewRow(services, &home);
     auto *stats = row->findChild<QPushButton *>(QStringLiteral("StatisticsButton"));
@@ -246,8 +246,9 @@ void TestScheduleReview::homeRowRunsTheStatisticsCommand()
 void TestScheduleReview::settingsDialogStoresOnOk()
 {
     test::TestHome home;
+    test::FakeDialogs dialogs;
     {
-        ScheduleSettingsDialog dialog(IniFile::shared(), Dialogs::instance());
+        ScheduleSettingsDialog dialog(IniFile::shared(), dialogs);
         QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("NewPerDaySpin"))->value(), 20);
         QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("ReviewsPerDaySpin"))->value(), 200);
         auto *retention = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("RetentionSpin"));
@@ -259,7 +260,7 @@ void TestScheduleReview::settingsDialogStoresOnOk()
         dialog.findChild<QPushButton *>(QStringLiteral("ScheduleCancelButton"))->click();
         QVERIFY(!IniFile::shared().hasKey(QStringLiteral("Schedule"), QStringLiteral("NewPerDay")));
     }
-    ScheduleSettingsDialog dialog(IniFile::shared(), Dialogs::instance());
+    ScheduleSettingsDialog dialog(IniFile::shared(), dialogs);
     dialog.findChild<QSpinBox *>(QStringLiteral("NewPerDaySpin"))->setValue(35);
     dialog.findChild<QDoubleSpinBox *>(QStringLiteral("RetentionSpin"))->setValue(0.85);
     dialog.findChild<QCheckBox *>(QStringLiteral("FuzzCheck"))->setChecked(false);

@@ -123,7 +123,7 @@ private slots:
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
         grammar.setPassword(Secrets::databasePassword());
 
-        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
@@ -165,7 +165,7 @@ private slots:
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
         grammar.setPassword(Secrets::databasePassword());
 
-        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
@@ -225,7 +225,7 @@ private slots:
         grammar.setFileName(path);
         grammar.setPassword(Secrets::databasePassword());
 
-        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(700, 500);
         frame.show();

@@ -1,5 +1,6 @@
 #include "TestHome.h"
 #include "core/IniFile.h"
+#include "core/MakerInfo.h"
 #include "media/AudioFileReader.h"
 #include "core/Paths.h"
 #include "data/Cipher.h"
@@ -149,6 +150,7 @@ class TestLessonExport : public QObject
         o.lesson = DataFiles::defaultLesson();
         o.outDir = m_out.path();
         o.interval = 1;
+        o.webSite = MakerInfo::webSite(IniFile::shared());
         return o;
     }
 

@@ -74,7 +74,7 @@ struct Shell
         ini.writeBool(kSection, QStringLiteral("RandomOrder"), false);
         ini.writeInteger(kSection, QStringLiteral("JGTime"), 1);
         ini.writeInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 1);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
         main = std::make_unique<MainWindow>(*services);
     }
     ~Shell()
@@ -275,7 +275,7 @@ private slots:
         test::TestHome home;
         test::FakeDialogs dialogs;
         QTemporaryDir dir;
-        ExportFolderDialog form(IniFile::shared());
+        ExportFolderDialog form(IniFile::shared(), dialogs);
         QCOMPARE(form.windowTitle(), QStringLiteral("输出位置"));
         QCOMPARE(form.size(), QSize(332, 444));
         form.setFolder(dir.path());
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(IniFile::shared().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
 
         // Without a change "确定" leaves the stored folder alone.
-        ExportFolderDialog again(IniFile::shared());
+        ExportFolderDialog again(IniFile::shared(), dialogs);
         again.setFolder(dir.path());
         again.okClicked();
         QCOMPARE(again.result(), int(QDialog::Rejected));

@@ -33,21 +33,21 @@ private slots:
     {
         test::TestHome home;
         // No address is built in: without the setting nothing opens.
-        QVERIFY(!HelpLinks::openWebSite());
+        QVERIFY(!HelpLinks::openWebSite(IniFile::shared()));
         IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"),
                                       QStringLiteral("https://example.net/vezi/"));
-        QVERIFY(HelpLinks::openWebSite());
+        QVERIFY(HelpLinks::openWebSite(IniFile::shared()));
         QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/vezi/"))}));
     }
 
     void feedbackAddressFollowsTheSetting()
     {
         test::TestHome home;
-        QVERIFY(!HelpLinks::openFeedbackMail());
+        QVERIFY(!HelpLinks::openFeedbackMail(IniFile::shared()));
         QVERIFY(m_opened.isEmpty());
         IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
                                       QStringLiteral("help@example.net"));
-        QVERIFY(HelpLinks::openFeedbackMail());
+        QVERIFY(HelpLinks::openFeedbackMail(IniFile::shared()));
         QCOMPARE(m_opened.size(), 1);
         QCOMPARE(m_opened[0].path(), QStringLiteral("help@example.net"));
         const QString text = QUrl::fromPercentEncoding(m_opened[0].toEncoded());
@@ -56,7 +56,7 @@ private slots:
         // An address cannot add fields of its own to the link.
         IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
                                       QStringLiteral("a@b.c?cc=x@y.z&"));
-        const QUrl url = HelpLinks::feedbackMailUrl(QDate(2015, 1, 18));
+        const QUrl url = HelpLinks::feedbackMailUrl(IniFile::shared(), QDate(2015, 1, 18));
         const QUrlQuery query(url);
         QVERIFY(!query.hasQueryItem(QStringLiteral("cc")));
         QVERIFY(query.hasQueryItem(QStringLiteral("subject")));
@@ -68,14 +68,14 @@ private slots:
         test::TestHome home;
         test::FakeDialogs dialogs;
         QPointer<HelpWindow> window;
-        QVERIFY(HelpLinks::openHelp(window));
+        QVERIFY(HelpLinks::openHelp(window, dialogs));
         QVERIFY(window);
         QVERIFY(window->isVisible());
         // Nothing went to the desktop: no browser is needed for help.
         QVERIFY(m_opened.isEmpty());
         QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
         QVERIFY(window->browser()->toPlainText().contains(QStringLiteral("主窗口")));
-        QVERIFY(!HelpLinks::openHelp(window, QStringLiteral("missing.htm")));
+        QVERIFY(!HelpLinks::openHelp(window, dialogs, QStringLiteral("missing.htm")));
 
         // A link between help pages stays in the window.
         emit window->browser()->anchorClicked(QUrl(QStringLiteral("games.htm")));

@@ -68,7 +68,7 @@ struct Shell
                         serviceUrl == u"@" ? service.base() : serviceUrl);
         ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("key-1"));
         ini.writeInteger(QStringLiteral("Translate"), QStringLiteral("TimeoutMs"), timeoutMs);
-        services = std::make_unique<ProgramServices>(backend);
+        services = std::make_unique<ProgramServices>(backend, &dialogs);
         main = std::make_unique<MainWindow>(*services);
         main->host().setFadeDuration(0);
         frame = qobject_cast<ReadTranslateFrame *>(main->host().openModule(ModuleCode::ReadTranFrame));

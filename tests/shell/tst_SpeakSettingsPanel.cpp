@@ -23,10 +23,21 @@ struct PanelServices : Services
     PanelServices() { m_host = &hostObject; }
 };
 
+// The panel's rows in section "Drill" with the given defaults.
+SpeakSettingsPanel::CountRows counts(int korean, int chinese, int interval)
+{
+    return {{"Drill", "QwSpeakCiShu", korean}, {"Drill", "ChiSpeakCiShu", chinese}, {"Drill", "JGTime", interval}};
+}
+SpeakSettingsPanel::CheckRows checks(bool speakChinese, bool randomOrder, bool third)
+{
+    return {{"Drill", "SpeakChinese", speakChinese}, {"Drill", "RandomOrder", randomOrder}, {"Drill", "Mute", third}};
+}
+
 SpeakSettingsPanel::Options options(SpeakSettingsPanel::Parts parts = SpeakSettingsPanel::AllParts)
 {
     SpeakSettingsPanel::Options o;
-    o.section = S;
+    o.counts = counts(1, 1, 1);
+    o.checks = checks(true, true, false);
     o.parts = parts;
     return o;
 }
@@ -63,8 +74,8 @@ private slots:
         for (const QString &name : absent)
             QVERIFY2(!panel.findChild<QWidget *>(name), qPrintable(name));
         // Showing a part the panel lacks is harmless.
-        panel.showCounts(1, 1, 1);
-        panel.showChecks(true, true, true);
+        panel.showCounts(counts(1, 1, 1));
+        panel.showChecks(checks(true, true, true));
         panel.showSpeed();
         panel.showKoreanCaption();
         panel.setCountsEnabled(false);
@@ -77,7 +88,7 @@ private slots:
         SpeakSettingsPanel::Options o = options();
         o.maxInterval = 5;
         o.thirdCheckCaption = QStringLiteral("输出歌词");
-        o.thirdCheckKey = QStringLiteral("OutLrc");
+        o.checks.third = {"Drill", "OutLrc", true};
         SpeakSettingsPanel panel(services, o);
         QCOMPARE(panel.koreanCount()->minimum(), 1);
         QCOMPARE(panel.koreanCount()->maximum(), 99);
@@ -108,8 +119,8 @@ private slots:
 
         // While loading the controls take values silently.
         ini.writeInteger(S, QStringLiteral("QwSpeakCiShu"), 7);
-        panel.showCounts(3, 0, 1);
-        panel.showChecks(true, true, true);
+        panel.showCounts(counts(3, 0, 1));
+        panel.showChecks(checks(true, true, true));
         QCOMPARE(panel.koreanCount()->value(), 7);
         QCOMPARE(panel.chineseCount()->value(), 1); // the default 0 is held to the range
         QCOMPARE(panel.interval()->value(), 1);

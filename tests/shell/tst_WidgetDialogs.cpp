@@ -1,4 +1,5 @@
 #include "TestHome.h"
+#include "core/IniFile.h"
 #include "shell/WidgetDialogs.h"
 
 #include <QAbstractButton>
@@ -33,7 +34,7 @@ private slots:
         QFETCH(QMessageBox::StandardButton, press);
         QFETCH(bool, result);
         test::TestHome home;
-        WidgetDialogs dialogs;
+        WidgetDialogs dialogs(IniFile::shared());
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -53,7 +54,7 @@ private slots:
     void saveDialogLeavesTheOverwriteQuestionToTheProgram()
     {
         test::TestHome home;
-        WidgetDialogs dialogs;
+        WidgetDialogs dialogs(IniFile::shared());
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -85,7 +86,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
         file.close();
-        WidgetDialogs dialogs;
+        WidgetDialogs dialogs(IniFile::shared());
         bool seen = false;
         QTimer::singleShot(50, this, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());

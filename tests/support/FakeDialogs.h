@@ -8,7 +8,8 @@
 namespace vezi::test {
 
 // Records every dialog the code under test opens and answers from queues
-// (default: No / Cancel / nothing chosen).  Installed for its lifetime.
+// (default: No / Cancel / nothing chosen).  Handed to the code under test
+// like the program hands it its dialogs (ProgramServices, constructors).
 class FakeDialogs final : public Dialogs
 {
 public:
@@ -20,8 +21,6 @@ public:
         Icon icon = Icon::Information;
     };
 
-    FakeDialogs() { Dialogs::install(this); }
-    ~FakeDialogs() override { Dialogs::install(nullptr); }
 
     std::deque<bool> answers;     // question / confirm
     std::deque<QString> inputs;   // input / open / save / folder; an empty string cancels

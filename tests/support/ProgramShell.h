@@ -38,7 +38,7 @@ struct ProgramShell
         ini.writeBool(section, QStringLiteral("RandomOrder"), false);
         if (settings)
             settings(ini);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
         form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
     }

@@ -27,7 +27,7 @@ void TestBackupCommands::backupThenRestoreThroughTheCommands()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
     UserLibrary lib(*f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("旅行"));
     const QString target = f.home.file(QStringLiteral("Backup/mine.dat"));

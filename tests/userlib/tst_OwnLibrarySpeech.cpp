@@ -77,7 +77,7 @@ struct Shell
             ini.writeInteger(QString::fromLatin1(section), QStringLiteral("JGTime"), 1);
             ini.writeBool(QString::fromLatin1(section), QStringLiteral("SpeakChinese"), true);
         }
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
         form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
         fillLibrary();

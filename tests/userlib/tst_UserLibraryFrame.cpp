@@ -41,7 +41,7 @@ struct Screen
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    ProgramServices services{std::make_shared<VirtualAudioBackend>()};
+    ProgramServices services{std::make_shared<VirtualAudioBackend>(), &dialogs};
     QWidget owner;
     std::unique_ptr<UserLibraryFrame> frame;
 

@@ -249,7 +249,7 @@ private slots:
         fill(drill, *m_source, kLesson, false); // the memory table changes meanwhile
 
         dialogs.answers = {true};
-        const ResumeResult r = resumeCheck(Module::FirstMemory, 4, drill, ini, *m_disk);
+        const ResumeResult r = resumeCheck(Module::FirstMemory, 4, drill, ini, *m_disk, dialogs);
         QCOMPARE(int(r.outcome), int(ResumeOutcome::Restored));
         QCOMPARE(r.total, 6);
         QCOMPARE(drill.text("DanCi"), QStringLiteral("단어3"));
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(ini.readInteger("WordSteno", "UnfinishedWZ", -1), 1);
         QVERIFY(m_disk->tableExists("UnFinishedWord1")); // left in place
         // Asked once: the keys were reset.
-        QCOMPARE(int(resumeCheck(Module::FirstMemory, 4, drill, ini, *m_disk).outcome),
+        QCOMPARE(int(resumeCheck(Module::FirstMemory, 4, drill, ini, *m_disk, dialogs).outcome),
                  int(ResumeOutcome::NotStored));
     }
 
@@ -274,7 +274,7 @@ private slots:
         IniFile &ini = IniFile::shared();
         WordDrill::saveOnClose(Module::FirstMemory, 3, drill, ini, *m_disk);
         QCOMPARE(ini.readInteger("WordSteno", "UnfinishedWZ", -1), 3);
-        const ResumeResult r = resumeCheck(Module::FirstMemory, 3, drill, ini, *m_disk);
+        const ResumeResult r = resumeCheck(Module::FirstMemory, 3, drill, ini, *m_disk, dialogs);
         QCOMPARE(int(r.outcome), int(ResumeOutcome::Fresh));
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(ini.readInteger("WordSteno", "FinishProgress", -1), 0);
@@ -290,7 +290,7 @@ private slots:
         ini.writeInteger("WordSteno", "RecordWZ", 4);
         dialogs.answers = {true};
         Query drill;
-        const ResumeResult r = resumeCheck(Module::FirstMemory, 2, drill, ini, *m_disk);
+        const ResumeResult r = resumeCheck(Module::FirstMemory, 2, drill, ini, *m_disk, dialogs);
         QCOMPARE(int(r.outcome), int(ResumeOutcome::Fresh));
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(ini.readInteger("WordSteno", "RecordWZ", -1), 0);
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("3\r\n8\r\n1\r\n5\r\n6\r\n2\r\n"));
         f.close();
         dialogs.answers = {true};
-        ResumeResult r = resumeCheck(Module::Review, 2, drill, ini, *m_disk);
+        ResumeResult r = resumeCheck(Module::Review, 2, drill, ini, *m_disk, dialogs);
         QCOMPARE(int(r.outcome), int(ResumeOutcome::Restored));
         QCOMPARE(r.remaining, remaining);
         QCOMPARE(r.total, 6);
@@ -320,7 +320,7 @@ private slots:
         WordDrill::saveOnClose(Module::Review, 2, drill, ini, *m_disk, remaining);
         QVERIFY(QFile::remove(Paths::resolve(remainingListFile())));
         dialogs.answers = {true};
-        r = resumeCheck(Module::Review, 2, drill, ini, *m_disk);
+        r = resumeCheck(Module::Review, 2, drill, ini, *m_disk, dialogs);
         QCOMPARE(int(r.outcome), int(ResumeOutcome::Fresh));
     }
 

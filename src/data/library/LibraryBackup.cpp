@@ -1,6 +1,7 @@
 #include "LibraryBackup.h"
 
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
 #include "data/db/Database.h"
@@ -79,8 +80,7 @@ QString defaultFileName(const QDate &date)
 
 QString backupFolder()
 {
-    QString folder = IniFile::shared().readString(QStringLiteral("SystemSet"), QStringLiteral("BackupPath"),
-                                                  Paths::backupDir());
+    QString folder = SystemSettings::BackupFolder.read(IniFile::shared());
     if (folder.trimmed().isEmpty())
         folder = Paths::backupDir();
     return folder;

@@ -1,6 +1,6 @@
 #include "DailyQueue.h"
 
-#include "core/IniFile.h"
+#include "core/Setting.h"
 
 #include <QDateTime>
 
@@ -9,7 +9,13 @@
 namespace vezi {
 
 namespace {
-const QString kSection = QStringLiteral("Schedule");
+// The schedule's entries (section Schedule).  Counts outside their range are
+// held to it.
+constexpr IntSetting NewPerDay{"Schedule", "NewPerDay", 20};
+constexpr IntSetting ReviewsPerDay{"Schedule", "ReviewsPerDay", 200};
+// The desired retention in hundredths: 90 stands for 0.90.
+constexpr IntSetting RetentionPercent{"Schedule", "Retention", 90};
+constexpr BoolSetting Fuzz{"Schedule", "Fuzz", true};
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -20,21 +26,17 @@ qint64 floorDiv(qint64 a, qint64 b)
 ScheduleSettings ScheduleSettings::read(const IniFile &ini)
 {
     ScheduleSettings s;
-    s.newPerDay = qBound(0, ini.readInteger(kSection, QStringLiteral("NewPerDay"), s.newPerDay), 9999);
-    s.reviewsPerDay = qBound(0, ini.readInteger(kSection, QStringLiteral("ReviewsPerDay"), s.reviewsPerDay), 99999);
-    // Kept in hundredths: 90 stands for 0.90.
-    const int percent = ini.readInteger(kSection, QStringLiteral("Retention"), 90);
-    s.desiredRetention = qBound(MinRetention, percent / 100.0, MaxRetention);
-    s.fuzz = ini.readBool(kSection, QStringLiteral("Fuzz"), s.fuzz);
+    s.newPerDay = qBound(0, NewPerDay.read(ini), 9999);
+    s.reviewsPerDay = qBound(0, ReviewsPerDay.read(ini), 99999);
+    s.desiredRetention = qBound(MinRetention, RetentionPercent.read(ini) / 100.0, MaxRetention);
+    s.fuzz = Fuzz.read(ini);
     return s;
 }
 
 bool ScheduleSettings::write(IniFile &ini) const
 {
-    return ini.writeInteger(kSection, QStringLiteral("NewPerDay"), newPerDay)
-        && ini.writeInteger(kSection, QStringLiteral("ReviewsPerDay"), reviewsPerDay)
-        && ini.writeInteger(kSection, QStringLiteral("Retention"), int(std::lround(desiredRetention * 100)))
-        && ini.writeBool(kSection, QStringLiteral("Fuzz"), fuzz);
+    return NewPerDay.write(ini, newPerDay) && ReviewsPerDay.write(ini, reviewsPerDay)
+        && RetentionPercent.write(ini, int(std::lround(desiredRetention * 100))) && Fuzz.write(ini, fuzz);
 }
 
 Fsrs ScheduleSettings::scheduler() const

@@ -1,7 +1,6 @@
 #include "DrillGrades.h"
 
 #include "DailyQueue.h"
-#include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "data/db/Database.h"
 
@@ -16,8 +15,10 @@ Rating DrillGrades::rating(Drill drill, bool right)
     return drill == Drill::SentenceCopying ? Rating::Hard : Rating::Good;
 }
 
-DrillGradeRecorder::DrillGradeRecorder(Database *db)
-    : m_db(db)
+DrillGradeRecorder::DrillGradeRecorder(const IniFile &settings, ErrorSink errors, Database *db)
+    : m_settings(settings)
+    , m_db(db)
+    , m_errors(std::move(errors))
 {
     m_sinceLast.start();
 }
@@ -51,7 +52,7 @@ bool DrillGradeRecorder::judged(const QString &korean, const QString &meaning, b
     if (!db)
         return false;
     try {
-        const Fsrs fsrs = m_ownScheduler ? m_fsrs : ScheduleSettings::read(IniFile::shared()).scheduler();
+        const Fsrs fsrs = m_ownScheduler ? m_fsrs : ScheduleSettings::read(m_settings).scheduler();
         const qint64 now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
         ReviewStore store(*db);
         store.grade({m_kind, m_book, m_lesson, text}, meaning, DrillGrades::rating(m_drill, right), now,
@@ -64,7 +65,7 @@ bool DrillGradeRecorder::judged(const QString &korean, const QString &meaning, b
             if (m_errors)
                 m_errors(message);
             else
-                Dialogs::instance().message(QStringLiteral("提示"), message, Dialogs::Icon::Warning);
+                qWarning("vezi: %s", qPrintable(message));
         }
         return false;
     }

@@ -11,6 +11,8 @@
 
 namespace vezi {
 
+class IniFile;
+
 // What the drills tell the schedule.  Every drill's verdict on an item is a
 // review of it, so practising a lesson also reviews it:
 //
@@ -58,14 +60,13 @@ public:
     using Clock = std::function<qint64()>;                // ms since the epoch, UTC
     using ErrorSink = std::function<void(const QString &)>;
 
-    // Without a database the learner's registered user database is used
-    // ("User_Data") when it exists.
-    explicit DrillGradeRecorder(Database *db = nullptr);
+    // settings: the schedule's settings (ScheduleSettings); errors: where a
+    // failure to save is told, once a run.  Without a database the learner's
+    // registered user database is used ("User_Data") when it exists.
+    DrillGradeRecorder(const IniFile &settings, ErrorSink errors, Database *db = nullptr);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setScheduler(const Fsrs &fsrs) { m_fsrs = fsrs; m_ownScheduler = true; }
-    // Where a failure to save is told; by default a message box, once a run.
-    void setErrorSink(ErrorSink sink) { m_errors = std::move(sink); }
 
     // The drill of the verdicts that follow (a mode changed within a run).
     void setDrill(DrillGrades::Drill drill) { m_drill = drill; }
@@ -79,6 +80,7 @@ private:
     Database *database() const;
 
     DrillGrades::Drill m_drill = DrillGrades::Drill::Recall;
+    const IniFile &m_settings;
     Database *m_db;
     ItemKind m_kind = ItemKind::Word;
     QString m_book;

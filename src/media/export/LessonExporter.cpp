@@ -25,7 +25,7 @@ ExportOutcome exportLesson(const std::vector<LessonItem> &items, const ExportOpt
     renderer.setContinueCheck(proceed);
     LyricBuffer lyrics;
     if (options.writeLyrics)
-        lyrics.start(options.lesson, options.book, MakerInfo::name(), MakerInfo::webSite());
+        lyrics.start(options.lesson, options.book, MakerInfo::name(), options.webSite);
 
     const VoiceOut::Order order = VoiceOut::effectiveOrder(options.order, options.speakChinese);
     ExportRenderer::Result result = renderer.begin(paths.mp3);

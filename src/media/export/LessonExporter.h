@@ -26,6 +26,9 @@ struct ExportOptions
     bool speakChinese = true;
     bool writeLyrics = true;
     LyricBuffer::Encoding lyricEncoding = LyricBuffer::Encoding::Utf8Bom;
+    // The maker's web site the lyric file names (MakerInfo::webSite of the
+    // settings); empty: the lyric file leaves its site lines out.
+    QString webSite;
     Mp3Format format;
 };
 

@@ -1,6 +1,7 @@
 #include "VoiceOutLogic.h"
 
 #include "core/IniFile.h"
+#include "media/MediaSettings.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -153,14 +154,19 @@ QString defaultOutPath()
     return QDir::homePath() + QStringLiteral("/veziMP3");
 }
 
-QString outPath()
+QString outPath(const IniFile &settings)
 {
-    QString path = IniFile::shared().readString(QString::fromLatin1(Section), QStringLiteral("OutPath"), QString());
+    QString path = MediaSettings::LessonExport::OutPath.read(settings);
     // A Windows path ("C:\veziMP3") from an old settings file has no meaning here.
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
     if (path.trimmed().isEmpty() || drive.match(path).hasMatch())
         return defaultOutPath();
     return path;
+}
+
+QString outPath()
+{
+    return outPath(IniFile::shared());
 }
 
 } // namespace vezi::VoiceOut

@@ -7,6 +7,8 @@
 
 namespace vezi {
 
+class IniFile;
+
 // The rules of the lesson export that need no widget: the audio-parameter
 // text, the order of the rendering steps, silences, timestamps and the names
 // of the files written.
@@ -75,6 +77,9 @@ Paths exportPaths(const QString &outDir, ItemKind kind, const QString &book, con
 QString defaultOutPath();
 // The output folder of the settings (VoiceOut/OutPath); a Windows default
 // maps to the default folder.
+QString outPath(const IniFile &settings);
+// The same from the program's shared settings file, for the callers that do
+// not hold the settings yet.
 QString outPath();
 
 } // namespace VoiceOut

@@ -39,7 +39,7 @@ void TestAnkiExportButton::exportsTheChosenLessonBesideTheMp3s()
     IniFile &ini = IniFile::shared();
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     ini.writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), out.path());
-    auto about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>());
+    auto about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
     auto main = std::make_unique<MainWindow>(*about);
     main->host().setFadeDuration(0);
     auto *frame = qobject_cast<LessonExportFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));

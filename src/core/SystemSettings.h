@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Setting.h"
+
+namespace vezi::SystemSettings {
+
+// The program-wide entries (section SystemSet) that more than one layer or
+// module reads.  A module's own entries live in its <Module>Settings.h.
+
+// Start-up
+inline constexpr BoolSetting FirstRun{"SystemSet", "FirstRun", true};
+// How many more starts show the modules' first-use hints.
+inline constexpr IntSetting HintCountdown{"SystemSet", "Hint_TS", 0};
+// How many more starts show the home page's tip.
+inline constexpr IntSetting FirstPageCountdown{"SystemSet", "FirstPageTS", 0};
+// 0: normal, 1: maximised.
+inline constexpr IntSetting WindowState{"SystemSet", "MyFormState", 0};
+inline constexpr IntSetting SkinVariant{"SystemSet", "SkinColor", 0};
+
+// Sound
+// The shared playback speed the settings dialog shows.
+inline constexpr IntSetting PlaybackTempo{"SystemSet", "Tempo", 0};
+// The speed slider of the drill modules (−50 … +50).
+inline constexpr IntSetting SpeechSpeed{"SystemSet", "QwTTSSpeed_A", 0};
+
+// Folders
+// The folder of the last file dialog.
+inline constexpr StringSetting LastFolder{"SystemSet", "LastFolder"};
+// Where library backups go; empty: the user folder's "Backup".
+inline constexpr StringSetting BackupFolder{"SystemSet", "BackupPath"};
+
+// The makers' addresses; empty: the link is left out.
+inline constexpr StringSetting HomePage{"SystemSet", "HomePage"};
+inline constexpr StringSetting SupportMail{"SystemSet", "SupportMail"};
+
+} // namespace vezi::SystemSettings
