@@ -63,7 +63,7 @@ void registerModules(ModuleRegistry &registry, ProgramServices &services)
     registry.addCommand(QString::fromLatin1(ModuleRegistry::BackupCommand),
                         [&services] { backupUserLibrary(services.dialogs(), services.settings()); });
     registry.addCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand),
-                        [&services] { restoreUserLibrary(services.dialogs()); });
+                        [&services] { restoreUserLibrary(services.dialogs(), services.settings()); });
     registry.addCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand),
                         [&services] { showStatistics(services.dialogs(), services.workArea()); });
 }

@@ -2,6 +2,7 @@
 
 #include "LearnerData.h"
 #include "core/IniFile.h"
+#include "core/Paths.h"
 #include "core/MakerInfo.h"
 #include "data/LessonData.h"
 #include "media/export/LessonExporter.h"
@@ -41,7 +42,7 @@ int exportLessons(const CommandLine &line, QTextStream &out, QTextStream &err)
     }
     options.speakChinese = !line.flag(QStringLiteral("no-chinese"));
     options.writeLyrics = !line.flag(QStringLiteral("no-lrc"));
-    options.webSite = MakerInfo::webSite(IniFile::shared());
+    options.webSite = MakerInfo::webSite(IniFile(Paths::configFile()));
     const bool shuffle = line.flag(QStringLiteral("shuffle"));
     const bool allLessons = line.flag(QStringLiteral("all-lessons"));
     if (allLessons)

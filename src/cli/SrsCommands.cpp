@@ -2,6 +2,7 @@
 
 #include "LearnerData.h"
 #include "core/IniFile.h"
+#include "core/Paths.h"
 #include "data/LessonData.h"
 #include "data/schedule/DailyQueue.h"
 #include "data/schedule/Fsrs.h"
@@ -87,7 +88,7 @@ int due(const CommandLine &line, QTextStream &out)
     line.expectArguments(0, QStringLiteral("srs due takes no argument but --date"));
     UserData user;
     ReviewStore store(user.db);
-    const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
+    const ScheduleSettings settings = ScheduleSettings::read(IniFile(Paths::configFile()));
     const DailySession session = DailyQueue::session(store, day, settings);
     for (const StoredCard &c : session.reviews)
         out << "review\t" << kindName(c.key.kind) << '\t' << sanitize(c.key.book) << '\t'
@@ -105,7 +106,7 @@ int stats(const CommandLine &line, QTextStream &out)
     line.expectArguments(0, QStringLiteral("stats takes no argument but --date"));
     UserData user;
     ReviewStore store(user.db);
-    const ScheduleSettings settings = ScheduleSettings::read(IniFile::shared());
+    const ScheduleSettings settings = ScheduleSettings::read(IniFile(Paths::configFile()));
     const int offset = QDateTime::fromMSecsSinceEpoch(day.start()).offsetFromUtc();
     const ScheduleStats s = ScheduleStats::gather(store, day, offset);
     const DailySession counts = DailyQueue::counts(store, day, settings);

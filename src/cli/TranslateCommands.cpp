@@ -1,6 +1,7 @@
 #include "TranslateCommands.h"
 
 #include "core/IniFile.h"
+#include "core/Paths.h"
 #include "media/TranslatorClient.h"
 
 #include <QEventLoop>
@@ -36,7 +37,7 @@ int translate(const CommandLine &line, QTextStream &out)
     if (text.trimmed().isEmpty())
         throw UsageError{QStringLiteral("the text to translate is empty")};
 
-    TranslatorSettings settings = TranslatorSettings::read(IniFile::shared());
+    TranslatorSettings settings = TranslatorSettings::read(IniFile(Paths::configFile()));
     if (service) {
         // The stored key belongs to the stored server: it goes to no other.
         TranslatorSettings given = settings;

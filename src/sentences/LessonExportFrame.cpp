@@ -230,7 +230,7 @@ void LessonExportFrame::start()
     m_audioParamsCombo->setCurrentIndex(0);
     m_speakSpeed->showSpeed();
 
-    const QString out = VoiceOut::outPath();
+    const QString out = VoiceOut::outPath(services().settings());
     QDir().mkpath(out);
     m_outFolderEdit->setText(out);
 

@@ -199,7 +199,7 @@ void ReadTranslateFrame::start()
     m_loading = true;
     m_speedSlider->setValue(services().host().playbackSpeed());
 
-    const QString out = VoiceOut::outPath();
+    const QString out = VoiceOut::outPath(services().settings());
     QDir().mkpath(out);
     m_outFolderEdit->setText(out);
 

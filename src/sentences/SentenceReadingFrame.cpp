@@ -71,26 +71,15 @@ void SentenceReadingFrame::buildUi()
 {
     auto *root = new QHBoxLayout(this);
 
-    m_settingsPanel = named(new QFrame(this), "sPanel1");
-    auto *side = new QVBoxLayout(m_settingsPanel);
-    makeLessonLabel(m_settingsPanel);
-    side->addWidget(m_lessonLabel);
-    m_browseViewButton = button(m_settingsPanel, "sSpeedButton1", kBrowseCaption);
-    m_inputViewButton = button(m_settingsPanel, "sSpeedButton2", kInputCaption);
-    for (QPushButton *b : {m_browseViewButton, m_inputViewButton}) {
-        b->setCheckable(true);
-        side->addWidget(b);
-    }
-    connect(m_browseViewButton, &QPushButton::clicked, this, [this] { openView(Browse); });
-    connect(m_inputViewButton, &QPushButton::clicked, this, [this] { openView(Input); });
+    const SidePanel side = buildSidePanel({kBrowseCaption, kInputCaption}, false, [this](int view) { openView(view); });
+    m_settingsPanel = side.panel;
+    m_browseViewButton = side.pageButtons[0];
+    m_inputViewButton = side.pageButtons[1];
     SpeakSettingsPanel::Options options;
     options.counts = kCounts;
     options.checks = kChecks;
     options.loading = [this] { return m_loading; };
-    m_speak = new SpeakSettingsPanel(services(), options, m_settingsPanel);
-    side->addWidget(m_speak);
-    side->addStretch();
-    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
+    m_speak = addSpeakSettings(side, options);
 
     m_viewPages = named(new QTabWidget(this), "sPageControl1");
     m_viewPages->tabBar()->hide();
@@ -133,24 +122,8 @@ QWidget *SentenceReadingFrame::buildBrowsePage()
     layout->addWidget(m_browseSentencePanel);
     layout->addWidget(m_browseMeaningPanel);
 
-    auto *buttons = new QHBoxLayout;
-    m_browsePositionLabel = label(page, "LL_JSPanel");
-    m_playButton = button(page, "sBitBtn1", QStringLiteral("播 放"));
-    m_pauseButton = button(page, "sBitBtn2", QStringLiteral("暂 停"));
-    m_stopButton = button(page, "sBitBtn3", QStringLiteral("停 止"));
-    m_previousButton = button(page, "sBitBtn4", QStringLiteral("上一个"));
-    m_nextButton = button(page, "sBitBtn5", QStringLiteral("下一个"));
-    m_fullScreenButton = button(page, "sSpeedButton5", QStringLiteral("全屏"));
-    m_pauseButton->hide();
-    buttons->addWidget(m_browsePositionLabel);
-    for (QPushButton *b : {m_playButton, m_pauseButton, m_stopButton, m_previousButton, m_nextButton, m_fullScreenButton})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
-    connect(m_playButton, &QPushButton::clicked, this, &SentenceReadingFrame::playClicked);
-    connect(m_stopButton, &QPushButton::clicked, this, &SentenceReadingFrame::stopClicked);
-    connect(m_previousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
-    connect(m_nextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(m_fullScreenButton, &QPushButton::clicked, this, [this] { this->services().fullScreen().open(); });
+    m_browse = buildBrowseControls(
+        page, layout, [this] { playClicked(); }, [this] { stopClicked(); }, [this](int step) { moveBy(step); });
     return page;
 }
 
@@ -282,7 +255,7 @@ void SentenceReadingFrame::loadLesson()
         m_total = LessonTextTable::load(*sentences, ItemKind::Sentence, m_names.lesson,
                                         m_speak->randomOrder()->isChecked(),
                                         LessonTextTable::Target::SentenceReading);
-        m_browsePositionLabel->setText(QStringLiteral("1/") + QString::number(m_total));
+        m_browse.positionLabel->setText(QStringLiteral("1/") + QString::number(m_total));
         drill()->clearSql();
         drill()->addLine(QStringLiteral("select * from TextTemp"));
         drill()->open();
@@ -290,8 +263,7 @@ void SentenceReadingFrame::loadLesson()
         grades().begin(DrillGrades::Drill::SentenceTyping, ItemKind::Sentence, m_names.book, m_names.lesson);
     } catch (const std::exception &e) {
         m_loading = false;
-        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
-                 Dialogs::Icon::Error);
+        showLessonUnreadable(e);
         return;
     }
     presentLoaded();
@@ -302,11 +274,11 @@ void SentenceReadingFrame::presentLoaded()
 {
     if (currentView() == Browse) {
         showBrowseSentence();
-        m_pauseButton->hide();
-        m_playButton->show();
-        m_playButton->setEnabled(true);
-        m_stopButton->setEnabled(false);
-        setBrowseButtons();
+        m_browse.pause->hide();
+        m_browse.play->show();
+        m_browse.play->setEnabled(true);
+        m_browse.stop->setEnabled(false);
+        updateBrowseSteps(m_browse);
         DrillParts::focusDisplay(services(), m_sentenceGrid);
         m_lastClickedRow = drill()->isEmpty() ? 0 : drill()->recNo();
         cycle().swallowNextEnd = false;
@@ -323,7 +295,7 @@ void SentenceReadingFrame::afterScroll()
         return;
     if (currentView() == Browse) {
         showBrowseSentence();
-        setBrowseButtons();
+        updateBrowseSteps(m_browse);
         if (!autoPlay())
             m_speakTimer->start(500);
     } else {
@@ -339,7 +311,7 @@ void SentenceReadingFrame::showBrowseSentence()
     Query &q = *drill();
     m_browseSentenceLabel->setText(q.text(QStringLiteral("JuZi")));
     m_browseMeaningLabel->setText(q.text(QStringLiteral("JuYi")));
-    m_browsePositionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), q.isActive() ? q.recordCount() : 0));
+    m_browse.positionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), q.isActive() ? q.recordCount() : 0));
     DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseSentenceLabel, m_browseMeaningLabel, *drill());
 }
 
@@ -381,19 +353,6 @@ void SentenceReadingFrame::showProgress()
 
 // ---- browse view and the reading cycle ------------------------------------
 
-void SentenceReadingFrame::setBrowseButtons()
-{
-    Query &q = *drill();
-    if (autoPlay()) {
-        m_previousButton->setEnabled(false);
-        m_nextButton->setEnabled(false);
-        return;
-    }
-    const int row = q.isActive() && !q.isEmpty() ? q.recNo() : 0;
-    m_previousButton->setEnabled(row > 1);
-    m_nextButton->setEnabled(row >= 1 && row < q.recordCount());
-}
-
 void SentenceReadingFrame::fillCycleCounts(AutoSpeakCycle &cycle) const
 {
     // The counts the spin boxes show: read with their defaults and held to
@@ -415,11 +374,11 @@ void SentenceReadingFrame::playClicked()
         player.stopSound(LessonChannel);
         player.closeSound(LessonChannel);
     }
-    m_playButton->setEnabled(false);
-    m_previousButton->setEnabled(false);
-    m_nextButton->setEnabled(false);
+    m_browse.play->setEnabled(false);
+    m_browse.previous->setEnabled(false);
+    m_browse.next->setEnabled(false);
     m_settingsPanel->setEnabled(false);
-    m_stopButton->setEnabled(true);
+    m_browse.stop->setEnabled(true);
     services().fullScreen().setPlayingMenus(true);
     DrillParts::focusDisplay(services(), m_sentenceGrid);
     setAutoPlay(true);
@@ -428,13 +387,13 @@ void SentenceReadingFrame::playClicked()
 
 void SentenceReadingFrame::stopClicked()
 {
-    m_playButton->setText(QStringLiteral("播放"));
-    m_playButton->setEnabled(true);
-    m_stopButton->setEnabled(false);
+    m_browse.play->setText(QStringLiteral("播放"));
+    m_browse.play->setEnabled(true);
+    m_browse.stop->setEnabled(false);
     m_settingsPanel->setEnabled(true);
     setAutoPlay(false);
     cycle().swallowNextEnd = false;
-    setBrowseButtons();
+    updateBrowseSteps(m_browse);
     stopLessonSound();
     services().fullScreen().setPlayingMenus(false);
     DrillParts::focusDisplay(services(), m_sentenceGrid);

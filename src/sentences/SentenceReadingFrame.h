@@ -62,7 +62,6 @@ private:
     void applyDisplayMode();
     void showProgress();
     void showTypedProgress();
-    void setBrowseButtons();
     void playClicked();
     void stopClicked();
     void moveBy(int step);
@@ -86,13 +85,7 @@ private:
     QFrame *m_browseMeaningPanel = nullptr;
     QLabel *m_browseSentenceLabel = nullptr;
     QLabel *m_browseMeaningLabel = nullptr;
-    QLabel *m_browsePositionLabel = nullptr;
-    QPushButton *m_playButton = nullptr;
-    QPushButton *m_pauseButton = nullptr;
-    QPushButton *m_stopButton = nullptr;
-    QPushButton *m_previousButton = nullptr;
-    QPushButton *m_nextButton = nullptr;
-    QPushButton *m_fullScreenButton = nullptr;
+    BrowseControls m_browse;
 
     // Input practice page.
     ModeRadios m_inputModeRadios{};

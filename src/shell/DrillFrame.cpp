@@ -22,11 +22,14 @@
 #include "shell/Services.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -67,6 +70,141 @@ LessonLoadTimer *DrillFrame::makeLessonLoadTimer(int intervalMs)
 {
     m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, intervalMs);
     return m_lessonLoadTimer;
+}
+
+DrillFrame::SidePanel DrillFrame::buildSidePanel(const QStringList &pageCaptions, bool showsPosition,
+                                                 std::function<void(int)> openPage)
+{
+    SidePanel side;
+    side.panel = widgets::named(new QFrame(this), QStringLiteral("sPanel1"));
+    side.layout = new QVBoxLayout(side.panel);
+    makeLessonLabel(side.panel);
+    if (showsPosition)
+        side.positionLabel = widgets::named(new QLabel(side.panel), QStringLiteral("LearnPositionLabel"));
+    side.layout->addWidget(m_lessonLabel);
+    if (showsPosition) {
+        side.layout->addWidget(new QLabel(QStringLiteral("当前位置:"), side.panel));
+        side.layout->addWidget(side.positionLabel);
+    }
+    for (int i = 0; i < pageCaptions.size(); ++i)
+        side.pageButtons << widgets::button(side.panel, QStringLiteral("sSpeedButton") + QString::number(i + 1),
+                                            pageCaptions[i]);
+    int page = 1;
+    for (QPushButton *b : std::as_const(side.pageButtons)) {
+        b->setCheckable(true);
+        side.layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [openPage, page] { openPage(page); });
+        ++page;
+    }
+    return side;
+}
+
+SpeakSettingsPanel *DrillFrame::addSpeakSettings(const SidePanel &side, SpeakSettingsPanel::Options options)
+{
+    auto *speak = new SpeakSettingsPanel(services(), std::move(options), side.panel);
+    side.layout->addWidget(speak);
+    side.layout->addStretch();
+    connect(speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
+    return speak;
+}
+
+DrillFrame::BrowseControls DrillFrame::buildBrowseControls(QWidget *page, QVBoxLayout *layout,
+                                                           std::function<void()> play, std::function<void()> stop,
+                                                           std::function<void(int)> move)
+{
+    using widgets::button;
+    BrowseControls browse;
+    browse.row = new QHBoxLayout;
+    browse.positionLabel = widgets::label(page, QStringLiteral("LL_JSPanel"));
+    browse.play = button(page, QStringLiteral("sBitBtn1"), QStringLiteral("播 放"));
+    browse.pause = button(page, QStringLiteral("sBitBtn2"), QStringLiteral("暂 停"));
+    browse.stop = button(page, QStringLiteral("sBitBtn3"), QStringLiteral("停 止"));
+    browse.previous = button(page, QStringLiteral("sBitBtn4"), QStringLiteral("上一个"));
+    browse.next = button(page, QStringLiteral("sBitBtn5"), QStringLiteral("下一个"));
+    browse.fullScreen = button(page, QStringLiteral("sSpeedButton5"), QStringLiteral("全屏"));
+    browse.pause->hide();
+    browse.row->addWidget(browse.positionLabel);
+    for (QPushButton *b : {browse.play, browse.pause, browse.stop, browse.previous, browse.next, browse.fullScreen})
+        browse.row->addWidget(b);
+    layout->addLayout(browse.row);
+    connect(browse.play, &QPushButton::clicked, this, std::move(play));
+    connect(browse.stop, &QPushButton::clicked, this, std::move(stop));
+    connect(browse.previous, &QPushButton::clicked, this, [move] { move(-1); });
+    connect(browse.next, &QPushButton::clicked, this, [move] { move(1); });
+    connect(browse.fullScreen, &QPushButton::clicked, this, [this] { services().fullScreen().open(); });
+    return browse;
+}
+
+void DrillFrame::updateBrowseSteps(const BrowseControls &browse)
+{
+    if (autoPlay()) {
+        browse.previous->setEnabled(false);
+        browse.next->setEnabled(false);
+        return;
+    }
+    const Query &q = *m_drillQuery;
+    const int row = q.isActive() && !q.isEmpty() ? q.recNo() : 0;
+    browse.previous->setEnabled(row > 1);
+    browse.next->setEnabled(row >= 1 && row < q.recordCount());
+}
+
+DrillFrame::SelfJudgeControls DrillFrame::buildSelfJudge(QWidget *page, QBoxLayout *layout,
+                                                         const QString &countPrefix, bool asks,
+                                                         const QString &extraName, const QString &extraCaption)
+{
+    using widgets::button;
+    SelfJudgeControls judge;
+    judge.pages = widgets::named(new QStackedWidget(page), QStringLiteral("sPageControl2"));
+    auto *p0 = new QWidget;
+    auto *p1 = new QWidget;
+    auto *p2 = new QWidget;
+    if (asks) {
+        judge.remember = button(p0, QStringLiteral("sSpeedButton6"), QStringLiteral("记 得"));
+        judge.forget = button(p0, QStringLiteral("sSpeedButton7"), QStringLiteral("不记得"));
+    }
+    judge.right = button(p1, QStringLiteral("sSpeedButton8"), QStringLiteral("正 确"));
+    judge.wrong = button(p1, QStringLiteral("sSpeedButton9"), QStringLiteral("错 误"));
+    judge.next = button(p2, QStringLiteral("sSpeedButton10"), QStringLiteral("下一个"));
+    if (asks) {
+        auto *l0 = new QHBoxLayout(p0);
+        l0->addWidget(judge.remember);
+        l0->addWidget(judge.forget);
+    }
+    auto *l1 = new QHBoxLayout(p1);
+    l1->addWidget(judge.right);
+    l1->addWidget(judge.wrong);
+    (new QHBoxLayout(p2))->addWidget(judge.next);
+    judge.pages->addWidget(p0);
+    judge.pages->addWidget(p1);
+    judge.pages->addWidget(p2);
+    auto *bottom = new QHBoxLayout;
+    judge.speak = button(page, QStringLiteral("sSpeedButton11"), QStringLiteral("发 音"));
+    if (!extraName.isEmpty())
+        judge.extra = button(page, extraName, extraCaption);
+    judge.doneLabel = widgets::label(page, countPrefix + QStringLiteral("_JSLabel"));
+    judge.totalLabel = widgets::label(page, countPrefix + QStringLiteral("_RecCount_Label"));
+    bottom->addWidget(judge.pages, 1);
+    bottom->addWidget(judge.speak);
+    if (judge.extra)
+        bottom->addWidget(judge.extra);
+    bottom->addWidget(judge.doneLabel);
+    bottom->addWidget(judge.totalLabel);
+    layout->addLayout(bottom);
+    return judge;
+}
+
+void DrillFrame::opensUserWordMenu(QPushButton *button)
+{
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        if (QMenu *menu = services().fullScreen().userWordMenu())
+            menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
+void DrillFrame::showLessonUnreadable(const std::exception &error)
+{
+    showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(error.what()),
+             Dialogs::Icon::Error);
 }
 
 AutoSpeakController *DrillFrame::makeAutoSpeak()

@@ -7,17 +7,23 @@
 #include "shell/AnswerSession.h"
 #include "shell/LessonClient.h"
 #include "shell/ModuleFrame.h"
+#include "shell/SpeakSettingsPanel.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <array>
+#include <exception>
 #include <functional>
 
+class QBoxLayout;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
 
@@ -92,6 +98,78 @@ protected:
     // ("Timer_Hint", 2000 ms) comes with the frame.
     QLabel *makeLessonLabel(QWidget *panel);
     LessonLoadTimer *makeLessonLoadTimer(int intervalMs);
+
+    // The settings panel at the frame's right ("sPanel1"), top down: the
+    // lesson label (makeLessonLabel()); with `showsPosition` "当前位置:" above
+    // the name of the page shown ("LearnPositionLabel"); one checkable
+    // button a page ("sSpeedButton1" …, captioned `pageCaptions`) whose
+    // click calls `openPage` with the page's number (1 …).  The frame adds
+    // what follows: addSpeakSettings() or controls of its own.
+    struct SidePanel
+    {
+        QFrame *panel = nullptr;
+        QVBoxLayout *layout = nullptr;
+        QLabel *positionLabel = nullptr; // with showsPosition only
+        QList<QPushButton *> pageButtons;
+    };
+    SidePanel buildSidePanel(const QStringList &pageCaptions, bool showsPosition, std::function<void(int)> openPage);
+    // The speaking settings below the page buttons, then the stretch that
+    // keeps the panel's controls at its top.  A change of "随机顺序" loads
+    // the lesson again.
+    SpeakSettingsPanel *addSpeakSettings(const SidePanel &side, SpeakSettingsPanel::Options options);
+
+    // The row under a browse page's display, added to `layout`: the place in
+    // the lesson ("LL_JSPanel"), "播 放" (sBitBtn1), "暂 停" (sBitBtn2,
+    // hidden), "停 止" (sBitBtn3), "上一个" (sBitBtn4) and "下一个"
+    // (sBitBtn5), which call `move` with −1 and +1, and "全屏"
+    // (sSpeedButton5), which opens the full-screen display.  The frame may
+    // add buttons of its own at the row's end.
+    struct BrowseControls
+    {
+        QHBoxLayout *row = nullptr;
+        QLabel *positionLabel = nullptr;
+        QPushButton *play = nullptr;
+        QPushButton *pause = nullptr;
+        QPushButton *stop = nullptr;
+        QPushButton *previous = nullptr;
+        QPushButton *next = nullptr;
+        QPushButton *fullScreen = nullptr;
+    };
+    BrowseControls buildBrowseControls(QWidget *page, QVBoxLayout *layout, std::function<void()> play,
+                                       std::function<void()> stop, std::function<void(int)> move);
+    // "上一个" and "下一个" where the drill has an item that way; neither
+    // while the speaking cycle runs.
+    void updateBrowseSteps(const BrowseControls &browse);
+
+    // The controls of a page where the learner judges an item himself, in a
+    // row added to `layout`: the button pages ("sPageControl2") — page 0
+    // asks ("记 得" sSpeedButton6, "不记得" sSpeedButton7; empty unless
+    // `asks`), page 1 takes the verdict ("正 确" sSpeedButton8, "错 误"
+    // sSpeedButton9), page 2 moves on ("下一个" sSpeedButton10) — then
+    // "发 音" (sSpeedButton11), a button of the frame's own when
+    // `extraName` is given, and the "完成:"/"总共:" labels
+    // ("<countPrefix>_JSLabel", "<countPrefix>_RecCount_Label").  The frame
+    // connects the buttons.
+    struct SelfJudgeControls
+    {
+        QStackedWidget *pages = nullptr;
+        QPushButton *remember = nullptr; // with asks only
+        QPushButton *forget = nullptr;   // with asks only
+        QPushButton *right = nullptr;
+        QPushButton *wrong = nullptr;
+        QPushButton *next = nullptr;
+        QPushButton *speak = nullptr;
+        QPushButton *extra = nullptr; // with extraName only
+        QLabel *doneLabel = nullptr;
+        QLabel *totalLabel = nullptr;
+    };
+    SelfJudgeControls buildSelfJudge(QWidget *page, QBoxLayout *layout, const QString &countPrefix, bool asks,
+                                     const QString &extraName = {}, const QString &extraCaption = {});
+
+    // `button` pops up the menu of the learner's word libraries below it.
+    void opensUserWordMenu(QPushButton *button);
+    // A lesson's items could not be read: told to the learner.
+    void showLessonUnreadable(const std::exception &error);
 
     // Made while building a frame with an automatic speaking cycle: its
     // timers ("AutoSpeakTimer01" … "03") step through the drill (after the

@@ -39,7 +39,7 @@ void backupUserLibrary(Dialogs &dialogs, IniFile &settings)
     Database *user = userDatabase(dialogs);
     if (!user)
         return;
-    const QString folder = LibraryBackup::backupFolder();
+    const QString folder = LibraryBackup::backupFolder(settings);
     QDir().mkpath(folder);
     const QString chosen = dialogs.saveFile(QStringLiteral("vezi资料备份"),
                                             QDir(folder).filePath(LibraryBackup::defaultFileName(QDate::currentDate())),
@@ -59,12 +59,12 @@ void backupUserLibrary(Dialogs &dialogs, IniFile &settings)
     dialogs.message(kTitle, QStringLiteral("用户单词、句子资料已经备份完"), Dialogs::Icon::Information);
 }
 
-void restoreUserLibrary(Dialogs &dialogs)
+void restoreUserLibrary(Dialogs &dialogs, const IniFile &settings)
 {
     Database *user = userDatabase(dialogs);
     if (!user)
         return;
-    const QString chosen = dialogs.openFile(QStringLiteral("vezi资料恢复"), LibraryBackup::backupFolder(), kFilter);
+    const QString chosen = dialogs.openFile(QStringLiteral("vezi资料恢复"), LibraryBackup::backupFolder(settings), kFilter);
     if (chosen.isEmpty())
         return;
     // A file that is no library is refused before anything is asked.

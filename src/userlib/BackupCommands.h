@@ -10,6 +10,6 @@ class IniFile;
 // "User_Data" database and talk to the learner through dialogs; a backup
 // remembers its folder in settings (SystemSet/BackupPath).
 void backupUserLibrary(Dialogs &dialogs, IniFile &settings);
-void restoreUserLibrary(Dialogs &dialogs);
+void restoreUserLibrary(Dialogs &dialogs, const IniFile &settings);
 
 } // namespace vezi

@@ -71,9 +71,6 @@ constexpr SpeakSettingsPanel::CountRows kBrowseCounts{Rows::BrowseKoreanCount, R
 constexpr SpeakSettingsPanel::CheckRows kChecks{Rows::SpeakChinese, Rows::RandomOrder, Rows::Mute};
 // The sub-modes of the word-by-word and the spelling page.
 const QStringList kSubModeCaptions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
-const QString kAskRemember = QStringLiteral(" 您是否记得这个单词？判断时间(秒)：");
-const QString kConfirm = QStringLiteral(" 您确认正确记住了吗？");
-const QString kStudy = QStringLiteral(" 请大声朗读三遍，并认真记忆！");
 const QStringList kModeCaptions{QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
                                 QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};
 
@@ -106,7 +103,6 @@ WordMemorisationFrame::WordMemorisationFrame(Services &services, QWidget *parent
                  parent)
 {
     m_hintSkipsFullScreen = true;
-    m_tick = [] { return QDateTime::currentMSecsSinceEpoch(); };
     buildUi();
     // Ends of playbacks count only for this module's own running cycle.
     cycle().firstPageShowing = [this] { return cycleRuns() && m_modePages->currentIndex() == 0; };
@@ -120,32 +116,18 @@ void WordMemorisationFrame::buildUi()
     auto *root = new QHBoxLayout(this);
 
     // Settings panel.
-    m_settingsPanel = named(new QFrame(this), "sPanel1");
-    auto *side = new QVBoxLayout(m_settingsPanel);
-    makeLessonLabel(m_settingsPanel);
-    m_currentModeLabel = named(new QLabel(m_settingsPanel), "LearnPositionLabel");
-    side->addWidget(m_lessonLabel);
-    side->addWidget(new QLabel(QStringLiteral("当前位置:"), m_settingsPanel));
-    side->addWidget(m_currentModeLabel);
-    m_browseModeButton = button(m_settingsPanel, "sSpeedButton1", kModeCaptions[0]);
-    m_followModeButton = button(m_settingsPanel, "sSpeedButton2", kModeCaptions[1]);
-    m_judgeModeButton = button(m_settingsPanel, "sSpeedButton3", kModeCaptions[2]);
-    m_spellModeButton = button(m_settingsPanel, "sSpeedButton4", kModeCaptions[3]);
-    int mode = Browse;
-    for (QPushButton *b : {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton}) {
-        b->setCheckable(true);
-        side->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, mode] { openMode(mode); });
-        ++mode;
-    }
+    const SidePanel side = buildSidePanel(kModeCaptions, true, [this](int mode) { openMode(mode); });
+    m_settingsPanel = side.panel;
+    m_currentModeLabel = side.positionLabel;
+    m_browseModeButton = side.pageButtons[Browse - 1];
+    m_followModeButton = side.pageButtons[FollowRead - 1];
+    m_judgeModeButton = side.pageButtons[WordByWord - 1];
+    m_spellModeButton = side.pageButtons[Spelling - 1];
     SpeakSettingsPanel::Options speakOptions;
     speakOptions.counts = kOpeningCounts;
     speakOptions.checks = kChecks;
     speakOptions.loading = [this] { return m_loading; };
-    m_speak = new SpeakSettingsPanel(services(), speakOptions, m_settingsPanel);
-    side->addWidget(m_speak);
-    side->addStretch();
-    connect(m_speak, &SpeakSettingsPanel::randomOrderChanged, this, [this] { m_lessonLoadTimer->start(); });
+    m_speak = addSpeakSettings(side, speakOptions);
 
     m_modePages = named(new QTabWidget(this), "sPageControl1");
     m_modePages->tabBar()->hide();
@@ -183,31 +165,13 @@ QWidget *WordMemorisationFrame::buildBrowsePage()
     m_browseMeaningLabel->setToolTip(QStringLiteral("双击全屏模式"));
     m_browseWordLabel->installEventFilter(this);
     m_browseMeaningLabel->installEventFilter(this);
-    m_browsePositionLabel = label(page, "LL_JSPanel");
     layout->addWidget(m_browseWordLabel);
     layout->addWidget(m_browseMeaningLabel);
-    auto *buttons = new QHBoxLayout;
-    m_playButton = button(page, "sBitBtn1", QStringLiteral("播 放"));
-    m_pauseButton = button(page, "sBitBtn2", QStringLiteral("暂 停"));
-    m_stopButton = button(page, "sBitBtn3", QStringLiteral("停 止"));
-    m_previousButton = button(page, "sBitBtn4", QStringLiteral("上一个"));
-    m_nextButton = button(page, "sBitBtn5", QStringLiteral("下一个"));
-    m_fullScreenButton = button(page, "sSpeedButton5", QStringLiteral("全屏"));
+    m_browse = buildBrowseControls(
+        page, layout, [this] { playClicked(); }, [this] { stopClicked(); }, [this](int step) { moveBy(step); });
     m_saveToLibraryButton = button(page, "sBitBtn6", QStringLiteral("存到用户词库"));
-    m_pauseButton->hide();
-    buttons->addWidget(m_browsePositionLabel);
-    for (QPushButton *b : {m_playButton, m_pauseButton, m_stopButton, m_previousButton, m_nextButton, m_fullScreenButton, m_saveToLibraryButton})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
-    connect(m_playButton, &QPushButton::clicked, this, &WordMemorisationFrame::playClicked);
-    connect(m_stopButton, &QPushButton::clicked, this, &WordMemorisationFrame::stopClicked);
-    connect(m_previousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
-    connect(m_nextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(m_fullScreenButton, &QPushButton::clicked, this, [this] { this->services().fullScreen().open(); });
-    connect(m_saveToLibraryButton, &QPushButton::clicked, this, [this] {
-        if (QMenu *menu = this->services().fullScreen().userWordMenu())
-            menu->popup(m_saveToLibraryButton->mapToGlobal(QPoint(0, m_saveToLibraryButton->height())));
-    });
+    m_browse.row->addWidget(m_saveToLibraryButton);
+    opensUserWordMenu(m_saveToLibraryButton);
     return page;
 }
 
@@ -301,41 +265,14 @@ QWidget *WordMemorisationFrame::buildJudgePage()
     layout->addWidget(panelOf(page, {m_judgeMeaningLabel}), kPanelShare);
     auto *rest = new QVBoxLayout;
     rest->addWidget(m_judgePromptLabel);
-    m_judgeButtonPages = named(new QStackedWidget(page), "sPageControl2");
-    auto *p0 = new QWidget;
-    auto *p1 = new QWidget;
-    auto *p2 = new QWidget;
-    m_rememberButton = button(p0, "sSpeedButton6", QStringLiteral("记 得"));
-    m_forgetButton = button(p0, "sSpeedButton7", QStringLiteral("不记得"));
-    m_rightButton = button(p1, "sSpeedButton8", QStringLiteral("正 确"));
-    m_wrongButton = button(p1, "sSpeedButton9", QStringLiteral("错 误"));
-    m_judgeNextButton = button(p2, "sSpeedButton10", QStringLiteral("下一个"));
-    auto *l0 = new QHBoxLayout(p0);
-    l0->addWidget(m_rememberButton);
-    l0->addWidget(m_forgetButton);
-    auto *l1 = new QHBoxLayout(p1);
-    l1->addWidget(m_rightButton);
-    l1->addWidget(m_wrongButton);
-    (new QHBoxLayout(p2))->addWidget(m_judgeNextButton);
-    m_judgeButtonPages->addWidget(p0);
-    m_judgeButtonPages->addWidget(p1);
-    m_judgeButtonPages->addWidget(p2);
-    auto *bottom = new QHBoxLayout;
-    m_judgeSpeakButton = button(page, "sSpeedButton11", QStringLiteral("发 音"));
-    m_judgeDoneLabel = label(page, "ZC_JSLabel");
-    m_judgeTotalLabel = label(page, "ZC_RecCount_Label");
-    bottom->addWidget(m_judgeButtonPages, 1);
-    bottom->addWidget(m_judgeSpeakButton);
-    bottom->addWidget(m_judgeDoneLabel);
-    bottom->addWidget(m_judgeTotalLabel);
-    rest->addLayout(bottom);
+    m_judge = buildSelfJudge(page, rest, QStringLiteral("ZC"), true);
     layout->addLayout(rest, kRestShare);
-    connect(m_rememberButton, &QPushButton::clicked, this, &WordMemorisationFrame::rememberClicked);
-    connect(m_forgetButton, &QPushButton::clicked, this, &WordMemorisationFrame::forgetClicked);
-    connect(m_rightButton, &QPushButton::clicked, this, &WordMemorisationFrame::rightClicked);
-    connect(m_wrongButton, &QPushButton::clicked, this, &WordMemorisationFrame::wrongClicked);
-    connect(m_judgeNextButton, &QPushButton::clicked, this, &WordMemorisationFrame::nextJudgeClicked);
-    connect(m_judgeSpeakButton, &QPushButton::clicked, this, [this] { playCurrent(0); });
+    connect(m_judge.remember, &QPushButton::clicked, this, &WordMemorisationFrame::rememberClicked);
+    connect(m_judge.forget, &QPushButton::clicked, this, &WordMemorisationFrame::forgetClicked);
+    connect(m_judge.right, &QPushButton::clicked, this, &WordMemorisationFrame::rightClicked);
+    connect(m_judge.wrong, &QPushButton::clicked, this, &WordMemorisationFrame::wrongClicked);
+    connect(m_judge.next, &QPushButton::clicked, this, &WordMemorisationFrame::nextJudgeClicked);
+    connect(m_judge.speak, &QPushButton::clicked, this, [this] { playCurrent(0); });
     return page;
 }
 
@@ -433,10 +370,10 @@ void WordMemorisationFrame::openMode(int mode)
     m_countdownTimer->stop();
     m_typed.pauseTimer->stop();
     m_typed.diff->clearDiff();
-    m_judgeButtonPages->setCurrentIndex(0);
-    m_judgeDoneLabel->setText(QStringLiteral("完成:"));
+    m_judge.pages->setCurrentIndex(0);
+    m_judge.doneLabel->setText(QStringLiteral("完成:"));
     m_typed.doneLabel->setText(QStringLiteral("完成:"));
-    m_judgeTotalLabel->setText(QStringLiteral("总共:"));
+    m_judge.totalLabel->setText(QStringLiteral("总共:"));
     m_typed.totalLabel->setText(QStringLiteral("总共:"));
     m_typed.edit->clear();
     m_modePages->setCurrentIndex(mode - 1);
@@ -482,7 +419,8 @@ void WordMemorisationFrame::openMode(int mode)
         m_speak->randomOrder()->setEnabled(true);
         m_wordGrid->setDataset(nullptr, {}, {});
         if (mode == WordByWord) {
-            setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
+            m_recall.ask();
+            setJudgePrompt(m_recall.prompt());
             const int sub = Rows::WordByWordSubMode.read(settings());
             if (sub >= 1 && sub <= 3)
                 m_judgeSubModeButtons[sub - 1]->setChecked(true);
@@ -526,13 +464,12 @@ void WordMemorisationFrame::loadLesson()
             }
             const auto r = WordDrill::fill(*drill(), *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
-                                           [this](int total) { m_browsePositionLabel->setText(QStringLiteral("1/") + QString::number(total)); });
+                                           [this](int total) { m_browse.positionLabel->setText(QStringLiteral("1/") + QString::number(total)); });
             m_total = r.total;
         }
     } catch (const std::exception &e) {
         m_loading = false;
-        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
-                 Dialogs::Icon::Error);
+        showLessonUnreadable(e);
         return;
     }
     grades().begin(currentMode() == Spelling ? DrillGrades::Drill::Spelling : DrillGrades::Drill::WordJudging,
@@ -555,13 +492,13 @@ void WordMemorisationFrame::presentCurrentPage()
         m_currentModeLabel->setText(kModeCaptions[0]);
         m_browseWordLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QStringLiteral("无") : q.text(QStringLiteral("DanCi")));
         m_browseMeaningLabel->setText(q.isNull(QStringLiteral("CiYi")) ? QStringLiteral("无") : q.text(QStringLiteral("CiYi")));
-        m_browsePositionLabel->setText(position(row, m_total));
-        m_playButton->show();
-        m_playButton->setEnabled(true);
-        m_pauseButton->hide();
-        m_stopButton->setEnabled(false);
-        m_previousButton->setEnabled(false);
-        m_nextButton->setEnabled(true);
+        m_browse.positionLabel->setText(position(row, m_total));
+        m_browse.play->show();
+        m_browse.play->setEnabled(true);
+        m_browse.pause->hide();
+        m_browse.stop->setEnabled(false);
+        m_browse.previous->setEnabled(false);
+        m_browse.next->setEnabled(true);
         DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
         DrillParts::focusDisplay(services(), m_wordGrid);
         m_lastClickedRow = row;
@@ -608,7 +545,7 @@ void WordMemorisationFrame::afterScroll()
         if (m_loading)
             return;
         showBrowseWord(true);
-        setBrowseButtons();
+        updateBrowseSteps(m_browse);
         if (!autoPlay())
             m_speakTimer->start(500);
         break;
@@ -648,7 +585,7 @@ void WordMemorisationFrame::showBrowseWord(bool withPartOfSpeech)
     Query &q = *drill();
     m_browseWordLabel->setText(q.text(QStringLiteral("DanCi")));
     m_browseMeaningLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
-    m_browsePositionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
+    m_browse.positionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
     DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
 }
 
@@ -713,9 +650,9 @@ void WordMemorisationFrame::updateProgress()
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
     const QString done = QStringLiteral("完成:") + QString::number(AnswerSession::done(m_total, rows));
     const QString total = QStringLiteral("总共:") + QString::number(m_total);
-    m_judgeDoneLabel->setText(done);
+    m_judge.doneLabel->setText(done);
     m_typed.doneLabel->setText(done);
-    m_judgeTotalLabel->setText(total);
+    m_judge.totalLabel->setText(total);
     m_typed.totalLabel->setText(total);
 }
 
@@ -758,26 +695,13 @@ bool WordMemorisationFrame::hasWord() const
     return drill()->isActive() && !drill()->isEmpty();
 }
 
-void WordMemorisationFrame::setBrowseButtons()
-{
-    Query &q = *drill();
-    if (autoPlay()) {
-        m_previousButton->setEnabled(false);
-        m_nextButton->setEnabled(false);
-        return;
-    }
-    const int row = q.isEmpty() ? 0 : q.recNo();
-    m_previousButton->setEnabled(row > 1);
-    m_nextButton->setEnabled(row >= 1 && row < q.recordCount());
-}
-
 void WordMemorisationFrame::playClicked()
 {
-    m_playButton->setEnabled(false);
-    m_previousButton->setEnabled(false);
-    m_nextButton->setEnabled(false);
+    m_browse.play->setEnabled(false);
+    m_browse.previous->setEnabled(false);
+    m_browse.next->setEnabled(false);
     m_settingsPanel->setEnabled(false);
-    m_stopButton->setEnabled(true);
+    m_browse.stop->setEnabled(true);
     services().fullScreen().setPlayingMenus(true);
     DrillParts::focusDisplay(services(), m_wordGrid);
     m_cycling = true;
@@ -797,12 +721,12 @@ void WordMemorisationFrame::stopClicked()
     // A pause that is still running would otherwise speak later, as soon as
     // anyone sets the shared auto-play flag again.
     m_autoSpeak->halt();
-    m_playButton->setText(QStringLiteral("播放"));
-    m_playButton->setEnabled(true);
-    m_stopButton->setEnabled(false);
+    m_browse.play->setText(QStringLiteral("播放"));
+    m_browse.play->setEnabled(true);
+    m_browse.stop->setEnabled(false);
     m_settingsPanel->setEnabled(true);
     setAutoPlay(false);
-    setBrowseButtons();
+    updateBrowseSteps(m_browse);
     stopLessonSound();
     services().fullScreen().setPlayingMenus(false);
     DrillParts::focusDisplay(services(), m_wordGrid);
@@ -849,21 +773,18 @@ void WordMemorisationFrame::setJudgePrompt(const QString &prompt)
 
 void WordMemorisationFrame::startCountdown()
 {
-    m_judgeButtonPages->setCurrentIndex(0);
-    m_countdownStart = m_tick();
-    setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
+    m_judge.pages->setCurrentIndex(0);
+    m_recall.ask();
+    setJudgePrompt(m_recall.prompt());
     m_countdownTimer->start();
 }
 
 void WordMemorisationFrame::countdownTick()
 {
-    const qint64 elapsed = ((m_tick() - m_countdownStart) / 1000) % 60;
-    if (elapsed != CountdownSeconds + 1) {
-        if (elapsed <= CountdownSeconds)
-            setJudgePrompt(kAskRemember + QString::number(CountdownSeconds - elapsed));
-        return;
-    }
-    countdownTimeUp();
+    if (m_recall.tick())
+        countdownTimeUp();
+    else
+        setJudgePrompt(m_recall.prompt());
 }
 
 void WordMemorisationFrame::countdownTimeUp()
@@ -871,8 +792,9 @@ void WordMemorisationFrame::countdownTimeUp()
     if (currentMode() == WordByWord)
         gradeCurrent(false);
     m_countdownTimer->stop();
-    m_judgeButtonPages->setCurrentIndex(2);
-    setJudgePrompt(kStudy);
+    m_judge.pages->setCurrentIndex(2);
+    m_recall.forgotten();
+    setJudgePrompt(m_recall.prompt());
     playCurrent(0);
     for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
         l->show();
@@ -880,8 +802,9 @@ void WordMemorisationFrame::countdownTimeUp()
 
 void WordMemorisationFrame::rememberClicked()
 {
-    m_judgeButtonPages->setCurrentIndex(1);
-    setJudgePrompt(kConfirm);
+    m_judge.pages->setCurrentIndex(1);
+    m_recall.remembered();
+    setJudgePrompt(m_recall.prompt());
     m_countdownTimer->stop();
     for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
         l->show();
@@ -891,8 +814,9 @@ void WordMemorisationFrame::rememberClicked()
 void WordMemorisationFrame::forgetClicked()
 {
     gradeCurrent(false);
-    m_judgeButtonPages->setCurrentIndex(2);
-    setJudgePrompt(kStudy);
+    m_judge.pages->setCurrentIndex(2);
+    m_recall.forgotten();
+    setJudgePrompt(m_recall.prompt());
     m_countdownTimer->stop();
     for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
         l->show();
@@ -909,15 +833,17 @@ void WordMemorisationFrame::rightClicked()
         return;
     }
     WordDrill::removeCurrent(*drill());
-    m_judgeButtonPages->setCurrentIndex(0);
-    setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
+    m_judge.pages->setCurrentIndex(0);
+    m_recall.ask();
+    setJudgePrompt(m_recall.prompt());
 }
 
 void WordMemorisationFrame::wrongClicked()
 {
     gradeCurrent(false);
-    m_judgeButtonPages->setCurrentIndex(2);
-    setJudgePrompt(kStudy);
+    m_judge.pages->setCurrentIndex(2);
+    m_recall.forgotten();
+    setJudgePrompt(m_recall.prompt());
     playCurrent(0);
 }
 
@@ -930,9 +856,9 @@ void WordMemorisationFrame::gradeCurrent(bool right)
 
 void WordMemorisationFrame::nextJudgeClicked()
 {
-    m_judgeButtonPages->setCurrentIndex(0);
-    setJudgePrompt(kAskRemember + QString::number(CountdownSeconds));
-    m_countdownStart = m_tick();
+    m_judge.pages->setCurrentIndex(0);
+    m_recall.ask();
+    setJudgePrompt(m_recall.prompt());
     m_countdownTimer->start();
     if (hasWord())
         WordDrill::requeueCurrent(*drill(), m_requeuing);
@@ -941,7 +867,7 @@ void WordMemorisationFrame::nextJudgeClicked()
 void WordMemorisationFrame::judgeLessonDone()
 {
     m_countdownTimer->stop();
-    m_judgeDoneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
+    m_judge.doneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
     if (askAfterLesson(
             QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。")))
         m_spellModeButton->click();

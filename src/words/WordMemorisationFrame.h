@@ -2,7 +2,9 @@
 
 #include "shell/DrillFrame.h"
 #include "media/AutoSpeakCycle.h"
+#include "words/RecallJudging.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <functional>
 
@@ -11,7 +13,6 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
-class QStackedWidget;
 class QTabWidget;
 class QTimer;
 
@@ -33,7 +34,6 @@ public:
     // The mode buttons' pictures (their "picture" property): the current
     // mode, a mode whose WordSteno/Learn_n mark is set, the others.
     enum ModePicture { PlainPicture = 0, CurrentPicture = 1, DonePicture = 2 };
-    static constexpr int CountdownSeconds = 15;
 
     explicit WordMemorisationFrame(Services &services, QWidget *parent = nullptr);
     ~WordMemorisationFrame() override;
@@ -51,7 +51,7 @@ public:
     RecordingPanel *recordingPanel() const { return m_recording; }
     PronunciationResultView *scoreView() const { return m_score; }
     // The millisecond tick of the judging countdown (tests replace it).
-    void setTickSource(std::function<qint64()> tick) { m_tick = std::move(tick); }
+    void setTickSource(RecallJudging::Clock tick) { m_recall.setClock(std::move(tick)); }
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
@@ -83,7 +83,6 @@ private:
     int judgeSubMode() const;
     int spellSubMode() const;
     void updateProgress();
-    void setBrowseButtons();
     // A lesson is loaded and has a current word.
     bool hasWord() const;
     void playClicked();
@@ -123,14 +122,8 @@ private:
     DrillGrid *m_wordGrid = nullptr;
     QLabel *m_browseWordLabel = nullptr;
     QLabel *m_browseMeaningLabel = nullptr;
-    QLabel *m_browsePositionLabel = nullptr;
-    QPushButton *m_playButton = nullptr;
-    QPushButton *m_pauseButton = nullptr;
-    QPushButton *m_stopButton = nullptr;
-    QPushButton *m_previousButton = nullptr;
-    QPushButton *m_nextButton = nullptr;
+    BrowseControls m_browse;
     QPushButton *m_saveToLibraryButton = nullptr;
-    QPushButton *m_fullScreenButton = nullptr;
 
     // Follow-read page.
     QLabel *m_followWordLabel = nullptr;
@@ -153,15 +146,7 @@ private:
     QLabel *m_judgeRomanLabel = nullptr;
     QLabel *m_judgeMeaningLabel = nullptr;
     QLabel *m_judgePromptLabel = nullptr;
-    QStackedWidget *m_judgeButtonPages = nullptr;
-    QPushButton *m_rememberButton = nullptr;
-    QPushButton *m_forgetButton = nullptr;
-    QPushButton *m_rightButton = nullptr;
-    QPushButton *m_wrongButton = nullptr;
-    QPushButton *m_judgeNextButton = nullptr;
-    QPushButton *m_judgeSpeakButton = nullptr;
-    QLabel *m_judgeDoneLabel = nullptr;
-    QLabel *m_judgeTotalLabel = nullptr;
+    SelfJudgeControls m_judge;
 
     // Spelling page.
     ModeRadios m_spellSubModeButtons{};
@@ -174,7 +159,6 @@ private:
     QTimer *m_speakTimer = nullptr;
     QTimer *m_countdownTimer = nullptr;
 
-    std::function<qint64()> m_tick;
 
     int m_total = 0;
     int m_lastClickedRow = 0;
@@ -182,7 +166,8 @@ private:
     bool m_requeuing = false;
     bool m_started = false;
     bool m_cycling = false; // "播 放" pressed and not stopped since
-    qint64 m_countdownStart = 0;
+    // The word-by-word page's countdown and prompts.
+    RecallJudging m_recall{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     QStringList m_neighbours;
 };
 

@@ -75,23 +75,13 @@ void WordReviewFrame::buildUi()
 {
     auto *root = new QHBoxLayout(this);
 
-    m_settingsPanel = named(new QFrame(this), QStringLiteral("sPanel1"));
-    auto *side = new QVBoxLayout(m_settingsPanel);
-    makeLessonLabel(m_settingsPanel);
-    m_positionLabel = named(new QLabel(m_settingsPanel), QStringLiteral("LearnPositionLabel"));
-    side->addWidget(m_lessonLabel);
-    side->addWidget(new QLabel(QStringLiteral("当前位置:"), m_settingsPanel));
-    side->addWidget(m_positionLabel);
-    m_recallModeButton = button(m_settingsPanel, QStringLiteral("sSpeedButton1"), kModeCaptions[0]);
-    m_listeningModeButton = button(m_settingsPanel, QStringLiteral("sSpeedButton2"), kModeCaptions[1]);
-    m_dictationModeButton = button(m_settingsPanel, QStringLiteral("sSpeedButton3"), kModeCaptions[2]);
-    int mode = Recall;
-    for (QPushButton *b : {m_recallModeButton, m_listeningModeButton, m_dictationModeButton}) {
-        b->setCheckable(true);
-        side->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, mode] { openMode(mode); });
-        ++mode;
-    }
+    const SidePanel sidePanel = buildSidePanel(kModeCaptions, true, [this](int mode) { openMode(mode); });
+    QVBoxLayout *side = sidePanel.layout;
+    m_settingsPanel = sidePanel.panel;
+    m_positionLabel = sidePanel.positionLabel;
+    m_recallModeButton = sidePanel.pageButtons[Recall - 1];
+    m_listeningModeButton = sidePanel.pageButtons[Listening - 1];
+    m_dictationModeButton = sidePanel.pageButtons[Dictation - 1];
     // Today's due and new cards of the schedule; opens the review session.
     side->addWidget(new TodayReviewButton(services(), m_settingsPanel));
     side->addWidget(new QLabel(QStringLiteral("朗读速度"), m_settingsPanel));
@@ -182,39 +172,13 @@ QWidget *WordReviewFrame::buildRecallPage()
     layout->addWidget(m_recallPromptLabel);
     layout->addStretch();
 
-    m_recallButtonPages = named(new QStackedWidget(page), QStringLiteral("sPageControl2"));
-    auto *p0 = new QWidget;
-    auto *p1 = new QWidget;
-    auto *p2 = new QWidget;
-    m_rightButton = button(p1, QStringLiteral("sSpeedButton8"), QStringLiteral("正 确"));
-    m_wrongButton = button(p1, QStringLiteral("sSpeedButton9"), QStringLiteral("错 误"));
-    m_nextButton = button(p2, QStringLiteral("sSpeedButton10"), QStringLiteral("下一个"));
-    auto *l1 = new QHBoxLayout(p1);
-    l1->addWidget(m_rightButton);
-    l1->addWidget(m_wrongButton);
-    (new QHBoxLayout(p2))->addWidget(m_nextButton);
-    m_recallButtonPages->addWidget(p0);
-    m_recallButtonPages->addWidget(p1);
-    m_recallButtonPages->addWidget(p2);
-    auto *bottom = new QHBoxLayout;
-    m_recallPlayButton = button(page, QStringLiteral("sSpeedButton11"), QStringLiteral("发 音"));
-    m_saveToUserLibraryButton = button(page, QStringLiteral("sSpeedButton5"), QStringLiteral("存到用户词库"));
-    m_recallDoneLabel = label(page, QStringLiteral("HX_JSLabel"));
-    m_recallTotalLabel = label(page, QStringLiteral("HX_RecCount_Label"));
-    bottom->addWidget(m_recallButtonPages, 1);
-    bottom->addWidget(m_recallPlayButton);
-    bottom->addWidget(m_saveToUserLibraryButton);
-    bottom->addWidget(m_recallDoneLabel);
-    bottom->addWidget(m_recallTotalLabel);
-    layout->addLayout(bottom);
-    connect(m_rightButton, &QPushButton::clicked, this, &WordReviewFrame::rightClicked);
-    connect(m_wrongButton, &QPushButton::clicked, this, &WordReviewFrame::wrongClicked);
-    connect(m_nextButton, &QPushButton::clicked, this, &WordReviewFrame::nextClicked);
-    connect(m_recallPlayButton, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
-    connect(m_saveToUserLibraryButton, &QPushButton::clicked, this, [this] {
-        if (QMenu *menu = this->services().fullScreen().userWordMenu())
-            menu->popup(m_saveToUserLibraryButton->mapToGlobal(QPoint(0, m_saveToUserLibraryButton->height())));
-    });
+    m_recall = buildSelfJudge(page, layout, QStringLiteral("HX"), false, QStringLiteral("sSpeedButton5"),
+                              QStringLiteral("存到用户词库"));
+    connect(m_recall.right, &QPushButton::clicked, this, &WordReviewFrame::rightClicked);
+    connect(m_recall.wrong, &QPushButton::clicked, this, &WordReviewFrame::wrongClicked);
+    connect(m_recall.next, &QPushButton::clicked, this, &WordReviewFrame::nextClicked);
+    connect(m_recall.speak, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
+    opensUserWordMenu(m_recall.extra); // "存到用户词库"
     return page;
 }
 
@@ -400,8 +364,8 @@ void WordReviewFrame::openMode(int mode)
     m_answerOpen = false;
     for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
         l->clear();
-    m_recallDoneLabel->setText(kDone);
-    m_recallTotalLabel->setText(kTotal);
+    m_recall.doneLabel->setText(kDone);
+    m_recall.totalLabel->setText(kTotal);
     m_reveal = 0;
     m_chooseMeaningRadio->setChecked(true);
     clearListening();
@@ -424,7 +388,7 @@ void WordReviewFrame::openMode(int mode)
                            static_cast<QWidget *>(m_muteCheck)})
             w->setEnabled(false);
         m_recallPromptLabel->setText(kRecallPrompt);
-        m_recallButtonPages->setCurrentIndex(0);
+        m_recall.pages->setCurrentIndex(0);
         Rows::UnfinishedMode.write(settings(), 1);
     } else {
         for (QSpinBox *s : {m_koreanRepeatSpin, m_chineseRepeatSpin}) {
@@ -512,8 +476,7 @@ void WordReviewFrame::loadLesson()
         }
     } catch (const std::exception &e) {
         m_loading = false;
-        showHint(QStringLiteral("无法读取课程「") + m_names.lesson + QStringLiteral("」：") + QString::fromUtf8(e.what()),
-                 Dialogs::Icon::Error);
+        showLessonUnreadable(e);
         return;
     }
     const auto gradedDrill = currentMode() == Recall      ? DrillGrades::Drill::Recall
@@ -593,8 +556,8 @@ void WordReviewFrame::afterScroll()
 void WordReviewFrame::updateRecallProgress()
 {
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
-    m_recallDoneLabel->setText(kDone + QString::number(AnswerSession::done(m_total, rows)));
-    m_recallTotalLabel->setText(kTotal + QString::number(m_total));
+    m_recall.doneLabel->setText(kDone + QString::number(AnswerSession::done(m_total, rows)));
+    m_recall.totalLabel->setText(kTotal + QString::number(m_total));
 }
 
 void WordReviewFrame::updateDictationProgress()
@@ -619,13 +582,13 @@ void WordReviewFrame::reveal(QLabel *target)
     target->setText(target == m_recallWordLabel ? q.text(QStringLiteral("DanCi")) : WordDrill::meaningText(q));
     if (wasEmpty)
         ++m_reveal;
-    if (m_reveal > 1 && m_recallButtonPages->currentIndex() == 0)
+    if (m_reveal > 1 && m_recall.pages->currentIndex() == 0)
         setRecallButtons(1, kJudgePrompt);
 }
 
 void WordReviewFrame::setRecallButtons(int page, const QString &prompt)
 {
-    m_recallButtonPages->setCurrentIndex(page);
+    m_recall.pages->setCurrentIndex(page);
     m_recallPromptLabel->setText(prompt);
 }
 
@@ -644,7 +607,7 @@ void WordReviewFrame::wrongClicked()
 {
     gradeCurrent(false);
     setRecallButtons(2, kStudyPrompt);
-    m_recallPlayButton->click();
+    m_recall.speak->click();
 }
 
 // The learner's verdict on the word shown is a review of it.
@@ -664,7 +627,7 @@ void WordReviewFrame::nextClicked()
 
 void WordReviewFrame::recallDone()
 {
-    m_recallDoneLabel->setText(kDone + QString::number(m_total));
+    m_recall.doneLabel->setText(kDone + QString::number(m_total));
     if (askAfterLesson(
             QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。")))
         m_listeningModeButton->click();

@@ -13,7 +13,6 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
-class QStackedWidget;
 class QTabWidget;
 class QTimer;
 
@@ -116,14 +115,7 @@ private:
     QLabel *m_recallRomanLabel = nullptr;
     QLabel *m_recallMeaningLabel = nullptr;
     QLabel *m_recallPromptLabel = nullptr;
-    QStackedWidget *m_recallButtonPages = nullptr;
-    QPushButton *m_rightButton = nullptr;
-    QPushButton *m_wrongButton = nullptr;
-    QPushButton *m_nextButton = nullptr;
-    QPushButton *m_recallPlayButton = nullptr;
-    QPushButton *m_saveToUserLibraryButton = nullptr;
-    QLabel *m_recallDoneLabel = nullptr;
-    QLabel *m_recallTotalLabel = nullptr;
+    SelfJudgeControls m_recall; // its extra button is "存到用户词库"
     QWidget *m_recallWordPanel = nullptr;
     QWidget *m_recallMeaningPanel = nullptr;
 

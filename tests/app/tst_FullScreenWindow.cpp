@@ -1,5 +1,4 @@
-#include "FakeDialogs.h"
-#include "TestHome.h"
+#include "ProgramShell.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "app/ProgramServices.h"
@@ -34,16 +33,13 @@ class TestFullScreenForm : public QObject
 private slots:
     void init()
     {
-        m_home = std::make_unique<test::TestHome>();
-        m_dialogs = std::make_unique<test::FakeDialogs>();
-        QVERIFY(UserFolder::prepare());
-        IniFile::shared().writeBool("SystemSet", "FirstRun", false);
-        IniFile::shared().writeInteger("SystemSet", "Hint_TS", 0);
-        IniFile::shared().writeBool("WordSteno", "RandomOrder", false);
-        m_backend = std::make_shared<VirtualAudioBackend>();
-        m_about = std::make_unique<ProgramServices>(m_backend, m_dialogs.get());
-        m_form = std::make_unique<MainWindow>(*m_about);
-        m_form->host().setFadeDuration(0);
+        m_shell = std::make_unique<test::ProgramShell>(QStringLiteral("WordSteno"));
+        QVERIFY(m_shell->form);
+        m_home = &m_shell->home;
+        m_dialogs = &m_shell->dialogs;
+        m_backend = &m_shell->backend();
+        m_about = m_shell->services.get();
+        m_form = m_shell->form.get();
         m_frame = qobject_cast<WordMemorisationFrame *>(m_form->host().openModule(ModuleCode::WordFrame01));
         QVERIFY(m_frame);
         m_frame->loadLesson();
@@ -52,10 +48,7 @@ private slots:
     {
         if (FullScreenWindow *fs = m_about->existingFullScreenWindow())
             fs->close();
-        m_form.reset();
-        m_about.reset();
-        m_dialogs.reset();
-        m_home.reset();
+        m_shell.reset();
     }
 
     void nextOnLastReturnsToFirst()
@@ -200,12 +193,12 @@ private slots:
     void takesTheFocusBackWhenTheProgramIsActiveAgain()
     {
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
         FullScreenWindow *fs = m_about->fullScreenWindow();
         fs->showFullScreen();
         QVERIFY(QTest::qWaitForWindowActive(fs));
         m_form->activateWindow(); // the window manager hands the focus elsewhere
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
         QVERIFY(QTest::qWaitForWindowActive(fs));
@@ -213,12 +206,12 @@ private slots:
         // Once closed it stays closed.
         fs->close();
         m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
         QCoreApplication::processEvents();
         QVERIFY(!fs->isVisible());
-        QCOMPARE(QApplication::activeWindow(), m_form.get());
+        QCOMPARE(QApplication::activeWindow(), m_form);
     }
 
     void saveWordAsksForDuplicatesInTheSameGroup()
@@ -324,11 +317,12 @@ private:
         return nullptr;
     }
 
-    std::unique_ptr<test::TestHome> m_home;
-    std::unique_ptr<test::FakeDialogs> m_dialogs;
-    std::shared_ptr<VirtualAudioBackend> m_backend;
-    std::unique_ptr<ProgramServices> m_about;
-    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<test::ProgramShell> m_shell;
+    test::TestHome *m_home = nullptr;
+    test::FakeDialogs *m_dialogs = nullptr;
+    VirtualAudioBackend *m_backend = nullptr;
+    ProgramServices *m_about = nullptr;
+    MainWindow *m_form = nullptr;
     WordMemorisationFrame *m_frame = nullptr;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "../words/WordFixture.h"
-#include "FakeDialogs.h"
-#include "TestHome.h"
+#include "ProgramShell.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "app/MainWindow.h"
@@ -107,12 +106,8 @@ inline QList<WordPair> longestCourseCaptions(int count)
 // book.  The game's own Shell derives from it, fills the book and calls
 // begin() to load and deal the first board.
 template<typename Frame>
-struct GameShell
+struct GameShell : ProgramShell
 {
-    TestHome home;
-    FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> services;
-    std::unique_ptr<MainWindow> form;
     Frame *frame = nullptr;
     std::unique_ptr<QSignalSpy> sounds;
 
@@ -123,16 +118,12 @@ struct GameShell
               const std::function<void(IniFile &)> &settings,
               const std::function<void(MainWindow &)> &prepareForm = {})
     {
-        UserFolder::prepare();
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeString(section, QStringLiteral("LessonName"), lesson);
-        if (settings)
-            settings(ini);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
-        form = std::make_unique<MainWindow>(*services);
-        form->host().setFadeDuration(0);
+        start(QString(), [&](IniFile &ini) {
+            ini.writeString(section, QStringLiteral("LessonName"), lesson);
+            if (settings)
+                settings(ini);
+        });
+        QVERIFY(form);
         if (prepareForm)
             prepareForm(*form);
         frame = qobject_cast<Frame *>(form->host().openModule(code));
@@ -151,10 +142,8 @@ struct GameShell
 
     ~GameShell()
     {
+        // The window goes before the balloon hint is hidden.
         form.reset();
-        if (services)
-            services->hint().hideHint();
-        services.reset();
     }
 
     // The word database as the generated book (opening a module points it

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "FakeDialogs.h"
-#include "TestHome.h"
+#include "ProgramShell.h"
 #include "shell/ModuleHost.h"
 #include "app/MainWindow.h"
 #include "app/ProgramServices.h"
@@ -29,28 +28,16 @@ namespace vezi::test {
 
 // The shell with virtual audio and one of the pronunciation charts open.
 template<typename Frame>
-struct ChartShell
+struct ChartShell : ProgramShell
 {
-    TestHome home;
-    FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> services;
-    std::unique_ptr<MainWindow> form;
     Frame *frame = nullptr;
 
     // prepareBackend runs before the module starts (input devices and the like).
-    explicit ChartShell(int code, const std::function<void(VirtualAudioBackend &)> &prepareBackend = {})
+    explicit ChartShell(int code, const BackendSetup &prepareBackend = {})
+        : ProgramShell(QString(), {}, prepareBackend)
     {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            qWarning("%s", qPrintable(error));
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
-        if (prepareBackend)
-            prepareBackend(backend());
-        form = std::make_unique<MainWindow>(*services);
-        form->host().setFadeDuration(0);
+        if (!form)
+            return;
         // A window large enough for the chart's fixed size.
         form->resize(1024, 768);
         form->show();
@@ -59,11 +46,9 @@ struct ChartShell
     }
     ~ChartShell()
     {
+        // The window goes before the balloon hint is hidden.
         form.reset();
-        services->hint().hideHint();
-        services.reset();
     }
-    VirtualAudioBackend &backend() const { return static_cast<VirtualAudioBackend &>(services->player().backend()); }
     SoundPlay &player() const { return services->player(); }
     SoundRecorder &recorder() const { return services->recorder(); }
     // The skin's shadow, the colour the waves are drawn in.

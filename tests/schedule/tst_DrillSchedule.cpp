@@ -1,20 +1,12 @@
 // The word review drills feed the schedule: every first verdict on a word
 // becomes a review with the drill's rating, keyed by book, lesson and text.
 #include "../words/WordFixture.h"
-#include "FakeDialogs.h"
-#include "TestHome.h"
+#include "ProgramShell.h"
 
-#include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
-#include "app/ProgramServices.h"
-#include "app/MainWindow.h"
-#include "media/VirtualAudioBackend.h"
-#include "core/IniFile.h"
 #include "data/LessonMenu.h"
-#include "data/UserFolder.h"
 #include "data/db/Query.h"
 #include "data/schedule/ReviewStore.h"
-#include "shell/BalloonHint.h"
 #include "words/WordReviewFrame.h"
 
 #include <QLabel>
@@ -25,24 +17,13 @@ using namespace vezi;
 
 namespace {
 
-struct Shell
+struct Shell : test::ProgramShell
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<ProgramServices> about;
-    std::unique_ptr<MainWindow> form;
     WordReviewFrame *frame = nullptr;
 
     Shell()
+        : ProgramShell(QStringLiteral("WordReview"))
     {
-        UserFolder::prepare();
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeBool(QStringLiteral("WordReview"), QStringLiteral("RandomOrder"), false);
-        about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
-        form = std::make_unique<MainWindow>(*about);
-        form->host().setFadeDuration(0);
         frame = qobject_cast<WordReviewFrame *>(form->host().openModule(ModuleCode::WordFrame02));
         frame->setRandomGenerator(QRandomGenerator(42));
         // A lesson of our own: book "B", lesson "tiny", words 단어1 … 단어4.
@@ -57,12 +38,6 @@ struct Shell
         choice.lessonName = QStringLiteral("tiny");
         frame->showChosenLesson(ItemKind::Word, choice);
         frame->loadLesson();
-    }
-    ~Shell()
-    {
-        about->hint().hideHint();
-        form.reset();
-        about.reset();
     }
     template<typename T = QWidget>
     T *w(const QString &name) const { return frame->findChild<T *>(name); }

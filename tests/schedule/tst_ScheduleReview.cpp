@@ -1,5 +1,5 @@
 #include "../userlib/LibraryFixture.h"
-#include "FakeDialogs.h"
+#include "ProgramShell.h"
 
 #include "app/BarFrames.h"
 #include "app/ProgramServices.h"
@@ -173,13 +173,11 @@ void TestScheduleReview::speaksRecordingElseSpeech()
 // over the main window.
 void TestScheduleReview::barMenuOpensReviewAndStatistics()
 {
-    test::TestHome home;
-    QVERIFY(UserFolder::prepare());
-    IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-    test::FakeDialogs dialogs;
-    auto about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
-    auto form = std::make_unique<MainWindow>(*about);
+    test::ProgramShell shell{QString()};
+    QVERIFY(shell.form);
+    test::FakeDialogs &dialogs = shell.dialogs;
+    std::unique_ptr<ProgramServices> &about = shell.services;
+    std::unique_ptr<MainWindow> &form = shell.form;
     form->show();
     form->findChild<FrameBar *>(QStringLiteral("sFrameLookBar1"))->openGroup(1);
     QCoreApplication::processEvents();

@@ -1,5 +1,4 @@
-#include "FakeDialogs.h"
-#include "TestHome.h"
+#include "ProgramShell.h"
 #include "shell/UrlOpener.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
@@ -54,28 +53,24 @@ QStringList lyricLines(const QString &path)
     return lines;
 }
 
-struct Shell
+// The export folder, made before the program so that its settings name it.
+struct ExportFolder
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
     QTemporaryDir out;
-    std::unique_ptr<ProgramServices> services;
-    std::unique_ptr<MainWindow> main;
+};
+
+struct Shell : ExportFolder, test::ProgramShell
+{
+    std::unique_ptr<MainWindow> &main = form; // the name these tests use
 
     Shell()
+        : ProgramShell(kSection, [outPath = out.path()](IniFile &ini) {
+            ini.writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
+            ini.writeString(kSection, QStringLiteral("OutPath"), outPath);
+            ini.writeInteger(kSection, QStringLiteral("JGTime"), 1);
+            ini.writeInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 1);
+        })
     {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            qWarning("%s", qPrintable(error));
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
-        ini.writeString(kSection, QStringLiteral("OutPath"), out.path());
-        ini.writeBool(kSection, QStringLiteral("RandomOrder"), false);
-        ini.writeInteger(kSection, QStringLiteral("JGTime"), 1);
-        ini.writeInteger(kSection, QStringLiteral("ActTTS_YS_Convert"), 1);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
-        main = std::make_unique<MainWindow>(*services);
     }
     ~Shell()
     {
@@ -84,7 +79,6 @@ struct Shell
 
     LessonExportFrame *open()
     {
-        main->host().setFadeDuration(0);
         auto *frame = qobject_cast<LessonExportFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));
         if (!frame)
             return nullptr;

@@ -1,6 +1,5 @@
-#include "FakeDialogs.h"
 #include "LocalHttpServer.h"
-#include "TestHome.h"
+#include "ProgramShell.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "app/ProgramServices.h"
@@ -43,34 +42,30 @@ namespace {
 const QStringList kServerLanguages{QStringLiteral("en"), QStringLiteral("ko"), QStringLiteral("zh-Hans"),
                                    QStringLiteral("zh-Hant")};
 
-struct Shell
+// The export folder and the translation service, made before the program so
+// that its settings name them.
+struct Outside
 {
-    test::TestHome home;
-    test::FakeDialogs dialogs;
     QTemporaryDir out;
     LocalHttpServer service;
-    std::shared_ptr<VirtualAudioBackend> backend = std::make_shared<VirtualAudioBackend>();
-    std::unique_ptr<ProgramServices> services;
-    std::unique_ptr<MainWindow> main;
+};
+
+struct Shell : Outside, test::ProgramShell
+{
+    std::unique_ptr<MainWindow> &main = form; // the names these tests use
+    VirtualAudioBackend *const backend = &ProgramShell::backend();
     ReadTranslateFrame *frame = nullptr;
 
     // serviceUrl: "@" is the local server; empty: no server set.
     explicit Shell(int timeoutMs = 5000, const QString &serviceUrl = QStringLiteral("@"))
+        : ProgramShell(QString(), [&](IniFile &ini) {
+            ini.writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), out.path());
+            ini.writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"),
+                            serviceUrl == u"@" ? service.base() : serviceUrl);
+            ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("key-1"));
+            ini.writeInteger(QStringLiteral("Translate"), QStringLiteral("TimeoutMs"), timeoutMs);
+        })
     {
-        QString error;
-        if (!UserFolder::prepare(&error))
-            qWarning("%s", qPrintable(error));
-        IniFile &ini = IniFile::shared();
-        ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), out.path());
-        ini.writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"),
-                        serviceUrl == u"@" ? service.base() : serviceUrl);
-        ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("key-1"));
-        ini.writeInteger(QStringLiteral("Translate"), QStringLiteral("TimeoutMs"), timeoutMs);
-        services = std::make_unique<ProgramServices>(backend, &dialogs);
-        main = std::make_unique<MainWindow>(*services);
-        main->host().setFadeDuration(0);
         frame = qobject_cast<ReadTranslateFrame *>(main->host().openModule(ModuleCode::ReadTranFrame));
     }
     ~Shell() { main->host().closeActiveFrame(); }

@@ -19,35 +19,56 @@ namespace vezi::test {
 
 // The program made the way main() makes it, on virtual audio, in a fresh
 // user folder with the start-up help and tips off: the base of the module
-// tests' shells.  The module's own section keeps its lesson in stored order;
-// `settings` writes anything else before the program starts.
+// tests' shells.
 struct ProgramShell
 {
+    // Runs on the backend once the services are made and before the main
+    // window is (input devices and the like).
+    using BackendSetup = std::function<void(VirtualAudioBackend &)>;
+
     TestHome home;
     FakeDialogs dialogs;
     std::unique_ptr<ProgramServices> services;
     std::unique_ptr<MainWindow> form;
 
-    explicit ProgramShell(const QString &section, const std::function<void(IniFile &)> &settings = {})
+    // A fresh home only; start() makes the program.
+    ProgramShell() = default;
+    explicit ProgramShell(const QString &section, const std::function<void(IniFile &)> &settings = {},
+                          const BackendSetup &prepareBackend = {})
+    {
+        start(section, settings, prepareBackend);
+    }
+    ProgramShell(const ProgramShell &) = delete;
+    ProgramShell &operator=(const ProgramShell &) = delete;
+    ~ProgramShell()
+    {
+        if (services)
+            services->hint().hideHint();
+        form.reset();
+        services.reset();
+    }
+
+    // The module's own section (none if empty) keeps its lesson in stored
+    // order; `settings` writes anything else before the program starts.
+    void start(const QString &section, const std::function<void(IniFile &)> &settings = {},
+               const BackendSetup &prepareBackend = {})
     {
         QString error;
         QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
         IniFile &ini = IniFile::shared();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-        ini.writeBool(section, QStringLiteral("RandomOrder"), false);
+        if (!section.isEmpty())
+            ini.writeBool(section, QStringLiteral("RandomOrder"), false);
         if (settings)
             settings(ini);
         services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
+        if (prepareBackend)
+            prepareBackend(backend());
         form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
     }
-    ~ProgramShell()
-    {
-        services->hint().hideHint();
-        form.reset();
-        services.reset();
-    }
+
     VirtualAudioBackend &backend() const
     {
         return static_cast<VirtualAudioBackend &>(services->soundPlay()->backend());

@@ -88,7 +88,7 @@ void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     dialogs.inputs = {chosen};
-    restoreUserLibrary(dialogs);
+    restoreUserLibrary(dialogs, IniFile::shared());
     QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("不是vezi的用户资料文件")));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("没有改动")));
@@ -115,7 +115,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // No: nothing replaced, nothing copied.
     dialogs.inputs = {saved};
     dialogs.answers = {false};
-    restoreUserLibrary(dialogs);
+    restoreUserLibrary(dialogs, IniFile::shared());
     QCOMPARE(dialogs.shown.last().kind, QStringLiteral("question"));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("saved.dat")));
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
@@ -125,7 +125,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // Yes: the library before the restore is kept in Backup/, and the message names it.
     dialogs.inputs = {saved};
     dialogs.answers = {true};
-    restoreUserLibrary(dialogs);
+    restoreUserLibrary(dialogs, IniFile::shared());
     QVERIFY(lib.unitExists(QStringLiteral("旅行")));
     QVERIFY(!lib.unitExists(QStringLiteral("今天的")));
     const QStringList copies = QDir(backupDir).entryList({QStringLiteral("恢复前自动备份*")}, QDir::Files);
@@ -135,7 +135,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // The copy is the library as it was: restoring it brings "今天的" back.
     dialogs.inputs = {QDir(backupDir).filePath(copies.first())};
     dialogs.answers = {true};
-    restoreUserLibrary(dialogs);
+    restoreUserLibrary(dialogs, IniFile::shared());
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
     QVERIFY(!lib.unitExists(QStringLiteral("旅行")));
 }

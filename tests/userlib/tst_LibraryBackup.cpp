@@ -34,9 +34,9 @@ void TestLibraryBackup::names()
 {
     test::TestHome home;
     QCOMPARE(LibraryBackup::defaultFileName(QDate(2015, 1, 18)), QStringLiteral("vezi资料备份(20150118).dat"));
-    QCOMPARE(LibraryBackup::backupFolder(), Paths::backupDir());
+    QCOMPARE(LibraryBackup::backupFolder(IniFile::shared()), Paths::backupDir());
     IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("BackupPath"), QStringLiteral("/tmp/x"));
-    QCOMPARE(LibraryBackup::backupFolder(), QStringLiteral("/tmp/x"));
+    QCOMPARE(LibraryBackup::backupFolder(IniFile::shared()), QStringLiteral("/tmp/x"));
     const QString taken = home.file(QStringLiteral("a.dat"));
     QVERIFY(QFile(taken).open(QIODevice::WriteOnly));
     QCOMPARE(LibraryBackup::freeName(taken), home.file(QStringLiteral("a (2).dat")));

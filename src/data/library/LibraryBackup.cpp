@@ -78,9 +78,9 @@ QString defaultFileName(const QDate &date)
     return QStringLiteral("vezi资料备份(") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(").dat");
 }
 
-QString backupFolder()
+QString backupFolder(const IniFile &settings)
 {
-    QString folder = SystemSettings::BackupFolder.read(IniFile::shared());
+    QString folder = SystemSettings::BackupFolder.read(settings);
     if (folder.trimmed().isEmpty())
         folder = Paths::backupDir();
     return folder;

@@ -7,6 +7,8 @@
 
 namespace vezi {
 
+class IniFile;
+
 class Database;
 
 // Backup and restore of the learner's library (the user database).
@@ -14,8 +16,8 @@ namespace LibraryBackup {
 
 // "vezi资料备份(yyyymmdd).dat"
 QString defaultFileName(const QDate &date);
-// SystemSet/BackupPath, by default the user folder's "Backup".
-QString backupFolder();
+// SystemSet/BackupPath of settings, by default the user folder's "Backup".
+QString backupFolder(const IniFile &settings);
 // A name beside path that no file has yet: "name (2).dat", "name (3).dat", ...
 QString freeName(const QString &path);
 

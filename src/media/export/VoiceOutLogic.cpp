@@ -164,9 +164,4 @@ QString outPath(const IniFile &settings)
     return path;
 }
 
-QString outPath()
-{
-    return outPath(IniFile::shared());
-}
-
 } // namespace vezi::VoiceOut

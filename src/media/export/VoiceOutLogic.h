@@ -78,9 +78,6 @@ QString defaultOutPath();
 // The output folder of the settings (VoiceOut/OutPath); a Windows default
 // maps to the default folder.
 QString outPath(const IniFile &settings);
-// The same from the program's shared settings file, for the callers that do
-// not hold the settings yet.
-QString outPath();
 
 } // namespace VoiceOut
 } // namespace vezi
