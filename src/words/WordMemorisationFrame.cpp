@@ -1,16 +1,14 @@
 #include "WordMemorisationFrame.h"
+#include "FollowReadPage.h"
 
 #include "shell/AnswerDiffView.h"
-#include "media/PlayWordSound.h"
 #include "data/WordDrillStore.h"
 #include "data/MainDatabases.h"
 #include "shell/AutoSpeakController.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "shell/Services.h"
-#include "media/Channel.h"
 #include "media/SoundPlay.h"
-#include "media/SoundRecorder.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "data/db/Database.h"
@@ -21,11 +19,8 @@
 #include "shell/DrillGrid.h"
 #include "shell/Fonts.h"
 #include "shell/LessonLoadTimer.h"
-#include "shell/PronunciationResultView.h"
-#include "shell/RecordingPanel.h"
 #include "shell/SpeakSettingsPanel.h"
-#include "shell/Skin.h"
-#include "shell/SpectrumView.h"
+#include "WordPagePanels.h"
 #include "WordSettings.h"
 
 #include <QCheckBox>
@@ -74,27 +69,6 @@ const QStringList kSubModeCaptions{QStringLiteral("单词认知"), QStringLitera
 const QStringList kModeCaptions{QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
                                 QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};
 
-// The word panel and the meaning panel of the follow-read, word-by-word and
-// spelling pages each take this share (in %) of the page height; the other
-// controls share the rest.
-constexpr int kPanelShare = 35;
-constexpr int kRestShare = 100 - 2 * kPanelShare;
-
-// A borderless panel of `page` holding `top` (a layout, else the first of
-// `widgets`), which takes the panel's spare height, above the others.  The
-// panel keeps its share of the page while the labels in it are hidden.
-QWidget *panelOf(QWidget *page, std::initializer_list<QWidget *> widgets, QLayout *top = nullptr)
-{
-    auto *panel = new QWidget(page);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (top)
-        layout->addLayout(top, 1);
-    for (QWidget *w : widgets)
-        layout->addWidget(w, layout->count() == 0 ? 1 : 0);
-    return panel;
-}
-
 } // namespace
 
 WordMemorisationFrame::WordMemorisationFrame(Services &services, QWidget *parent)
@@ -132,7 +106,12 @@ void WordMemorisationFrame::buildUi()
     m_modePages = named(new QTabWidget(this), "sPageControl1");
     m_modePages->tabBar()->hide();
     m_modePages->addTab(buildBrowsePage(), kModeCaptions[0]);
-    m_modePages->addTab(buildFollowPage(), kModeCaptions[1]);
+    FollowReadPage::Hooks followHooks;
+    followHooks.speakWord = [this] { playCurrent(0); };
+    followHooks.lessonTotal = [this] { return m_total; };
+    followHooks.autoPlaying = [this] { return autoPlay(); };
+    m_followPage = new FollowReadPage(services(), *drill(), std::move(followHooks));
+    m_modePages->addTab(m_followPage, kModeCaptions[1]);
     m_modePages->addTab(buildJudgePage(), kModeCaptions[2]);
     m_modePages->addTab(buildSpellPage(), kModeCaptions[3]);
     root->addWidget(m_modePages, 1);
@@ -175,81 +154,6 @@ QWidget *WordMemorisationFrame::buildBrowsePage()
     return page;
 }
 
-QWidget *WordMemorisationFrame::buildFollowPage()
-{
-    auto *page = named(new QWidget, "sTabSheet2");
-    auto *layout = new QVBoxLayout(page);
-    m_followWordLabel = label(page, "GD_DispLabel", Fonts::koreanFont(28));
-    m_followRomanLabel = label(page, "GD_RomanLabel", Fonts::koreanFont(14));
-    m_followMeaningLabel = label(page, "GD_ChineseLabel", Fonts::chineseFont(16));
-    m_previousWordLabel = label(page, "GD_YiXueLabel", Fonts::koreanFont(12));
-    m_nextWordLabel = label(page, "GD_WeiXueLabel", Fonts::koreanFont(12));
-    m_followPositionLabel = label(page, "GD_JSLabel");
-    m_followedMark = label(page, "Image1");
-    m_followedMark->setText(QStringLiteral("✔"));
-    m_followedMark->hide();
-    // The place in the lesson and the "followed" mark keep their width
-    // whatever they show, so the buttons beside them never move under the
-    // learner's pointer.
-    m_followPositionLabel->setWordWrap(false);
-    m_followPositionLabel->setFixedWidth(m_followPositionLabel->fontMetrics().horizontalAdvance(QStringLiteral("00000/00000")) + 8);
-    m_followedMark->setFixedWidth(m_followedMark->fontMetrics().horizontalAdvance(QStringLiteral("✔")) + 8);
-    {
-        QSizePolicy keepPlace = m_followedMark->sizePolicy();
-        keepPlace.setRetainSizeWhenHidden(true);
-        m_followedMark->setSizePolicy(keepPlace);
-    }
-    auto *neighbours = new QHBoxLayout;
-    neighbours->addWidget(m_previousWordLabel);
-    neighbours->addWidget(m_followWordLabel, 1);
-    neighbours->addWidget(m_nextWordLabel);
-    layout->addWidget(panelOf(page, {m_followRomanLabel}, neighbours), kPanelShare);
-    layout->addWidget(panelOf(page, {m_followMeaningLabel}), kPanelShare);
-    auto *rest = new QVBoxLayout;
-    auto *buttons = new QHBoxLayout;
-    m_followPreviousButton = button(page, "sSpeedButton15", QStringLiteral("<"));
-    m_followNextButton = button(page, "sSpeedButton16", QStringLiteral(">"));
-    m_markFollowedButton = button(page, "sSpeedButton17", QStringLiteral("✔"));
-    m_followSpeakButton = button(page, "sSpeedButton18", QStringLiteral("发 音"));
-    m_followPreviousButton->setToolTip(QStringLiteral("上一个"));
-    m_followNextButton->setToolTip(QStringLiteral("下一个"));
-    m_markFollowedButton->setToolTip(QStringLiteral("标记，已跟读"));
-    for (QWidget *w : {static_cast<QWidget *>(m_followPositionLabel), static_cast<QWidget *>(m_followedMark),
-                       static_cast<QWidget *>(m_followPreviousButton), static_cast<QWidget *>(m_followNextButton),
-                       static_cast<QWidget *>(m_markFollowedButton), static_cast<QWidget *>(m_followSpeakButton)})
-        buttons->addWidget(w);
-    rest->addLayout(buttons);
-    m_recording = new RecordingPanel(&services().recorder(), services().dialogs(), QStringLiteral("sSpeedButton13"),
-                                     QStringLiteral("sSpeedButton14"), page);
-    // The score of the last recording sits beside the recording controls.
-    auto *recordRow = new QHBoxLayout;
-    recordRow->addWidget(m_recording, 1);
-    m_score = new PronunciationResultView(page);
-    recordRow->addWidget(m_score, 0, Qt::AlignTop);
-    rest->addLayout(recordRow);
-    layout->addLayout(rest, kRestShare);
-    // "对比" plays the word on the lesson channel, then the recording on the
-    // effects channel.
-    m_score->setPlayback(&services().player(), LessonChannel, EffectsChannel, true);
-    connect(&services().recorder(), &SoundRecorder::recordingFinalizationDone, this, [this](int result) {
-        if (result == SoundRecorder::Finalised && m_recording->isVisibleTo(this))
-            scoreFollowRecording();
-    });
-    connect(m_recording, &RecordingPanel::aboutToToggleRecording, m_score, &PronunciationResultView::clear);
-    connect(m_followPreviousButton, &QPushButton::clicked, this, [this] { moveBy(-1); });
-    connect(m_followNextButton, &QPushButton::clicked, this, [this] { moveBy(1); });
-    connect(m_followSpeakButton, &QPushButton::clicked, this, [this] { playCurrent(0); });
-    connect(m_markFollowedButton, &QPushButton::clicked, this, [this] {
-        if (!hasWord())
-            return;
-        drill()->edit();
-        drill()->setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
-        drill()->post();
-        m_followedMark->show();
-    });
-    return page;
-}
-
 QWidget *WordMemorisationFrame::buildJudgePage()
 {
     auto *page = named(new QWidget, "sTabSheet3");
@@ -261,12 +165,12 @@ QWidget *WordMemorisationFrame::buildJudgePage()
     m_judgeRomanLabel = label(page, "ZC_RomanLabel", Fonts::koreanFont(14));
     m_judgeMeaningLabel = label(page, "ZC_ChineseLabel", Fonts::chineseFont(16));
     m_judgePromptLabel = label(page, "sLabel7");
-    layout->addWidget(panelOf(page, {m_judgeWordLabel, m_judgeRomanLabel}), kPanelShare);
-    layout->addWidget(panelOf(page, {m_judgeMeaningLabel}), kPanelShare);
+    layout->addWidget(WordPagePanels::panelOf(page, {m_judgeWordLabel, m_judgeRomanLabel}), WordPagePanels::PanelShare);
+    layout->addWidget(WordPagePanels::panelOf(page, {m_judgeMeaningLabel}), WordPagePanels::PanelShare);
     auto *rest = new QVBoxLayout;
     rest->addWidget(m_judgePromptLabel);
     m_judge = buildSelfJudge(page, rest, QStringLiteral("ZC"), true);
-    layout->addLayout(rest, kRestShare);
+    layout->addLayout(rest, WordPagePanels::RestShare);
     connect(m_judge.remember, &QPushButton::clicked, this, &WordMemorisationFrame::rememberClicked);
     connect(m_judge.forget, &QPushButton::clicked, this, &WordMemorisationFrame::forgetClicked);
     connect(m_judge.right, &QPushButton::clicked, this, &WordMemorisationFrame::rightClicked);
@@ -288,8 +192,8 @@ QWidget *WordMemorisationFrame::buildSpellPage()
     m_spellWordLabel = label(page, "PX_DispLabel", Fonts::koreanFont(28));
     m_spellRomanLabel = label(page, "PX_RomanLabel", Fonts::koreanFont(14));
     m_spellMeaningLabel = label(page, "PX_ChineseLabel", Fonts::chineseFont(16));
-    layout->addWidget(panelOf(page, {m_spellWordLabel, m_spellRomanLabel}), kPanelShare);
-    layout->addWidget(panelOf(page, {m_spellMeaningLabel}), kPanelShare);
+    layout->addWidget(WordPagePanels::panelOf(page, {m_spellWordLabel, m_spellRomanLabel}), WordPagePanels::PanelShare);
+    layout->addWidget(WordPagePanels::panelOf(page, {m_spellMeaningLabel}), WordPagePanels::PanelShare);
     auto *rest = new QVBoxLayout;
     buildTypedAnswer(m_typed, page, rest, QStringLiteral("PX"), [this] { judgeAnswer(); }, [this] { playCurrent(0); });
     m_typed.edit->setFont(Fonts::koreanFont(16));
@@ -297,7 +201,7 @@ QWidget *WordMemorisationFrame::buildSpellPage()
     m_typed.feedbackSound = Rows::FeedbackSound;
     m_typed.lessonDoneQuestion =
         QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
-    layout->addLayout(rest, kRestShare);
+    layout->addLayout(rest, WordPagePanels::RestShare);
     return page;
 }
 
@@ -307,7 +211,7 @@ void WordMemorisationFrame::start()
 {
     m_loading = true;
     m_speak->showKoreanCaption();
-    m_recording->prepare();
+    m_followPage->prepare();
     applySkin(services().skin());
     registerCycle();
     readLesson();
@@ -348,9 +252,7 @@ void WordMemorisationFrame::cleanUp()
     drill()->close();
     m_cycling = false;
     setAutoPlay(false);
-    m_neighbours.clear();
-    m_recording->discard();
-    m_score->clear();
+    m_followPage->cleanUp();
     releaseLessonPlayer();
 }
 
@@ -363,10 +265,10 @@ void WordMemorisationFrame::openMode(int mode)
 {
     if (currentMode() == Browse && m_cycling)
         stopClicked();
-    for (QLabel *l : {m_browseWordLabel, m_browseMeaningLabel, m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel,
-                      m_nextWordLabel, m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, m_spellWordLabel, m_spellRomanLabel,
-                      m_spellMeaningLabel, m_judgePromptLabel, m_typed.mark})
+    for (QLabel *l : {m_browseWordLabel, m_browseMeaningLabel, m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel,
+                      m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, m_judgePromptLabel, m_typed.mark})
         l->clear();
+    m_followPage->clearWord();
     m_countdownTimer->stop();
     m_typed.pauseTimer->stop();
     m_typed.diff->clearDiff();
@@ -503,22 +405,11 @@ void WordMemorisationFrame::presentCurrentPage()
         DrillParts::focusDisplay(services(), m_wordGrid);
         m_lastClickedRow = row;
         break;
-    case FollowRead: {
+    case FollowRead:
         m_currentModeLabel->setText(kModeCaptions[1]);
-        m_neighbours.clear();
-        const int keep = q.recNo();
-        q.disableControls();
-        for (q.first(); !q.eof(); q.next())
-            if (!q.isNull(QStringLiteral("DanCi")))
-                m_neighbours << q.text(QStringLiteral("DanCi"));
-        q.first();
-        if (keep > 1)
-            q.moveBy(keep - 1);
-        q.enableControls();
-        showFollowWord();
+        m_followPage->present();
         playCurrent(0);
         break;
-    }
     case WordByWord:
         m_currentModeLabel->setText(kModeCaptions[2]);
         m_requeuing = false;
@@ -550,13 +441,10 @@ void WordMemorisationFrame::afterScroll()
             m_speakTimer->start(500);
         break;
     case FollowRead:
-        for (QLabel *l : {m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel, m_nextWordLabel})
-            l->clear();
-        m_recording->discard();
-        m_score->clear();
+        m_followPage->leaveWord();
         if (m_loading)
             return;
-        showFollowWord();
+        m_followPage->showWord();
         m_speakTimer->start(10);
         break;
     case WordByWord:
@@ -587,31 +475,6 @@ void WordMemorisationFrame::showBrowseWord(bool withPartOfSpeech)
     m_browseMeaningLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
     m_browse.positionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
     DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
-}
-
-void WordMemorisationFrame::showFollowWord()
-{
-    Query &q = *drill();
-    for (QLabel *l : {m_followWordLabel, m_followRomanLabel, m_followMeaningLabel, m_previousWordLabel, m_nextWordLabel})
-        l->clear();
-    const int row = q.isEmpty() ? 0 : q.recNo();
-    m_followPositionLabel->setText(position(row, m_total));
-    if (q.isEmpty()) {
-        m_followedMark->hide();
-        return;
-    }
-    m_followWordLabel->setText(q.text(QStringLiteral("DanCi")));
-    m_followRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
-    m_followMeaningLabel->setText(WordDrill::meaningText(q));
-    m_followedMark->setVisible(q.text(QStringLiteral("GD_Flag")) == QStringLiteral("1"));
-    if (Rows::ShowNeighbours.read(settings())) {
-        if (row >= 2 && row - 2 < m_neighbours.size())
-            m_previousWordLabel->setText(m_neighbours[row - 2]);
-        if (row < m_neighbours.size())
-            m_nextWordLabel->setText(m_neighbours[row]);
-    }
-    m_followPreviousButton->setEnabled(row > 1);
-    m_followNextButton->setEnabled(row < q.recordCount());
 }
 
 void WordMemorisationFrame::fillJudgeLabels(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
@@ -689,6 +552,16 @@ void WordMemorisationFrame::setModePicture(QPushButton *button, int picture)
     button->setIcon(DrillParts::modeIcon(picture));
 }
 
+RecordingPanel *WordMemorisationFrame::recordingPanel() const
+{
+    return m_followPage->recordingPanel();
+}
+
+PronunciationResultView *WordMemorisationFrame::scoreView() const
+{
+    return m_followPage->scoreView();
+}
+
 bool WordMemorisationFrame::hasWord() const
 {
     // The drill stays closed when the lesson's book could not be opened.
@@ -754,7 +627,7 @@ void WordMemorisationFrame::gridClicked(int recNo)
 
 void WordMemorisationFrame::playCurrent(int kind)
 {
-    m_recording->spectrum()->showSpectrum(false);
+    m_followPage->hideSpectrum();
     playItem(kind, m_speak->thirdCheck()->isChecked(), m_speak->speed()->value());
 }
 
@@ -895,34 +768,13 @@ void WordMemorisationFrame::nextSpellingWord()
 
 bool WordMemorisationFrame::hostKey(QKeyEvent *event)
 {
-    if (currentMode() != FollowRead)
-        return false;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (!autoPlay())
-            m_followSpeakButton->click();
-        return true;
-    case Qt::Key_Left:
-        if (m_followPreviousButton->isEnabled())
-            m_followPreviousButton->click();
-        return true;
-    case Qt::Key_Right:
-        if (m_followNextButton->isEnabled())
-            m_followNextButton->click();
-        return true;
-    default:
-        return false;
-    }
+    // Only the follow-read page takes keys from the host.
+    return currentMode() == FollowRead && m_followPage->handleKey(event);
 }
 
 void WordMemorisationFrame::applySkin(const SkinManager &skin)
 {
-    const SkinColors &c = skin.colors();
-    m_recording->spectrum()->setColors(c.window, c.border, c.shadow);
-    m_recording->spectrum()->showSpectrum(true);
-    m_recording->spectrum()->refreshSpectrum();
+    m_followPage->applySkin(skin);
 }
 
 void WordMemorisationFrame::stopForLessonChange(ItemKind)
@@ -949,18 +801,6 @@ void WordMemorisationFrame::resizeEvent(QResizeEvent *event)
     // The lesson hint points at a spot that has just moved.
     services().hint().hideHint();
     DrillFrame::resizeEvent(event);
-}
-
-void WordMemorisationFrame::scoreFollowRecording()
-{
-    if (!hasWord())
-        return;
-    const QByteArray model = itemSound(*drill(), 0);
-    if (model.isEmpty()) {
-        m_score->clear();
-        return;
-    }
-    m_score->scoreRecording(model, services().recorder().recordedPcm());
 }
 
 } // namespace vezi

@@ -19,6 +19,7 @@ class QTimer;
 namespace vezi {
 
 class DrillGrid;
+class FollowReadPage;
 class PronunciationResultView;
 class RecordingPanel;
 class SpeakSettingsPanel;
@@ -48,8 +49,9 @@ public:
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
-    RecordingPanel *recordingPanel() const { return m_recording; }
-    PronunciationResultView *scoreView() const { return m_score; }
+    // The follow-read page's recording controls and score.
+    RecordingPanel *recordingPanel() const;
+    PronunciationResultView *scoreView() const;
     // The millisecond tick of the judging countdown (tests replace it).
     void setTickSource(RecallJudging::Clock tick) { m_recall.setClock(std::move(tick)); }
 
@@ -67,17 +69,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void scoreFollowRecording();
     void buildUi();
     QWidget *buildBrowsePage();
-    QWidget *buildFollowPage();
     QWidget *buildJudgePage();
     QWidget *buildSpellPage();
     void openMode(int mode);
     void presentCurrentPage();
     void afterScroll();
     void showBrowseWord(bool withPartOfSpeech);
-    void showFollowWord();
     void fillJudgeLabels(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
     void applySubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
     int judgeSubMode() const;
@@ -126,19 +125,7 @@ private:
     QPushButton *m_saveToLibraryButton = nullptr;
 
     // Follow-read page.
-    QLabel *m_followWordLabel = nullptr;
-    QLabel *m_followRomanLabel = nullptr;
-    QLabel *m_followMeaningLabel = nullptr;
-    QLabel *m_previousWordLabel = nullptr;
-    QLabel *m_nextWordLabel = nullptr;
-    QLabel *m_followPositionLabel = nullptr;
-    QLabel *m_followedMark = nullptr;
-    QPushButton *m_followPreviousButton = nullptr;
-    QPushButton *m_followNextButton = nullptr;
-    QPushButton *m_markFollowedButton = nullptr;
-    QPushButton *m_followSpeakButton = nullptr;
-    RecordingPanel *m_recording = nullptr;
-    PronunciationResultView *m_score = nullptr;
+    FollowReadPage *m_followPage = nullptr;
 
     // Word-by-word page.
     ModeRadios m_judgeSubModeButtons{};
@@ -168,7 +155,6 @@ private:
     bool m_cycling = false; // "播 放" pressed and not stopped since
     // The word-by-word page's countdown and prompts.
     RecallJudging m_recall{[] { return QDateTime::currentMSecsSinceEpoch(); }};
-    QStringList m_neighbours;
 };
 
 } // namespace vezi

@@ -1,5 +1,6 @@
 #include "WordReviewFrame.h"
 
+#include "ListeningChoicePage.h"
 #include "data/WordDrillStore.h"
 #include "ScheduleReviewDialog.h"
 #include "data/MainDatabases.h"
@@ -19,6 +20,7 @@
 #include "WordSettings.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +28,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -51,19 +52,10 @@ const QString kStudyPrompt = QStringLiteral("  请大声朗读三遍，并认真
 const QStringList kModeCaptions{QStringLiteral("回想记忆"), QStringLiteral("听选记忆"), QStringLiteral("听写记忆")};
 const QString kDone = QStringLiteral("完成:");
 const QString kTotal = QStringLiteral("总共:");
-
-// The meaning as the listening-choice prompt and options show it.
-QString choiceMeaning(const Dataset &q)
-{
-    const QString pos = q.text(QStringLiteral("CiXing"));
-    const QString meaning = q.text(QStringLiteral("CiYi"));
-    return pos.isEmpty() ? meaning : QStringLiteral("[") + pos + QStringLiteral("] ") + meaning;
-}
 } // namespace
 
 WordReviewFrame::WordReviewFrame(Services &services, QWidget *parent)
     : DrillFrame(services, {QStringLiteral("WordFrame02"), kSection, ItemKind::Word}, parent)
-    , m_rng(QRandomGenerator::securelySeeded())
 {
     buildUi();
     connect(drill(), &Dataset::afterScroll, this, &WordReviewFrame::afterScroll);
@@ -127,23 +119,21 @@ void WordReviewFrame::buildUi()
     m_modePages = named(new QTabWidget(this), QStringLiteral("sPageControl1"));
     m_modePages->tabBar()->hide();
     m_modePages->addTab(buildRecallPage(), kModeCaptions[0]);
-    m_modePages->addTab(buildListeningPage(), kModeCaptions[1]);
+    ListeningChoicePage::Hooks listeningHooks;
+    listeningHooks.playWord = [this] { m_speakTimer->start(); };
+    listeningHooks.judged = [this](bool right) { gradeCurrent(right); };
+    listeningHooks.reloadLesson = [this] { m_lessonLoadTimer->start(); };
+    listeningHooks.lessonName = [this] { return m_lessonLabel->text(); };
+    m_listening = new ListeningChoicePage(services(), *drill(), std::move(listeningHooks));
+    m_modePages->addTab(m_listening, kModeCaptions[1]);
     m_modePages->addTab(buildDictationPage(), kModeCaptions[2]);
     root->addWidget(m_modePages, 1);
     root->addWidget(m_settingsPanel);
 
     makeLessonLoadTimer(200);
     m_speakTimer = timer(this, QStringLiteral("Speak_Timer"), 200);
-    m_askTimer = timer(this, QStringLiteral("Timer_ABCD"), 1);
-    m_nextQuestionTimer = timer(this, QStringLiteral("Timer2"), 1500);
-    m_showRightTimer = timer(this, QStringLiteral("Timer3"), 500);
-    m_listeningDoneTimer = timer(this, QStringLiteral("Timer4"), 1000);
     m_typed.pauseTimer = timer(this, QStringLiteral("TXie_Timer"), AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &WordReviewFrame::speakCurrent);
-    connect(m_askTimer, &QTimer::timeout, this, &WordReviewFrame::askQuestion);
-    connect(m_nextQuestionTimer, &QTimer::timeout, this, &WordReviewFrame::nextQuestion);
-    connect(m_showRightTimer, &QTimer::timeout, this, &WordReviewFrame::showRightOption);
-    connect(m_listeningDoneTimer, &QTimer::timeout, this, &WordReviewFrame::listeningDone);
     connect(m_typed.pauseTimer, &QTimer::timeout, this, &WordReviewFrame::nextDictationWord);
 }
 
@@ -179,78 +169,6 @@ QWidget *WordReviewFrame::buildRecallPage()
     connect(m_recall.next, &QPushButton::clicked, this, &WordReviewFrame::nextClicked);
     connect(m_recall.speak, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
     opensUserWordMenu(m_recall.extra); // "存到用户词库"
-    return page;
-}
-
-QWidget *WordReviewFrame::buildListeningPage()
-{
-    m_listeningPage = named(new QWidget, QStringLiteral("sTabSheet2"));
-    QWidget *page = m_listeningPage;
-    page->installEventFilter(this);
-    auto *layout = new QVBoxLayout(page);
-    layout->setSpacing(0);
-
-    m_promptPanel = named(new QFrame(page), QStringLiteral("sPanel_DispTS"));
-    auto *promptLayout = new QHBoxLayout(m_promptPanel);
-    m_promptCaption = new QLabel(QStringLiteral("单词:"), m_promptPanel);
-    m_promptLabel = label(m_promptPanel, QStringLiteral("sLabel_TS"));
-    promptLayout->addWidget(m_promptCaption);
-    promptLayout->addWidget(m_promptLabel, 1);
-    layout->addWidget(m_promptPanel);
-
-    const QString letters = QStringLiteral("ABCD");
-    for (int i = 0; i < 4; ++i) {
-        const QString letter = letters.mid(i, 1);
-        m_optionPanels[size_t(i)] = named(new QFrame(page), QStringLiteral("sPanel_") + letter);
-        auto *row = new QHBoxLayout(m_optionPanels[size_t(i)]);
-        m_optionButtons[size_t(i)] = button(m_optionPanels[size_t(i)], QStringLiteral("sSpeedButton_") + letter, letter + QStringLiteral("."));
-        m_optionLabels[size_t(i)] = label(m_optionPanels[size_t(i)], QStringLiteral("sLabel_") + letter);
-        m_optionLabels[size_t(i)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_optionPictures[size_t(i)] = label(m_optionPanels[size_t(i)], QStringLiteral("Image_") + letter);
-        m_optionPictures[size_t(i)]->setFixedWidth(32);
-        row->addWidget(m_optionButtons[size_t(i)], 0, Qt::AlignVCenter);
-        row->addWidget(m_optionLabels[size_t(i)], 1);
-        row->addWidget(m_optionPictures[size_t(i)]);
-        layout->addWidget(m_optionPanels[size_t(i)]);
-        connect(m_optionButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { answerOption(i); });
-    }
-    layout->addStretch();
-
-    m_listeningBottom = new QWidget(page);
-    auto *bottom = new QHBoxLayout(m_listeningBottom);
-    m_chooseMeaningRadio = named(new QRadioButton(QStringLiteral("选择词意"), m_listeningBottom), QStringLiteral("sRadioButton1"));
-    m_chooseWordRadio = named(new QRadioButton(QStringLiteral("选择单词"), m_listeningBottom), QStringLiteral("sRadioButton2"));
-    m_chooseMeaningRadio->setChecked(true);
-    m_showPromptCheck = named(new QCheckBox(QStringLiteral("提示内容"), m_listeningBottom), QStringLiteral("sCheckBox3"));
-    m_showPromptCheck->setChecked(true);
-    bottom->addWidget(m_chooseMeaningRadio);
-    bottom->addWidget(m_chooseWordRadio);
-    bottom->addWidget(m_showPromptCheck);
-    bottom->addWidget(new QLabel(QStringLiteral("正确："), m_listeningBottom));
-    m_rightCountLabel = label(m_listeningBottom, QStringLiteral("sLabel_JS_ZQ"));
-    bottom->addWidget(m_rightCountLabel);
-    bottom->addWidget(new QLabel(QStringLiteral("错误："), m_listeningBottom));
-    m_wrongCountLabel = label(m_listeningBottom, QStringLiteral("sLabel_JS_CW"));
-    bottom->addWidget(m_wrongCountLabel);
-    m_listeningPlayButton = button(m_listeningBottom, QStringLiteral("sSpeedButton4"), QStringLiteral("发 音"));
-    m_listeningDoneLabel = label(m_listeningBottom, QStringLiteral("TXuan_JSLabel"));
-    m_listeningTotalLabel = label(m_listeningBottom, QStringLiteral("TXuan_RecCount_Label"));
-    bottom->addStretch();
-    bottom->addWidget(m_listeningPlayButton);
-    bottom->addWidget(m_listeningDoneLabel);
-    bottom->addWidget(m_listeningTotalLabel);
-    layout->addWidget(m_listeningBottom);
-
-    connect(m_chooseMeaningRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            subModeTicked(true);
-    });
-    connect(m_chooseWordRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            subModeTicked(false);
-    });
-    connect(m_showPromptCheck, &QCheckBox::toggled, m_promptLabel, &QLabel::setVisible);
-    connect(m_listeningPlayButton, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
     return page;
 }
 
@@ -293,8 +211,7 @@ void WordReviewFrame::start()
 {
     m_loading = true;
     m_koreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
-    m_remaining.clear();
-    m_full.clear();
+    m_listening->clearWords();
 
     readLesson();
 
@@ -330,12 +247,12 @@ void WordReviewFrame::start()
 void WordReviewFrame::cleanUp()
 {
     m_lessonLoadTimer->stop();
-    for (QTimer *t : {m_speakTimer, m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_typed.pauseTimer, m_hintTimer})
+    m_listening->stopTimers();
+    for (QTimer *t : {m_speakTimer, m_typed.pauseTimer, m_hintTimer})
         t->stop();
-    saveUnfinished(WordDrill::Module::Review, currentMode(), m_remaining);
+    saveUnfinished(WordDrill::Module::Review, currentMode(), m_listening->remaining());
     drill()->close();
-    m_remaining.clear();
-    m_full.clear();
+    m_listening->clearWords();
     stopLessonSound();
 }
 
@@ -359,20 +276,14 @@ void WordReviewFrame::showModePictures()
 
 void WordReviewFrame::openMode(int mode)
 {
-    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_typed.pauseTimer})
-        t->stop();
-    m_answerOpen = false;
+    m_typed.pauseTimer->stop();
+    // Stops its timers and ticks "选择词意" first.
+    m_listening->reset();
     for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
         l->clear();
     m_recall.doneLabel->setText(kDone);
     m_recall.totalLabel->setText(kTotal);
     m_reveal = 0;
-    m_chooseMeaningRadio->setChecked(true);
-    clearListening();
-    m_listeningDoneLabel->setText(kDone);
-    m_listeningTotalLabel->setText(kTotal);
-    m_rightCountLabel->setText(QStringLiteral("0"));
-    m_wrongCountLabel->setText(QStringLiteral("0"));
     for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
         l->clear();
     clearVerdict(m_typed);
@@ -396,7 +307,7 @@ void WordReviewFrame::openMode(int mode)
             s->setEnabled(false);
         }
         if (mode == Listening) {
-            layoutListening();
+            m_listening->layoutOptions();
         } else {
             // "音标词意" stays choosable: greyed out, it could never be
             // chosen again once the learner had left it.
@@ -420,20 +331,7 @@ void WordReviewFrame::applyFonts()
     m_typed.edit->setFont(Fonts::koreanFont(16));
     for (QLabel *l : {m_recallMeaningLabel, m_dictationMeaningLabel})
         l->setFont(Fonts::chineseFont(16));
-    const bool chooseMeaning = m_chooseMeaningRadio->isChecked();
-    m_promptLabel->setFont(chooseMeaning ? Fonts::koreanFont(20) : Fonts::chineseFont(16));
-    for (QLabel *l : m_optionLabels)
-        l->setFont(chooseMeaning ? Fonts::chineseFont(14) : Fonts::koreanFont(16));
-}
-
-void WordReviewFrame::layoutListening()
-{
-    const int height = int(std::lround((m_listeningPage->height() - m_listeningBottom->sizeHint().height()) / 5.0));
-    if (height <= 0)
-        return;
-    m_promptPanel->setFixedHeight(height);
-    for (QFrame *panel : m_optionPanels)
-        panel->setFixedHeight(height);
+    m_listening->applyFonts();
 }
 
 // ---- lesson loading ----------------------------------------------------
@@ -441,8 +339,8 @@ void WordReviewFrame::layoutListening()
 void WordReviewFrame::loadLesson()
 {
     m_lessonLoadTimer->stop();
-    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer, m_typed.pauseTimer})
-        t->stop();
+    m_listening->stopTimers();
+    m_typed.pauseTimer->stop();
     m_loading = true;
     bool restored = false;
     MainDatabases *dbs = services().databases();
@@ -454,9 +352,8 @@ void WordReviewFrame::loadLesson()
                 restored = true;
                 m_total = r.total;
                 if (currentMode() == Listening) {
-                    m_remaining = r.remaining;
-                    m_full = r.remaining;
-                    m_total = int(m_remaining.size());
+                    m_listening->setWords(r.remaining);
+                    m_total = int(r.remaining.size());
                 }
             } else if (!r.error.isEmpty()) {
                 showHint(QStringLiteral("上次未学完的单词无法恢复，重新开始学习：") + r.error, Dialogs::Icon::Warning);
@@ -471,8 +368,7 @@ void WordReviewFrame::loadLesson()
             const auto r = WordDrill::fill(*drill(), *words, m_names.lesson, m_randomOrderCheck->isChecked(),
                                            WordDrill::Variant::Review);
             m_total = r.total;
-            m_remaining = r.order;
-            m_full = r.order;
+            m_listening->setWords(r.order);
         }
     } catch (const std::exception &e) {
         m_loading = false;
@@ -505,14 +401,7 @@ void WordReviewFrame::presentCurrentPage()
         break;
     case Listening:
         m_positionLabel->setText(kModeCaptions[1]);
-        clearListening();
-        m_rightCount = 0;
-        m_wrongCount = 0;
-        m_rightCountLabel->setText(QStringLiteral("0"));
-        m_wrongCountLabel->setText(QStringLiteral("0"));
-        m_listeningDoneLabel->setText(kDone + QString::number(m_total - m_remaining.size()));
-        m_listeningTotalLabel->setText(kTotal + QString::number(m_total));
-        m_askTimer->start();
+        m_listening->begin(m_total);
         break;
     case Dictation:
         m_positionLabel->setText(kModeCaptions[2]);
@@ -633,130 +522,51 @@ void WordReviewFrame::recallDone()
         m_listeningModeButton->click();
 }
 
-// ---- listening-choice mode ----------------------------------------------
+// ---- listening-choice mode: the page runs it ---------------------------
 
-void WordReviewFrame::clearListening()
+const QStringList &WordReviewFrame::remainingList() const
 {
-    m_promptLabel->clear();
-    for (QLabel *l : m_optionLabels)
-        l->clear();
-    clearPictures();
+    return m_listening->remaining();
 }
 
-void WordReviewFrame::clearPictures()
+const QStringList &WordReviewFrame::fullList() const
 {
-    for (QLabel *image : m_optionPictures) {
-        image->clear();
-        image->setProperty("picture", QString());
-        image->hide();
-    }
+    return m_listening->full();
 }
 
-void WordReviewFrame::setPicture(QLabel *image, bool right)
+const ReviewDrill::Question &WordReviewFrame::question() const
 {
-    image->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
-    image->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
-    image->show();
+    return m_listening->question();
 }
 
-void WordReviewFrame::goToRow(int row)
+void WordReviewFrame::setRandomGenerator(const QRandomGenerator &rng)
 {
-    drill()->first();
-    if (row > 1)
-        drill()->moveBy(row - 1);
-}
-
-QString WordReviewFrame::optionText(int row) const
-{
-    const_cast<WordReviewFrame *>(this)->goToRow(row);
-    return m_chooseMeaningRadio->isChecked() ? choiceMeaning(*drill()) : drill()->text(QStringLiteral("DanCi"));
-}
-
-void WordReviewFrame::subModeTicked(bool chooseMeaning)
-{
-    for (QTimer *t : {m_askTimer, m_nextQuestionTimer, m_showRightTimer, m_listeningDoneTimer})
-        t->stop();
-    m_answerOpen = false;
-    clearListening();
-    m_promptCaption->setText(chooseMeaning ? QStringLiteral("单词:") : QStringLiteral("词意:"));
-    applyFonts();
-    m_lessonLoadTimer->start();
+    m_listening->setRandomGenerator(rng);
 }
 
 void WordReviewFrame::askQuestion()
 {
-    m_askTimer->stop();
-    Query &q = *drill();
-    if (m_remaining.isEmpty() || !q.isActive() || q.isEmpty())
-        return;
-    m_question = ReviewDrill::ask(m_full, m_remaining, m_rng);
-    goToRow(m_question.current);
-    const QString prompt = m_chooseMeaningRadio->isChecked() ? q.text(QStringLiteral("DanCi")) : choiceMeaning(q);
-    for (int i = 0; i < 4; ++i) {
-        const int row = m_question.options[size_t(i)];
-        m_optionLabels[size_t(i)]->setText(row > 0 ? optionText(row) : QString());
-        m_optionButtons[size_t(i)]->setEnabled(row > 0);
-    }
-    m_answerOpen = true;
-    m_promptLabel->setText(prompt);
-    m_promptLabel->setVisible(m_showPromptCheck->isChecked());
-    goToRow(m_question.current);
-    m_listeningPlayButton->click();
-}
-
-void WordReviewFrame::answerOption(int option)
-{
-    if (!m_answerOpen || option < 0 || option > 3)
-        return;
-    clearPictures();
-    const bool right = option == m_question.correctPos;
-    gradeCurrent(right); // the asked row is current
-    if (right) {
-        ++m_rightCount;
-        m_rightCountLabel->setText(QString::number(m_rightCount));
-    } else {
-        ++m_wrongCount;
-        m_wrongCountLabel->setText(QString::number(m_wrongCount));
-    }
-    setPicture(m_optionPictures[size_t(option)], right);
-    m_answerOpen = false;
-    ReviewDrill::answered(m_remaining, right);
-    DrillParts::playFeedback(services(), Rows::FeedbackSound,
-                             right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
-    const int done = int(m_full.size() - m_remaining.size());
-    m_listeningDoneLabel->setText(kDone + QString::number(done));
-    if (done == m_full.size()) {
-        clearPictures();
-        m_listeningDoneTimer->start();
-    } else {
-        m_nextQuestionTimer->start(right ? 1500 : 2500);
-    }
-    m_showRightTimer->start();
-}
-
-void WordReviewFrame::showRightOption()
-{
-    m_showRightTimer->stop();
-    setPicture(m_optionPictures[size_t(m_question.correctPos)], true);
+    m_listening->askQuestion();
 }
 
 void WordReviewFrame::nextQuestion()
 {
-    m_nextQuestionTimer->stop();
-    clearListening();
-    m_askTimer->start();
+    m_listening->nextQuestion();
+}
+
+void WordReviewFrame::showRightOption()
+{
+    m_listening->showRightOption();
 }
 
 void WordReviewFrame::listeningDone()
 {
-    m_listeningDoneTimer->stop();
-    const QString tail = m_chooseMeaningRadio->isChecked()
-                             ? QStringLiteral(" 在听选练习中已学习完，可以继续选择新的内容进行听选练习。")
-                             : QStringLiteral(" 在听写练习中已学习完，可以继续选择新的内容进行听选练习。");
-    services().dialogs().message(QStringLiteral("提示"),
-                                QStringLiteral("「") + m_lessonLabel->text() + QStringLiteral("」") + tail,
-                                Dialogs::Icon::Information);
-    m_lessonLoadTimer->start();
+    m_listening->listeningDone();
+}
+
+void WordReviewFrame::answerOption(int option)
+{
+    m_listening->answerOption(option);
 }
 
 // ---- dictation mode -----------------------------------------------------
@@ -832,11 +642,9 @@ bool WordReviewFrame::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Resize) {
-        if (watched == m_listeningPage) {
-            layoutListening();
-        } else if (auto *page = qobject_cast<QWidget *>(watched);
-                   page && (page->objectName() == QStringLiteral("sTabSheet1")
-                            || page->objectName() == QStringLiteral("sTabSheet3"))) {
+        if (auto *page = qobject_cast<QWidget *>(watched);
+            page && (page->objectName() == QStringLiteral("sTabSheet1")
+                     || page->objectName() == QStringLiteral("sTabSheet3"))) {
             const int h = int(std::lround(page->height() * 0.35));
             const bool recall = page->objectName() == QStringLiteral("sTabSheet1");
             (recall ? m_recallWordPanel : m_dictationWordPanel)->setFixedHeight(h);

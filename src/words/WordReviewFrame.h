@@ -5,12 +5,10 @@
 
 #include <QRandomGenerator>
 #include <QStringList>
-#include <array>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
@@ -18,6 +16,7 @@ class QTimer;
 
 namespace vezi {
 
+class ListeningChoicePage;
 
 // "单词复习": the words of one lesson drilled by ear — recall (hear, uncover,
 // judge yourself), listening choice (pick the meaning or the word among four
@@ -39,24 +38,27 @@ public:
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
-    const QStringList &remainingList() const { return m_remaining; }
-    const QStringList &fullList() const { return m_full; }
-    const ReviewDrill::Question &question() const { return m_question; }
     int revealCount() const { return m_reveal; }
+
+    // The listening-choice page's asking order, its question and its steps,
+    // passed on to the page (tests call them).
+    const QStringList &remainingList() const;
+    const QStringList &fullList() const;
+    const ReviewDrill::Question &question() const;
     // The generator of the listening-choice draws (tests seed it).
-    void setRandomGenerator(const QRandomGenerator &rng) { m_rng = rng; }
+    void setRandomGenerator(const QRandomGenerator &rng);
+    void askQuestion();
+    void nextQuestion();
+    void showRightOption();
+    void listeningDone();
+    // An option button of the listening-choice page (0 = A … 3 = D).
+    void answerOption(int option);
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
     void loadLesson() override;
     void speakCurrent();
-    void askQuestion();
-    void nextQuestion();
-    void showRightOption();
-    void listeningDone();
     void nextDictationWord();
-    // An option button of the listening-choice page (0 = A … 3 = D).
-    void answerOption(int option);
     // The answer box's Enter.
     void judgeAnswer();
 
@@ -66,14 +68,12 @@ protected:
 private:
     void buildUi();
     QWidget *buildRecallPage();
-    QWidget *buildListeningPage();
     QWidget *buildDictationPage();
     void openMode(int mode);
     void presentCurrentPage();
     void afterScroll();
     void showModePictures();
     void applyFonts();
-    void layoutListening();
     void reveal(QLabel *label);
     void setRecallButtons(int page, const QString &prompt);
     void rightClicked();
@@ -81,12 +81,6 @@ private:
     void gradeCurrent(bool right);
     void nextClicked();
     void recallDone();
-    void clearListening();
-    void clearPictures();
-    void setPicture(QLabel *image, bool right);
-    QString optionText(int row) const;
-    void goToRow(int row);
-    void subModeTicked(bool chooseMeaning);
     int dictationMode() const;
     void applyDictationMode();
     void showDictationWord();
@@ -119,24 +113,8 @@ private:
     QWidget *m_recallWordPanel = nullptr;
     QWidget *m_recallMeaningPanel = nullptr;
 
-    // Listening-choice page.
-    QWidget *m_listeningPage = nullptr;
-    QRadioButton *m_chooseMeaningRadio = nullptr;
-    QRadioButton *m_chooseWordRadio = nullptr;
-    QCheckBox *m_showPromptCheck = nullptr;
-    QFrame *m_promptPanel = nullptr;
-    QLabel *m_promptCaption = nullptr;
-    QLabel *m_promptLabel = nullptr;
-    std::array<QFrame *, 4> m_optionPanels{};
-    std::array<QPushButton *, 4> m_optionButtons{};
-    std::array<QLabel *, 4> m_optionLabels{};
-    std::array<QLabel *, 4> m_optionPictures{};
-    QWidget *m_listeningBottom = nullptr;
-    QLabel *m_rightCountLabel = nullptr;
-    QLabel *m_wrongCountLabel = nullptr;
-    QPushButton *m_listeningPlayButton = nullptr;
-    QLabel *m_listeningDoneLabel = nullptr;
-    QLabel *m_listeningTotalLabel = nullptr;
+    // Listening-choice page ("sTabSheet2").
+    ListeningChoicePage *m_listening = nullptr;
 
     // Dictation page.
     ModeRadios m_dictationModeRadios{};
@@ -149,23 +127,11 @@ private:
 
     // Timers.
     QTimer *m_speakTimer = nullptr;
-    QTimer *m_askTimer = nullptr;
-    QTimer *m_nextQuestionTimer = nullptr;
-    QTimer *m_showRightTimer = nullptr;
-    QTimer *m_listeningDoneTimer = nullptr;
-
-    QRandomGenerator m_rng;
 
     int m_total = 0;
     int m_reveal = 0;
-    int m_rightCount = 0;
-    int m_wrongCount = 0;
-    bool m_answerOpen = false;
     bool m_loading = false;
     bool m_requeuing = false;
-    QStringList m_remaining;
-    QStringList m_full;
-    ReviewDrill::Question m_question;
 };
 
 } // namespace vezi
