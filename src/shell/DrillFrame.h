@@ -64,6 +64,27 @@ public:
     ~DrillFrame() override;
 
     Query *drill() const { return m_drillQuery; }
+
+    // A page's three sub-mode radios (makeModeRadios()) and the number
+    // (1 … 3) of the ticked one; 0 when none is.
+    using ModeRadios = std::array<QRadioButton *, 3>;
+    static int tickedMode(const ModeRadios &radios);
+
+    // The buttons and labels of a page where the learner judges an item
+    // himself (buildSelfJudge()).
+    struct SelfJudgeControls
+    {
+        QStackedWidget *pages = nullptr;
+        QPushButton *remember = nullptr; // with asks only
+        QPushButton *forget = nullptr;   // with asks only
+        QPushButton *right = nullptr;
+        QPushButton *wrong = nullptr;
+        QPushButton *next = nullptr;
+        QPushButton *speak = nullptr;
+        QPushButton *extra = nullptr; // with extraName only
+        QLabel *doneLabel = nullptr;
+        QLabel *totalLabel = nullptr;
+    };
     // The automatic speaking cycle of a frame that made one (makeAutoSpeak()).
     AutoSpeakCycle &cycle();
 
@@ -150,19 +171,6 @@ protected:
     // `extraName` is given, and the "完成:"/"总共:" labels
     // ("<countPrefix>_JSLabel", "<countPrefix>_RecCount_Label").  The frame
     // connects the buttons.
-    struct SelfJudgeControls
-    {
-        QStackedWidget *pages = nullptr;
-        QPushButton *remember = nullptr; // with asks only
-        QPushButton *forget = nullptr;   // with asks only
-        QPushButton *right = nullptr;
-        QPushButton *wrong = nullptr;
-        QPushButton *next = nullptr;
-        QPushButton *speak = nullptr;
-        QPushButton *extra = nullptr; // with extraName only
-        QLabel *doneLabel = nullptr;
-        QLabel *totalLabel = nullptr;
-    };
     SelfJudgeControls buildSelfJudge(QWidget *page, QBoxLayout *layout, const QString &countPrefix, bool asks,
                                      const QString &extraName = {}, const QString &extraCaption = {});
 
@@ -198,11 +206,8 @@ protected:
     // in a row added to `layout`.  Ticking one stores its number (1 … 3) as
     // "<prefix>_Learn_Mode" in the module's section, unless `stores` says no,
     // and then calls `ticked` with it.
-    using ModeRadios = std::array<QRadioButton *, 3>;
     ModeRadios makeModeRadios(QWidget *page, QVBoxLayout *layout, const QString &prefix, const QStringList &captions,
                               std::function<void(int)> ticked, std::function<bool()> stores = {});
-    // The number (1 … 3) of the ticked radio; 0 when none is.
-    static int tickedMode(const ModeRadios &radios);
 
     // A page where the learner types the current item and Enter judges it
     // (spelling, dictation, sentence input).  The frame builds the widgets

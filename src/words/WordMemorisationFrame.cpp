@@ -1,5 +1,6 @@
 #include "WordMemorisationFrame.h"
 #include "FollowReadPage.h"
+#include "WordByWordPage.h"
 
 #include "shell/AnswerDiffView.h"
 #include "data/WordDrillStore.h"
@@ -27,7 +28,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,7 +37,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSignalBlocker>
@@ -120,11 +119,8 @@ void WordMemorisationFrame::buildUi()
     makeLessonLoadTimer(1);
     m_speakTimer = timer(this, "Speak_Timer", 100);
     makeAutoSpeak();
-    m_countdownTimer = named(new QTimer(this), "ZC_JSTimer");
-    m_countdownTimer->setInterval(100);
     m_typed.pauseTimer = timer(this, "PX_Timer", AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakCurrent);
-    connect(m_countdownTimer, &QTimer::timeout, this, &WordMemorisationFrame::countdownTick);
     connect(m_typed.pauseTimer, &QTimer::timeout, this, &WordMemorisationFrame::nextSpellingWord);
 }
 
@@ -154,30 +150,23 @@ QWidget *WordMemorisationFrame::buildBrowsePage()
     return page;
 }
 
-QWidget *WordMemorisationFrame::buildJudgePage()
+WordByWordPage *WordMemorisationFrame::buildJudgePage()
 {
-    auto *page = named(new QWidget, "sTabSheet3");
-    auto *layout = new QVBoxLayout(page);
-    m_judgeSubModeButtons = makeModeRadios(page, layout, QStringLiteral("ZC"), kSubModeCaptions, [this](int mode) {
-        applySubMode(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, mode);
-    });
-    m_judgeWordLabel = label(page, "ZC_DispLabel", Fonts::koreanFont(28));
-    m_judgeRomanLabel = label(page, "ZC_RomanLabel", Fonts::koreanFont(14));
-    m_judgeMeaningLabel = label(page, "ZC_ChineseLabel", Fonts::chineseFont(16));
-    m_judgePromptLabel = label(page, "sLabel7");
-    layout->addWidget(WordPagePanels::panelOf(page, {m_judgeWordLabel, m_judgeRomanLabel}), WordPagePanels::PanelShare);
-    layout->addWidget(WordPagePanels::panelOf(page, {m_judgeMeaningLabel}), WordPagePanels::PanelShare);
-    auto *rest = new QVBoxLayout;
-    rest->addWidget(m_judgePromptLabel);
-    m_judge = buildSelfJudge(page, rest, QStringLiteral("ZC"), true);
-    layout->addLayout(rest, WordPagePanels::RestShare);
-    connect(m_judge.remember, &QPushButton::clicked, this, &WordMemorisationFrame::rememberClicked);
-    connect(m_judge.forget, &QPushButton::clicked, this, &WordMemorisationFrame::forgetClicked);
-    connect(m_judge.right, &QPushButton::clicked, this, &WordMemorisationFrame::rightClicked);
-    connect(m_judge.wrong, &QPushButton::clicked, this, &WordMemorisationFrame::wrongClicked);
-    connect(m_judge.next, &QPushButton::clicked, this, &WordMemorisationFrame::nextJudgeClicked);
-    connect(m_judge.speak, &QPushButton::clicked, this, [this] { playCurrent(0); });
-    return page;
+    WordByWordPage::Builders builders;
+    builders.subModeRadios = [this](QWidget *page, QVBoxLayout *layout, std::function<void(int)> ticked) {
+        return makeModeRadios(page, layout, QStringLiteral("ZC"), kSubModeCaptions, std::move(ticked));
+    };
+    builders.judgeRow = [this](QWidget *page, QVBoxLayout *layout) {
+        return buildSelfJudge(page, layout, QStringLiteral("ZC"), true);
+    };
+    WordByWordPage::Hooks hooks;
+    hooks.speakWord = [this] { playCurrent(0); };
+    hooks.judged = [this](bool right) { gradeCurrent(right); };
+    hooks.lessonDone = [this] { judgeLessonDone(); };
+    hooks.lessonTotal = [this] { return m_total; };
+    hooks.shown = [this] { return currentMode() == WordByWord; };
+    m_judgePage = new WordByWordPage(services(), *drill(), builders, std::move(hooks));
+    return m_judgePage;
 }
 
 QWidget *WordMemorisationFrame::buildSpellPage()
@@ -185,7 +174,7 @@ QWidget *WordMemorisationFrame::buildSpellPage()
     auto *page = named(new QWidget, "sTabSheet4");
     auto *layout = new QVBoxLayout(page);
     m_spellSubModeButtons = makeModeRadios(page, layout, QStringLiteral("PX"), kSubModeCaptions, [this](int mode) {
-        applySubMode(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, mode);
+        WordLabels::showForSubMode(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, mode);
         if (currentMode() == Spelling)
             m_typed.edit->setFocus();
     });
@@ -246,8 +235,9 @@ void WordMemorisationFrame::cleanUp()
 {
     m_lessonLoadTimer->stop();
     m_autoSpeak->halt();
-    for (QTimer *t : {m_speakTimer, m_countdownTimer, m_typed.pauseTimer, m_hintTimer})
+    for (QTimer *t : {m_speakTimer, m_typed.pauseTimer, m_hintTimer})
         t->stop();
+    m_judgePage->stopCountdown();
     saveUnfinished(WordDrill::Module::FirstMemory, currentMode());
     drill()->close();
     m_cycling = false;
@@ -265,17 +255,14 @@ void WordMemorisationFrame::openMode(int mode)
 {
     if (currentMode() == Browse && m_cycling)
         stopClicked();
-    for (QLabel *l : {m_browseWordLabel, m_browseMeaningLabel, m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel,
-                      m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, m_judgePromptLabel, m_typed.mark})
+    for (QLabel *l : {m_browseWordLabel, m_browseMeaningLabel, m_spellWordLabel, m_spellRomanLabel,
+                      m_spellMeaningLabel, m_typed.mark})
         l->clear();
     m_followPage->clearWord();
-    m_countdownTimer->stop();
+    m_judgePage->reset();
     m_typed.pauseTimer->stop();
     m_typed.diff->clearDiff();
-    m_judge.pages->setCurrentIndex(0);
-    m_judge.doneLabel->setText(QStringLiteral("完成:"));
     m_typed.doneLabel->setText(QStringLiteral("完成:"));
-    m_judge.totalLabel->setText(QStringLiteral("总共:"));
     m_typed.totalLabel->setText(QStringLiteral("总共:"));
     m_typed.edit->clear();
     m_modePages->setCurrentIndex(mode - 1);
@@ -321,11 +308,7 @@ void WordMemorisationFrame::openMode(int mode)
         m_speak->randomOrder()->setEnabled(true);
         m_wordGrid->setDataset(nullptr, {}, {});
         if (mode == WordByWord) {
-            m_recall.ask();
-            setJudgePrompt(m_recall.prompt());
-            const int sub = Rows::WordByWordSubMode.read(settings());
-            if (sub >= 1 && sub <= 3)
-                m_judgeSubModeButtons[sub - 1]->setChecked(true);
+            m_judgePage->open();
         } else if (mode == Spelling) {
             const int sub = Rows::SpellingSubMode.read(settings());
             if (sub >= 1 && sub <= 3)
@@ -412,16 +395,14 @@ void WordMemorisationFrame::presentCurrentPage()
         break;
     case WordByWord:
         m_currentModeLabel->setText(kModeCaptions[2]);
-        m_requeuing = false;
         updateProgress();
-        fillJudgeLabels(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, judgeSubMode());
-        startCountdown();
+        m_judgePage->present();
         break;
     case Spelling:
         m_currentModeLabel->setText(kModeCaptions[3]);
         m_requeuing = false;
         updateProgress();
-        fillJudgeLabels(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
+        WordLabels::fill(*drill(), m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
         break;
     }
 }
@@ -448,12 +429,9 @@ void WordMemorisationFrame::afterScroll()
         m_speakTimer->start(10);
         break;
     case WordByWord:
-        if (m_requeuing)
+        if (!m_judgePage->showNextWord())
             return;
-        fillJudgeLabels(m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel, judgeSubMode());
         updateProgress();
-        m_requeuing = false;
-        startCountdown();
         m_speakTimer->start(10);
         break;
     case Spelling:
@@ -461,7 +439,7 @@ void WordMemorisationFrame::afterScroll()
             return;
         clearVerdict(m_typed);
         m_typed.edit->clear();
-        fillJudgeLabels(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
+        WordLabels::fill(*drill(), m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
         updateProgress();
         m_speakTimer->start(10);
         break;
@@ -477,32 +455,6 @@ void WordMemorisationFrame::showBrowseWord(bool withPartOfSpeech)
     DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
 }
 
-void WordMemorisationFrame::fillJudgeLabels(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
-{
-    Query &q = *drill();
-    word->clear();
-    roman->clear();
-    meaning->clear();
-    applySubMode(word, roman, meaning, subMode);
-    if (q.isEmpty())
-        return;
-    word->setText(q.text(QStringLiteral("DanCi")));
-    roman->setText(q.text(QStringLiteral("YinBiao")));
-    meaning->setText(WordDrill::meaningText(q));
-}
-
-void WordMemorisationFrame::applySubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
-{
-    word->setVisible(subMode == 1);
-    roman->setVisible(subMode == 2);
-    meaning->setVisible(subMode == 2);
-}
-
-int WordMemorisationFrame::judgeSubMode() const
-{
-    return tickedMode(m_judgeSubModeButtons);
-}
-
 int WordMemorisationFrame::spellSubMode() const
 {
     return tickedMode(m_spellSubModeButtons);
@@ -513,9 +465,8 @@ void WordMemorisationFrame::updateProgress()
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
     const QString done = QStringLiteral("完成:") + QString::number(AnswerSession::done(m_total, rows));
     const QString total = QStringLiteral("总共:") + QString::number(m_total);
-    m_judge.doneLabel->setText(done);
+    m_judgePage->showCounts(done, total);
     m_typed.doneLabel->setText(done);
-    m_judge.totalLabel->setText(total);
     m_typed.totalLabel->setText(total);
 }
 
@@ -639,85 +590,14 @@ void WordMemorisationFrame::speakCurrent()
 
 // ---- word-by-word mode --------------------------------------------------
 
-void WordMemorisationFrame::setJudgePrompt(const QString &prompt)
+void WordMemorisationFrame::setTickSource(RecallJudging::Clock tick)
 {
-    m_judgePromptLabel->setText(prompt);
-}
-
-void WordMemorisationFrame::startCountdown()
-{
-    m_judge.pages->setCurrentIndex(0);
-    m_recall.ask();
-    setJudgePrompt(m_recall.prompt());
-    m_countdownTimer->start();
+    m_judgePage->setTickSource(std::move(tick));
 }
 
 void WordMemorisationFrame::countdownTick()
 {
-    if (m_recall.tick())
-        countdownTimeUp();
-    else
-        setJudgePrompt(m_recall.prompt());
-}
-
-void WordMemorisationFrame::countdownTimeUp()
-{
-    if (currentMode() == WordByWord)
-        gradeCurrent(false);
-    m_countdownTimer->stop();
-    m_judge.pages->setCurrentIndex(2);
-    m_recall.forgotten();
-    setJudgePrompt(m_recall.prompt());
-    playCurrent(0);
-    for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
-        l->show();
-}
-
-void WordMemorisationFrame::rememberClicked()
-{
-    m_judge.pages->setCurrentIndex(1);
-    m_recall.remembered();
-    setJudgePrompt(m_recall.prompt());
-    m_countdownTimer->stop();
-    for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
-        l->show();
-    playCurrent(0);
-}
-
-void WordMemorisationFrame::forgetClicked()
-{
-    gradeCurrent(false);
-    m_judge.pages->setCurrentIndex(2);
-    m_recall.forgotten();
-    setJudgePrompt(m_recall.prompt());
-    m_countdownTimer->stop();
-    for (QLabel *l : {m_judgeWordLabel, m_judgeRomanLabel, m_judgeMeaningLabel})
-        l->show();
-    playCurrent(0);
-}
-
-void WordMemorisationFrame::rightClicked()
-{
-    gradeCurrent(true);
-    if (!hasWord())
-        return;
-    if (drill()->recordCount() < 2) {
-        judgeLessonDone();
-        return;
-    }
-    WordDrill::removeCurrent(*drill());
-    m_judge.pages->setCurrentIndex(0);
-    m_recall.ask();
-    setJudgePrompt(m_recall.prompt());
-}
-
-void WordMemorisationFrame::wrongClicked()
-{
-    gradeCurrent(false);
-    m_judge.pages->setCurrentIndex(2);
-    m_recall.forgotten();
-    setJudgePrompt(m_recall.prompt());
-    playCurrent(0);
+    m_judgePage->countdownTick();
 }
 
 // The learner's verdict on the word shown is a review of it.
@@ -727,20 +607,8 @@ void WordMemorisationFrame::gradeCurrent(bool right)
         grades().judged(drill()->text(QStringLiteral("DanCi")), WordDrill::meaningText(*drill()), right);
 }
 
-void WordMemorisationFrame::nextJudgeClicked()
-{
-    m_judge.pages->setCurrentIndex(0);
-    m_recall.ask();
-    setJudgePrompt(m_recall.prompt());
-    m_countdownTimer->start();
-    if (hasWord())
-        WordDrill::requeueCurrent(*drill(), m_requeuing);
-}
-
 void WordMemorisationFrame::judgeLessonDone()
 {
-    m_countdownTimer->stop();
-    m_judge.doneLabel->setText(QStringLiteral("完成:") + QString::number(m_total));
     if (askAfterLesson(
             QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。")))
         m_spellModeButton->click();

@@ -4,7 +4,6 @@
 #include "media/AutoSpeakCycle.h"
 #include "words/RecallJudging.h"
 
-#include <QDateTime>
 #include <QStringList>
 #include <functional>
 
@@ -23,6 +22,7 @@ class FollowReadPage;
 class PronunciationResultView;
 class RecordingPanel;
 class SpeakSettingsPanel;
+class WordByWordPage;
 
 // "单词初记": the words of one lesson in four modes — browse with the
 // automatic speaking cycle, follow-read with the learner's own recording,
@@ -53,7 +53,7 @@ public:
     RecordingPanel *recordingPanel() const;
     PronunciationResultView *scoreView() const;
     // The millisecond tick of the judging countdown (tests replace it).
-    void setTickSource(RecallJudging::Clock tick) { m_recall.setClock(std::move(tick)); }
+    void setTickSource(RecallJudging::Clock tick);
 
 public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
@@ -71,15 +71,12 @@ protected:
 private:
     void buildUi();
     QWidget *buildBrowsePage();
-    QWidget *buildJudgePage();
+    WordByWordPage *buildJudgePage();
     QWidget *buildSpellPage();
     void openMode(int mode);
     void presentCurrentPage();
     void afterScroll();
     void showBrowseWord(bool withPartOfSpeech);
-    void fillJudgeLabels(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
-    void applySubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
-    int judgeSubMode() const;
     int spellSubMode() const;
     void updateProgress();
     // A lesson is loaded and has a current word.
@@ -89,16 +86,8 @@ private:
     void moveBy(int step);
     void gridClicked(int recNo);
     void playCurrent(int kind);
-    void startCountdown();
-    void countdownTimeUp();
-    void rememberClicked();
-    void forgetClicked();
-    void rightClicked();
-    void wrongClicked();
     void gradeCurrent(bool right);
-    void nextJudgeClicked();
     void judgeLessonDone();
-    void setJudgePrompt(const QString &prompt);
     // The speaking cycle.
     bool cycleRuns() const override;
     void fillCycleCounts(AutoSpeakCycle &cycle) const override;
@@ -128,12 +117,7 @@ private:
     FollowReadPage *m_followPage = nullptr;
 
     // Word-by-word page.
-    ModeRadios m_judgeSubModeButtons{};
-    QLabel *m_judgeWordLabel = nullptr;
-    QLabel *m_judgeRomanLabel = nullptr;
-    QLabel *m_judgeMeaningLabel = nullptr;
-    QLabel *m_judgePromptLabel = nullptr;
-    SelfJudgeControls m_judge;
+    WordByWordPage *m_judgePage = nullptr;
 
     // Spelling page.
     ModeRadios m_spellSubModeButtons{};
@@ -144,8 +128,6 @@ private:
 
     // Timers.
     QTimer *m_speakTimer = nullptr;
-    QTimer *m_countdownTimer = nullptr;
-
 
     int m_total = 0;
     int m_lastClickedRow = 0;
@@ -153,8 +135,6 @@ private:
     bool m_requeuing = false;
     bool m_started = false;
     bool m_cycling = false; // "播 放" pressed and not stopped since
-    // The word-by-word page's countdown and prompts.
-    RecallJudging m_recall{[] { return QDateTime::currentMSecsSinceEpoch(); }};
 };
 
 } // namespace vezi

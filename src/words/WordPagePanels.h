@@ -6,6 +6,12 @@
 
 #include <initializer_list>
 
+class QLabel;
+
+namespace vezi {
+class Query;
+}
+
 namespace vezi::WordPagePanels {
 
 // The word panel and the meaning panel of word memorisation's follow-read,
@@ -30,3 +36,20 @@ inline QWidget *panelOf(QWidget *page, std::initializer_list<QWidget *> widgets,
 }
 
 } // namespace vezi::WordPagePanels
+
+namespace vezi {
+
+// The word labels of word memorisation's word-by-word and spelling pages:
+// the word, its romanisation and its meaning.
+namespace WordLabels {
+
+// Which of them a sub-mode shows: the word ("单词认知"), the romanisation
+// and the meaning ("词义认知"), or none ("听力认知").
+void showForSubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
+// The drill's current word in them (blank without one), shown as the
+// sub-mode says.
+void fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
+
+} // namespace WordLabels
+
+} // namespace vezi

@@ -1,6 +1,7 @@
 #include "WordReviewFrame.h"
 
 #include "ListeningChoicePage.h"
+#include "RecallPage.h"
 #include "data/WordDrillStore.h"
 #include "ScheduleReviewDialog.h"
 #include "data/MainDatabases.h"
@@ -46,9 +47,6 @@ using namespace widgets;
 namespace Rows = WordReviewSettings;
 
 const QString kSection = QStringLiteral("WordReview");
-const QString kRecallPrompt = QStringLiteral(" 提示:听发音回想单词，点击单词位置查看。");
-const QString kJudgePrompt = QStringLiteral(" 听到的与所想的是否正确吗？");
-const QString kStudyPrompt = QStringLiteral("  请大声朗读三遍，并认真记忆！");
 const QStringList kModeCaptions{QStringLiteral("回想记忆"), QStringLiteral("听选记忆"), QStringLiteral("听写记忆")};
 const QString kDone = QStringLiteral("完成:");
 const QString kTotal = QStringLiteral("总共:");
@@ -118,7 +116,24 @@ void WordReviewFrame::buildUi()
 
     m_modePages = named(new QTabWidget(this), QStringLiteral("sPageControl1"));
     m_modePages->tabBar()->hide();
-    m_modePages->addTab(buildRecallPage(), kModeCaptions[0]);
+    RecallPage::Hooks recallHooks;
+    recallHooks.playWord = [this] { m_speakTimer->start(); };
+    recallHooks.judged = [this](bool right) { gradeCurrent(right); };
+    recallHooks.shown = [this] { return currentMode() == Recall; };
+    recallHooks.lessonTotal = [this] { return m_total; };
+    recallHooks.requeueCurrent = [this] { WordDrill::requeueCurrent(*drill(), m_requeuing); };
+    recallHooks.lessonDone = [this] {
+        if (askAfterLesson(QStringLiteral(
+                "在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。")))
+            m_listeningModeButton->click();
+    };
+    m_recall = new RecallPage(*drill(), std::move(recallHooks), [this](QWidget *page, QBoxLayout *layout) {
+        const SelfJudgeControls judge = buildSelfJudge(page, layout, QStringLiteral("HX"), false,
+                                                       QStringLiteral("sSpeedButton5"), QStringLiteral("存到用户词库"));
+        opensUserWordMenu(judge.extra); // "存到用户词库"
+        return judge;
+    });
+    m_modePages->addTab(m_recall, kModeCaptions[0]);
     ListeningChoicePage::Hooks listeningHooks;
     listeningHooks.playWord = [this] { m_speakTimer->start(); };
     listeningHooks.judged = [this](bool right) { gradeCurrent(right); };
@@ -135,41 +150,6 @@ void WordReviewFrame::buildUi()
     m_typed.pauseTimer = timer(this, QStringLiteral("TXie_Timer"), AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &WordReviewFrame::speakCurrent);
     connect(m_typed.pauseTimer, &QTimer::timeout, this, &WordReviewFrame::nextDictationWord);
-}
-
-QWidget *WordReviewFrame::buildRecallPage()
-{
-    auto *page = named(new QWidget, QStringLiteral("sTabSheet1"));
-    page->installEventFilter(this);
-    auto *layout = new QVBoxLayout(page);
-    m_recallWordPanel = new QWidget(page);
-    auto *wordLayout = new QVBoxLayout(m_recallWordPanel);
-    m_recallWordLabel = label(m_recallWordPanel, QStringLiteral("HX_DispLabel"));
-    m_recallRomanLabel = label(m_recallWordPanel, QStringLiteral("HX_RomanLabel"));
-    wordLayout->addWidget(m_recallWordLabel, 2);
-    wordLayout->addWidget(m_recallRomanLabel, 1);
-    m_recallMeaningPanel = new QWidget(page);
-    m_recallMeaningLabel = label(m_recallMeaningPanel, QStringLiteral("HX_ChineseLabel"));
-    (new QVBoxLayout(m_recallMeaningPanel))->addWidget(m_recallMeaningLabel);
-    for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel}) {
-        l->setCursor(Qt::PointingHandCursor);
-        l->setMinimumHeight(24);
-        l->installEventFilter(this);
-    }
-    layout->addWidget(m_recallWordPanel);
-    layout->addWidget(m_recallMeaningPanel);
-    m_recallPromptLabel = label(page, QStringLiteral("sLabel7"));
-    layout->addWidget(m_recallPromptLabel);
-    layout->addStretch();
-
-    m_recall = buildSelfJudge(page, layout, QStringLiteral("HX"), false, QStringLiteral("sSpeedButton5"),
-                              QStringLiteral("存到用户词库"));
-    connect(m_recall.right, &QPushButton::clicked, this, &WordReviewFrame::rightClicked);
-    connect(m_recall.wrong, &QPushButton::clicked, this, &WordReviewFrame::wrongClicked);
-    connect(m_recall.next, &QPushButton::clicked, this, &WordReviewFrame::nextClicked);
-    connect(m_recall.speak, &QPushButton::clicked, this, [this] { m_speakTimer->start(); });
-    opensUserWordMenu(m_recall.extra); // "存到用户词库"
-    return page;
 }
 
 QWidget *WordReviewFrame::buildDictationPage()
@@ -279,11 +259,7 @@ void WordReviewFrame::openMode(int mode)
     m_typed.pauseTimer->stop();
     // Stops its timers and ticks "选择词意" first.
     m_listening->reset();
-    for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
-        l->clear();
-    m_recall.doneLabel->setText(kDone);
-    m_recall.totalLabel->setText(kTotal);
-    m_reveal = 0;
+    m_recall->reset();
     for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
         l->clear();
     clearVerdict(m_typed);
@@ -298,8 +274,7 @@ void WordReviewFrame::openMode(int mode)
                            static_cast<QWidget *>(m_intervalSpin), static_cast<QWidget *>(m_speakChineseCheck),
                            static_cast<QWidget *>(m_muteCheck)})
             w->setEnabled(false);
-        m_recallPromptLabel->setText(kRecallPrompt);
-        m_recall.pages->setCurrentIndex(0);
+        m_recall->ask();
         Rows::UnfinishedMode.write(settings(), 1);
     } else {
         for (QSpinBox *s : {m_koreanRepeatSpin, m_chineseRepeatSpin}) {
@@ -324,13 +299,11 @@ void WordReviewFrame::openMode(int mode)
 
 void WordReviewFrame::applyFonts()
 {
-    for (QLabel *l : {m_recallWordLabel, m_dictationWordLabel})
-        l->setFont(Fonts::koreanFont(28));
-    for (QLabel *l : {m_recallRomanLabel, m_dictationRomanLabel})
-        l->setFont(Fonts::koreanFont(14));
+    m_recall->applyFonts();
+    m_dictationWordLabel->setFont(Fonts::koreanFont(28));
+    m_dictationRomanLabel->setFont(Fonts::koreanFont(14));
     m_typed.edit->setFont(Fonts::koreanFont(16));
-    for (QLabel *l : {m_recallMeaningLabel, m_dictationMeaningLabel})
-        l->setFont(Fonts::chineseFont(16));
+    m_dictationMeaningLabel->setFont(Fonts::chineseFont(16));
     m_listening->applyFonts();
 }
 
@@ -390,14 +363,10 @@ void WordReviewFrame::presentCurrentPage()
     case Recall:
         m_positionLabel->setText(kModeCaptions[0]);
         m_requeuing = false;
-        for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
-            l->clear();
-        updateRecallProgress();
-        m_reveal = 0;
         // A reload (also after "取消" on the lesson-done question) starts
         // with nothing uncovered, so nothing to judge yet.
-        setRecallButtons(0, kRecallPrompt);
-        m_speakTimer->start();
+        m_recall->clearWord();
+        m_recall->showNewWord();
         break;
     case Listening:
         m_positionLabel->setText(kModeCaptions[1]);
@@ -420,14 +389,10 @@ void WordReviewFrame::afterScroll()
         return;
     switch (currentMode()) {
     case Recall:
-        for (QLabel *l : {m_recallWordLabel, m_recallRomanLabel, m_recallMeaningLabel})
-            l->clear();
+        m_recall->clearWord();
         if (m_loading)
             return;
-        updateRecallProgress();
-        m_reveal = 0;
-        setRecallButtons(0, kRecallPrompt);
-        m_speakTimer->start();
+        m_recall->showNewWord();
         break;
     case Dictation:
         clearVerdict(m_typed);
@@ -442,13 +407,6 @@ void WordReviewFrame::afterScroll()
     }
 }
 
-void WordReviewFrame::updateRecallProgress()
-{
-    const int rows = drill()->isActive() ? drill()->recordCount() : 0;
-    m_recall.doneLabel->setText(kDone + QString::number(AnswerSession::done(m_total, rows)));
-    m_recall.totalLabel->setText(kTotal + QString::number(m_total));
-}
-
 void WordReviewFrame::updateDictationProgress()
 {
     const int rows = drill()->isActive() ? drill()->recordCount() : 0;
@@ -456,47 +414,11 @@ void WordReviewFrame::updateDictationProgress()
     m_typed.totalLabel->setText(kTotal + QString::number(m_total));
 }
 
-// ---- recall mode --------------------------------------------------------
+// ---- recall mode: the page runs it -------------------------------------
 
-void WordReviewFrame::reveal(QLabel *target)
+int WordReviewFrame::revealCount() const
 {
-    Query &q = *drill();
-    if (currentMode() != Recall || !q.isActive() || q.isEmpty())
-        return;
-    if (target == m_recallRomanLabel) {
-        m_recallRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
-        return;
-    }
-    const bool wasEmpty = target->text().isEmpty();
-    target->setText(target == m_recallWordLabel ? q.text(QStringLiteral("DanCi")) : WordDrill::meaningText(q));
-    if (wasEmpty)
-        ++m_reveal;
-    if (m_reveal > 1 && m_recall.pages->currentIndex() == 0)
-        setRecallButtons(1, kJudgePrompt);
-}
-
-void WordReviewFrame::setRecallButtons(int page, const QString &prompt)
-{
-    m_recall.pages->setCurrentIndex(page);
-    m_recallPromptLabel->setText(prompt);
-}
-
-void WordReviewFrame::rightClicked()
-{
-    gradeCurrent(true);
-    if (drill()->recordCount() < 2) {
-        recallDone();
-        return;
-    }
-    setRecallButtons(0, kRecallPrompt);
-    WordDrill::removeCurrent(*drill());
-}
-
-void WordReviewFrame::wrongClicked()
-{
-    gradeCurrent(false);
-    setRecallButtons(2, kStudyPrompt);
-    m_recall.speak->click();
+    return m_recall->revealCount();
 }
 
 // The learner's verdict on the word shown is a review of it.
@@ -505,21 +427,6 @@ void WordReviewFrame::gradeCurrent(bool right)
     const Query &q = *drill();
     if (q.isActive() && !q.isEmpty())
         grades().judged(q.text(QStringLiteral("DanCi")), WordDrill::meaningText(q), right);
-}
-
-void WordReviewFrame::nextClicked()
-{
-    setRecallButtons(0, kRecallPrompt);
-    if (!drill()->isEmpty())
-        WordDrill::requeueCurrent(*drill(), m_requeuing);
-}
-
-void WordReviewFrame::recallDone()
-{
-    m_recall.doneLabel->setText(kDone + QString::number(m_total));
-    if (askAfterLesson(
-            QStringLiteral("在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。")))
-        m_listeningModeButton->click();
 }
 
 // ---- listening-choice mode: the page runs it ---------------------------
@@ -635,20 +542,12 @@ void WordReviewFrame::stopForLessonChange(ItemKind)
 
 bool WordReviewFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == m_recallWordLabel || watched == m_recallRomanLabel || watched == m_recallMeaningLabel) {
-            reveal(static_cast<QLabel *>(watched));
-            return true;
-        }
-    }
     if (event->type() == QEvent::Resize) {
         if (auto *page = qobject_cast<QWidget *>(watched);
-            page && (page->objectName() == QStringLiteral("sTabSheet1")
-                     || page->objectName() == QStringLiteral("sTabSheet3"))) {
+            page && page->objectName() == QStringLiteral("sTabSheet3")) {
             const int h = int(std::lround(page->height() * 0.35));
-            const bool recall = page->objectName() == QStringLiteral("sTabSheet1");
-            (recall ? m_recallWordPanel : m_dictationWordPanel)->setFixedHeight(h);
-            (recall ? m_recallMeaningPanel : m_dictationMeaningPanel)->setFixedHeight(h);
+            m_dictationWordPanel->setFixedHeight(h);
+            m_dictationMeaningPanel->setFixedHeight(h);
         }
     }
     return DrillFrame::eventFilter(watched, event);

@@ -17,6 +17,7 @@ class QTimer;
 namespace vezi {
 
 class ListeningChoicePage;
+class RecallPage;
 
 // "单词复习": the words of one lesson drilled by ear — recall (hear, uncover,
 // judge yourself), listening choice (pick the meaning or the word among four
@@ -38,7 +39,8 @@ public:
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
-    int revealCount() const { return m_reveal; }
+    // The recall page's uncovered count, passed on to the page (tests call it).
+    int revealCount() const;
 
     // The listening-choice page's asking order, its question and its steps,
     // passed on to the page (tests call them).
@@ -67,24 +69,16 @@ protected:
 
 private:
     void buildUi();
-    QWidget *buildRecallPage();
     QWidget *buildDictationPage();
     void openMode(int mode);
     void presentCurrentPage();
     void afterScroll();
     void showModePictures();
     void applyFonts();
-    void reveal(QLabel *label);
-    void setRecallButtons(int page, const QString &prompt);
-    void rightClicked();
-    void wrongClicked();
     void gradeCurrent(bool right);
-    void nextClicked();
-    void recallDone();
     int dictationMode() const;
     void applyDictationMode();
     void showDictationWord();
-    void updateRecallProgress();
     void updateDictationProgress();
     void playCurrent();
 
@@ -104,14 +98,8 @@ private:
     QPushButton *m_dictationModeButton = nullptr;
     QTabWidget *m_modePages = nullptr;
 
-    // Recall page.
-    QLabel *m_recallWordLabel = nullptr;
-    QLabel *m_recallRomanLabel = nullptr;
-    QLabel *m_recallMeaningLabel = nullptr;
-    QLabel *m_recallPromptLabel = nullptr;
-    SelfJudgeControls m_recall; // its extra button is "存到用户词库"
-    QWidget *m_recallWordPanel = nullptr;
-    QWidget *m_recallMeaningPanel = nullptr;
+    // Recall page ("sTabSheet1").
+    RecallPage *m_recall = nullptr;
 
     // Listening-choice page ("sTabSheet2").
     ListeningChoicePage *m_listening = nullptr;
@@ -129,7 +117,6 @@ private:
     QTimer *m_speakTimer = nullptr;
 
     int m_total = 0;
-    int m_reveal = 0;
     bool m_loading = false;
     bool m_requeuing = false;
 };
