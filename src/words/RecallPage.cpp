@@ -1,5 +1,7 @@
 #include "RecallPage.h"
 
+#include "WordPagePanels.h"
+
 #include "data/WordDrillStore.h"
 #include "data/db/Query.h"
 #include "shell/AnswerSession.h"
@@ -36,15 +38,12 @@ RecallPage::RecallPage(Query &drill, Hooks hooks, const JudgeRowBuilder &buildJu
 {
     setObjectName(QStringLiteral("sTabSheet1"));
     auto *layout = new QVBoxLayout(this);
-    m_wordPanel = new QWidget(this);
-    auto *wordLayout = new QVBoxLayout(m_wordPanel);
-    m_wordLabel = label(m_wordPanel, QStringLiteral("HX_DispLabel"));
-    m_romanLabel = label(m_wordPanel, QStringLiteral("HX_RomanLabel"));
-    wordLayout->addWidget(m_wordLabel, 2);
-    wordLayout->addWidget(m_romanLabel, 1);
-    m_meaningPanel = new QWidget(this);
-    m_meaningLabel = label(m_meaningPanel, QStringLiteral("HX_ChineseLabel"));
-    (new QVBoxLayout(m_meaningPanel))->addWidget(m_meaningLabel);
+    const WordPagePanels::WordAndMeaning panels = WordPagePanels::wordAndMeaning(this, QStringLiteral("HX"));
+    m_wordPanel = panels.wordPanel;
+    m_wordLabel = panels.word;
+    m_romanLabel = panels.roman;
+    m_meaningPanel = panels.meaningPanel;
+    m_meaningLabel = panels.meaning;
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel}) {
         l->setCursor(Qt::PointingHandCursor);
         l->setMinimumHeight(24);

@@ -3,6 +3,8 @@
 #include "data/WordDrillStore.h"
 #include "data/db/Query.h"
 
+#include "shell/NamedWidgets.h"
+
 #include <QLabel>
 
 namespace vezi {
@@ -25,6 +27,21 @@ void WordLabels::fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *m
     word->setText(drill.text(QStringLiteral("DanCi")));
     roman->setText(drill.text(QStringLiteral("YinBiao")));
     meaning->setText(WordDrill::meaningText(drill));
+}
+
+WordPagePanels::WordAndMeaning WordPagePanels::wordAndMeaning(QWidget *page, const QString &prefix)
+{
+    WordAndMeaning out;
+    out.wordPanel = new QWidget(page);
+    auto *wordLayout = new QVBoxLayout(out.wordPanel);
+    out.word = widgets::label(out.wordPanel, prefix + QStringLiteral("_DispLabel"));
+    out.roman = widgets::label(out.wordPanel, prefix + QStringLiteral("_RomanLabel"));
+    wordLayout->addWidget(out.word, 2);
+    wordLayout->addWidget(out.roman, 1);
+    out.meaningPanel = new QWidget(page);
+    out.meaning = widgets::label(out.meaningPanel, prefix + QStringLiteral("_ChineseLabel"));
+    (new QVBoxLayout(out.meaningPanel))->addWidget(out.meaning);
+    return out;
 }
 
 } // namespace vezi

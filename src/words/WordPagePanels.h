@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QLabel;
+class QString;
 
 namespace vezi {
 class Query;
@@ -34,6 +35,20 @@ inline QWidget *panelOf(QWidget *page, std::initializer_list<QWidget *> widgets,
         layout->addWidget(w, layout->count() == 0 ? 1 : 0);
     return panel;
 }
+
+// Word review's two panels: the word above its romanisation (2 : 1 of the
+// panel's height), and the meaning.  The labels are "<prefix>_DispLabel",
+// "<prefix>_RomanLabel" and "<prefix>_ChineseLabel"; the caller adds the
+// panels to its layout.
+struct WordAndMeaning
+{
+    QWidget *wordPanel = nullptr;
+    QLabel *word = nullptr;
+    QLabel *roman = nullptr;
+    QWidget *meaningPanel = nullptr;
+    QLabel *meaning = nullptr;
+};
+WordAndMeaning wordAndMeaning(QWidget *page, const QString &prefix);
 
 } // namespace vezi::WordPagePanels
 

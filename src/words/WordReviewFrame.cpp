@@ -18,6 +18,7 @@
 #include "shell/Fonts.h"
 #include "shell/LessonLoadTimer.h"
 #include "shell/DrillFrameParts.h"
+#include "WordPagePanels.h"
 #include "WordSettings.h"
 
 #include <QCheckBox>
@@ -163,15 +164,12 @@ QWidget *WordReviewFrame::buildDictationPage()
             applyDictationMode();
             m_typed.edit->setFocus();
         });
-    m_dictationWordPanel = new QWidget(page);
-    auto *wordLayout = new QVBoxLayout(m_dictationWordPanel);
-    m_dictationWordLabel = label(m_dictationWordPanel, QStringLiteral("TXie_DispLabel"));
-    m_dictationRomanLabel = label(m_dictationWordPanel, QStringLiteral("TXie_RomanLabel"));
-    wordLayout->addWidget(m_dictationWordLabel, 2);
-    wordLayout->addWidget(m_dictationRomanLabel, 1);
-    m_dictationMeaningPanel = new QWidget(page);
-    m_dictationMeaningLabel = label(m_dictationMeaningPanel, QStringLiteral("TXie_ChineseLabel"));
-    (new QVBoxLayout(m_dictationMeaningPanel))->addWidget(m_dictationMeaningLabel);
+    const WordPagePanels::WordAndMeaning panels = WordPagePanels::wordAndMeaning(page, QStringLiteral("TXie"));
+    m_dictationWordPanel = panels.wordPanel;
+    m_dictationWordLabel = panels.word;
+    m_dictationRomanLabel = panels.roman;
+    m_dictationMeaningPanel = panels.meaningPanel;
+    m_dictationMeaningLabel = panels.meaning;
     layout->addWidget(m_dictationWordPanel);
     layout->addWidget(m_dictationMeaningPanel);
     buildTypedAnswer(
