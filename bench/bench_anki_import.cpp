@@ -2,6 +2,8 @@
 // MP3 recording, into a fresh user library and prints the time of each step;
 // then times `unzip` extracting the same package to disk, for comparison.
 //   bench_anki_import [NOTES]
+#include "core/Paths.h"
+#include "core/IniFile.h"
 #include "media/anki/AnkiCollection.h"
 #include "media/anki/AnkiExport.h"
 #include "media/anki/AnkiImport.h"
@@ -56,8 +58,9 @@ int main(int argc, char **argv)
     const int notes = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     QTemporaryDir home;
     qputenv("VEZI_HOME", home.path().toUtf8());
+    IniFile settings(Paths::configFile());
     QString error;
-    if (!UserFolder::prepare(&error)) {
+    if (!UserFolder::prepare(settings, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -87,7 +90,7 @@ int main(int argc, char **argv)
 
     Database db(QStringLiteral("User_Data"));
     db.setFileName(home.filePath(QStringLiteral("data/u_Data.dat")));
-    db.setPassword(Secrets::databasePassword());
+    db.setPassword(Secrets::databasePassword(settings));
     db.connect();
 
     QElapsedTimer total;
@@ -104,7 +107,7 @@ int main(int argc, char **argv)
     AnkiImportReport report;
     const auto items = importer.prepare(request, &report);
     const qint64 prepareMs = step.restart();
-    importer.write(db, ItemKind::Word, items, request, &report);
+    importer.write(settings, db, ItemKind::Word, items, request, &report);
     const qint64 writeMs = step.elapsed();
     const qint64 ourMs = total.elapsed();
     std::printf("import: %d entries, %d with recordings\n", report.written, report.withSound);

@@ -6,6 +6,7 @@
 //
 //   bench_export [--runs N]
 
+#include "core/IniFile.h"
 #include "media/AudioFileReader.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
@@ -45,22 +46,23 @@ int main(int argc, char **argv)
     if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i > 0 && i + 1 < args.size())
         runs = std::max(1, args[i + 1].toInt());
 
+    IniFile settings(Paths::configFile());
     QString error;
-    if (!UserFolder::prepare(&error)) {
+    if (!UserFolder::prepare(settings, &error)) {
         out << "user folder: " << error << '\n';
         return 1;
     }
     Database menu(QStringLiteral("BenchMenu"), nullptr, Database::Registration::Private);
     menu.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
-    menu.setPassword(Secrets::databasePassword());
+    menu.setPassword(Secrets::databasePassword(settings));
     Database user(QStringLiteral("BenchUser"), nullptr, Database::Registration::Private);
     user.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-    user.setPassword(Secrets::databasePassword());
+    user.setPassword(Secrets::databasePassword(settings));
     LessonCatalog catalog(menu, user);
     Database book(QStringLiteral("BenchBook"), nullptr, Database::Registration::Private);
     book.setFileName(Paths::resolve(QStringLiteral("data/") + catalog.fileNameOf(ItemKind::Word, DataFiles::defaultBook())));
-    book.setPassword(Secrets::databasePassword());
-    auto items = readLessonItems(book, ItemKind::Word, DataFiles::defaultLesson());
+    book.setPassword(Secrets::databasePassword(settings));
+    auto items = readLessonItems(settings, book, ItemKind::Word, DataFiles::defaultLesson());
     if (items.size() < 20) {
         out << "the lesson has only " << items.size() << " words\n";
         return 1;

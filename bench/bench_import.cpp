@@ -2,6 +2,8 @@
 // fresh user library and prints the time of each step; then times openpyxl
 // (Debian's python3-openpyxl) just reading the same file, for comparison.
 //   bench_import [ROWS]
+#include "core/Paths.h"
+#include "core/IniFile.h"
 #include "XlsxFixture.h"
 #include "data/Secrets.h"
 #include "data/UserFolder.h"
@@ -25,8 +27,9 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     QTemporaryDir home;
     qputenv("VEZI_HOME", home.path().toUtf8());
+    IniFile settings(Paths::configFile());
     QString error;
-    if (!UserFolder::prepare(&error)) {
+    if (!UserFolder::prepare(settings, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -40,9 +43,9 @@ int main(int argc, char **argv)
 
     Database db(QStringLiteral("User_Data"));
     db.setFileName(home.filePath(QStringLiteral("data/u_Data.dat")));
-    db.setPassword(Secrets::databasePassword());
+    db.setPassword(Secrets::databasePassword(settings));
     db.connect();
-    UserLibrary(db, ItemKind::Word).addUnit(QStringLiteral("生活"));
+    UserLibrary(settings, db, ItemKind::Word).addUnit(QStringLiteral("生活"));
 
     QElapsedTimer total;
     total.start();
@@ -55,7 +58,7 @@ int main(int argc, char **argv)
     request.unit = QStringLiteral("生活");
     request.skipHeader = true;
     request.columns = {0, 1, 2};
-    const ImportResult result = LibraryImporter(db, ItemKind::Word).run(data, request);
+    const ImportResult result = LibraryImporter(settings, db, ItemKind::Word).run(data, request);
     const qint64 writeMs = step.elapsed();
     const qint64 ourMs = total.elapsed();
     std::printf("vezi read:                 %6lld ms\n", readMs);

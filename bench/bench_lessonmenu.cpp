@@ -136,12 +136,12 @@ void processFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void benchLessonMenu(int repetitions)
+void benchLessonMenu(IniFile &settings, int repetitions)
 {
     QTemporaryDir dir;
     const QString menuFile = dir.filePath(QStringLiteral("m_Data.dat"));
     const QString userFile = dir.filePath(QStringLiteral("u_Data.dat"));
-    const QByteArray password = Secrets::databasePassword();
+    const QByteArray password = Secrets::databasePassword(settings);
 
     QElapsedTimer t;
     t.start();
@@ -170,7 +170,7 @@ void benchLessonMenu(int repetitions)
     QWidget owner;
     ConsoleDialogs dialogs;
     LessonMenus menus(
-        IniFile::shared(), dialogs, []() -> LessonClient * { return nullptr; }, &owner,
+        settings, dialogs, []() -> LessonClient * { return nullptr; }, &owner,
         [&](QString *m, QString *u, QByteArray *p) {
             *m = menuFile;
             *u = userFile;
@@ -237,10 +237,10 @@ void benchLessonMenu(int repetitions)
     report("(b) open one unit's sub-menu (10 lessons)", openUnit);
 }
 
-void benchMainWindow(int repetitions)
+void benchMainWindow(IniFile &settings, int repetitions)
 {
     // The program's services are made before the main window.
-    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    ProgramServices services(settings, std::make_shared<VirtualAudioBackend>());
     Stats construct;
     Stats shown;
     for (int i = 0; i < repetitions; ++i) {
@@ -286,15 +286,16 @@ int main(int argc, char *argv[])
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
     UrlOpener::setHandler([](const QUrl &) { return true; }); // no browser on "first run"
+    IniFile settings(Paths::configFile());
     QString error;
-    if (!UserFolder::prepare(&error)) {
+    if (!UserFolder::prepare(settings, &error)) {
         std::printf("user folder: %s\n", qPrintable(error));
         return 1;
     }
-    IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+    settings.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     std::printf("shipped folder: %s\n", qPrintable(Paths::shippedDir()));
 
-    benchLessonMenu(repetitions);
-    benchMainWindow(repetitions);
+    benchLessonMenu(settings, repetitions);
+    benchMainWindow(settings, repetitions);
     return 0;
 }

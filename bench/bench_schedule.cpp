@@ -6,6 +6,8 @@
 // Usage: bench_schedule [FOLDER]  (the database goes there; default: a
 // temporary folder).  Run it once on disk and once on tmpfs (/dev/shm) to
 // tell the engine's work from the disk's flush at commit.
+#include "core/Paths.h"
+#include "core/IniFile.h"
 #include "data/LessonData.h"
 #include "data/Secrets.h"
 #include "data/UserFolder.h"
@@ -112,15 +114,16 @@ int main(int argc, char **argv)
     QTemporaryDir tmp(argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("bench-XXXXXX"))
                                : QDir::tempPath() + QStringLiteral("/bench-XXXXXX"));
     const QString path = tmp.filePath(QStringLiteral("u_Data.dat"));
+    IniFile ini(Paths::configFile());
     QString error;
-    if (!UserFolder::createUserLibrary(path, &error)) {
+    if (!UserFolder::createUserLibrary(ini, path, &error)) {
         std::fprintf(stderr, "cannot create the library: %s\n", qPrintable(error));
         return 1;
     }
     Database db(QStringLiteral("User_Data"), nullptr, Database::Registration::Private);
     db.setFileName(path);
-    db.setPassword(Secrets::databasePassword());
-    ReviewStore store(db);
+    db.setPassword(Secrets::databasePassword(ini));
+    ReviewStore store(ini, db);
     ReviewStore::migrate(db);
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -142,8 +145,8 @@ int main(int argc, char **argv)
             own.bind(1, QString::fromUtf8(DataFiles::UserWordBook));
             own.bind(2, unit);
             own.bind(3, unit + QStringLiteral("第%1组").arg(1 + i / 100));
-            own.bind(4, encipherItemText(ItemKind::Word, QStringLiteral("내단어%1").arg(i)));
-            own.bind(5, encipherItemMeaning(ItemKind::Word, QStringLiteral("我的词%1").arg(i)));
+            own.bind(4, encipherItemText(ini, ItemKind::Word, QStringLiteral("내단어%1").arg(i)));
+            own.bind(5, encipherItemMeaning(ini, ItemKind::Word, QStringLiteral("我的词%1").arg(i)));
             own.run();
             sqlite3_reset(own.get());
         }

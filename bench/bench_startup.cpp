@@ -12,6 +12,8 @@
 //
 //   bench_startup
 
+#include "core/Paths.h"
+#include "core/IniFile.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "app/AboutWindow.h"
@@ -87,8 +89,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // No dialogs are installed: messages go to standard error and every
     // question is answered No, so nothing waits for a click.
+    IniFile settings(Paths::configFile());
     QString error;
-    if (!UserFolder::prepare(&error)) {
+    if (!UserFolder::prepare(settings, &error)) {
         std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
         return 1;
     }
@@ -96,7 +99,7 @@ int main(int argc, char *argv[])
     double readyFromMain = 0;
     double readyFromStart = 0;
     {
-        ProgramServices services(std::make_shared<QtAudioBackend>());
+        ProgramServices services(settings, std::make_shared<QtAudioBackend>());
         AboutWindow about(services.settings());
         QElapsedTimer splash;
         splash.start();

@@ -1,5 +1,7 @@
 // Times the lesson fill of the word drill (decipher included) against a
 // plain select of the same rows, at 1,000 and 10,000 words.
+#include "core/Paths.h"
+#include "core/IniFile.h"
 #include "data/LessonData.h"
 #include "data/Schema.h"
 #include "data/db/Database.h"
@@ -16,7 +18,7 @@
 using namespace vezi;
 
 namespace {
-void addWords(Database &db, const QString &lesson, int count)
+void addWords(const IniFile &settings, Database &db, const QString &lesson, int count)
 {
     Transaction tx(db);
     Statement insert(db.handle(), QStringLiteral(
@@ -24,8 +26,8 @@ void addWords(Database &db, const QString &lesson, int count)
         "VALUES (?1, 'ro', 'n.', ?2, ?3, ?3, ?4, 'U', 'B')"));
     const QByteArray sound(4000, 'x');
     for (int i = 0; i < count; ++i) {
-        insert.bind(1, encipherItemText(ItemKind::Word, QStringLiteral("단어%1").arg(i)));
-        insert.bind(2, encipherItemMeaning(ItemKind::Word, QStringLiteral("词%1").arg(i)));
+        insert.bind(1, encipherItemText(settings, ItemKind::Word, QStringLiteral("단어%1").arg(i)));
+        insert.bind(2, encipherItemMeaning(settings, ItemKind::Word, QStringLiteral("词%1").arg(i)));
         insert.bind(3, sound);
         insert.bind(4, lesson);
         insert.run();
@@ -51,19 +53,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
+    const IniFile settings(Paths::configFile());
     Database source(QStringLiteral("BenchSource"), nullptr, Database::Registration::Private);
     source.setFileName(dir.filePath(QStringLiteral("words.dat")));
     source.setCreateIfMissing(true);
     Schema::createItems(source, ItemKind::Word);
-    addWords(source, QStringLiteral("L1000"), 1000);
-    addWords(source, QStringLiteral("L10000"), 10000);
+    addWords(settings, source, QStringLiteral("L1000"), 1000);
+    addWords(settings, source, QStringLiteral("L10000"), 10000);
 
     double fills[2] = {};
     int k = 0;
     for (const int n : {1000, 10000}) {
         const QString lesson = QStringLiteral("L%1").arg(n);
         Query drill;
-        const double fill = bestOf(3, [&] { WordDrill::fill(drill, source, lesson, true); });
+        const double fill = bestOf(3, [&] { WordDrill::fill(settings, drill, source, lesson, true); });
         const double select = bestOf(3, [&] {
             Query q(&source);
             q.addLine(QStringLiteral("select * From TB_Word Where Lesson=:dept1"));

@@ -1,6 +1,7 @@
 #include "BookBuilder.h"
 
 #include "SpeechSynth.h"
+#include "DataFile.h"
 #include "TsvTable.h"
 #include "data/DatabaseFile.h"
 #include "data/Schema.h"
@@ -114,7 +115,8 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
         m_log(QStringLiteral("  %1: %2 recordings spoken, %3 from the cache")
                   .arg(catalogue->book).arg(m_synth.spokenCount()).arg(m_synth.cachedCount()));
 
-    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
+    const IniFile keys = DataFile::keySettings();
+    return writeDatabaseFile(outFile, Secrets::databasePassword(keys), [&](Database &db) {
         Schema::createItems(db, kind);
         int done = 0;
         for (const auto &row : tsv.rows()) {
@@ -142,8 +144,8 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
             insert.setParam(QStringLiteral("Book"), catalogue->book);
             insert.setParam(QStringLiteral("Unit"), tsv.value(row, QStringLiteral("Unit")));
             insert.setParam(QStringLiteral("Lesson"), tsv.value(row, QStringLiteral("Lesson")));
-            insert.setParam(QStringLiteral("Text"), encipherItemText(kind, text));
-            insert.setParam(QStringLiteral("Meaning"), encipherItemMeaning(kind, meaning));
+            insert.setParam(QStringLiteral("Text"), encipherItemText(keys, kind, text));
+            insert.setParam(QStringLiteral("Meaning"), encipherItemMeaning(keys, kind, meaning));
             insert.setParam(QStringLiteral("Qw"), soundKorean);
             insert.setParam(QStringLiteral("Chi"), soundChinese);
             insert.exec();

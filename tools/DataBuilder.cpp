@@ -155,7 +155,7 @@ bool DataBuilder::writeCatalogue(const QString &path, const std::vector<Catalogu
     if (!checkCatalogue(books, error))
         return false;
 
-    return writeDatabaseFile(path, Secrets::databasePassword(), [&books](Database &db) {
+    return writeDatabaseFile(path, Secrets::databasePassword(DataFile::keySettings()), [&books](Database &db) {
         Schema::createCatalogue(db, true);
         for (ItemKind kind : {ItemKind::Word, ItemKind::Sentence}) {
             for (const auto &b : books) {
@@ -185,7 +185,7 @@ bool DataBuilder::readCatalogue(const QString &path, std::vector<CatalogueBook> 
     try {
         Database db(QStringLiteral("CatalogueIn"), nullptr, Database::Registration::Private);
         db.setFileName(path);
-        db.setPassword(Secrets::databasePassword());
+        db.setPassword(Secrets::databasePassword(DataFile::keySettings()));
         db.connect();
         for (ItemKind kind : {ItemKind::Word, ItemKind::Sentence}) {
             Query list(&db);
@@ -272,7 +272,7 @@ bool DataBuilder::buildCuTable(QString *error)
 
 bool DataBuilder::writeCuTable(const QString &path, const QString &appId, QString *error)
 {
-    return writeDatabaseFile(path, Secrets::cuTablePassword(), [&appId](Database &db) {
+    return writeDatabaseFile(path, Secrets::cuTablePassword(DataFile::keySettings()), [&appId](Database &db) {
         Schema::createCuTable(db);
         Query q(&db);
         q.addLine(QStringLiteral("insert into CuTable (APPID) values (:AppId)"));

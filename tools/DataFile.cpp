@@ -1,11 +1,18 @@
 #include "DataFile.h"
 
+#include "core/Paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 
 namespace vezi::tools::DataFile {
+
+IniFile keySettings()
+{
+    return IniFile(Paths::configFile());
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IniFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,6 +13,11 @@ namespace DataFile {
 
 // Writes bytes to path, creating its folder.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
+
+// The settings whose data keys lock the files built here: the settings file
+// of the user folder, read afresh.  Without a DataKeys section it gives the
+// built-in keys, the ones the program opens its shipped files with.
+IniFile keySettings();
 
 
 } // namespace DataFile

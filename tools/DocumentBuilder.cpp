@@ -131,7 +131,7 @@ bool DocumentBuilder::build(const QString &contentDir, const QString &outFile, Q
     }
     m_log(QStringLiteral("  %1 documents").arg(nodes.size()));
 
-    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
+    return writeDatabaseFile(outFile, Secrets::databasePassword(DataFile::keySettings()), [&](Database &db) {
         Schema::createDocumentTables(db);
         for (const Node &n : nodes) {
             Query tv(&db);

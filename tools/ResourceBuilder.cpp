@@ -85,7 +85,7 @@ bool ResourceBuilder::build(const QString &resourcesDir, const QString &outFile,
         return false;
     m_log(QStringLiteral("  %1 icons, %2 pictures").arg(icons.size()).arg(pictures.size()));
 
-    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
+    return writeDatabaseFile(outFile, Secrets::databasePassword(DataFile::keySettings()), [&](Database &db) {
         Schema::createPictureTables(db);
         for (const QString &table : {QStringLiteral("ICO"), QStringLiteral("PIC")}) {
             for (const Drawn &d : table == u"ICO" ? icons : pictures) {

@@ -159,7 +159,7 @@ bool VoiceDbBuilder::build(const QString &pronunciationDir, const QString &outFi
         return mp3;
     };
 
-    return writeDatabaseFile(outFile, Secrets::databasePassword(), [&](Database &db) {
+    return writeDatabaseFile(outFile, Secrets::databasePassword(DataFile::keySettings()), [&](Database &db) {
         Schema::createVoiceTables(db);
         int done = 0;
         for (const Entry &e : entries) {

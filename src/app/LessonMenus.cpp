@@ -86,7 +86,7 @@ void LessonMenus::choose(ItemKind kind, const LessonChoice &choice)
         client->stopForLessonChange(kind);
         client->loadChosenLesson(kind);
     }
-    selectBook(m_dialogs, kind, choice.bookName);
+    selectBook(m_settings, m_dialogs, kind, choice.bookName);
     rebuild(kind);
 }
 

@@ -165,7 +165,7 @@ MainWindow::MainWindow(ProgramServices &services, QWidget *parent)
 
     // 1. The database components (connected on first use).
     try {
-        m_databases = new MainDatabases(this);
+        m_databases = new MainDatabases(m_services.settings(), this);
     } catch (const DbError &e) {
         showHint(m_services.dialogs(), e.message(), Dialogs::Icon::Error);
     }
@@ -617,10 +617,10 @@ void MainWindow::buildLessonMenus()
         m_services.settings(), m_services.dialogs(),
         [this]() -> LessonClient * { return dynamic_cast<LessonClient *>(m_host->activeFrame()); },
         this,
-        [](QString *menuFile, QString *userFile, QByteArray *password) {
+        [&settings = m_services.settings()](QString *menuFile, QString *userFile, QByteArray *password) {
             *menuFile = Paths::resolve(QString::fromLatin1(DataFiles::MenuFile));
             *userFile = Paths::resolve(QString::fromLatin1(DataFiles::UserFile));
-            *password = Secrets::databasePassword();
+            *password = Secrets::databasePassword(settings);
         },
         this);
     m_lessonMenus->setObjectName(QStringLiteral("LessonMenus"));

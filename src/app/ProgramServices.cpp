@@ -82,9 +82,11 @@ private:
     ProgramServices &m_services;
 };
 
-ProgramServices::ProgramServices(std::shared_ptr<AudioBackend> backend, Dialogs *dialogs, QObject *parent)
+ProgramServices::ProgramServices(IniFile &settings, std::shared_ptr<AudioBackend> backend, Dialogs *dialogs,
+                                 QObject *parent)
     : QObject(parent)
 {
+    m_settings = &settings;
     if (!dialogs) {
         m_ownDialogs = std::make_unique<ConsoleDialogs>();
         dialogs = m_ownDialogs.get();
@@ -95,7 +97,7 @@ ProgramServices::ProgramServices(std::shared_ptr<AudioBackend> backend, Dialogs 
     m_ownSkin = std::make_unique<SkinManager>();
     m_skin = m_ownSkin.get();
     m_skin->applyToApplication();
-    m_skin->setVariant(StartupSettings::storedSkin(settings()));
+    m_skin->setVariant(StartupSettings::storedSkin(settings));
 
     m_ownHint = std::make_unique<BalloonHint>();
     m_hint = m_ownHint.get();
@@ -112,7 +114,7 @@ ProgramServices::ProgramServices(std::shared_ptr<AudioBackend> backend, Dialogs 
     m_ownRecorder = std::make_unique<SoundRecorder>(*m_player);
     m_recorder = m_ownRecorder.get();
     m_hostState = std::make_unique<HostState>(*m_host);
-    m_ownHub = std::make_unique<PlaybackHub>(*m_hostState, settings());
+    m_ownHub = std::make_unique<PlaybackHub>(*m_hostState, settings);
     m_hub = m_ownHub.get();
     connect(m_player, &SoundPlay::playbackDone, m_hub, &PlaybackHub::channelPlaybackDone);
     connect(m_player, &SoundPlay::waveAnalysisStop, m_hub, &PlaybackHub::waveAnalysisStop);
@@ -123,10 +125,10 @@ ProgramServices::ProgramServices(std::shared_ptr<AudioBackend> backend, Dialogs 
     // Databases pointed at their files; none is opened here.
     voiceNameDatabase = new Database(QStringLiteral("VoicesName"), this);
     voiceNameDatabase->setFileName(QStringLiteral("data/VoiceName.Dat"));
-    voiceNameDatabase->setPassword(Secrets::databasePassword());
+    voiceNameDatabase->setPassword(Secrets::databasePassword(settings));
     licenceDatabase = new Database(QString::fromLatin1(DataFiles::CuTable), this);
     licenceDatabase->setFileName(QString::fromLatin1(DataFiles::CuTableFile));
-    licenceDatabase->setPassword(Secrets::cuTablePassword());
+    licenceDatabase->setPassword(Secrets::cuTablePassword(settings));
     licenceTable = new Table(QString::fromLatin1(DataFiles::CuTable), QStringLiteral("CuTable"), this);
     licenceTable->setObjectName(QStringLiteral("CuTable"));
 

@@ -26,11 +26,12 @@ class ProgramServices : public QObject, public Services
 {
     Q_OBJECT
 public:
+    // settings: the program's settings file (not owned);
     // backend: where the player is heard (nullptr: the system's audio devices);
     // dialogs: where messages and questions go (not owned; nullptr: the
     // console, which answers every question No).
-    explicit ProgramServices(std::shared_ptr<AudioBackend> backend = nullptr, Dialogs *dialogs = nullptr,
-                             QObject *parent = nullptr);
+    explicit ProgramServices(IniFile &settings, std::shared_ptr<AudioBackend> backend = nullptr,
+                             Dialogs *dialogs = nullptr, QObject *parent = nullptr);
     ~ProgramServices() override;
 
     SoundPlay *soundPlay() const { return m_player; }

@@ -65,7 +65,7 @@ void registerModules(ModuleRegistry &registry, ProgramServices &services)
     registry.addCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand),
                         [&services] { restoreUserLibrary(services.dialogs(), services.settings()); });
     registry.addCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand),
-                        [&services] { showStatistics(services.dialogs(), services.workArea()); });
+                        [&services] { showStatistics(services.settings(), services.dialogs(), services.workArea()); });
 }
 
 } // namespace vezi

@@ -54,10 +54,10 @@ void prepareApplication()
     }
 }
 
-bool prepareUserFolder(Dialogs &dialogs)
+bool prepareUserFolder(const IniFile &settings, Dialogs &dialogs)
 {
     QString error;
-    if (UserFolder::prepare(&error))
+    if (UserFolder::prepare(settings, &error))
         return true;
     showHint(dialogs, error, Dialogs::Icon::Error);
     return false;
@@ -65,8 +65,8 @@ bool prepareUserFolder(Dialogs &dialogs)
 
 } // namespace Startup
 
-ProgramWindows::ProgramWindows(Dialogs &dialogs, std::shared_ptr<AudioBackend> backend)
-    : m_services(std::make_unique<ProgramServices>(std::move(backend), &dialogs))
+ProgramWindows::ProgramWindows(IniFile &settings, Dialogs &dialogs, std::shared_ptr<AudioBackend> backend)
+    : m_services(std::make_unique<ProgramServices>(settings, std::move(backend), &dialogs))
     , m_about(std::make_unique<AboutWindow>(m_services->settings()))
 {
     m_about->showSplash();

@@ -6,6 +6,7 @@ namespace vezi {
 
 class AudioBackend;
 class Dialogs;
+class IniFile;
 class AboutWindow;
 class MainWindow;
 class ProgramServices;
@@ -23,9 +24,10 @@ void prepareApplication();
 // Loads Qt's Simplified Chinese catalogues (qtbase, qtmultimedia) and makes
 // Chinese the default locale; false when a catalogue is missing.
 bool installQtTranslations();
-// Creates and seeds the user folder.  A failure is shown through dialogs and
-// the program starts anyway; false then.
-bool prepareUserFolder(Dialogs &dialogs);
+// Creates and seeds the user folder (its library is locked with the data key
+// of the settings).  A failure is shown through dialogs and the program
+// starts anyway; false then.
+bool prepareUserFolder(const IniFile &settings, Dialogs &dialogs);
 
 } // namespace Startup
 
@@ -36,9 +38,10 @@ bool prepareUserFolder(Dialogs &dialogs);
 class ProgramWindows
 {
 public:
+    // settings: the program's settings file (not owned);
     // dialogs: the program's message boxes and file dialogs (not owned);
     // backend: where the player is heard, nullptr for the system's audio devices.
-    explicit ProgramWindows(Dialogs &dialogs, std::shared_ptr<AudioBackend> backend = nullptr);
+    ProgramWindows(IniFile &settings, Dialogs &dialogs, std::shared_ptr<AudioBackend> backend = nullptr);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;

@@ -36,7 +36,7 @@ bool saveWordToGroup(Services &services, Database &user, const Dataset &drill, c
         return false;
     }
     const QString word = drill.text(QStringLiteral("DanCi"));
-    const QString stored = encipherItemText(ItemKind::Word, word);
+    const QString stored = encipherItemText(services.settings(), ItemKind::Word, word);
     Query dup(&user);
     dup.addLine(QStringLiteral("select *"));
     dup.addLine(QStringLiteral("From TB_Word"));
@@ -55,7 +55,7 @@ bool saveWordToGroup(Services &services, Database &user, const Dataset &drill, c
     table.setValue(QStringLiteral("DanCi"), stored);
     table.setValue(QStringLiteral("YinBiao"), drill.text(QStringLiteral("YinBiao")));
     table.setValue(QStringLiteral("CiXing"), drill.text(QStringLiteral("CiXing")));
-    table.setValue(QStringLiteral("CiYi"), encipherItemMeaning(ItemKind::Word, drill.text(QStringLiteral("CiYi"))));
+    table.setValue(QStringLiteral("CiYi"), encipherItemMeaning(services.settings(), ItemKind::Word, drill.text(QStringLiteral("CiYi"))));
     table.setValue(QStringLiteral("Lesson"), group);
     table.setValue(QStringLiteral("Unit"), unit);
     table.setValue(QStringLiteral("Book"), QString::fromUtf8(DataFiles::UserWordBook));

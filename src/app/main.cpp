@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/Paths.h"
 #include "shell/WidgetDialogs.h"
 
 #include <QApplication>
@@ -67,14 +68,17 @@ int main(int argc, char *argv[])
     const QCommandLineParser &parser = line.parser;
     const QCommandLineOption &screenshot = line.screenshot;
 
-    vezi::WidgetDialogs dialogs(vezi::IniFile::shared());
+    // The program's one settings object; everything that reads or writes a
+    // setting is handed it.
+    vezi::IniFile settings(vezi::Paths::configFile());
+    vezi::WidgetDialogs dialogs(settings);
     app.setDialogs(&dialogs);
-    vezi::Startup::prepareUserFolder(dialogs);
+    vezi::Startup::prepareUserFolder(settings, dialogs);
 
     int rc = 0;
     {
         // The services, the splash and the main window, for the whole run.
-        vezi::ProgramWindows program(dialogs);
+        vezi::ProgramWindows program(settings, dialogs);
         vezi::MainWindow &window = program.mainWindow();
         window.show();
         if (parser.isSet(screenshot))

@@ -136,10 +136,10 @@ int importPackage(const CommandLine &line, QTextStream &out)
 
     UserData user;
     if (group) {
-        UserLibrary library(user.db, kind);
+        UserLibrary library(user.settings, user.db, kind);
         request.group = existingGroup(library, request.unit, *group);
     }
-    importer.write(user.db, kind, items, request, &report);
+    importer.write(user.settings, user.db, kind, items, request, &report);
 
     QStringList units;
     for (const ImportItem &item : items)
@@ -176,7 +176,7 @@ int exportPackage(const CommandLine &line, QTextStream &out)
     for (const LessonEntry &l : data.catalog.lessons(kind, bookName)) {
         if ((unit && l.unit != *unit) || (!all && !unit && l.lesson != line.argument(1)))
             continue;
-        lessons.push_back({l.unit, l.lesson, readLessonItems(data.book, kind, l.lesson)});
+        lessons.push_back({l.unit, l.lesson, readLessonItems(data.settings, data.book, kind, l.lesson)});
     }
     if (lessons.empty())
         throw CommandFailed{unit  ? QStringLiteral("no such unit: ") + *unit

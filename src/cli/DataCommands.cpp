@@ -54,8 +54,8 @@ int items(const CommandLine &line, QTextStream &out)
     const QString &lesson = line.argument(1);
     CatalogData data;
     Database book(QStringLiteral("CliBook"), nullptr, Database::Registration::Private);
-    openBook(book, Paths::resolve(QStringLiteral("data/") + data.bookFile(kind, bookName)));
-    const auto list = readLessonItems(book, kind, lesson);
+    openBook(data.settings, book, Paths::resolve(QStringLiteral("data/") + data.bookFile(kind, bookName)));
+    const auto list = readLessonItems(data.settings, book, kind, lesson);
     if (list.empty())
         throw CommandFailed{QStringLiteral("no items in lesson: ") + lesson};
     for (const LessonItem &item : list) {
@@ -85,9 +85,9 @@ int cipher(const CommandLine &line, QTextStream &out)
     if (keyString)
         fieldKey = keyString->toUtf8();
     else if (*key == u"word")
-        fieldKey = Secrets::wordFieldKey();
+        fieldKey = Secrets::wordFieldKey(IniFile(Paths::configFile()));
     else if (*key == u"sentence")
-        fieldKey = Secrets::sentenceFieldKey();
+        fieldKey = Secrets::sentenceFieldKey(IniFile(Paths::configFile()));
     else
         throw UsageError{QStringLiteral("--key must be word or sentence")};
     const auto codePage = *page == u"949" ? Cipher::CodePage::Korean : Cipher::CodePage::Chinese;

@@ -62,7 +62,7 @@ int exportLessons(const CommandLine &line, QTextStream &out, QTextStream &err)
     // A lesson that fails is reported and the others are still exported.
     int failures = 0;
     for (const QString &lesson : lessons) {
-        const auto stored = readLessonItems(data.book, options.kind, lesson);
+        const auto stored = readLessonItems(data.settings, data.book, options.kind, lesson);
         if (stored.empty()) {
             err << "vezi-cli: no items in lesson: " << lesson << '\n';
             ++failures;

@@ -12,17 +12,17 @@ namespace vezi::cli {
 
 namespace {
 
-void prepareUserFolder()
+void prepareUserFolder(const IniFile &settings)
 {
     QString error;
-    if (!UserFolder::prepare(&error))
+    if (!UserFolder::prepare(settings, &error))
         throw CommandFailed{error};
 }
 
-void openFile(Database &db, const QString &path)
+void openFile(const IniFile &settings, Database &db, const QString &path)
 {
     db.setFileName(path);
-    db.setPassword(Secrets::databasePassword());
+    db.setPassword(Secrets::databasePassword(settings));
 }
 
 QString programFile(const char *relativePath)
@@ -34,15 +34,15 @@ QString programFile(const char *relativePath)
 
 UserData::UserData()
 {
-    prepareUserFolder();
-    openFile(db, programFile(DataFiles::UserFile));
+    prepareUserFolder(settings);
+    openFile(settings, db, programFile(DataFiles::UserFile));
 }
 
 CatalogData::CatalogData()
 {
-    prepareUserFolder();
-    openFile(menu, programFile(DataFiles::MenuFile));
-    openFile(user, programFile(DataFiles::UserFile));
+    prepareUserFolder(settings);
+    openFile(settings, menu, programFile(DataFiles::MenuFile));
+    openFile(settings, user, programFile(DataFiles::UserFile));
 }
 
 QString CatalogData::bookFile(ItemKind kind, const QString &name)
@@ -53,17 +53,17 @@ QString CatalogData::bookFile(ItemKind kind, const QString &name)
     return fileName;
 }
 
-void openBook(Database &book, const QString &path)
+void openBook(const IniFile &settings, Database &book, const QString &path)
 {
     if (!QFileInfo(path).isFile())
         throw CommandFailed{QStringLiteral("book file missing: ") + path};
-    openFile(book, path);
+    openFile(settings, book, path);
 }
 
 BookData::BookData(ItemKind kind, const QString &name)
 {
     const QString fileName = bookFile(kind, name);
-    openBook(book, isUserBook(kind, name) ? user.filePath() : Paths::resolve(QStringLiteral("data/") + fileName));
+    openBook(settings, book, isUserBook(kind, name) ? user.filePath() : Paths::resolve(QStringLiteral("data/") + fileName));
 }
 
 QString existingGroup(UserLibrary &library, const QString &unit, const QString &given)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/IniFile.h"
+#include "core/Paths.h"
 #include "data/LessonData.h"
 #include "data/db/Database.h"
 
@@ -14,11 +16,13 @@ namespace vezi::cli {
 // The program's databases as a command opens them: the learner's folder is
 // made ready first (a folder that cannot be made ready is the command's
 // failure), and each database belongs to the command alone, so nothing else
-// finds it by name.
+// finds it by name.  Each reads the settings file afresh: the data keys that
+// open the files come from it.
 
 // The learner's library.
 struct UserData
 {
+    IniFile settings{Paths::configFile()};
     Database db{QString::fromLatin1(DataFiles::UserData), nullptr, Database::Registration::Private};
     UserData();
 };
@@ -27,6 +31,7 @@ struct UserData
 // learner's own books.
 struct CatalogData
 {
+    IniFile settings{Paths::configFile()};
     Database menu{QString::fromLatin1(DataFiles::MenuData), nullptr, Database::Registration::Private};
     Database user{QString::fromLatin1(DataFiles::UserData), nullptr, Database::Registration::Private};
     LessonCatalog catalog{menu, user};
@@ -37,8 +42,9 @@ struct CatalogData
     QString bookFile(ItemKind kind, const QString &name);
 };
 
-// Points book at the data file path; CommandFailed when there is no such file.
-void openBook(Database &book, const QString &path);
+// Points book at the data file path, locked with the database password of
+// the settings; CommandFailed when there is no such file.
+void openBook(const IniFile &settings, Database &book, const QString &path);
 
 // One book of the catalogue opened on its data file (the learner's library
 // for the learner's own books).

@@ -63,12 +63,12 @@ int importSheet(const CommandLine &line, QTextStream &out)
     const SheetData data = book->sheet(sheetIndex);
 
     UserData user;
-    UserLibrary library(user.db, kind);
+    UserLibrary library(user.settings, user.db, kind);
     if (!library.unitExists(request.unit))
         library.addUnit(request.unit);
     if (const auto group = line.value(QStringLiteral("group")))
         request.group = existingGroup(library, request.unit, *group);
-    const ImportResult result = LibraryImporter(user.db, kind).run(data, request);
+    const ImportResult result = LibraryImporter(user.settings, user.db, kind).run(data, request);
     out << "imported " << result.written << (kind == ItemKind::Word ? " words" : " sentences") << " into "
         << request.unit << " (" << result.groupsCreated << " new groups)\n";
     return 0;

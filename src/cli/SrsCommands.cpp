@@ -87,8 +87,8 @@ int due(const CommandLine &line, QTextStream &out)
     const StudyDay day = dayOf(line);
     line.expectArguments(0, QStringLiteral("srs due takes no argument but --date"));
     UserData user;
-    ReviewStore store(user.db);
-    const ScheduleSettings settings = ScheduleSettings::read(IniFile(Paths::configFile()));
+    ReviewStore store(user.settings, user.db);
+    const ScheduleSettings settings = ScheduleSettings::read(user.settings);
     const DailySession session = DailyQueue::session(store, day, settings);
     for (const StoredCard &c : session.reviews)
         out << "review\t" << kindName(c.key.kind) << '\t' << sanitize(c.key.book) << '\t'
@@ -105,8 +105,8 @@ int stats(const CommandLine &line, QTextStream &out)
     const StudyDay day = dayOf(line);
     line.expectArguments(0, QStringLiteral("stats takes no argument but --date"));
     UserData user;
-    ReviewStore store(user.db);
-    const ScheduleSettings settings = ScheduleSettings::read(IniFile(Paths::configFile()));
+    ReviewStore store(user.settings, user.db);
+    const ScheduleSettings settings = ScheduleSettings::read(user.settings);
     const int offset = QDateTime::fromMSecsSinceEpoch(day.start()).offsetFromUtc();
     const ScheduleStats s = ScheduleStats::gather(store, day, offset);
     const DailySession counts = DailyQueue::counts(store, day, settings);

@@ -1,22 +1,13 @@
 #include "IniFile.h"
 
-#include "Paths.h"
-
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <memory>
 
 namespace vezi {
 
 namespace {
-std::unique_ptr<IniFile> &sharedSlot()
-{
-    static std::unique_ptr<IniFile> slot;
-    return slot;
-}
-
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -27,19 +18,6 @@ IniFile::IniFile(QString fileName)
     : m_fileName(std::move(fileName))
 {
     load();
-}
-
-IniFile &IniFile::shared()
-{
-    auto &slot = sharedSlot();
-    if (!slot)
-        slot = std::make_unique<IniFile>(Paths::configFile());
-    return *slot;
-}
-
-void IniFile::resetShared()
-{
-    sharedSlot().reset();
 }
 
 void IniFile::load()

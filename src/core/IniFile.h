@@ -16,13 +16,9 @@ namespace vezi {
 class IniFile
 {
 public:
+    // The program makes one, on Config.ini of the user folder, in main() and
+    // hands it to whatever reads or writes a setting.
     explicit IniFile(QString fileName);
-
-    // The one settings object of the program: Config.ini of the user folder.
-    static IniFile &shared();
-    // Forgets the shared object so the next shared() reads the file again
-    // (used when the user folder changes, e.g. between tests).
-    static void resetShared();
 
     QString fileName() const { return m_fileName; }
 

@@ -19,9 +19,9 @@ QString prefixed(ItemKind kind, const char *rest)
         + QString::fromLatin1(rest);
 }
 
-QByteArray fieldKey(ItemKind kind)
+QByteArray fieldKey(const IniFile &settings, ItemKind kind)
 {
-    return kind == ItemKind::Word ? Secrets::wordFieldKey() : Secrets::sentenceFieldKey();
+    return kind == ItemKind::Word ? Secrets::wordFieldKey(settings) : Secrets::sentenceFieldKey(settings);
 }
 } // namespace
 
@@ -42,21 +42,21 @@ bool isUserBook(ItemKind kind, const QString &book)
                                                            : DataFiles::UserSentenceBook);
 }
 
-QString encipherItemText(ItemKind kind, const QString &text)
+QString encipherItemText(const IniFile &settings, ItemKind kind, const QString &text)
 {
-    return Cipher::encipherText(text, Cipher::CodePage::Korean, fieldKey(kind));
+    return Cipher::encipherText(text, Cipher::CodePage::Korean, fieldKey(settings, kind));
 }
-QString encipherItemMeaning(ItemKind kind, const QString &text)
+QString encipherItemMeaning(const IniFile &settings, ItemKind kind, const QString &text)
 {
-    return Cipher::encipherText(text, Cipher::CodePage::Chinese, fieldKey(kind));
+    return Cipher::encipherText(text, Cipher::CodePage::Chinese, fieldKey(settings, kind));
 }
-QString decipherItemText(ItemKind kind, const QString &stored)
+QString decipherItemText(const IniFile &settings, ItemKind kind, const QString &stored)
 {
-    return Cipher::decipherText(stored, Cipher::CodePage::Korean, fieldKey(kind));
+    return Cipher::decipherText(stored, Cipher::CodePage::Korean, fieldKey(settings, kind));
 }
-QString decipherItemMeaning(ItemKind kind, const QString &stored)
+QString decipherItemMeaning(const IniFile &settings, ItemKind kind, const QString &stored)
 {
-    return Cipher::decipherText(stored, Cipher::CodePage::Chinese, fieldKey(kind));
+    return Cipher::decipherText(stored, Cipher::CodePage::Chinese, fieldKey(settings, kind));
 }
 
 LessonCatalog::LessonCatalog(Database &menuData, Database &userData)
@@ -130,7 +130,8 @@ std::vector<LessonEntry> LessonCatalog::lessons(ItemKind kind, const QString &bo
     return out;
 }
 
-std::vector<LessonItem> readLessonItems(Database &bookData, ItemKind kind, const QString &lesson)
+std::vector<LessonItem> readLessonItems(const IniFile &settings, Database &bookData, ItemKind kind,
+                                        const QString &lesson)
 {
     Query q(&bookData);
     q.addLine(QStringLiteral("select *"));
@@ -144,8 +145,8 @@ std::vector<LessonItem> readLessonItems(Database &bookData, ItemKind kind, const
     for (q.first(); !q.eof(); q.next()) {
         LessonItem item;
         item.id = q.integer(QStringLiteral("ID"));
-        item.text = decipherItemText(kind, q.text(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi")));
-        item.meaning = decipherItemMeaning(kind, q.text(words ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
+        item.text = decipherItemText(settings, kind, q.text(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi")));
+        item.meaning = decipherItemMeaning(settings, kind, q.text(words ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
         if (words) {
             item.romanisation = q.text(QStringLiteral("YinBiao"));
             item.partOfSpeech = q.text(QStringLiteral("CiXing"));

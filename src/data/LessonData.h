@@ -8,6 +8,7 @@
 namespace vezi {
 
 class Database;
+class IniFile;
 
 // Word books and sentence books use parallel tables ("TB_cBook" / "TB_jBook",
 // "TB_Word" / "TB_Sentence") and parallel database names.
@@ -97,13 +98,15 @@ private:
 };
 
 // The items of a lesson, in stored order, texts deciphered with the field
-// key of the kind.
-std::vector<LessonItem> readLessonItems(Database &bookData, ItemKind kind, const QString &lesson);
+// key of the kind (a data key of the settings).
+std::vector<LessonItem> readLessonItems(const IniFile &settings, Database &bookData, ItemKind kind,
+                                        const QString &lesson);
 
-// Field keys and code pages of the enciphered columns.
-QString encipherItemText(ItemKind kind, const QString &text);    // DanCi / JuZi
-QString encipherItemMeaning(ItemKind kind, const QString &text); // CiYi / JuYi
-QString decipherItemText(ItemKind kind, const QString &stored);
-QString decipherItemMeaning(ItemKind kind, const QString &stored);
+// The enciphered columns, with the field key of the kind from the settings
+// and the code page of the column.
+QString encipherItemText(const IniFile &settings, ItemKind kind, const QString &text); // DanCi / JuZi
+QString encipherItemMeaning(const IniFile &settings, ItemKind kind, const QString &text); // CiYi / JuYi
+QString decipherItemText(const IniFile &settings, ItemKind kind, const QString &stored);
+QString decipherItemMeaning(const IniFile &settings, ItemKind kind, const QString &stored);
 
 } // namespace vezi

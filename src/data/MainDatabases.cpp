@@ -17,10 +17,10 @@ Database *make(QObject *parent, const char *name, const char *file, const QByteA
 }
 } // namespace
 
-MainDatabases::MainDatabases(QObject *parent)
+MainDatabases::MainDatabases(const IniFile &settings, QObject *parent)
     : QObject(parent)
 {
-    const QByteArray password = Secrets::databasePassword();
+    const QByteArray password = Secrets::databasePassword(settings);
     voiceDatabase = make(this, DataFiles::ForeignVoice, DataFiles::VoiceFile, password);
     menuDatabase = make(this, DataFiles::MenuData, DataFiles::MenuFile, password);
     userDatabase = make(this, DataFiles::UserData, DataFiles::UserFile, password);

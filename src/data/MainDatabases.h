@@ -6,6 +6,7 @@
 namespace vezi {
 
 class Database;
+class IniFile;
 
 // The database components of the main window, pointed at their files at start
 // and connected on first use.  Word_Data and Sentence_Data get their file when
@@ -14,8 +15,9 @@ class MainDatabases : public QObject
 {
     Q_OBJECT
 public:
+    // The files are locked with the database password of the settings.
     // Throws DbError when a database of one of these names is already registered.
-    explicit MainDatabases(QObject *parent = nullptr);
+    explicit MainDatabases(const IniFile &settings, QObject *parent = nullptr);
     ~MainDatabases() override;
 
     Database *voiceDatabase = nullptr;      // Foreign_Voice

@@ -45,9 +45,4 @@ QByteArray cuTablePassword(const IniFile &settings) { return derive(settings, kC
 QByteArray wordFieldKey(const IniFile &settings) { return derive(settings, kWordField); }
 QByteArray sentenceFieldKey(const IniFile &settings) { return derive(settings, kSentenceField); }
 
-QByteArray databasePassword() { return databasePassword(IniFile::shared()); }
-QByteArray cuTablePassword() { return cuTablePassword(IniFile::shared()); }
-QByteArray wordFieldKey() { return wordFieldKey(IniFile::shared()); }
-QByteArray sentenceFieldKey() { return sentenceFieldKey(IniFile::shared()); }
-
 } // namespace vezi::Secrets

@@ -18,11 +18,5 @@ QByteArray cuTablePassword(const IniFile &settings);
 QByteArray wordFieldKey(const IniFile &settings);
 QByteArray sentenceFieldKey(const IniFile &settings);
 
-// The same, read from the program's shared settings object.
-QByteArray databasePassword();
-QByteArray cuTablePassword();
-QByteArray wordFieldKey();
-QByteArray sentenceFieldKey();
-
 } // namespace Secrets
 } // namespace vezi

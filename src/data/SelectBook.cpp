@@ -16,7 +16,7 @@ QString missingBookMessage(const QString &book)
         + QStringLiteral("』软件");
 }
 
-bool selectBook(Dialogs &dialogs, ItemKind kind, const QString &book)
+bool selectBook(const IniFile &settings, Dialogs &dialogs, ItemKind kind, const QString &book)
 {
     Database *menu = Database::byName(QString::fromLatin1(DataFiles::MenuData));
     Database *target = Database::byName(itemDatabaseName(kind));
@@ -50,7 +50,7 @@ bool selectBook(Dialogs &dialogs, ItemKind kind, const QString &book)
         target->disconnect();
     }
     target->setFileName(path);
-    target->setPassword(Secrets::databasePassword());
+    target->setPassword(Secrets::databasePassword(settings));
     if (kind == ItemKind::Word) {
         try {
             target->connect();

@@ -24,10 +24,10 @@ void addSeedUnit(Database &db, ItemKind kind, const QString &book, const QString
 }
 } // namespace
 
-bool createUserLibrary(const QString &path, QString *error)
+bool createUserLibrary(const IniFile &settings, const QString &path, QString *error)
 {
     QString why;
-    const bool ok = writeDatabaseFile(path, Secrets::databasePassword(), [](Database &db) {
+    const bool ok = writeDatabaseFile(path, Secrets::databasePassword(settings), [](Database &db) {
         Schema::createCatalogue(db, false);
         Schema::createItems(db, ItemKind::Word);
         Schema::createItems(db, ItemKind::Sentence);
@@ -40,7 +40,7 @@ bool createUserLibrary(const QString &path, QString *error)
     return ok;
 }
 
-bool prepare(QString *error)
+bool prepare(const IniFile &settings, QString *error)
 {
     const QString user = Paths::userDir();
     for (const char *sub : {"data", "Temp", "Backup"}) {
@@ -53,7 +53,7 @@ bool prepare(QString *error)
     const QString existing = Paths::findIn(user, QString::fromLatin1(DataFiles::UserFile));
     if (!existing.isEmpty())
         return true;
-    return createUserLibrary(Paths::writable(QString::fromLatin1(DataFiles::UserFile)), error);
+    return createUserLibrary(settings, Paths::writable(QString::fromLatin1(DataFiles::UserFile)), error);
 }
 
 } // namespace vezi::UserFolder

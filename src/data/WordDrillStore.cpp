@@ -98,15 +98,16 @@ QStringList shuffledOrder(const QStringList &order, QRandomGenerator &rng)
     return out;
 }
 
-FillResult fill(Query &drill, Database &source, const QString &lesson, bool randomOrder,
-                Variant variant, const std::function<void(int)> &beforeCreate)
+FillResult fill(const IniFile &settings, Query &drill, Database &source, const QString &lesson,
+                bool randomOrder, Variant variant, const std::function<void(int)> &beforeCreate)
 {
     QRandomGenerator rng(quint32(QDateTime::currentMSecsSinceEpoch()));
-    return fill(drill, source, lesson, randomOrder, variant, rng, beforeCreate);
+    return fill(settings, drill, source, lesson, randomOrder, variant, rng, beforeCreate);
 }
 
-FillResult fill(Query &drill, Database &source, const QString &lesson, bool randomOrder,
-                Variant variant, QRandomGenerator &rng, const std::function<void(int)> &beforeCreate)
+FillResult fill(const IniFile &settings, Query &drill, Database &source, const QString &lesson,
+                bool randomOrder, Variant variant, QRandomGenerator &rng,
+                const std::function<void(int)> &beforeCreate)
 {
     // One pass over the lesson: read its rows once, in stored order.
     struct Source
@@ -126,12 +127,12 @@ FillResult fill(Query &drill, Database &source, const QString &lesson, bool rand
             Source s;
             const QVariant d = q.value(QStringLiteral("DanCi"));
             if (!d.isNull())
-                s.danCi = decipherItemText(ItemKind::Word, d.toString());
+                s.danCi = decipherItemText(settings, ItemKind::Word, d.toString());
             s.yinBiao = nullableText(q.value(QStringLiteral("YinBiao")));
             s.ciXing = nullableText(q.value(QStringLiteral("CiXing")));
             const QVariant m = q.value(QStringLiteral("CiYi"));
             if (!m.isNull())
-                s.ciYi = decipherItemMeaning(ItemKind::Word, m.toString());
+                s.ciYi = decipherItemMeaning(settings, ItemKind::Word, m.toString());
             s.soundQw = q.value(QStringLiteral("Sound_Qw"));
             s.soundChi = q.value(QStringLiteral("Sound_Chi"));
             s.lesson = nullableText(q.value(QStringLiteral("Lesson")));

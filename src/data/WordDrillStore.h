@@ -47,16 +47,16 @@ struct FillResult
 
 // Fills the drill query with the words of a lesson of the word database
 // `source` (TB_Word), deciphering DanCi and CiYi, in stored order or
-// shuffled.  The copy takes one pass over the lesson.  The drill query ends
+// shuffled (the field key comes from the settings).  The copy takes one pass over the lesson.  The drill query ends
 // open on "select * from <table>" at its first row; its controls are
 // disabled during the copy.  `beforeCreate` runs with the lesson total just
 // before the table is recreated.
-FillResult fill(Query &drill, Database &source, const QString &lesson, bool randomOrder,
-                Variant variant = Variant::FirstMemory,
+FillResult fill(const IniFile &settings, Query &drill, Database &source, const QString &lesson,
+                bool randomOrder, Variant variant = Variant::FirstMemory,
                 const std::function<void(int total)> &beforeCreate = {});
 // The same with a generator of the caller (tests).
-FillResult fill(Query &drill, Database &source, const QString &lesson, bool randomOrder,
-                Variant variant, QRandomGenerator &rng,
+FillResult fill(const IniFile &settings, Query &drill, Database &source, const QString &lesson,
+                bool randomOrder, Variant variant, QRandomGenerator &rng,
                 const std::function<void(int total)> &beforeCreate = {});
 
 // Deletes the current row; the next row becomes current.

@@ -144,7 +144,7 @@ void WordGameFrame::readGameSettings(int maxIcons)
     m_icons = loadGameIcons(services().dialogs(), maxIcons);
     m_names = readLessonNames(ini, m_section, QString());
     m_lessonLabel->setText(m_names.lesson);
-    selectBook(services().dialogs(), ItemKind::Word, m_names.book);
+    selectBook(services().settings(), services().dialogs(), ItemKind::Word, m_names.book);
 
     m_speak = m_rows.speakWords.read(ini);
     m_soundHints = m_rows.soundHints.read(ini);
@@ -176,7 +176,7 @@ bool WordGameFrame::fillLesson(bool randomOrder, const std::function<void()> &af
     if (!words)
         return false;
     try {
-        WordDrill::fill(*m_lessonWords, *words, m_names.lesson, randomOrder, WordDrill::Variant::FirstMemory, m_rng);
+        WordDrill::fill(services().settings(), *m_lessonWords, *words, m_names.lesson, randomOrder, WordDrill::Variant::FirstMemory, m_rng);
         if (after)
             after();
     } catch (const std::exception &e) {

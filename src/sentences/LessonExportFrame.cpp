@@ -334,7 +334,7 @@ void LessonExportFrame::loadLesson()
     const ItemKind k = kind();
     const LessonNames lesson = names(k);
     try {
-        VoiceParts::loadLesson(services().dialogs(), *m_itemQuery, k, lesson, m_randomOrderCheck->isChecked());
+        VoiceParts::loadLesson(services(), *m_itemQuery, k, lesson, m_randomOrderCheck->isChecked());
     } catch (const DbError &e) {
         showHint(e.message(), Dialogs::Icon::Error);
     }

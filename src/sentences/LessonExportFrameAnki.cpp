@@ -81,12 +81,12 @@ void LessonExportFrame::exportAnki(int scope)
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::vector<anki::ExportLesson> lessons;
-        if (selectBook(services().dialogs(), k, chosen.book)) {
+        if (selectBook(services().settings(), services().dialogs(), k, chosen.book)) {
             LessonCatalog catalog(*menuData, *userData);
             for (const LessonEntry &l : catalog.lessons(k, chosen.book)) {
                 if ((scope == 0 && l.lesson != chosen.lesson) || (scope == 1 && l.unit != chosen.unit))
                     continue;
-                lessons.push_back({l.unit, l.lesson, readLessonItems(*book, k, l.lesson)});
+                lessons.push_back({l.unit, l.lesson, readLessonItems(services().settings(), *book, k, l.lesson)});
             }
         }
         if (lessons.empty())

@@ -375,7 +375,7 @@ void ReadTranslateFrame::lookUpWords()
         return;
     }
     QStringList problems;
-    const WordDictionary dictionary = WordDictionary::load(*menu, *user, &problems);
+    const WordDictionary dictionary = WordDictionary::load(services().settings(), *menu, *user, &problems);
     if (dictionary.isEmpty()) {
         showHint(problems.isEmpty() ? QStringLiteral("词书和用户词库中还没有单词。")
                                     : QStringLiteral("词典无法打开：") + problems.join(u'\n'),

@@ -252,7 +252,7 @@ void SentenceReadingFrame::loadLesson()
             m_loading = false;
             return;
         }
-        m_total = LessonTextTable::load(*sentences, ItemKind::Sentence, m_names.lesson,
+        m_total = LessonTextTable::load(services().settings(), *sentences, ItemKind::Sentence, m_names.lesson,
                                         m_speak->randomOrder()->isChecked(),
                                         LessonTextTable::Target::SentenceReading);
         m_browse.positionLabel->setText(QStringLiteral("1/") + QString::number(m_total));

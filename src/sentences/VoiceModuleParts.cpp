@@ -21,12 +21,12 @@
 
 namespace vezi::VoiceParts {
 
-void loadLesson(Dialogs &dialogs, Query &items, ItemKind kind, const LessonNames &lesson, bool shuffle)
+void loadLesson(const Services &services, Query &items, ItemKind kind, const LessonNames &lesson, bool shuffle)
 {
     Database *book = Database::byName(itemDatabaseName(kind));
-    if (!book || !selectBook(dialogs, kind, lesson.book))
+    if (!book || !selectBook(services.settings(), services.dialogs(), kind, lesson.book))
         return;
-    LessonTextTable::load(*book, kind, lesson.lesson, shuffle);
+    LessonTextTable::load(services.settings(), *book, kind, lesson.lesson, shuffle);
     items.clearSql();
     items.addLine(QStringLiteral("select * from ") + QString::fromLatin1(LessonTextTable::TableName));
     items.open();

@@ -24,7 +24,7 @@ namespace VoiceParts {
 // when `shuffle`) and opens `items` on it at the first row.  Leaves `items`
 // closed when the book is not open or cannot be chosen (a missing book is
 // told through `dialogs`).  Throws DbError when the book cannot be read.
-void loadLesson(Dialogs &dialogs, Query &items, ItemKind kind, const LessonNames &lesson, bool shuffle);
+void loadLesson(const Services &services, Query &items, ItemKind kind, const LessonNames &lesson, bool shuffle);
 
 // Shows the current item: a word's text, pronunciation and "[part of speech]
 // meaning" (the meaning alone without a part of speech), or a sentence's

@@ -262,7 +262,7 @@ void VoiceRepeatFrame::loadLesson()
     const ItemKind kind = contentKind();
     const LessonNames lesson = names(kind);
     try {
-        VoiceParts::loadLesson(services().dialogs(), *m_drillQuery, kind, lesson,
+        VoiceParts::loadLesson(services(), *m_drillQuery, kind, lesson,
                                m_speak->randomOrder()->isChecked());
     } catch (const DbError &e) {
         showHint(QStringLiteral("无法读取课程「") + lesson.lesson + QStringLiteral("」：") + e.message(),

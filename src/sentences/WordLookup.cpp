@@ -425,10 +425,10 @@ QList<WordMatch> WordDictionary::lookUp(const QString &text) const
     return out;
 }
 
-WordDictionary WordDictionary::load(Database &menu, Database &user, QStringList *problems)
+WordDictionary WordDictionary::load(const IniFile &settings, Database &menu, Database &user, QStringList *problems)
 {
     WordDictionary dictionary;
-    auto readWords = [&dictionary](Database &db) {
+    auto readWords = [&dictionary, &settings](Database &db) {
         if (!db.tableExists(itemTable(ItemKind::Word)))
             return;
         Query q(&db);
@@ -436,9 +436,9 @@ WordDictionary WordDictionary::load(Database &menu, Database &user, QStringList 
         q.addLine(QStringLiteral("order by ID"));
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            dictionary.add({decipherItemText(ItemKind::Word, q.text(QStringLiteral("DanCi"))).trimmed(),
+            dictionary.add({decipherItemText(settings, ItemKind::Word, q.text(QStringLiteral("DanCi"))).trimmed(),
                             q.text(QStringLiteral("CiXing")).trimmed(),
-                            decipherItemMeaning(ItemKind::Word, q.text(QStringLiteral("CiYi"))).trimmed()});
+                            decipherItemMeaning(settings, ItemKind::Word, q.text(QStringLiteral("CiYi"))).trimmed()});
         }
     };
     auto report = [problems](const QString &what, const DbError &e) {
@@ -458,7 +458,7 @@ WordDictionary WordDictionary::load(Database &menu, Database &user, QStringList 
         try {
             Database file(QStringLiteral("WordLookupBook"), nullptr, Database::Registration::Private);
             file.setFileName(Paths::resolve(QStringLiteral("data/") + book.fileName));
-            file.setPassword(Secrets::databasePassword());
+            file.setPassword(Secrets::databasePassword(settings));
             readWords(file);
         } catch (const DbError &e) {
             report(book.book, e);

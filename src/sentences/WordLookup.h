@@ -8,6 +8,7 @@
 namespace vezi {
 
 class Database;
+class IniFile;
 
 // One word of a word book or of the learner's word library.
 struct DictionaryEntry
@@ -71,8 +72,10 @@ public:
 
     // Every word book of the catalogue (book files through the catalogue,
     // the learner's library from its own database), fields deciphered.  A
-    // book that cannot be read is left out and named in *problems.
-    static WordDictionary load(Database &menu, Database &user, QStringList *problems = nullptr);
+    // book that cannot be read is left out and named in *problems.  The data
+    // keys come from the settings.
+    static WordDictionary load(const IniFile &settings, Database &menu, Database &user,
+                               QStringList *problems = nullptr);
 
     // The entries whose headword (or headword without blanks) is key.
     QList<DictionaryEntry> find(const QString &key) const;

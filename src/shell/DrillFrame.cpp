@@ -256,7 +256,7 @@ void DrillFrame::speakNextItem()
 void DrillFrame::readLesson()
 {
     m_names = readLessonNames(settings(), m_setup.section, QString());
-    selectBook(services().dialogs(), m_setup.kind, m_names.book);
+    selectBook(services().settings(), services().dialogs(), m_setup.kind, m_names.book);
 }
 
 void DrillFrame::registerCycle()

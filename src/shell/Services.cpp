@@ -1,7 +1,6 @@
 #include "Services.h"
 
 #include "core/Dialogs.h"
-#include "core/IniFile.h"
 
 #include <QWidget>
 
@@ -9,7 +8,7 @@ namespace vezi {
 
 IniFile &Services::settings() const
 {
-    return m_settings ? *m_settings : IniFile::shared();
+    return *m_settings;
 }
 
 Dialogs &Services::dialogs() const

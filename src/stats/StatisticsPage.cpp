@@ -321,7 +321,7 @@ void StatisticsPage::redrawDaily()
     replaceChart(m_daily, chart);
 }
 
-void showStatistics(Dialogs &dialogs, QWidget *over)
+void showStatistics(const IniFile &settings, Dialogs &dialogs, QWidget *over)
 {
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user)
@@ -337,7 +337,7 @@ void showStatistics(Dialogs &dialogs, QWidget *over)
     QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(close);
     try {
-        ReviewStore store(*user);
+        ReviewStore store(settings, *user);
         const int offset = QDateTime::currentDateTime().offsetFromUtc();
         page->load(store, StudyDay(QDateTime::currentMSecsSinceEpoch(), offset), offset);
     } catch (const DbError &e) {

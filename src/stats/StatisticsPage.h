@@ -12,6 +12,7 @@ class QStackedWidget;
 namespace vezi {
 
 class Dialogs;
+class IniFile;
 class ReviewStore;
 class HeatMapView;
 
@@ -51,6 +52,6 @@ private:
 // "学习统计": the statistics of the learner's schedule in a dialog over
 // `over` (a message through dialogs when the review history cannot be read;
 // nothing without the user database).
-void showStatistics(Dialogs &dialogs, QWidget *over);
+void showStatistics(const IniFile &settings, Dialogs &dialogs, QWidget *over);
 
 } // namespace vezi

@@ -66,9 +66,10 @@ private:
     const SheetData *m_sheet = nullptr;
 };
 
-LibraryImportDialog::LibraryImportDialog(Dialogs &dialogs, BalloonHint &hint, ItemKind kind, const QString &unit,
-                                         const QString &group, QWidget *parent)
+LibraryImportDialog::LibraryImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, ItemKind kind,
+                                         const QString &unit, const QString &group, QWidget *parent)
     : QDialog(parent)
+    , m_settings(settings)
     , m_dialogs(dialogs)
     , m_hint(hint)
     , m_kind(kind)
@@ -358,7 +359,7 @@ void LibraryImportDialog::importClicked()
     m_progressBar->setValue(0);
     setRunning(true);
     const int offset = request.skipHeader ? 1 : 0;
-    LibraryImporter importer(*user, m_kind);
+    LibraryImporter importer(m_settings, *user, m_kind);
     importer.setProgress([this, offset](int done, int total) {
         if (done % 50 == 0 || done == total) {
             m_progressBar->setValue(done + offset);
@@ -427,22 +428,22 @@ void LibraryImportDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-WordUnitImportDialog::WordUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
-    : LibraryImportDialog(dialogs, hint, ItemKind::Word, unit, {}, parent)
+WordUnitImportDialog::WordUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
+    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Word, unit, {}, parent)
 {
 }
-WordGroupImportDialog::WordGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+WordGroupImportDialog::WordGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                                               QWidget *parent)
-    : LibraryImportDialog(dialogs, hint, ItemKind::Word, unit, group, parent)
+    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Word, unit, group, parent)
 {
 }
-SentenceUnitImportDialog::SentenceUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
-    : LibraryImportDialog(dialogs, hint, ItemKind::Sentence, unit, {}, parent)
+SentenceUnitImportDialog::SentenceUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
+    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Sentence, unit, {}, parent)
 {
 }
-SentenceGroupImportDialog::SentenceGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+SentenceGroupImportDialog::SentenceGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                                                       QWidget *parent)
-    : LibraryImportDialog(dialogs, hint, ItemKind::Sentence, unit, group, parent)
+    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Sentence, unit, group, parent)
 {
 }
 

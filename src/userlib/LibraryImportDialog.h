@@ -25,6 +25,7 @@ struct Collection;
 
 class BalloonHint;
 class Dialogs;
+class IniFile;
 class SheetModel;
 
 // The spreadsheet import dialog: one design for words and sentences, into a
@@ -35,8 +36,9 @@ class LibraryImportDialog : public QDialog
     Q_OBJECT
 public:
     // group empty: into the unit, split by the group size.
-    LibraryImportDialog(Dialogs &dialogs, BalloonHint &hint, ItemKind kind, const QString &unit, const QString &group,
-                        QWidget *parent = nullptr);
+    // settings: where the field keys of the stored texts come from.
+    LibraryImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, ItemKind kind,
+                        const QString &unit, const QString &group, QWidget *parent = nullptr);
     ~LibraryImportDialog() override;
 
     ItemKind kind() const { return m_kind; }
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<anki::AnkiPackage> m_anki;
     std::unique_ptr<anki::Collection> m_ankiCollection;
 
+    const IniFile &m_settings;
     Dialogs &m_dialogs;
     BalloonHint &m_hint;
     ItemKind m_kind;
@@ -119,26 +122,26 @@ class WordUnitImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    WordUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
+    WordUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
 };
 class WordGroupImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    WordGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+    WordGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                            QWidget *parent = nullptr);
 };
 class SentenceUnitImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    SentenceUnitImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
+    SentenceUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
 };
 class SentenceGroupImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    SentenceGroupImportDialog(Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+    SentenceGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                                QWidget *parent = nullptr);
 };
 

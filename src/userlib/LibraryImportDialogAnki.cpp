@@ -209,7 +209,7 @@ void LibraryImportDialog::importAnki()
     try {
         const auto items = importer.prepare(request, &report);
         phase = 1;
-        importer.write(*user, m_kind, items, request, &report);
+        importer.write(m_settings, *user, m_kind, items, request, &report);
     } catch (const anki::AnkiError &e) {
         failure = e.message();
     } catch (const DbError &e) {

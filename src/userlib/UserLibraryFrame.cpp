@@ -33,8 +33,9 @@ namespace vezi {
 class EntryGridModel : public DatasetModel
 {
 public:
-    EntryGridModel(ItemKind kind, Dataset *dataset, QObject *parent)
+    EntryGridModel(const IniFile &settings, ItemKind kind, Dataset *dataset, QObject *parent)
         : DatasetModel(dataset, parent)
+        , m_settings(settings)
         , m_kind(kind)
     {
     }
@@ -52,13 +53,14 @@ public:
         const LibraryConfig &c = LibraryConfig::of(m_kind);
         const QString field = dataset()->fieldNames().value(fieldColumn(index.column()));
         if (field.compare(c.textField, Qt::CaseInsensitive) == 0)
-            return decipherItemText(m_kind, v.toString());
+            return decipherItemText(m_settings, m_kind, v.toString());
         if (field.compare(c.meaningField, Qt::CaseInsensitive) == 0)
-            return decipherItemMeaning(m_kind, v.toString());
+            return decipherItemMeaning(m_settings, m_kind, v.toString());
         return v;
     }
 
 private:
+    const IniFile &m_settings;
     ItemKind m_kind;
     QFont m_korean = Fonts::koreanFont();
     QFont m_chinese = Fonts::chineseFont();
@@ -117,7 +119,7 @@ void UserLibraryFrame::buildUi()
     m_entryGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     // The header runs to the right edge however wide the row numbers are.
     m_entryGrid->horizontalHeader()->setStretchLastSection(true);
-    m_model = new EntryGridModel(m_kind, m_entryQuery, this);
+    m_model = new EntryGridModel(services().settings(), m_kind, m_entryQuery, this);
     if (words)
         m_model->setColumns({c.textField, c.posField, c.meaningField}, {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
     else
@@ -290,7 +292,7 @@ UserLibrary &UserLibraryFrame::library()
 {
     Database &db = database();
     if (!m_library || &m_library->database() != &db)
-        m_library = std::make_unique<UserLibrary>(db, m_kind);
+        m_library = std::make_unique<UserLibrary>(services().settings(), db, m_kind);
     return *m_library;
 }
 
@@ -370,9 +372,9 @@ void UserLibraryFrame::showCurrentEntry()
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const QString stored = m_entryQuery->text(m_fields[i].field);
         if (m_fields[i].field == c.textField)
-            setFieldText(i, decipherItemText(m_kind, stored));
+            setFieldText(i, decipherItemText(services().settings(), m_kind, stored));
         else if (m_fields[i].field == c.meaningField)
-            setFieldText(i, decipherItemMeaning(m_kind, stored));
+            setFieldText(i, decipherItemMeaning(services().settings(), m_kind, stored));
         else
             setFieldText(i, stored);
     }
@@ -593,7 +595,7 @@ void UserLibraryFrame::openImport(bool intoGroup)
     const QString group = currentGroup();
     if (unit.isEmpty() || (intoGroup && group.isEmpty()))
         return;
-    LibraryImportDialog form(services().dialogs(), services().hint(), m_kind, unit, intoGroup ? group : QString(), this);
+    LibraryImportDialog form(services().settings(), services().dialogs(), services().hint(), m_kind, unit, intoGroup ? group : QString(), this);
     QWidget *area = services().workArea(parentWidget());
     if (area) {
         const QPoint origin = area->mapToGlobal(QPoint(0, 0));

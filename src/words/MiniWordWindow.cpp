@@ -105,10 +105,10 @@ MiniWordWindow::MiniWordWindow(Services &services)
     connect(m_autoSpeak, &AutoSpeakController::speak, this, &MiniWordWindow::playCurrent);
 
     m_menuService = std::make_unique<LessonMenuService>(
-        [](QString *menuFile, QString *userFile, QByteArray *password) {
+        [&settings = m_services.settings()](QString *menuFile, QString *userFile, QByteArray *password) {
             *menuFile = Paths::resolve(QString::fromLatin1(DataFiles::MenuFile));
             *userFile = Paths::resolve(QString::fromLatin1(DataFiles::UserFile));
-            *password = Secrets::databasePassword();
+            *password = Secrets::databasePassword(settings);
         });
     connect(m_menuService.get(), &LessonMenuService::treeReady, this, &MiniWordWindow::attachLessonMenu);
 
@@ -269,7 +269,7 @@ void MiniWordWindow::formShow()
     m_services.hub().registerCycle(ModuleCode::MiniWord, &cycle);
 
     m_names = readLessonNames(m_services.settings(), kSection, QString());
-    selectBook(m_services.dialogs(), ItemKind::Word, m_names.book);
+    selectBook(m_services.settings(), m_services.dialogs(), ItemKind::Word, m_names.book);
     startMenuBuild();
     readState();
 
@@ -311,7 +311,7 @@ void MiniWordWindow::formClose()
     if (LessonClient *client = activeClient(host); client && client->lessonSlot(ItemKind::Word)) {
         const QString book = client->currentLesson(ItemKind::Word).book;
         if (!book.isEmpty() && book != m_names.book)
-            selectBook(m_services.dialogs(), ItemKind::Word, book);
+            selectBook(m_services.settings(), m_services.dialogs(), ItemKind::Word, book);
     }
 
     if (QWidget *area = m_services.workArea())
@@ -389,7 +389,7 @@ void MiniWordWindow::loadLesson()
     if (!words)
         return;
     try {
-        WordDrill::fill(*m_drillQuery, *words, m_names.lesson, m_randomOrder, WordDrill::Variant::Mini);
+        WordDrill::fill(m_services.settings(), *m_drillQuery, *words, m_names.lesson, m_randomOrder, WordDrill::Variant::Mini);
     } catch (const std::exception &e) {
         setAutoPlay(false);
         clearLabels();
@@ -584,7 +584,7 @@ void MiniWordWindow::chooseLesson(const LessonChoice &choice)
     if (choice.lessonName.isEmpty())
         return;
     m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    selectBook(m_services.dialogs(), ItemKind::Word, choice.bookName);
+    selectBook(m_services.settings(), m_services.dialogs(), ItemKind::Word, choice.bookName);
     writeLessonKeys(m_services.settings(), kSection, QString(), choice);
     // The lesson in hand stops at once; the new one starts from its first word.
     m_autoSpeak->halt();

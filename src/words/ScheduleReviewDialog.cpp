@@ -38,7 +38,7 @@ ScheduleReviewDialog::ScheduleReviewDialog(Services &services, Database &user, Q
     : QDialog(parent)
     , m_services(services)
     , m_user(user)
-    , m_store(std::make_unique<ReviewStore>(user))
+    , m_store(std::make_unique<ReviewStore>(services.settings(), user))
 {
     setObjectName(QStringLiteral("ScheduleReviewForm"));
     setWindowTitle(QStringLiteral("今日复习"));
@@ -167,8 +167,8 @@ void ScheduleReviewDialog::speakCurrent()
     const StoredCard &card = m_session->current();
     const bool word = card.key.kind == ItemKind::Word;
     if (!m_recordings)
-        m_recordings = std::make_unique<ItemRecordings>(Database::byName(QString::fromLatin1(DataFiles::MenuData)),
-                                                        m_user);
+        m_recordings = std::make_unique<ItemRecordings>(
+            m_services.settings(), Database::byName(QString::fromLatin1(DataFiles::MenuData)), m_user);
     const QByteArray recording = m_recordings->korean(card.key);
     m_speech = std::make_unique<Query>(Database::memory());
     m_speech->addLine(QStringLiteral("select :Text as %1, :Meaning as %2, :Sound as Sound_Qw, null as Sound_Chi")
@@ -200,7 +200,7 @@ void TodayReviewButton::refresh()
     if (!user)
         return;
     try {
-        ReviewStore store(*user);
+        ReviewStore store(m_services.settings(), *user);
         const ScheduleSettings settings = ScheduleSettings::read(m_services.settings());
         const DailySession c =
             DailyQueue::counts(store, StudyDay(nowMs(), localOffset()), settings);

@@ -347,7 +347,7 @@ void WordMemorisationFrame::loadLesson()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*drill(), *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
+            const auto r = WordDrill::fill(services().settings(), *drill(), *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
                                            [this](int total) { m_browse.positionLabel->setText(QStringLiteral("1/") + QString::number(total)); });
             m_total = r.total;

@@ -336,7 +336,7 @@ void WordReviewFrame::loadLesson()
                 m_loading = false;
                 return;
             }
-            const auto r = WordDrill::fill(*drill(), *words, m_names.lesson, m_randomOrderCheck->isChecked(),
+            const auto r = WordDrill::fill(services().settings(), *drill(), *words, m_names.lesson, m_randomOrderCheck->isChecked(),
                                            WordDrill::Variant::Review);
             m_total = r.total;
             m_listening->setWords(r.order);

@@ -46,7 +46,7 @@ private slots:
 void TestAboutForm::splashClosesItselfWithOk()
 {
     test::TestHome home;
-    AboutWindow about(IniFile::shared());
+    AboutWindow about(test::settings());
     QCOMPARE(about.splashInterval(), 4000);
     QCOMPARE(about.size(), QSize(389, 240));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
@@ -71,7 +71,7 @@ void TestAboutForm::splashClosesItselfWithOk()
 void TestAboutForm::createsTheSharedServices()
 {
     test::TestHome home;
-    ProgramServices about(virtualAudio());
+    ProgramServices about(test::settings(), virtualAudio());
     QVERIFY(about.soundPlay());
     QVERIFY(about.soundRecorder());
     QVERIFY(about.playbackHub());
@@ -100,8 +100,8 @@ void TestAboutForm::appliesTheStoredSkin()
     QFETCH(int, stored);
     QFETCH(int, variant);
     test::TestHome home;
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), stored);
-    ProgramServices about(virtualAudio());
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), stored);
+    ProgramServices about(test::settings(), virtualAudio());
     QCOMPARE(about.skinManager()->variant(), variant);
     QCOMPARE(QApplication::palette().color(QPalette::Window),
              SkinManager::colorsFor(variant).window);
@@ -114,7 +114,7 @@ void TestAboutForm::emptiesTheScratchFolder()
     touch(temp + QStringLiteral("/Sound.mp3"));
     touch(temp + QStringLiteral("/old/rec.wav"));
     touch(home.file(QStringLiteral("Config.keep")));
-    ProgramServices about(virtualAudio());
+    ProgramServices about(test::settings(), virtualAudio());
     QVERIFY(about.scratchEmptied());
     QVERIFY(!QFile::exists(temp + QStringLiteral("/Sound.mp3")));
     QVERIFY(!QFile::exists(temp + QStringLiteral("/old/rec.wav")));
@@ -125,7 +125,7 @@ void TestAboutForm::emptiesTheScratchFolder()
 void TestAboutForm::hubFollowsTheModuleHost()
 {
     test::TestHome home;
-    ProgramServices about(virtualAudio());
+    ProgramServices about(test::settings(), virtualAudio());
     int done = 0;
     about.playbackHub()->registerPlaybackDone(ModuleCode::VoiceOutFrame, [&done] { ++done; });
 

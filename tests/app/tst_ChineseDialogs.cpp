@@ -96,20 +96,20 @@ private slots:
     {
         test::TestHome home;
         // Nothing asked and nothing used yet: the home folder, never the working folder.
-        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), QString()), QDir::homePath());
-        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), QDir::currentPath()), QDir::homePath());
-        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), home.path() + QStringLiteral("/no/such/folder")), QDir::homePath());
+        QCOMPARE(DialogFolders::startFolder(test::settings(), QString()), QDir::homePath());
+        QCOMPARE(DialogFolders::startFolder(test::settings(), QDir::currentPath()), QDir::homePath());
+        QCOMPARE(DialogFolders::startFolder(test::settings(), home.path() + QStringLiteral("/no/such/folder")), QDir::homePath());
         // The last folder used wins over the home folder…
-        DialogFolders::remember(IniFile::shared(), home.path() + QStringLiteral("/words.xlsx"));
-        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), QString()), home.path());
+        DialogFolders::remember(test::settings(), home.path() + QStringLiteral("/words.xlsx"));
+        QCOMPARE(DialogFolders::startFolder(test::settings(), QString()), home.path());
         // …and a folder the caller asks for wins over both.
         QDir(home.path()).mkpath(QStringLiteral("Backup"));
         const QString backup = home.path() + QStringLiteral("/Backup");
-        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), backup), backup);
+        QCOMPARE(DialogFolders::startFolder(test::settings(), backup), backup);
         const QString proposed = backup + QStringLiteral("/copy.dat");
-        QCOMPARE(DialogFolders::startFolder(IniFile::shared(), proposed), proposed);
-        DialogFolders::remember(IniFile::shared(), backup, true);
-        QCOMPARE(IniFile::shared().readString(QStringLiteral("SystemSet"), QStringLiteral("LastFolder"), {}), backup);
+        QCOMPARE(DialogFolders::startFolder(test::settings(), proposed), proposed);
+        DialogFolders::remember(test::settings(), backup, true);
+        QCOMPARE(test::settings().readString(QStringLiteral("SystemSet"), QStringLiteral("LastFolder"), {}), backup);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ProgramShell.h"
+#include "TestHome.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "app/ProgramServices.h"
@@ -220,7 +221,7 @@ private slots:
         QVERIFY(user);
         Query &q = *m_frame->drill();
         try {
-            UserLibrary lib(*user, ItemKind::Word);
+            UserLibrary lib(test::settings(), *user, ItemKind::Word);
             lib.addUnit("U1");
             lib.addGroup("U1", "G1");
             lib.addGroup("U1", "G2");
@@ -241,7 +242,7 @@ private slots:
         check.setParam("g", "G2");
         check.open();
         QCOMPARE(check.recordCount(), 1);
-        QCOMPARE(decipherItemText(ItemKind::Word, check.text("DanCi")), q.text("DanCi"));
+        QCOMPARE(decipherItemText(test::settings(), ItemKind::Word, check.text("DanCi")), q.text("DanCi"));
         QCOMPARE(check.text("Book"), QStringLiteral("用户词库"));
     }
 
@@ -252,7 +253,7 @@ private slots:
     {
         Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
         QVERIFY(user);
-        UserLibrary lib(*user, ItemKind::Word);
+        UserLibrary lib(test::settings(), *user, ItemKind::Word);
         const QString backup = m_home->path() + "/before.dat";
         try {
             lib.addUnit("生活");

@@ -70,12 +70,12 @@ struct FakeClient : LessonClient
     {
         calls << "show " + c.lessonName;
         // The keys are written after the names are taken.
-        calls << "key " + IniFile::shared().readString("WordSteno", "LessonName", "-");
+        calls << "key " + test::settings().readString("WordSteno", "LessonName", "-");
         names = {c.bookName, c.unitName, c.lessonName};
     }
     void stopForLessonChange(ItemKind) override
     {
-        calls << "stop " + IniFile::shared().readString("WordSteno", "LessonName", "-");
+        calls << "stop " + test::settings().readString("WordSteno", "LessonName", "-");
     }
     void loadChosenLesson(ItemKind) override { calls << "load"; }
 };
@@ -111,7 +111,7 @@ private Q_SLOTS:
     {
         test::TestHome home;
         test::FakeDialogs dialogs;
-        kPassword = Secrets::databasePassword();
+        kPassword = Secrets::databasePassword(test::settings());
         makeCatalogue(home.file("m.dat"), home.file("u.dat"), home.file("data/a.dat"));
         Database menuData("Menu_Data");
         menuData.setFileName(home.file("m.dat"));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QWidget owner;
         FakeClient client;
         LessonClient *active = &client;
-        LessonMenus menus(IniFile::shared(), dialogs, [&] { return active; }, &owner,
+        LessonMenus menus(test::settings(), dialogs, [&] { return active; }, &owner,
                           [&](QString *m, QString *u, QByteArray *p) {
                               *m = home.file("m.dat");
                               *u = home.file("u.dat");
@@ -142,9 +142,9 @@ private Q_SLOTS:
         QVERIFY(choice);
         menus.choose(ItemKind::Word, *choice);
         QCOMPARE(client.calls, (QStringList{"show L1", "key -", "stop L1", "load"}));
-        QCOMPARE(IniFile::shared().readInteger("WordSteno", "BookIdx", -1), 1);
-        QCOMPARE(IniFile::shared().readString("WordSteno", "UnitName", ""), QString("B1"));
-        QCOMPARE(IniFile::shared().readInteger("WordSteno", "LessonIdx", -1), 0);
+        QCOMPARE(test::settings().readInteger("WordSteno", "BookIdx", -1), 1);
+        QCOMPARE(test::settings().readString("WordSteno", "UnitName", ""), QString("B1"));
+        QCOMPARE(test::settings().readInteger("WordSteno", "LessonIdx", -1), 0);
         // The book is opened and the menu rebuilt with the new check marks;
         // the lesson name L1 occurs twice but only one path is checked.
         QCOMPARE(wordData.fileName(), home.file("data/a.dat"));

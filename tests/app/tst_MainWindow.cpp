@@ -85,8 +85,8 @@ struct Start
             return true;
         });
         // Settings that would otherwise open the help page or show tips.
-        IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        program = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
+        test::settings().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        program = std::make_unique<ProgramServices>(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         // The program's own modules, with stand-ins that log in place of these.
         registerLogFrame(program->modules(), ModuleCode::WordFrame01, QStringLiteral("WordFrame01"));
         registerLogFrame(program->modules(), ModuleCode::WordFrame02, QStringLiteral("WordFrame02"));
@@ -233,7 +233,7 @@ void TestMainForm::closeQuestion()
     QFETCH(bool, maximised);
     QFETCH(QString, stored);
     Start start;
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 5);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 5);
     MainWindow form(start.services());
     fastTimers(form);
     if (maximised)
@@ -252,23 +252,23 @@ void TestMainForm::closeQuestion()
     QCOMPARE(form.isVisible(), !yes);
     QCOMPARE(bool(form.host().activeFrame()), !yes);
     QCOMPARE(g_log.contains(QStringLiteral("WordFrame01:cleanUp")), yes);
-    IniFile::resetShared();
-    QCOMPARE(IniFile::shared().readString(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), {}),
+    test::resetSettings();
+    QCOMPARE(test::settings().readString(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), {}),
              stored);
 }
 
 void TestMainForm::minimisedAtCloseKeepsState()
 {
     Start start;
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
     MainWindow form(start.services());
     form.show();
     QVERIFY(form.isMaximized());
     form.setWindowState(Qt::WindowMinimized);
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
     start.dialogs.answers.push_back(true);
     QVERIFY(form.close());
-    QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 9),
+    QCOMPARE(test::settings().readInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 9),
              1);
 }
 
@@ -285,7 +285,7 @@ void TestMainForm::windowStateRestored()
         QCOMPARE(form.frameBar()->width(), 188);
         QCOMPARE(child<QStatusBar>(form, "sStatusBar1")->height(), 30);
     }
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), 1);
     MainWindow form(start.services());
     form.show();
     QVERIFY(form.isMaximized());
@@ -294,15 +294,15 @@ void TestMainForm::windowStateRestored()
 void TestMainForm::hintCounterAtStart()
 {
     Start start;
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 2);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 2);
     const QList<int> seen{2, 1, 0};
     for (int expected : seen) {
-        IniFile::resetShared();
+        test::resetSettings();
         MainWindow form(start.services());
         QCOMPARE(form.host().hintCounter(), expected);
         QCOMPARE(form.host().showsHints(), expected > 0);
     }
-    QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 9), 0);
+    QCOMPARE(test::settings().readInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 9), 0);
 }
 
 void TestMainForm::barIconsFollowTheSkin()
@@ -339,7 +339,7 @@ void TestMainForm::firstRunOpensHelpOnce()
     Start start;
     if (helpPresent)
         start.addHelp();
-    IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true);
+    test::settings().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true);
     QPointer<HelpWindow> help;
     {
         MainWindow form(start.services());
@@ -360,7 +360,7 @@ void TestMainForm::firstRunOpensHelpOnce()
     }
     QVERIFY(start.opened.isEmpty());
     QVERIFY(!help); // it went with its main window
-    QVERIFY(!IniFile::shared().readBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true));
+    QVERIFY(!test::settings().readBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true));
     MainWindow second(start.services());
     second.show();
     QVERIFY(!second.helpWindow());
@@ -369,13 +369,13 @@ void TestMainForm::firstRunOpensHelpOnce()
 void TestMainForm::firstPageTipShowsOnce()
 {
     Start start;
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 1);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 1);
     MainWindow form(start.services());
     fastTimers(form);
     child<QTimer>(form, "FirstPageTS_Timer")->setInterval(1);
     form.show();
     QVERIFY(form.firstPageTipAllowed());
-    QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 9),
+    QCOMPARE(test::settings().readInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 9),
              0);
     BalloonHint *hint = &start.services().hint();
     form.host().openModule(ModuleCode::WordFrame01);
@@ -513,13 +513,13 @@ void TestMainForm::skinButtonsSwitchLive()
         child<QToolButton>(form, "sSpeedButton13")->click();
         QCOMPARE(start.services().skin().variant(), 3);
         QCOMPARE(g_log, QStringList{"WordFrame01:skin3"});
-        QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0),
+        QCOMPARE(test::settings().readInteger(QStringLiteral("SystemSet"), QStringLiteral("SkinColor"), 0),
                  3);
         QCOMPARE(QApplication::palette().color(QPalette::Window), SkinManager::colorsFor(3).window);
         QVERIFY(child<QToolButton>(form, "sSpeedButton11")->styleSheet().contains("#cd7aac"));
         QCOMPARE(child<QToolButton>(form, "sSpeedButton11")->text(), QStringLiteral("●"));
     }
-    IniFile::resetShared();
+    test::resetSettings();
     MainWindow next(start.services());
     next.show();
     QCOMPARE(start.services().skin().variant(), 3);

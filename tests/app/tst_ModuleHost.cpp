@@ -49,7 +49,7 @@ void registerLogFrame(ModuleRegistry &registry, int code, const QString &name)
 struct HostFixture
 {
     test::TestHome home;
-    ProgramServices services{std::make_shared<VirtualAudioBackend>()};
+    ProgramServices services{test::settings(), std::make_shared<VirtualAudioBackend>()};
     ModuleHost &host = services.host();
     ModuleRegistry &registry = services.modules();
 
@@ -255,7 +255,7 @@ void TestModuleHost::playbackSpeedFromSettings()
 {
     HostFixture fx;
     ModuleHost &host = fx.host;
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 20);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 20);
     QWidget area;
     host.setWorkArea(&area);
     host.setFadeDuration(0);

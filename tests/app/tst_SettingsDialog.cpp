@@ -142,7 +142,7 @@ private slots:
 void TestSystemSetForm::layoutAndCaptions()
 {
     Fixture fx;
-    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
     QCOMPARE(form.windowTitle(), QStringLiteral("系统设置"));
     QCOMPARE(form.size(), QSize(444, SettingsDialog::ClientHeight));
     QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -184,8 +184,8 @@ void TestSystemSetForm::showingStartsFromStoredSpeed()
 
     Fixture fx;
     if (!stored.isNull())
-        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), stored);
-    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), stored);
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
     auto *slider1 = child<QSlider>(form, "sTrackBar1");
     auto *slider2 = child<QSlider>(form, "sTrackBar2");
     for (int showing = 0; showing < 2; ++showing) {
@@ -227,9 +227,9 @@ void TestSystemSetForm::closingStopsPreviewAndStoresNothing()
     QFETCH(QString, how);
 
     Fixture fx;
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 7);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 7);
     const QByteArray before = configBytes();
-    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
     form.show();
     child<QSlider>(form, "sTrackBar1")->setValue(-25);
     child<QSlider>(form, "sTrackBar2")->setValue(25);
@@ -254,7 +254,7 @@ void TestSystemSetForm::closingStopsPreviewAndStoresNothing()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(fx.doneOn(0), 1);
     QCOMPARE(configBytes(), before);
-    QCOMPARE(IniFile::shared().readInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0), 7);
+    QCOMPARE(test::settings().readInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), 0), 7);
 }
 
 void TestSystemSetForm::previewPlaysGroupSampleAtItsOwnSpeed_data()
@@ -280,7 +280,7 @@ void TestSystemSetForm::previewPlaysGroupSampleAtItsOwnSpeed()
     QFETCH(double, seconds);
 
     Fixture fx;
-    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
     form.show();
     child<QSlider>(form, "sTrackBar1")->setValue(korean);
     child<QSlider>(form, "sTrackBar2")->setValue(chinese);
@@ -309,7 +309,7 @@ void TestSystemSetForm::previewPlaysGroupSampleAtItsOwnSpeed()
 void TestSystemSetForm::previewWithoutSampleOnlyStops()
 {
     Fixture fx(false);
-    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
     form.show();
     QVERIFY(fx.player.loadSoundFromMemory(0, toneMp3(2.0)));
     fx.player.playSound(0);
@@ -338,7 +338,7 @@ void TestSystemSetForm::shippedSamplesPlay()
     qputenv("VEZI_SHARE", test::shippedDir().toUtf8());
     SoundPlay player(std::make_shared<VirtualAudioBackend>());
     test::FakeDialogs dialogs;
-    SettingsDialog form(IniFile::shared(), dialogs, &player);
+    SettingsDialog form(test::settings(), dialogs, &player);
     form.show();
     for (const char *name : {"sSpeedButton1", "sSpeedButton2"}) {
         child<QToolButton>(form, name)->click();
@@ -355,9 +355,9 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
     Fixture fx;
     test::FakeDialogs dialogs;
     UrlOpener::setHandler([](const QUrl &) { return true; });
-    IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-    IniFile::shared().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), -12);
-    ProgramServices about(std::make_shared<VirtualAudioBackend>(), &dialogs);
+    test::settings().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+    test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), -12);
+    ProgramServices about(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     SoundPlay *shared = about.soundPlay();
     QPointer<SettingsDialog> dialog;
     {
@@ -414,10 +414,10 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
 void TestSystemSetForm::translationServerIsStoredByOk()
 {
     Fixture fx;
-    IniFile &ini = IniFile::shared();
+    IniFile &ini = test::settings();
     ini.writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QStringLiteral("http://old.test:5000"));
     ini.writeString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("old-key"));
-    SettingsDialog form(IniFile::shared(), fx.dialogs, &fx.player);
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
     auto *group = child<QGroupBox>(form, "TranslateGroup");
     auto *address = child<QLineEdit>(form, "TranslateServiceUrl");
     auto *key = child<QLineEdit>(form, "TranslateApiKey");

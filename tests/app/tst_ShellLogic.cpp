@@ -87,19 +87,19 @@ void TestShellLogic::hintCounter()
     test::TestHome home;
     const QString section = QStringLiteral("SystemSet");
     if (!stored.isEmpty())
-        IniFile::shared().writeString(section, QStringLiteral("Hint_TS"), stored);
+        test::settings().writeString(section, QStringLiteral("Hint_TS"), stored);
     for (int expected : seen) {
-        IniFile::resetShared(); // a new start reads the file again
-        QCOMPARE(StartupSettings::takeHintCounter(IniFile::shared()), expected);
+        test::resetSettings(); // a new start reads the file again
+        QCOMPARE(StartupSettings::takeHintCounter(test::settings()), expected);
     }
-    IniFile::resetShared();
-    QCOMPARE(IniFile::shared().readString(section, QStringLiteral("Hint_TS"), QString()), after);
+    test::resetSettings();
+    QCOMPARE(test::settings().readString(section, QStringLiteral("Hint_TS"), QString()), after);
 }
 
 void TestShellLogic::firstPageTipAndFirstRun()
 {
     test::TestHome home;
-    IniFile &ini = IniFile::shared();
+    IniFile &ini = test::settings();
     QVERIFY(!StartupSettings::takeFirstPageTip(ini)); // default 0
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 1);
     QVERIFY(StartupSettings::takeFirstPageTip(ini));
@@ -107,8 +107,8 @@ void TestShellLogic::firstPageTipAndFirstRun()
     QCOMPARE(ini.readInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 9), 0);
 
     QVERIFY(StartupSettings::takeFirstRun(ini)); // default true
-    IniFile::resetShared();
-    QVERIFY(!StartupSettings::takeFirstRun(IniFile::shared()));
+    test::resetSettings();
+    QVERIFY(!StartupSettings::takeFirstRun(test::settings()));
 }
 
 void TestShellLogic::windowState_data()
@@ -130,7 +130,7 @@ void TestShellLogic::windowState()
     QFETCH(int, state);
     QFETCH(QString, after);
     test::TestHome home;
-    IniFile &ini = IniFile::shared();
+    IniFile &ini = test::settings();
     ini.writeString(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), before);
     StartupSettings::writeWindowState(ini, Qt::WindowStates(state));
     QCOMPARE(ini.readString(QStringLiteral("SystemSet"), QStringLiteral("MyFormState"), {}), after);
@@ -212,7 +212,7 @@ void TestShellLogic::scratchFolderStopsAtUndeletableFile()
 
 void TestShellLogic::feedbackMail()
 {
-    const QUrl url = HelpLinks::feedbackMailUrl(IniFile::shared(), QDate(2015, 1, 8));
+    const QUrl url = HelpLinks::feedbackMailUrl(test::settings(), QDate(2015, 1, 8));
     QVERIFY(url.isValid());
     QCOMPARE(url.scheme(), QStringLiteral("mailto"));
     const QString text = QUrl::fromPercentEncoding(url.toEncoded());

@@ -44,8 +44,8 @@ size_t entriesOf(const test::TestHome &home, const QString &group)
 {
     Database db(QStringLiteral("Check"), nullptr, Database::Registration::Private);
     db.setFileName(userFile(home));
-    db.setPassword(Secrets::databasePassword());
-    return UserLibrary(db, ItemKind::Word).entries(group).size();
+    db.setPassword(Secrets::databasePassword(test::settings()));
+    return UserLibrary(test::settings(), db, ItemKind::Word).entries(group).size();
 }
 
 } // namespace

@@ -23,7 +23,7 @@ private Q_SLOTS:
     void missingFileGivesDefaults()
     {
         test::TestHome home;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         QCOMPARE(ini.readInteger("SystemSet", "SkinColor", 0), 0);
         QCOMPARE(ini.readBool("SystemSet", "FirstRun", true), true);
         QCOMPARE(ini.readString("WordSteno", "BookName", "vivodu"), QString("vivodu"));
@@ -49,14 +49,14 @@ private Q_SLOTS:
         QFETCH(int, expected);
         test::TestHome home;
         writeFile(Paths::configFile(), "[WordSteno]\nJGTime=" + stored + "\n");
-        QCOMPARE(IniFile::shared().readInteger("WordSteno", "JGTime", 99), expected);
+        QCOMPARE(test::settings().readInteger("WordSteno", "JGTime", 99), expected);
     }
 
     void namesIgnoreCase()
     {
         test::TestHome home;
         writeFile(Paths::configFile(), "[systemset]\nskincolor=3\n[SYSTEMSET]\nTempo=-20\n");
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         QCOMPARE(ini.readInteger("SystemSet", "SkinColor", 0), 3);
         QCOMPARE(ini.readInteger("SYSTEMSET", "tempo", 0), -20);
         QVERIFY(ini.writeInteger("SYSTEMSET", "SKINCOLOR", 4));
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void booleansAreIntegers()
     {
         test::TestHome home;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         QVERIFY(ini.writeBool("WordSteno", "Mute", false));
         QCOMPARE(ini.readString("WordSteno", "Mute", ""), QString("0"));
         QCOMPARE(ini.readBool("WordSteno", "Mute", true), false);
@@ -87,8 +87,8 @@ private Q_SLOTS:
     void everyWriteReachesTheFile()
     {
         test::TestHome home;
-        IniFile::shared().writeString("WordSteno", "LessonName", QString::fromUtf8("vivodu(一) 第2课"));
-        IniFile::shared().writeInteger("WordSteno", "JGTime", 3);
+        test::settings().writeString("WordSteno", "LessonName", QString::fromUtf8("vivodu(一) 第2课"));
+        test::settings().writeInteger("WordSteno", "JGTime", 3);
         // A second object reading the file sees both writes at once, with the
         // Chinese text intact.
         IniFile other(Paths::configFile());
@@ -106,7 +106,7 @@ private Q_SLOTS:
     void valuesKeepTheirText()
     {
         test::TestHome home;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         ini.writeString("VoiceOut", "OutPath", " /home/a b/=x ");
         ini.writeString("VoiceOut", "Bad", "line1\nline2");
         IniFile other(Paths::configFile());

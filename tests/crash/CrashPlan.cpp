@@ -1,4 +1,5 @@
 #include "CrashPlan.h"
+#include "TestHome.h"
 
 #include "core/IniFile.h"
 #include "data/DatabaseFile.h"
@@ -92,7 +93,7 @@ std::unique_ptr<Database> openUser(const QString &path, const QString &name)
 {
     auto db = std::make_unique<Database>(name, nullptr, Database::Registration::Private);
     db->setFileName(path);
-    db->setPassword(Secrets::databasePassword());
+    db->setPassword(Secrets::databasePassword(test::settings()));
     db->connect();
     return db;
 }
@@ -219,7 +220,7 @@ QString renameTarget(qint64 seq)
 
 QString renameToken(Database &user)
 {
-    UserLibrary library(user, ItemKind::Word);
+    UserLibrary library(test::settings(), user, ItemKind::Word);
     QStringList found;
     for (const QString &unit : library.units())
         if (unit.startsWith(QStringLiteral("改名")))
@@ -267,7 +268,7 @@ QString backupMarkerFault(const QString &file, qint64 seq)
         auto db = openUser(file, QStringLiteral("BackupMarker"));
         if (const QString fault = integrityFault(*db); !fault.isEmpty())
             return QStringLiteral("integrity: ") + fault;
-        UserLibrary library(*db, ItemKind::Word);
+        UserLibrary library(test::settings(), *db, ItemKind::Word);
         const QString group = UserLibrary::numberedGroup(UserFolder::seedWordUnit(), 1);
         if (!library.hasEntry(group, backupMarker(seq)))
             return QStringLiteral("marker %1 missing").arg(backupMarker(seq));
@@ -288,7 +289,7 @@ QString restoreSourceFile(const QString &home, int index)
 namespace {
 void fillUnit(Database &db, const QString &unit, int rows, int groupSize, qint64 seed)
 {
-    UserLibrary(db, ItemKind::Word).addUnit(unit);
+    UserLibrary(test::settings(), db, ItemKind::Word).addUnit(unit);
     SheetData sheet = importSheet(seed);
     sheet.rows = rows;
     sheet.cells.resize(rows * sheet.columns);
@@ -296,7 +297,7 @@ void fillUnit(Database &db, const QString &unit, int rows, int groupSize, qint64
     request.unit = unit;
     request.groupSize = groupSize;
     request.columns = {0, 1, 2};
-    LibraryImporter(db, ItemKind::Word).run(sheet, request);
+    LibraryImporter(test::settings(), db, ItemKind::Word).run(sheet, request);
 }
 
 void writeSource(const QString &path, int index)
@@ -305,7 +306,7 @@ void writeSource(const QString &path, int index)
     QFile::remove(part);
     QFile::remove(part + QStringLiteral("-journal"));
     QString error;
-    if (!UserFolder::createUserLibrary(part, &error))
+    if (!UserFolder::createUserLibrary(test::settings(), part, &error))
         throw DbError(error);
     {
         auto db = openUser(part, QStringLiteral("RestoreSource"));
@@ -313,18 +314,18 @@ void writeSource(const QString &path, int index)
         if (index < 2) {
             fillUnit(*db, QStringLiteral("甲"), 4000, 100, 100001);
             fillUnit(*db, QStringLiteral("丙"), 200, 40, 100002);
-            UserLibrary(*db, ItemKind::Sentence).addUnit(QStringLiteral("句甲"));
+            UserLibrary(test::settings(), *db, ItemKind::Sentence).addUnit(QStringLiteral("句甲"));
         } else {
             fillUnit(*db, QStringLiteral("乙"), 3000, 100, 100003);
-            UserLibrary sentences(*db, ItemKind::Sentence);
+            UserLibrary sentences(test::settings(), *db, ItemKind::Sentence);
             sentences.addEntry(UserFolder::seedSentenceUnit(),
                                UserLibrary::numberedGroup(UserFolder::seedSentenceUnit(), 1),
                                {0, QStringLiteral("안녕하세요."), {}, QStringLiteral("你好。")});
         }
         if (index == 1)
-            UserLibrary(*db, ItemKind::Word).renameUnit(QStringLiteral("甲"), QStringLiteral("甲改"));
+            UserLibrary(test::settings(), *db, ItemKind::Word).renameUnit(QStringLiteral("甲"), QStringLiteral("甲改"));
         if (index == 3)
-            UserLibrary(*db, ItemKind::Word).renameUnit(QStringLiteral("乙"), QStringLiteral("乙改"));
+            UserLibrary(test::settings(), *db, ItemKind::Word).renameUnit(QStringLiteral("乙"), QStringLiteral("乙改"));
         tx.commit();
         db->disconnect();
     }
@@ -459,9 +460,9 @@ void prepareDrillWordBook(const QString &home)
         for (int l = 0; l < 5; ++l) {
             const QString lesson = QStringLiteral("L%1").arg(l);
             for (int i = 1; i <= drillLessonSize(lesson); ++i) {
-                insert.bind(1, encipherItemText(ItemKind::Word, QStringLiteral("단어%1-%2").arg(l).arg(i)));
+                insert.bind(1, encipherItemText(test::settings(), ItemKind::Word, QStringLiteral("단어%1-%2").arg(l).arg(i)));
                 insert.bind(2, i % 2 ? QStringLiteral("n.") : QString());
-                insert.bind(3, encipherItemMeaning(ItemKind::Word, QStringLiteral("词%1-%2").arg(l).arg(i)));
+                insert.bind(3, encipherItemMeaning(test::settings(), ItemKind::Word, QStringLiteral("词%1-%2").arg(l).arg(i)));
                 insert.bind(4, QByteArray("qw-") + QByteArray::number(i));
                 insert.bind(5, QByteArray("chi-") + QByteArray::number(i));
                 insert.bind(6, lesson);
@@ -549,7 +550,7 @@ qint64 gradeTime(qint64 seq)
 
 QString gradeToken(Database &user)
 {
-    ReviewStore store(user);
+    ReviewStore store(test::settings(), user);
     if (const QString fault = store.consistencyFault(); !fault.isEmpty())
         return QStringLiteral("bad:schedule:") + fault;
     return QString::number(store.logCount());

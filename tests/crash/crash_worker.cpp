@@ -8,6 +8,7 @@
 #include "CrashPlan.h"
 #include "FakeDialogs.h"
 
+#include "TestHome.h"
 #include "core/IniFile.h"
 #include "data/DatabaseFile.h"
 #include "data/Secrets.h"
@@ -67,7 +68,7 @@ qint64 entriesOfUnit(Database &user, const QString &unit)
 void runImport(const QString &home, QRandomGenerator &rng, qint64 base)
 {
     auto user = openUser(userFile(home), QStringLiteral("User_Data"));
-    UserLibrary library(*user, ItemKind::Word);
+    UserLibrary library(test::settings(), *user, ItemKind::Word);
     qint64 count = importToken(*user).toLongLong();
     auto firstBatch = [](qint64 seq) { return qint64(std::min(LibraryImporter::batchSize, importRows(seq))); };
     report(base - 1, QString::number(count), QString::number(count + firstBatch(base)));
@@ -88,7 +89,7 @@ void runImport(const QString &home, QRandomGenerator &rng, qint64 base)
         request.groupSize = 5 + int(rng.bounded(60));
         request.columns = {0, 1, 2};
         const qint64 start = count;
-        LibraryImporter importer(*user, ItemKind::Word);
+        LibraryImporter importer(test::settings(), *user, ItemKind::Word);
         importer.setProgress([&](int done, int total) {
             if (done % LibraryImporter::batchSize == 0) {
                 // The batch of this row was committed just before.
@@ -117,7 +118,7 @@ void runImport(const QString &home, QRandomGenerator &rng, qint64 base)
 void runRename(const QString &home, qint64 base)
 {
     auto user = openUser(userFile(home), QStringLiteral("User_Data"));
-    UserLibrary library(*user, ItemKind::Word);
+    UserLibrary library(test::settings(), *user, ItemKind::Word);
     QString now = renameToken(*user);
     if (now.startsWith(QStringLiteral("bad:")))
         fault(QStringLiteral("the renamed unit is not whole at start: ") + now);
@@ -148,7 +149,7 @@ void runRename(const QString &home, qint64 base)
 void runBackup(const QString &home, qint64 base)
 {
     auto user = openUser(userFile(home), QStringLiteral("User_Data"));
-    UserLibrary library(*user, ItemKind::Word);
+    UserLibrary library(test::settings(), *user, ItemKind::Word);
     const QString unit = UserFolder::seedWordUnit();
     const QString group = UserLibrary::numberedGroup(unit, 1);
     report(base - 1, QStringLiteral("-"), QStringLiteral("-"));
@@ -169,7 +170,7 @@ void runRestore(const QString &home, qint64 base)
         {"甲", "甲改"}, {"甲改", "甲"}, {"乙", "乙改"}, {"乙改", "乙"}};
     Database user(QStringLiteral("User_Data"), nullptr, Database::Registration::Private);
     user.setFileName(userFile(home));
-    user.setPassword(Secrets::databasePassword());
+    user.setPassword(Secrets::databasePassword(test::settings()));
     auto isRestore = [](qint64 seq) { return seq % 2 == 0; };
     auto restoredSource = [](qint64 seq) { return seq % 4 == 0 ? 0 : 2; };
 
@@ -196,7 +197,7 @@ void runRestore(const QString &home, qint64 base)
             // A page cache smaller than the change makes the engine write
             // (and sync its journal) before the commit, as a big change does.
             user.execute(QStringLiteral("PRAGMA cache_size = 20"));
-            UserLibrary(user, ItemKind::Word)
+            UserLibrary(test::settings(), user, ItemKind::Word)
                 .renameUnit(QString::fromUtf8(names[current][0]), QString::fromUtf8(names[current][1]));
             current = toggled[current];
         }
@@ -221,7 +222,7 @@ void runRestore(const QString &home, qint64 base)
     request.unit = unit;
     request.group = UserLibrary::numberedGroup(unit, 1);
     request.columns = {0, 1, 2};
-    LibraryImporter(*user, ItemKind::Word).run(sheet, request);
+    LibraryImporter(test::settings(), *user, ItemKind::Word).run(sheet, request);
     std::fputs("holding\n", stdout);
     std::fflush(stdout);
     for (;;)
@@ -230,7 +231,7 @@ void runRestore(const QString &home, qint64 base)
 
 void runSetting(qint64 base)
 {
-    IniFile &settings = IniFile::shared();
+    IniFile &settings = test::settings();
     writeFillers(settings);
     const QString now = settingToken(settings);
     if (now.startsWith(QStringLiteral("bad:")))
@@ -248,7 +249,7 @@ void runSetting(qint64 base)
 void runGrade(const QString &home, qint64 base)
 {
     auto user = openUser(userFile(home), QStringLiteral("User_Data"));
-    ReviewStore store(*user);
+    ReviewStore store(test::settings(), *user);
     const QString now = gradeToken(*user);
     if (now.startsWith(QStringLiteral("bad:")))
         fault(QStringLiteral("the schedule is not whole at start: ") + now);
@@ -274,7 +275,7 @@ void runDrill(const QString &home, qint64 base)
     Database disk(QStringLiteral("UnFinishedDB"), nullptr, Database::Registration::Private);
     disk.setFileName(tempDbFile(home));
     disk.setCreateIfMissing(true);
-    IniFile &settings = IniFile::shared();
+    IniFile &settings = test::settings();
     test::FakeDialogs dialogs;
 
     QString fm = drillModuleToken(Module::FirstMemory, settings, disk, home);
@@ -315,7 +316,7 @@ void runDrill(const QString &home, qint64 base)
             report(seq, drillToken(fm, rv), with(module, generation));
         }
         const bool first = module == Module::FirstMemory;
-        WordDrill::fill(drill, source, drillLesson(seq), false,
+        WordDrill::fill(test::settings(), drill, source, drillLesson(seq), false,
                         first ? WordDrill::Variant::FirstMemory : WordDrill::Variant::Review);
         drill.first();
         for (int k = 0; k < int(seq % 3); ++k)
@@ -355,10 +356,10 @@ int main(int argc, char **argv)
     QRandomGenerator rng(args[3].toUInt());
     const qint64 base = args[4].toLongLong();
     qputenv("VEZI_HOME", home.toUtf8());
-    IniFile::resetShared();
+    test::resetSettings();
 
     QString error;
-    if (!UserFolder::prepare(&error))
+    if (!UserFolder::prepare(test::settings(), &error))
         fault(QStringLiteral("the user folder cannot be prepared: ") + error);
     try {
         if (!op)

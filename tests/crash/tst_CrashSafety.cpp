@@ -126,7 +126,7 @@ private:
                 continue;
             QString fault;
             if (isLast) {
-                LibraryBackup::verifyUserDatabase(path, Secrets::databasePassword());
+                LibraryBackup::verifyUserDatabase(path, Secrets::databasePassword(test::settings()));
                 fault = backupMarkerFault(path, last->seq);
             } else {
                 fault = userDatabaseFault(path);
@@ -176,7 +176,7 @@ private slots:
 
         test::TestHome home;
         QString error;
-        QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
+        QVERIFY2(UserFolder::prepare(test::settings(), &error), qPrintable(error));
         Checker checker(operation);
         QString known = checker.stateOf(home.path(), std::nullopt);
         QVERIFY2(!known.startsWith(QStringLiteral("bad:")), qPrintable(known));
@@ -267,14 +267,14 @@ private slots:
         QFETCH(QString, leftBeside);
         test::TestHome home;
         QString error;
-        QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
+        QVERIFY2(UserFolder::prepare(test::settings(), &error), qPrintable(error));
         const QString backup = backupFolder(home.path()) + QStringLiteral("/before.dat");
         QString expected;
         {
             auto user = openUser(userFile(home.path()), QStringLiteral("User_Data"));
             if (writeAheadLog)
                 QVERIFY(useWriteAheadLog(*user));
-            UserLibrary(*user, ItemKind::Word).addUnit(QStringLiteral("备份里的单元"));
+            UserLibrary(test::settings(), *user, ItemKind::Word).addUnit(QStringLiteral("备份里的单元"));
             LibraryBackup::backup(*user, backup);
             expected = libraryToken(*openUser(backup, QStringLiteral("Expected")));
         }
@@ -299,7 +299,7 @@ private slots:
         {
             Database user(QStringLiteral("User_Data"), nullptr, Database::Registration::Private);
             user.setFileName(userFile(home.path()));
-            user.setPassword(Secrets::databasePassword());
+            user.setPassword(Secrets::databasePassword(test::settings()));
             LibraryBackup::restore(user, backup);
         }
         QString integrity, library, token;

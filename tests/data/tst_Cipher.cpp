@@ -72,7 +72,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, hexDigits);
         test::TestHome home;
-        const QByteArray key = Secrets::wordFieldKey();
+        const QByteArray key = Secrets::wordFieldKey(test::settings());
         const QString stored = Cipher::encipherText(text, Cipher::CodePage::Korean, key);
         QCOMPARE(stored.size(), hexDigits);
         QVERIFY(stored == stored.toUpper());
@@ -125,7 +125,7 @@ private Q_SLOTS:
     void codePages()
     {
         test::TestHome home;
-        const QByteArray key = Secrets::sentenceFieldKey();
+        const QByteArray key = Secrets::sentenceFieldKey(test::settings());
         const QString korean = QString::fromUtf8("저는 학생입니다.");
         const QString chinese = QString::fromUtf8("我是学生。");
         QCOMPARE(Cipher::toCodePage(QString::fromUtf8("가"), Cipher::CodePage::Korean).toHex(),
@@ -205,16 +205,16 @@ private Q_SLOTS:
     void secretsComeFromSettings()
     {
         test::TestHome home;
-        QCOMPARE(Secrets::databasePassword().size(), 31);
-        QCOMPARE(Secrets::cuTablePassword().size(), 18);
-        QVERIFY(!Secrets::wordFieldKey().isEmpty());
-        QVERIFY(Secrets::wordFieldKey() != Secrets::sentenceFieldKey());
+        QCOMPARE(Secrets::databasePassword(test::settings()).size(), 31);
+        QCOMPARE(Secrets::cuTablePassword(test::settings()).size(), 18);
+        QVERIFY(!Secrets::wordFieldKey(test::settings()).isEmpty());
+        QVERIFY(Secrets::wordFieldKey(test::settings()) != Secrets::sentenceFieldKey(test::settings()));
         // A deployment can replace a pair in the settings file.
         const QByteArray keyString = "another key";
-        IniFile::shared().writeString("DataKeys", "DatabaseCipher",
+        test::settings().writeString("DataKeys", "DatabaseCipher",
                                       Cipher::encipherHex("new password", keyString));
-        IniFile::shared().writeString("DataKeys", "DatabaseKey", QString::fromLatin1(keyString));
-        QCOMPARE(Secrets::databasePassword(), QByteArray("new password"));
+        test::settings().writeString("DataKeys", "DatabaseKey", QString::fromLatin1(keyString));
+        QCOMPARE(Secrets::databasePassword(test::settings()), QByteArray("new password"));
     }
 };
 

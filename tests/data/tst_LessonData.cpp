@@ -30,7 +30,7 @@ private:
         {
             for (auto [db, file] : {std::pair{&menu, DataFiles::MenuFile}, std::pair{&user, DataFiles::UserFile}}) {
                 db->setFileName(Paths::resolve(QString::fromLatin1(file)));
-                db->setPassword(Secrets::databasePassword());
+                db->setPassword(Secrets::databasePassword(test::settings()));
             }
         }
     };
@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         test::TestHome home;
         QString error;
-        QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
+        QVERIFY2(UserFolder::prepare(test::settings(), &error), qPrintable(error));
         for (const char *sub : {"data", "Temp", "Backup"})
             QVERIFY(QFileInfo(home.file(sub)).isDir());
         const QString lib = home.file("data/u_Data.dat");
@@ -66,7 +66,7 @@ private Q_SLOTS:
         const QDateTime before = QFileInfo(lib).lastModified();
         QFile marker(lib);
         const qint64 size = QFileInfo(lib).size();
-        QVERIFY(UserFolder::prepare(&error));
+        QVERIFY(UserFolder::prepare(test::settings(), &error));
         QCOMPARE(QFileInfo(lib).size(), size);
         QCOMPARE(QFileInfo(lib).lastModified(), before);
     }
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void catalogueListsBooksUnitsAndLessons()
     {
         test::TestHome home;
-        QVERIFY(UserFolder::prepare());
+        QVERIFY(UserFolder::prepare(test::settings()));
         Opened data;
         LessonCatalog catalog(data.menu, data.user);
         const auto books = catalog.books(ItemKind::Word);
@@ -92,13 +92,13 @@ private Q_SLOTS:
     void lessonItemsDecipher()
     {
         test::TestHome home;
-        QVERIFY(UserFolder::prepare());
+        QVERIFY(UserFolder::prepare(test::settings()));
         Opened data;
         LessonCatalog catalog(data.menu, data.user);
         Database book("TestBook", nullptr, Database::Registration::Private);
         book.setFileName(Paths::resolve("data/" + catalog.fileNameOf(ItemKind::Word, DataFiles::defaultBook())));
-        book.setPassword(Secrets::databasePassword());
-        const auto items = readLessonItems(book, ItemKind::Word, DataFiles::defaultLesson());
+        book.setPassword(Secrets::databasePassword(test::settings()));
+        const auto items = readLessonItems(test::settings(), book, ItemKind::Word, DataFiles::defaultLesson());
         QVERIFY(items.size() >= 15);
         for (const auto &item : items) {
             QVERIFY(!item.text.isEmpty());
@@ -112,7 +112,7 @@ private Q_SLOTS:
                 QVERIFY(sound.startsWith("ID3") || (uchar(sound[0]) == 0xFF && (uchar(sound[1]) & 0xE0) == 0xE0));
             }
         }
-        const auto sentences = readLessonItems(book, ItemKind::Word, "no such lesson");
+        const auto sentences = readLessonItems(test::settings(), book, ItemKind::Word, "no such lesson");
         QVERIFY(sentences.empty());
     }
 
@@ -120,25 +120,25 @@ private Q_SLOTS:
     {
         test::TestHome home;
         test::FakeDialogs dialogs;
-        QVERIFY(UserFolder::prepare());
+        QVERIFY(UserFolder::prepare(test::settings()));
         Opened data;
 
-        QVERIFY(vezi::selectBook(dialogs, ItemKind::Word, DataFiles::defaultBook()));
+        QVERIFY(vezi::selectBook(test::settings(), dialogs, ItemKind::Word, DataFiles::defaultBook()));
         QVERIFY(data.words.isConnected()); // words connect at once
-        QVERIFY(vezi::selectBook(dialogs, ItemKind::Sentence, DataFiles::defaultBook()));
+        QVERIFY(vezi::selectBook(test::settings(), dialogs, ItemKind::Sentence, DataFiles::defaultBook()));
         QVERIFY(!data.sentences.isConnected()); // sentences on first use
         const QString sentenceFile = data.sentences.fileName();
         QVERIFY(dialogs.shown.isEmpty());
 
         // A book not in the catalogue: the message, and the database keeps its file.
-        QVERIFY(!vezi::selectBook(dialogs, ItemKind::Sentence, "missing"));
+        QVERIFY(!vezi::selectBook(test::settings(), dialogs, ItemKind::Sentence, "missing"));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].title, QString::fromUtf8("提示"));
         QCOMPARE(dialogs.shown[0].text, QString::fromUtf8("missing 数据库文件不存在，请重新安装『vezi』软件"));
         QCOMPARE(data.sentences.fileName(), sentenceFile);
 
         // The user library's book opens the learner's own file.
-        QVERIFY(vezi::selectBook(dialogs, ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook)));
+        QVERIFY(vezi::selectBook(test::settings(), dialogs, ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook)));
         QCOMPARE(data.words.fileName(), home.file("data/u_Data.dat"));
     }
 };

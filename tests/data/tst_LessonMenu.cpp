@@ -93,7 +93,7 @@ private Q_SLOTS:
     void keysAreWrittenAndRead()
     {
         test::TestHome home;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         LessonNames names = readLessonNames(ini, "VoiceRepeat", "j");
         QCOMPARE(names.lesson, QString::fromUtf8("vivodu(一) 第1课"));
         writeLessonKeys(ini, "VoiceRepeat", "j", {1, "B", 2, "U", 3, "L"});
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void moduleWithoutALessonStartsOnTheLastChosen()
     {
         test::TestHome home;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         writeLessonKeys(ini, "WordSteno", "", {0, "B", 1, "U", 2, "L2"});
         writeLessonKeys(ini, "Sentence", "", {0, "SB", 0, "SU", 4, "S5"});
         // Word modules without a lesson of their own take the last word lesson…

@@ -242,7 +242,7 @@ void TestStoredSchema::shippedFiles()
         QSKIP("the shipped folder has not been built");
     test::TestHome home;
     const bool cuTable = QFileInfo(path).fileName() == QFileInfo(QLatin1String(DataFiles::CuTableFile)).fileName();
-    auto db = fileDb(path, cuTable ? Secrets::cuTablePassword() : Secrets::databasePassword(), false);
+    auto db = fileDb(path, cuTable ? Secrets::cuTablePassword(test::settings()) : Secrets::databasePassword(test::settings()), false);
     const QList<Layout> all = layouts();
     const QStringList tables = tablesOf(*db);
     QVERIFY(!tables.isEmpty());

@@ -1,5 +1,6 @@
 #include "AutoDialogs.h"
 
+#include "TestHome.h"
 #include "core/IniFile.h"
 
 #include <QAbstractButton>
@@ -85,7 +86,7 @@ bool saveScreenPicture(QWidget *window, const QString &file)
 }
 
 AutoDialogs::AutoDialogs()
-    : m_widgets(IniFile::shared())
+    : m_widgets(test::settings())
 {
 }
 

@@ -260,7 +260,7 @@ void TestEndToEnd::initTestCase()
     QVERIFY(QDir().mkpath(shotsDir()));
 
     m_home = std::make_unique<test::TestHome>();
-    IniFile &ini = IniFile::shared();
+    IniFile &ini = test::settings();
     // A learner past the first run (the first run would open the help page
     // in the browser) who has switched the tips off.
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
@@ -286,7 +286,7 @@ void TestEndToEnd::initTestCase()
     });
     m_dialogs = std::make_unique<test::AutoDialogs>();
     Startup::prepareApplication();
-    QVERIFY(Startup::prepareUserFolder(*m_dialogs));
+    QVERIFY(Startup::prepareUserFolder(test::settings(), *m_dialogs));
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -431,7 +431,7 @@ void TestEndToEnd::startAndShow()
             if (auto *about = qobject_cast<AboutWindow *>(top); about && about->isVisible())
                 test::saveScreenPicture(about, splashShot);
     });
-    m_program = std::make_unique<ProgramWindows>(*m_dialogs);
+    m_program = std::make_unique<ProgramWindows>(test::settings(), *m_dialogs);
     QVERIFY(!m_program->about().isVisible());
 
     auto *backend = dynamic_cast<QtAudioBackend *>(&m_program->services().soundPlay()->backend());
@@ -1061,12 +1061,12 @@ void TestEndToEnd::translationPane()
     // A local server speaking the LibreTranslate interface.
     test::LocalHttpServer server;
     server.speakLibreTranslate({QStringLiteral("ko"), QStringLiteral("zh-Hans")}, QStringLiteral("我去学校。"));
-    IniFile::shared().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), server.base());
+    test::settings().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), server.base());
     QTest::mouseClick(frame->findChild<QAbstractButton *>(QStringLiteral("sSpeedButton4")), Qt::LeftButton); // "翻 译"
     QTRY_COMPARE_WITH_TIMEOUT(target->toPlainText(), QStringLiteral("我去学校。"), 10000);
     QCOMPARE(m_dialogs->shown.size(), shownBefore);
     shot(QStringLiteral("translate-service"));
-    IniFile::shared().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QString());
+    test::settings().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QString());
 }
 
 void TestEndToEnd::closeWithQuestion()

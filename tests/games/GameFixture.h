@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../words/WordFixture.h"
+#include "TestHome.h"
 #include "ProgramShell.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
@@ -46,8 +47,8 @@ inline void addPairs(Database &db, const QString &lesson, const QList<WordPair> 
         "INSERT INTO TB_Word (DanCi, YinBiao, CiXing, CiYi, Sound_Qw, Sound_Chi, Lesson, Unit, Book) "
         "VALUES (?1, '', '', ?2, ?3, NULL, ?4, 'U', 'B')"));
     for (qsizetype i = 0; i < pairs.size(); ++i) {
-        insert.bind(1, encipherItemText(ItemKind::Word, pairs[i].word));
-        insert.bind(2, encipherItemMeaning(ItemKind::Word, pairs[i].meaning));
+        insert.bind(1, encipherItemText(test::settings(), ItemKind::Word, pairs[i].word));
+        insert.bind(2, encipherItemMeaning(test::settings(), ItemKind::Word, pairs[i].meaning));
         insert.bind(3, QByteArray("qw-") + QByteArray::number(i));
         insert.bind(4, lesson);
         insert.run();

@@ -36,11 +36,11 @@ int main(int argc, char **argv)
     const QSize size = args.size() >= 4 ? QSize(args[2].toInt(), args[3].toInt()) : QSize(1100, 700);
 
     test::TestHome home;
-    UserFolder::prepare();
-    IniFile &ini = IniFile::shared();
+    UserFolder::prepare(test::settings());
+    IniFile &ini = test::settings();
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
-    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>());
     MainWindow form(services);
     form.host().setFadeDuration(0);
     form.resize(size);

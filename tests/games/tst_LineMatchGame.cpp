@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "shell/ModuleHost.h"
+#include "TestHome.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "games/GameBestTimes.h"
@@ -375,7 +376,7 @@ private slots:
             shell.frame->dealBoard();
         }
         shell.w<QCheckBox>("sCheckBox3")->setChecked(false);
-        QCOMPARE(IniFile::shared().readBool(S, "ICOTS", true), false);
+        QCOMPARE(test::settings().readBool(S, "ICOTS", true), false);
         for (int k = 1; k <= LineBoard::Tiles; ++k)
             QVERIFY(!shell.image(k)->isVisible());
     }
@@ -434,8 +435,8 @@ private slots:
         Shell shell(16);
         shell.w<QCheckBox>("sCheckBox1")->setChecked(false);
         shell.w<QCheckBox>("sCheckBox2")->setChecked(false);
-        QCOMPARE(IniFile::shared().readBool(S, "SpeakForeignlanguage", true), false);
-        QCOMPARE(IniFile::shared().readBool(S, "SoundTS", true), false);
+        QCOMPARE(test::settings().readBool(S, "SpeakForeignlanguage", true), false);
+        QCOMPARE(test::settings().readBool(S, "SoundTS", true), false);
         // Speaking is off: no word goes to the lesson player.
         QFile::remove(Paths::writable(QStringLiteral("Temp/Sound.mp3")));
         shell.click(1);

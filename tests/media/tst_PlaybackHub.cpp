@@ -73,7 +73,7 @@ private Q_SLOTS:
         QFETCH(bool, speakChinese);
         QFETCH(QString, expected);
         test::TestHome home;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         ini.writeInteger("WordSteno", "JGTime", 2);
         ini.writeBool("WordSteno", "SpeakChinese", speakChinese);
         FakeHost host;
@@ -104,7 +104,7 @@ private Q_SLOTS:
         test::TestHome home;
         FakeHost host;
         host.code = 4;
-        PlaybackHub hub(host, IniFile::shared());
+        PlaybackHub hub(host, test::settings());
         FakeModule m("WordSteno");
         m.cycle.koreanCount = 2;
         hub.registerCycle(4, &m.cycle);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         FakeHost host;
         host.code = 6;
         host.playing = true;
-        PlaybackHub hub(host, IniFile::shared());
+        PlaybackHub hub(host, test::settings());
         FakeModule m("MiniWord");
         hub.registerCycle(6, &m.cycle);
         m.cycle.koreanCount = 0;
@@ -149,11 +149,11 @@ private Q_SLOTS:
     void swallowAndHiddenPage()
     {
         test::TestHome home;
-        IniFile::shared().writeInteger("Sentence", "JGTime", 1);
+        test::settings().writeInteger("Sentence", "JGTime", 1);
         FakeHost host;
         host.code = 7;
         host.playing = true;
-        PlaybackHub hub(host, IniFile::shared());
+        PlaybackHub hub(host, test::settings());
         FakeModule m("Sentence");
         m.cycle.usesSwallow = true;
         bool firstPage = true;
@@ -182,7 +182,7 @@ private Q_SLOTS:
         test::TestHome home;
         FakeHost host;
         host.playing = true;
-        PlaybackHub hub(host, IniFile::shared());
+        PlaybackHub hub(host, test::settings());
         int converts = 0;
         hub.registerPlaybackDone(9, [&] { ++converts; });
         host.code = 9;

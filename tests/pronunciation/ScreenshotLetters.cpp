@@ -38,13 +38,13 @@ int main(int argc, char **argv)
     }
     test::TestHome home;
     QString error;
-    if (!UserFolder::prepare(&error)) {
+    if (!UserFolder::prepare(test::settings(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+    test::settings().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     auto backend = std::make_shared<VirtualAudioBackend>();
-    ProgramServices services(backend);
+    ProgramServices services(test::settings(), backend);
     MainWindow form(services);
     form.host().setFadeDuration(0);
     if (argc > 2) {

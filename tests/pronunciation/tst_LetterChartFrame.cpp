@@ -41,7 +41,7 @@ private slots:
     void registered()
     {
         test::TestHome home;
-        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>());
         const auto info = services.modules().find(ModuleCode::VoiceFrame2);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("韩语字母"));

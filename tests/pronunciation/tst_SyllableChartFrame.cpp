@@ -31,7 +31,7 @@ private slots:
     void registered()
     {
         test::TestHome home;
-        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>());
         const auto info = services.modules().find(ModuleCode::VoiceFrame3);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("字母拼合"));

@@ -150,8 +150,8 @@ private slots:
 
         test::TestHome home;
         test::FakeDialogs dialogs;
-        IniFile::shared().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
-        UserFolder::prepare();
+        test::settings().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
+        UserFolder::prepare(test::settings());
 
         const QString path = userFile ? home.file(file) : m_share.filePath(file);
         const QString kept = path + QStringLiteral(".kept");
@@ -163,7 +163,7 @@ private slots:
         });
 
         {
-            ProgramServices about(std::make_shared<VirtualAudioBackend>(), &dialogs);
+            ProgramServices about(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
             MainWindow form(about);
             form.host().setFadeDuration(0);
             form.show();

@@ -51,7 +51,7 @@ bool save(QWidget *widget, const QString &path)
 // right.
 void simulateStudy(Database &user)
 {
-    ReviewStore store(user);
+    ReviewStore store(test::settings(), user);
     const Fsrs fsrs;
     QRandomGenerator rng(7);
     const QStringList lessons{QStringLiteral("vivodu(一) 第1课"), QStringLiteral("vivodu(一) 第2课"),
@@ -85,13 +85,13 @@ int main(int argc, char *argv[])
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
     test::TestHome home;
-    UserFolder::prepare();
-    IniFile &ini = IniFile::shared();
+    UserFolder::prepare(test::settings());
+    IniFile &ini = test::settings();
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
     ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("FirstPageTS"), 0);
 
-    ProgramServices about(std::make_shared<VirtualAudioBackend>());
+    ProgramServices about(test::settings(), std::make_shared<VirtualAudioBackend>());
     MainWindow form(about);
     Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
     if (!user) {
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
 
     StatisticsPage page;
     page.resize(900, 580);
-    ReviewStore store(*user);
+    ReviewStore store(test::settings(), *user);
     page.load(store, StudyDay::current(), QDateTime::currentDateTime().offsetFromUtc());
     page.show();
     ok = save(&page, folder + QStringLiteral("/screenshot-statistics.png")) && ok;

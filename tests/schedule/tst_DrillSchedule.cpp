@@ -1,6 +1,7 @@
 // The word review drills feed the schedule: every first verdict on a word
 // becomes a review with the drill's rating, keyed by book, lesson and text.
 #include "../words/WordFixture.h"
+#include "TestHome.h"
 #include "ProgramShell.h"
 
 #include "shell/ModuleRegistry.h"
@@ -45,7 +46,7 @@ struct Shell : test::ProgramShell
     // word text -> ratings logged, in order
     QMap<QString, QList<int>> logged() const
     {
-        ReviewStore store(*Database::byName(QString::fromLatin1(DataFiles::UserData)));
+        ReviewStore store(test::settings(), *Database::byName(QString::fromLatin1(DataFiles::UserData)));
         QMap<qint64, QString> names;
         store.forEachCard([&](const StoredCard &c) {
             names.insert(c.id, c.key.text);

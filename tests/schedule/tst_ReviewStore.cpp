@@ -103,7 +103,7 @@ void TestReviewStore::migrationKeepsEveryRow()
 {
     test::LibraryFixture f;
     {
-        UserLibrary lib(*f.db, ItemKind::Word);
+        UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
         const QString unit = lib.units().first();
         for (int i = 0; i < 30; ++i) {
             LibraryEntry e;
@@ -111,7 +111,7 @@ void TestReviewStore::migrationKeepsEveryRow()
             e.meaning = QStringLiteral("词%1").arg(i);
             lib.addEntry(unit, unit + QStringLiteral("第1组"), e);
         }
-        UserLibrary sentences(*f.db, ItemKind::Sentence);
+        UserLibrary sentences(test::settings(), *f.db, ItemKind::Sentence);
         sentences.addUnit(QStringLiteral("旧的单元"));
     }
     QVERIFY(!f.db->tableExists(QStringLiteral("TB_Memory")));
@@ -127,7 +127,7 @@ void TestReviewStore::migrationKeepsEveryRow()
     QCOMPARE(after, before);
 
     // The schedule's rows survive a later migration too.
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     store.grade(word(QStringLiteral("사과")), QStringLiteral("苹果"), Rating::Good, at("2026-05-01T10:00:00Z"), 1200,
                 plainScheduler());
     store.grade(word(QStringLiteral("배")), QStringLiteral("梨"), Rating::Again, at("2026-05-01T10:20:00Z"), 700,
@@ -146,7 +146,7 @@ void TestReviewStore::migrationKeepsEveryRow()
 void TestReviewStore::gradeWritesStateAndLogTogether()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     const Fsrs fsrs = plainScheduler();
     const ItemKey key = word(QStringLiteral("사과"));
     qint64 t = at("2026-05-01T10:00:00Z");
@@ -194,7 +194,7 @@ void TestReviewStore::gradeWritesStateAndLogTogether()
 void TestReviewStore::failedGradeLeavesNothing()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     const Fsrs fsrs = plainScheduler();
     store.grade(word(QStringLiteral("물")), QString(), Rating::Good, at("2026-05-01T10:00:00Z"), 0, fsrs);
     // A log that refuses new rows: the state write must go back as well.
@@ -213,7 +213,7 @@ void TestReviewStore::failedGradeLeavesNothing()
 void TestReviewStore::backupCarriesTheSchedule()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     const Fsrs fsrs = plainScheduler();
     qint64 t = at("2026-05-01T10:00:00Z");
     for (int i = 0; i < 5; ++i)
@@ -233,7 +233,7 @@ void TestReviewStore::backupCarriesTheSchedule()
 
     // Restored on another machine: a fresh user folder takes the file.
     test::LibraryFixture elsewhere;
-    ReviewStore other(*elsewhere.db);
+    ReviewStore other(test::settings(), *elsewhere.db);
     other.grade(word(QStringLiteral("다른")), QString(), Rating::Good, t, 0, fsrs);
     LibraryBackup::restore(*elsewhere.db, target);
     QCOMPARE(tableHashes(*elsewhere.db), cards);
@@ -255,7 +255,7 @@ void TestReviewStore::backupCarriesTheSchedule()
 void TestReviewStore::restoreOverDamagedLibrary()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     const Fsrs fsrs = plainScheduler();
     const qint64 t = at("2026-05-01T10:00:00Z");
     store.grade(word(QStringLiteral("백업")), QString(), Rating::Good, t, 0, fsrs);
@@ -317,7 +317,7 @@ void TestReviewStore::studyDayStartsAtFour()
 void TestReviewStore::dailyLimits()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     const Fsrs fsrs = plainScheduler();
     // Yesterday (Beijing): 250 items learnt with "easy", so they are due in a
     // few days; today they are looked at when due.
@@ -381,14 +381,14 @@ void TestReviewStore::ownLibraryJoinsAsNew()
     const QString wordGroup = UserLibrary::numberedGroup(wordUnit, 1);
     const QString sentenceUnit = UserFolder::seedSentenceUnit();
     const QString sentenceGroup = UserLibrary::numberedGroup(sentenceUnit, 1);
-    UserLibrary words(*f.db, ItemKind::Word);
-    UserLibrary sentences(*f.db, ItemKind::Sentence);
+    UserLibrary words(test::settings(), *f.db, ItemKind::Word);
+    UserLibrary sentences(test::settings(), *f.db, ItemKind::Sentence);
     const qint64 apple = words.addEntry(wordUnit, wordGroup, {0, QStringLiteral("사과"), QStringLiteral("n."), QStringLiteral("苹果")});
     words.addEntry(wordUnit, wordGroup, {0, QStringLiteral("  학교 "), QStringLiteral("n."), QStringLiteral("学校")});
     const qint64 milk = words.addEntry(wordUnit, wordGroup, {0, QStringLiteral("우유"), QStringLiteral("n."), QStringLiteral("牛奶")});
     sentences.addEntry(sentenceUnit, sentenceGroup, {0, QStringLiteral("안녕하세요."), {}, QStringLiteral("你好。")});
 
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     const Fsrs fsrs = plainScheduler();
     const qint64 t = at("2026-05-01T02:00:00Z");
     // Practised in a drill the day before: already a learning card.
@@ -467,15 +467,15 @@ void TestReviewStore::itemRecordings()
     test::LibraryFixture f;
     Database menu(QStringLiteral("Menu"), nullptr, Database::Registration::Private);
     menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
-    menu.setPassword(Secrets::databasePassword());
+    menu.setPassword(Secrets::databasePassword(test::settings()));
 
     LessonItem bundled;
     {
         Database data(QStringLiteral("Book"), nullptr, Database::Registration::Private);
         data.setFileName(Paths::resolve(QStringLiteral("data/")
                                         + LessonCatalog(menu, *f.db).fileNameOf(ItemKind::Word, DataFiles::defaultBook())));
-        data.setPassword(Secrets::databasePassword());
-        for (const LessonItem &item : readLessonItems(data, ItemKind::Word, QStringLiteral("vivodu(一) 第1课")))
+        data.setPassword(Secrets::databasePassword(test::settings()));
+        for (const LessonItem &item : readLessonItems(test::settings(), data, ItemKind::Word, QStringLiteral("vivodu(一) 第1课")))
             if (!item.soundKorean.isEmpty() && bundled.text.isEmpty())
                 bundled = item;
     }
@@ -483,7 +483,7 @@ void TestReviewStore::itemRecordings()
     const QByteArray ownSound("ID3 own recording");
     {
         const QString unit = UserFolder::seedWordUnit();
-        UserLibrary words(*f.db, ItemKind::Word);
+        UserLibrary words(test::settings(), *f.db, ItemKind::Word);
         const qint64 id = words.addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("녹음"), {}, QStringLiteral("录音")});
         words.addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("사과"), {}, QStringLiteral("苹果")});
         Statement st(f.db->handle(), QStringLiteral("UPDATE TB_Word SET Sound_Qw = ? WHERE ID = ?"));
@@ -491,7 +491,7 @@ void TestReviewStore::itemRecordings()
         st.bind(2, id);
         st.run();
     }
-    ItemRecordings recordings(&menu, *f.db);
+    ItemRecordings recordings(test::settings(), &menu, *f.db);
     const QByteArray found = recordings.korean({ItemKind::Word, book, lesson, text == u"*" ? bundled.text : text});
     if (expected == u"book")
         QVERIFY(found == bundled.soundKorean);
@@ -571,7 +571,7 @@ void TestReviewStore::recorderGradesFirstVerdictOnly()
     now += 60000;
     QVERIFY(!recorder.judged(QStringLiteral("사과"), QStringLiteral("苹果"), true)); // came round again
     QVERIFY(recorder.judged(QStringLiteral(" 배 "), QStringLiteral("梨"), true));
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     QCOMPARE(store.logCount(), qint64(2));
     const auto apple = store.find(word(QStringLiteral("사과")));
     QCOMPARE(apple->card.state, CardState::Learning);
@@ -621,7 +621,7 @@ void TestReviewStore::intervalText()
 void TestReviewStore::reviewSession()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     ScheduleSettings settings;
     settings.fuzz = false;
     settings.newPerDay = 2;

@@ -50,7 +50,7 @@ void TestScheduleReview::emptyDaySaysSo()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
+    ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     TodayReviewButton button(services);
     button.refresh();
     QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 0　新 0"));
@@ -63,7 +63,7 @@ void TestScheduleReview::sessionGradesWithFourButtons()
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
     {
-        ReviewStore store(*f.db);
+        ReviewStore store(test::settings(), *f.db);
         FsrsParameters p;
         p.fuzz = false;
         const qint64 past = QDateTime::currentMSecsSinceEpoch() - 40 * Fsrs::MsPerDay;
@@ -71,10 +71,10 @@ void TestScheduleReview::sessionGradesWithFourButtons()
                     QStringLiteral("苹果"), Rating::Easy, past, 0, Fsrs(p));
         // The learner's own sentence waits as a new card.
         const QString unit = UserFolder::seedSentenceUnit();
-        UserLibrary(*f.db, ItemKind::Sentence)
+        UserLibrary(test::settings(), *f.db, ItemKind::Sentence)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("안녕하세요."), {}, QStringLiteral("你好。")});
     }
-    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
+    ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     TodayReviewButton button(services);
     button.refresh();
     QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 1　新 1"));
@@ -109,7 +109,7 @@ void TestScheduleReview::sessionGradesWithFourButtons()
     easy->click();
     QVERIFY(dialogs.texts().contains(QStringLiteral("今日复习已完成！")));
 
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     QCOMPARE(store.logCount(), qint64(3));
     QCOMPARE(store.consistencyFault(), QString());
     button.refresh();
@@ -124,7 +124,7 @@ void TestScheduleReview::speaksRecordingElseSpeech()
     test::FakeDialogs dialogs;
     Database menu(QString::fromLatin1(DataFiles::MenuData));
     menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
-    menu.setPassword(Secrets::databasePassword());
+    menu.setPassword(Secrets::databasePassword(test::settings()));
     const QString book = DataFiles::defaultBook();
     const QString lesson = QStringLiteral("vivodu(一) 第1课");
     LessonItem bundled;
@@ -133,23 +133,23 @@ void TestScheduleReview::speaksRecordingElseSpeech()
         QVERIFY(!fileName.isEmpty());
         Database data(QStringLiteral("Book"), nullptr, Database::Registration::Private);
         data.setFileName(Paths::resolve(QStringLiteral("data/") + fileName));
-        data.setPassword(Secrets::databasePassword());
-        for (const LessonItem &item : readLessonItems(data, ItemKind::Word, lesson))
+        data.setPassword(Secrets::databasePassword(test::settings()));
+        for (const LessonItem &item : readLessonItems(test::settings(), data, ItemKind::Word, lesson))
             if (!item.soundKorean.isEmpty() && bundled.text.isEmpty())
                 bundled = item;
     }
     QVERIFY(!bundled.text.isEmpty());
     {
-        ReviewStore store(*f.db);
+        ReviewStore store(test::settings(), *f.db);
         FsrsParameters p;
         p.fuzz = false;
         store.grade({ItemKind::Word, book, lesson, bundled.text}, bundled.meaning, Rating::Good,
                     QDateTime::currentMSecsSinceEpoch() - 40 * Fsrs::MsPerDay, 0, Fsrs(p));
         const QString unit = UserFolder::seedWordUnit();
-        UserLibrary(*f.db, ItemKind::Word)
+        UserLibrary(test::settings(), *f.db, ItemKind::Word)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("사과"), QStringLiteral("n."), QStringLiteral("苹果")});
     }
-    ProgramServices about(std::make_shared<VirtualAudioBackend>(), &dialogs);
+    ProgramServices about(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     const QString played = Paths::writable(QStringLiteral("Temp/Sound.mp3"));
     ScheduleReviewDialog dialog(about, *f.db);
     QVERIFY(dialog.start());
@@ -218,7 +218,7 @@ void TestScheduleReview::homeRowRunsTheStatisticsCommand()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
+    ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     QWidget home;
     QWidget *row = makeTodayReviewRow(services, &home);
     auto *stats = row->findChild<QPushButton *>(QStringLiteral("StatisticsButton"));
@@ -246,7 +246,7 @@ void TestScheduleReview::settingsDialogStoresOnOk()
     test::TestHome home;
     test::FakeDialogs dialogs;
     {
-        ScheduleSettingsDialog dialog(IniFile::shared(), dialogs);
+        ScheduleSettingsDialog dialog(test::settings(), dialogs);
         QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("NewPerDaySpin"))->value(), 20);
         QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("ReviewsPerDaySpin"))->value(), 200);
         auto *retention = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("RetentionSpin"));
@@ -256,14 +256,14 @@ void TestScheduleReview::settingsDialogStoresOnOk()
         dialog.findChild<QSpinBox *>(QStringLiteral("NewPerDaySpin"))->setValue(35);
         dialog.findChild<QCheckBox *>(QStringLiteral("FuzzCheck"))->setChecked(false);
         dialog.findChild<QPushButton *>(QStringLiteral("ScheduleCancelButton"))->click();
-        QVERIFY(!IniFile::shared().hasKey(QStringLiteral("Schedule"), QStringLiteral("NewPerDay")));
+        QVERIFY(!test::settings().hasKey(QStringLiteral("Schedule"), QStringLiteral("NewPerDay")));
     }
-    ScheduleSettingsDialog dialog(IniFile::shared(), dialogs);
+    ScheduleSettingsDialog dialog(test::settings(), dialogs);
     dialog.findChild<QSpinBox *>(QStringLiteral("NewPerDaySpin"))->setValue(35);
     dialog.findChild<QDoubleSpinBox *>(QStringLiteral("RetentionSpin"))->setValue(0.85);
     dialog.findChild<QCheckBox *>(QStringLiteral("FuzzCheck"))->setChecked(false);
     dialog.findChild<QPushButton *>(QStringLiteral("ScheduleOkButton"))->click();
-    const ScheduleSettings s = ScheduleSettings::read(IniFile(IniFile::shared().fileName()));
+    const ScheduleSettings s = ScheduleSettings::read(IniFile(test::settings().fileName()));
     QCOMPARE(s.newPerDay, 35);
     QCOMPARE(s.reviewsPerDay, 200);
     QCOMPARE(s.desiredRetention, 0.85);

@@ -172,7 +172,7 @@ void TestSrsCli::dueAndStats()
     p.fuzz = false;
     const Fsrs fsrs(p);
     {
-        ReviewStore store(*f.db);
+        ReviewStore store(test::settings(), *f.db);
         const qint64 t = QDateTime(QDate(2026, 5, 20), QTime(10, 0)).toMSecsSinceEpoch();
         store.grade({ItemKind::Word, QStringLiteral("vivodu"), QStringLiteral("第1课"), QStringLiteral("사과")},
                     QStringLiteral("苹果"), Rating::Good, t, 3000, fsrs);
@@ -180,7 +180,7 @@ void TestSrsCli::dueAndStats()
                     QString(), Rating::Easy, t, 2000, fsrs);
         // The learner's own word waits as a new card.
         const QString unit = UserFolder::seedWordUnit();
-        UserLibrary(*f.db, ItemKind::Word)
+        UserLibrary(test::settings(), *f.db, ItemKind::Word)
             .addEntry(unit, UserLibrary::numberedGroup(unit, 1), {0, QStringLiteral("물"), QStringLiteral("n."), QStringLiteral("水")});
         f.db->disconnect();
     }

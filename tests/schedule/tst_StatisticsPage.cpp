@@ -1,4 +1,5 @@
 #include "../userlib/LibraryFixture.h"
+#include "TestHome.h"
 
 #include "data/schedule/ReviewStore.h"
 #include "data/schedule/ScheduleStats.h"
@@ -36,7 +37,7 @@ private slots:
 void TestStatisticsPage::emptyHistoryExplains()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     StatisticsPage page;
     page.load(store, StudyDay(at("2026-05-01T02:00:00Z"), 8 * 3600), 8 * 3600);
     QVERIFY(page.showsEmptyHint());
@@ -48,7 +49,7 @@ void TestStatisticsPage::emptyHistoryExplains()
 void TestStatisticsPage::figuresByStudyDay()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     FsrsParameters p;
     p.fuzz = false;
     const Fsrs fsrs(p);
@@ -88,7 +89,7 @@ void TestStatisticsPage::figuresByStudyDay()
 void TestStatisticsPage::pageDrawsTheCharts()
 {
     test::LibraryFixture f;
-    ReviewStore store(*f.db);
+    ReviewStore store(test::settings(), *f.db);
     FsrsParameters p;
     p.fuzz = false;
     const Fsrs fsrs(p);

@@ -74,7 +74,7 @@ QString writeFixture(const QString &dir)
 {
     const QString path = dir + QStringLiteral("/GFixture.dat");
     QString error;
-    const bool ok = writeDatabaseFile(path, Secrets::databasePassword(), [](Database &db) {
+    const bool ok = writeDatabaseFile(path, Secrets::databasePassword(test::settings()), [](Database &db) {
         Schema::createDocumentTables(db);
         const QList<FixtureDoc> tree = {{1, QVariant(), QStringLiteral("Root")},
                                         {2, 1, QStringLiteral("It's 받침")},
@@ -121,9 +121,9 @@ private slots:
         test::FakeDialogs dialogs;
         Database grammar(QStringLiteral("Grammar"));
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
-        grammar.setPassword(Secrets::databasePassword());
+        grammar.setPassword(Secrets::databasePassword(test::settings()));
 
-        ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
@@ -163,9 +163,9 @@ private slots:
         test::FakeDialogs dialogs;
         Database grammar(QStringLiteral("Grammar"));
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
-        grammar.setPassword(Secrets::databasePassword());
+        grammar.setPassword(Secrets::databasePassword(test::settings()));
 
-        ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
@@ -223,9 +223,9 @@ private slots:
         QVERIFY(!path.isEmpty());
         Database grammar(QStringLiteral("Grammar"));
         grammar.setFileName(path);
-        grammar.setPassword(Secrets::databasePassword());
+        grammar.setPassword(Secrets::databasePassword(test::settings()));
 
-        ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(700, 500);
         frame.show();

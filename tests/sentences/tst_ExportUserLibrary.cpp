@@ -118,7 +118,7 @@ private slots:
                                         {0, QStringLiteral("학교"), QStringLiteral("名"), QStringLiteral("学校")},
                                         {0, QStringLiteral("가다"), QStringLiteral("动"), QStringLiteral("去")}};
         {
-            UserLibrary lib(*f.db, ItemKind::Word);
+            UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
             lib.addUnit(QStringLiteral("生活"));
             for (const LibraryEntry &e : words)
                 lib.addEntry(QStringLiteral("生活"), QStringLiteral("生活第1组"), e);
@@ -126,7 +126,7 @@ private slots:
         }
         const QString out = f.home.file(QStringLiteral("mp3"));
         // A distributor's web site gives the lyric its closing line.
-        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
         const Run r = cli({"export", "--words", "用户词库", "生活第1组", "--out", out, "--interval", "1", "--order", order});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
@@ -160,13 +160,13 @@ private slots:
         const LibraryEntry sentence{0, QStringLiteral("안녕하세요. 만나서 반갑습니다."), QString(),
                                     QStringLiteral("你好。很高兴见到你。")};
         {
-            UserLibrary lib(*f.db, ItemKind::Sentence);
+            UserLibrary lib(test::settings(), *f.db, ItemKind::Sentence);
             const QString unit = lib.units().value(0);
             QVERIFY(!unit.isEmpty());
             lib.addEntry(unit, lib.groups(unit).value(0), sentence);
             f.db->disconnect();
         }
-        UserLibrary lib(*f.db, ItemKind::Sentence);
+        UserLibrary lib(test::settings(), *f.db, ItemKind::Sentence);
         const QString group = lib.groups(lib.units().value(0)).value(0);
         f.db->disconnect();
         const QString out = f.home.file(QStringLiteral("mp3"));

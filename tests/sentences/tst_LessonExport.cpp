@@ -139,7 +139,7 @@ class TestLessonExport : public QObject
         const QString file = catalog.fileNameOf(kind, DataFiles::defaultBook());
         auto db = std::make_unique<Database>(name, nullptr, Database::Registration::Private);
         db->setFileName(Paths::resolve(QStringLiteral("data/") + file));
-        db->setPassword(Secrets::databasePassword());
+        db->setPassword(Secrets::databasePassword(test::settings()));
         return db;
     }
 
@@ -150,7 +150,7 @@ class TestLessonExport : public QObject
         o.lesson = DataFiles::defaultLesson();
         o.outDir = m_out.path();
         o.interval = 1;
-        o.webSite = MakerInfo::webSite(IniFile::shared());
+        o.webSite = MakerInfo::webSite(test::settings());
         return o;
     }
 
@@ -158,18 +158,18 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
+        QVERIFY2(UserFolder::prepare(test::settings(), &error), qPrintable(error));
         // A distributor's web site gives the lyrics their site lines.
-        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
         m_menu = std::make_unique<Database>(QStringLiteral("TestMenu"), nullptr, Database::Registration::Private);
         m_menu->setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
-        m_menu->setPassword(Secrets::databasePassword());
+        m_menu->setPassword(Secrets::databasePassword(test::settings()));
         m_user = std::make_unique<Database>(QStringLiteral("TestUser"), nullptr, Database::Registration::Private);
         m_user->setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
-        m_user->setPassword(Secrets::databasePassword());
+        m_user->setPassword(Secrets::databasePassword(test::settings()));
         m_words = openBook(ItemKind::Word, QStringLiteral("TestWords"));
         m_sentences = openBook(ItemKind::Sentence, QStringLiteral("TestSentences"));
-        const auto all = readLessonItems(*m_words, ItemKind::Word, DataFiles::defaultLesson());
+        const auto all = readLessonItems(test::settings(), *m_words, ItemKind::Word, DataFiles::defaultLesson());
         QVERIFY(all.size() >= 3);
         m_items.assign(all.begin(), all.begin() + 3); // three words keep the test short
     }
@@ -198,9 +198,9 @@ private slots:
         QFETCH(bool, shuffle);
         const ItemKind kind = words ? ItemKind::Word : ItemKind::Sentence;
         Database &book = words ? *m_words : *m_sentences;
-        const auto stored = readLessonItems(book, kind, DataFiles::defaultLesson());
+        const auto stored = readLessonItems(test::settings(), book, kind, DataFiles::defaultLesson());
         QRandomGenerator random(3);
-        const int n = LessonTextTable::load(book, kind, DataFiles::defaultLesson(), shuffle, *Database::memory(), random);
+        const int n = LessonTextTable::load(test::settings(), book, kind, DataFiles::defaultLesson(), shuffle, *Database::memory(), random);
         QCOMPARE(n, int(stored.size()));
 
         Query q(Database::memory());
@@ -340,7 +340,7 @@ private slots:
 
     void sentencesAndAnsiLyrics()
     {
-        auto sentences = readLessonItems(*m_sentences, ItemKind::Sentence, DataFiles::defaultLesson());
+        auto sentences = readLessonItems(test::settings(), *m_sentences, ItemKind::Sentence, DataFiles::defaultLesson());
         QVERIFY(!sentences.empty());
         sentences.resize(1);
         ExportOptions o = options();

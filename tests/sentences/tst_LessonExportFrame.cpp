@@ -96,7 +96,7 @@ private slots:
     void registered()
     {
         test::TestHome home;
-        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>());
         const auto info = services.modules().find(ModuleCode::VoiceOutFrame);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("MP3制作"));
@@ -106,8 +106,8 @@ private slots:
     void opensWithTheSettings()
     {
         Shell shell;
-        IniFile::shared().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3);
-        IniFile::shared().writeInteger(kSection, QStringLiteral("LrcOutputFormat"), 1);
+        test::settings().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), 3);
+        test::settings().writeInteger(kSection, QStringLiteral("LrcOutputFormat"), 1);
         LessonExportFrame *f = shell.open();
         QVERIFY(f);
         QCOMPARE(shell.main->host().activeModuleCode(), ModuleCode::VoiceOutFrame);
@@ -128,17 +128,17 @@ private slots:
         f->m_speakChineseCheck->setChecked(false);
         f->m_orderCombo->setCurrentIndex(1);
         QVERIFY(f->m_speakChineseCheck->isChecked());
-        QCOMPARE(IniFile::shared().readInteger(kSection, QStringLiteral("FirstSpeak"), 0), 1);
-        QCOMPARE(IniFile::shared().readBool(kSection, QStringLiteral("SpeakChinese"), false), true);
+        QCOMPARE(test::settings().readInteger(kSection, QStringLiteral("FirstSpeak"), 0), 1);
+        QCOMPARE(test::settings().readBool(kSection, QStringLiteral("SpeakChinese"), false), true);
         f->m_chineseCountSpin->setValue(4);
-        QCOMPARE(IniFile::shared().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 4);
+        QCOMPARE(test::settings().readInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 0), 4);
     }
 
     void exportsAWordLesson()
     {
         Shell shell;
-        IniFile::shared().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), 2);
-        IniFile::shared().writeInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
+        test::settings().writeInteger(kSection, QStringLiteral("QwSpeakCiShu"), 2);
+        test::settings().writeInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
         LessonExportFrame *f = shell.open();
         QVERIFY(f);
         QTRY_VERIFY2(!f->DispLabel->text().isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
@@ -228,7 +228,7 @@ private slots:
     void stopDuringTheFirstItem()
     {
         Shell shell;
-        IniFile::shared().writeBool(kSection, QStringLiteral("OutLrc"), true);
+        test::settings().writeBool(kSection, QStringLiteral("OutLrc"), true);
         LessonExportFrame *f = shell.open();
         QTRY_VERIFY(!f->DispLabel->text().isEmpty());
         f->m_startButton->click();
@@ -269,7 +269,7 @@ private slots:
         test::TestHome home;
         test::FakeDialogs dialogs;
         QTemporaryDir dir;
-        ExportFolderDialog form(IniFile::shared(), dialogs);
+        ExportFolderDialog form(test::settings(), dialogs);
         QCOMPARE(form.windowTitle(), QStringLiteral("输出位置"));
         QCOMPARE(form.size(), QSize(332, 444));
         form.setFolder(dir.path());
@@ -287,14 +287,14 @@ private slots:
         form.okClicked();
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(form.chosenFolder(), made + u'/');
-        QCOMPARE(IniFile::shared().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
+        QCOMPARE(test::settings().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
 
         // Without a change "确定" leaves the stored folder alone.
-        ExportFolderDialog again(IniFile::shared(), dialogs);
+        ExportFolderDialog again(test::settings(), dialogs);
         again.setFolder(dir.path());
         again.okClicked();
         QCOMPARE(again.result(), int(QDialog::Rejected));
-        QCOMPARE(IniFile::shared().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
+        QCOMPARE(test::settings().readString(kSection, QStringLiteral("OutPath"), QString()), made + u'/');
         QVERIFY(dialogs.shown.isEmpty());
     }
 };

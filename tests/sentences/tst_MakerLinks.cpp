@@ -33,30 +33,30 @@ private slots:
     {
         test::TestHome home;
         // No address is built in: without the setting nothing opens.
-        QVERIFY(!HelpLinks::openWebSite(IniFile::shared()));
-        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"),
+        QVERIFY(!HelpLinks::openWebSite(test::settings()));
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"),
                                       QStringLiteral("https://example.net/vezi/"));
-        QVERIFY(HelpLinks::openWebSite(IniFile::shared()));
+        QVERIFY(HelpLinks::openWebSite(test::settings()));
         QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/vezi/"))}));
     }
 
     void feedbackAddressFollowsTheSetting()
     {
         test::TestHome home;
-        QVERIFY(!HelpLinks::openFeedbackMail(IniFile::shared()));
+        QVERIFY(!HelpLinks::openFeedbackMail(test::settings()));
         QVERIFY(m_opened.isEmpty());
-        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
                                       QStringLiteral("help@example.net"));
-        QVERIFY(HelpLinks::openFeedbackMail(IniFile::shared()));
+        QVERIFY(HelpLinks::openFeedbackMail(test::settings()));
         QCOMPARE(m_opened.size(), 1);
         QCOMPARE(m_opened[0].path(), QStringLiteral("help@example.net"));
         const QString text = QUrl::fromPercentEncoding(m_opened[0].toEncoded());
         QVERIFY(text.contains(QStringLiteral("body=vezi 开发组，您好！\r\n\r\n     日    期：")));
 
         // An address cannot add fields of its own to the link.
-        IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
                                       QStringLiteral("a@b.c?cc=x@y.z&"));
-        const QUrl url = HelpLinks::feedbackMailUrl(IniFile::shared(), QDate(2015, 1, 18));
+        const QUrl url = HelpLinks::feedbackMailUrl(test::settings(), QDate(2015, 1, 18));
         const QUrlQuery query(url);
         QVERIFY(!query.hasQueryItem(QStringLiteral("cc")));
         QVERIFY(query.hasQueryItem(QStringLiteral("subject")));

@@ -8,6 +8,7 @@
 #include "media/SoundPlay.h"
 #include "media/VirtualAudioBackend.h"
 #include "media/WavImage.h"
+#include "TestHome.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
@@ -301,7 +302,7 @@ private slots:
         f->m_chooseFolderButton->click();
         QVERIFY(!made.isEmpty());
         QCOMPARE(f->m_outFolderEdit->text(), made + u'/');
-        QCOMPARE(IniFile::shared().readString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), QString()),
+        QCOMPARE(test::settings().readString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), QString()),
                  made + u'/');
 
         const QString korean = Fonts::koreanFont().family();
@@ -464,7 +465,7 @@ private slots:
 
         // A server set meanwhile in the settings is used at the next press.
         shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("你好"));
-        IniFile::shared().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), shell.service.base());
+        test::settings().writeString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), shell.service.base());
         f->m_translateButton->click();
         QTRY_COMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("你好"));
         QCOMPARE(shell.dialogs.shown.size(), 1);
@@ -476,7 +477,7 @@ private slots:
         ReadTranslateFrame *f = shell.frame;
         Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
         QVERIFY(user);
-        UserLibrary library(*user, ItemKind::Word);
+        UserLibrary library(test::settings(), *user, ItemKind::Word);
         const QString unit = UserFolder::seedWordUnit();
         for (const LibraryEntry &e : {LibraryEntry{0, QStringLiteral("저"), QStringLiteral("代"), QStringLiteral("我（谦称）")},
                                       LibraryEntry{0, QStringLiteral("학교(學校)"), QStringLiteral("名"), QStringLiteral("学校")},

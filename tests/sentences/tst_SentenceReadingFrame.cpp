@@ -126,7 +126,7 @@ QStringList storedSentences()
 {
     Database *book = Database::byName(QString::fromLatin1(DataFiles::SentenceData));
     QStringList texts;
-    for (const LessonItem &item : readLessonItems(*book, ItemKind::Sentence, DataFiles::defaultLesson()))
+    for (const LessonItem &item : readLessonItems(test::settings(), *book, ItemKind::Sentence, DataFiles::defaultLesson()))
         texts << item.text;
     return texts;
 }
@@ -326,7 +326,7 @@ private slots:
     {
         Shell shell;
         SentenceReadingFrame &f = *shell.frame;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         shell.w<QSpinBox>("sSpinEdit1")->setValue(5);
         shell.w<QSpinBox>("sSpinEdit3")->setValue(3);
         shell.w<QCheckBox>("sCheckBox3")->setChecked(true);
@@ -355,7 +355,7 @@ private slots:
         shell.click("sSpeedButton2");
         QCOMPARE(f.currentView(), int(SentenceReadingFrame::Input));
         f.loadLesson();
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         QVERIFY(!ini.readBool(S, "SpeakChinese", true));
         QVERIFY(!ini.readBool(S, "Mute", false));
         QVERIFY(!shell.w<QCheckBox>("sCheckBox3")->isChecked());
@@ -394,7 +394,7 @@ private slots:
         f.loadLesson();
         const QString sentence = f.drill()->text("JuZi");
         shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton%1").arg(mode).toLatin1().constData())->setChecked(true);
-        QCOMPARE(IniFile::shared().readInteger(S, "TXie_Learn_Mode", 0), mode);
+        QCOMPARE(test::settings().readInteger(S, "TXie_Learn_Mode", 0), mode);
         QCOMPARE(shell.text("TXie_DispLabel"), masked ? MaskSentenceText(sentence) : sentence);
         QCOMPARE(!shell.w("TXie_DispLabel")->isHidden(), shown);
         QCOMPARE(!shell.w("TXie_ChineseLabel")->isHidden(), shown);
@@ -572,8 +572,8 @@ private slots:
         const QString sentence = QStringLiteral("가나, Kim 1.");
         book->execute(QStringLiteral("insert into TB_Sentence (JuZi, JuYi, Sound_Qw, Sound_Chi, Lesson) "
                                      "values (:t, :m, :q, :c, 'one')"),
-                      {{QStringLiteral("t"), encipherItemText(ItemKind::Sentence, sentence)},
-                       {QStringLiteral("m"), encipherItemMeaning(ItemKind::Sentence, QStringLiteral("一句"))},
+                      {{QStringLiteral("t"), encipherItemText(test::settings(), ItemKind::Sentence, sentence)},
+                       {QStringLiteral("m"), encipherItemMeaning(test::settings(), ItemKind::Sentence, QStringLiteral("一句"))},
                        {QStringLiteral("q"), QByteArray("q")},
                        {QStringLiteral("c"), QByteArray("c")}});
         LessonChoice choice;

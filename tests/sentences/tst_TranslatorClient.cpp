@@ -67,7 +67,7 @@ private slots:
     void settingsHaveNoServerAndFollowTheIniFile()
     {
         test::TestHome home;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         const TranslatorSettings none = TranslatorSettings::read(ini);
         QVERIFY(!none.isSet());
         QVERIFY(!none.baseUrl().isValid());
@@ -424,8 +424,8 @@ private slots:
         if (args.contains(QStringLiteral("거절")))
             server.routes["/translate"] = LocalHttpServer::json("403 FORBIDDEN", R"({"error":"Invalid API key"})");
         if (configured) {
-            TranslatorSettings::store(IniFile::shared(), server.base(), kKey);
-            IniFile::shared().writeInteger(QStringLiteral("Translate"), QStringLiteral("TimeoutMs"), 3000);
+            TranslatorSettings::store(test::settings(), server.base(), kKey);
+            test::settings().writeInteger(QStringLiteral("Translate"), QStringLiteral("TimeoutMs"), 3000);
         }
         for (QString &a : args) {
             if (a.startsWith(u'@'))

@@ -188,11 +188,11 @@ private slots:
     void outPathSetting()
     {
         test::TestHome home;
-        QCOMPARE(VoiceOut::outPath(IniFile::shared()), QDir::homePath() + QStringLiteral("/veziMP3"));
-        IniFile::shared().writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), QStringLiteral("C:\\veziMP3"));
-        QCOMPARE(VoiceOut::outPath(IniFile::shared()), QDir::homePath() + QStringLiteral("/veziMP3"));
-        IniFile::shared().writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), QStringLiteral("/srv/mp3"));
-        QCOMPARE(VoiceOut::outPath(IniFile::shared()), QStringLiteral("/srv/mp3"));
+        QCOMPARE(VoiceOut::outPath(test::settings()), QDir::homePath() + QStringLiteral("/veziMP3"));
+        test::settings().writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), QStringLiteral("C:\\veziMP3"));
+        QCOMPARE(VoiceOut::outPath(test::settings()), QDir::homePath() + QStringLiteral("/veziMP3"));
+        test::settings().writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), QStringLiteral("/srv/mp3"));
+        QCOMPARE(VoiceOut::outPath(test::settings()), QStringLiteral("/srv/mp3"));
     }
 
     void lyricFile()

@@ -99,7 +99,7 @@ private slots:
     void registered()
     {
         test::TestHome home;
-        ProgramServices services(std::make_shared<VirtualAudioBackend>());
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>());
         const auto info = services.modules().find(ModuleCode::VoiceRepeatFrame);
         QVERIFY(info);
         QCOMPARE(info->caption, QStringLiteral("语音复读"));
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(shell.record(300));
 
         shell.click("sRadioButton2");
-        QCOMPARE(IniFile::shared().readInteger(S, "DefLearn", -1), 1);
+        QCOMPARE(test::settings().readInteger(S, "DefLearn", -1), 1);
         QCOMPARE(shell.text("SelLessonLabel"), kSecondLesson);
         f.loadLesson();
         QCOMPARE(f.contentKind(), ItemKind::Sentence);
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(shell.modelPlaying());
 
         shell.click("sRadioButton1");
-        QCOMPARE(IniFile::shared().readInteger(S, "DefLearn", -1), 0);
+        QCOMPARE(test::settings().readInteger(S, "DefLearn", -1), 0);
         // Back to words stops and closes the lesson player before the load.
         QVERIFY(!shell.player().isLoaded(3));
         f.loadLesson();
@@ -277,7 +277,7 @@ private slots:
 
         // The random order is written and reloads.
         shell.w<QCheckBox>("sCheckBox2")->setChecked(true);
-        QVERIFY(IniFile::shared().readBool(S, "RandomOrder", false));
+        QVERIFY(test::settings().readBool(S, "RandomOrder", false));
         QVERIFY(f.findChild<QTimer *>("Timer1")->isActive());
     }
 

@@ -57,9 +57,9 @@ void writeWords(Database &db, const QList<DictionaryEntry> &words)
     for (const DictionaryEntry &w : words) {
         db.execute(QStringLiteral("insert into TB_Word (Book, Unit, Lesson, DanCi, YinBiao, CiXing, CiYi) "
                                   "values ('b', 'u', 'u 第1课', :DanCi, '', :CiXing, :CiYi)"),
-                   {{QStringLiteral("DanCi"), encipherItemText(ItemKind::Word, w.word)},
+                   {{QStringLiteral("DanCi"), encipherItemText(test::settings(), ItemKind::Word, w.word)},
                     {QStringLiteral("CiXing"), w.partOfSpeech},
-                    {QStringLiteral("CiYi"), encipherItemMeaning(ItemKind::Word, w.meaning)}});
+                    {QStringLiteral("CiYi"), encipherItemMeaning(test::settings(), ItemKind::Word, w.meaning)}});
     }
 }
 
@@ -198,14 +198,14 @@ private slots:
     void readsTheWordBooksAndTheOwnLibrary()
     {
         test::TestHome home;
-        QVERIFY(UserFolder::prepare());
+        QVERIFY(UserFolder::prepare(test::settings()));
         const QByteArray previousShare = qgetenv("VEZI_SHARE");
         QTemporaryDir share; // no shipped books: only ours
         qputenv("VEZI_SHARE", share.path().toUtf8());
         {
             Database menu(QStringLiteral("TestMenu"), nullptr, Database::Registration::Private);
             menu.setFileName(home.file(QStringLiteral("data/m_Data.dat")));
-            menu.setPassword(Secrets::databasePassword());
+            menu.setPassword(Secrets::databasePassword(test::settings()));
             menu.setCreateIfMissing(true);
             Schema::createCatalogue(menu, true);
             Schema::addBook(menu, ItemKind::Word, QStringLiteral("课本"), QStringLiteral("kb_c.dat"));
@@ -214,7 +214,7 @@ private slots:
                             QString::fromLatin1(DataFiles::UserFileName));
             Database book(QStringLiteral("TestBook"), nullptr, Database::Registration::Private);
             book.setFileName(home.file(QStringLiteral("data/kb_c.dat")));
-            book.setPassword(Secrets::databasePassword());
+            book.setPassword(Secrets::databasePassword(test::settings()));
             book.setCreateIfMissing(true);
             writeWords(book, {{"저", "代", "我（谦称）"}, {"학교(學校)", "名", "学校"}});
             QFile broken(home.file(QStringLiteral("data/broken_c.dat")));
@@ -223,17 +223,17 @@ private slots:
         }
         Database menu(QStringLiteral("Menu"), nullptr, Database::Registration::Private);
         menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
-        menu.setPassword(Secrets::databasePassword());
+        menu.setPassword(Secrets::databasePassword(test::settings()));
         Database user(QStringLiteral("User"), nullptr, Database::Registration::Private);
         user.setFileName(QString::fromLatin1(DataFiles::UserFile));
-        user.setPassword(Secrets::databasePassword());
-        UserLibrary library(user, ItemKind::Word);
+        user.setPassword(Secrets::databasePassword(test::settings()));
+        UserLibrary library(test::settings(), user, ItemKind::Word);
         const QString unit = UserFolder::seedWordUnit();
         library.addEntry(unit, UserLibrary::numberedGroup(unit, 1),
                          {0, QStringLiteral("가다"), QStringLiteral("动"), QStringLiteral("去")});
 
         QStringList problems;
-        const WordDictionary d = WordDictionary::load(menu, user, &problems);
+        const WordDictionary d = WordDictionary::load(test::settings(), menu, user, &problems);
         QCOMPARE(d.size(), 3);
         QCOMPARE(headwords(d.lookUp(QStringLiteral("저는 학교에 가요."))), (QStringList{"저", "학교", "가다"}));
         QCOMPARE(d.find(QStringLiteral("학교")).value(0).meaning, QStringLiteral("学校"));
@@ -245,7 +245,7 @@ private slots:
         menu.disconnect();
         QVERIFY(QFile::remove(home.file(QStringLiteral("data/m_Data.dat"))));
         problems.clear();
-        const WordDictionary own = WordDictionary::load(menu, user, &problems);
+        const WordDictionary own = WordDictionary::load(test::settings(), menu, user, &problems);
         QCOMPARE(headwords(own.lookUp(QStringLiteral("가요"))), QStringList{"가다"});
         QCOMPARE(problems.size(), 1);
         qputenv("VEZI_SHARE", previousShare);
@@ -256,16 +256,16 @@ private slots:
         if (!QFile::exists(test::shippedDir() + QStringLiteral("/data/m_Data.dat")))
             QSKIP("the shipped folder has not been built");
         test::TestHome home;
-        QVERIFY(UserFolder::prepare());
+        QVERIFY(UserFolder::prepare(test::settings()));
         qputenv("VEZI_SHARE", test::shippedDir().toUtf8());
         Database menu(QStringLiteral("Menu"), nullptr, Database::Registration::Private);
         menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
-        menu.setPassword(Secrets::databasePassword());
+        menu.setPassword(Secrets::databasePassword(test::settings()));
         Database user(QStringLiteral("User"), nullptr, Database::Registration::Private);
         user.setFileName(QString::fromLatin1(DataFiles::UserFile));
-        user.setPassword(Secrets::databasePassword());
+        user.setPassword(Secrets::databasePassword(test::settings()));
         QStringList problems;
-        const WordDictionary d = WordDictionary::load(menu, user, &problems);
+        const WordDictionary d = WordDictionary::load(test::settings(), menu, user, &problems);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         // 가요 is also a noun of the books (a pop song): both are offered.
         const QStringList found = headwords(d.lookUp(QStringLiteral("저는 학교에 가요.")));

@@ -85,7 +85,7 @@ void TestBalloonHint::clickHides()
 void TestBalloonHint::programKeepsOneBalloon()
 {
     test::TestHome home;
-    ProgramServices program(std::make_shared<VirtualAudioBackend>());
+    ProgramServices program(test::settings(), std::make_shared<VirtualAudioBackend>());
     BalloonHint *a = &program.hint();
     QVERIFY(!a->isVisible());
     QVERIFY(!a->parentWidget()); // a window of its own, over any other

@@ -20,7 +20,11 @@ const QString S = QStringLiteral("Drill");
 struct PanelServices : Services
 {
     ModuleHost hostObject{*this};
-    PanelServices() { m_host = &hostObject; }
+    PanelServices()
+    {
+        m_host = &hostObject;
+        m_settings = &test::settings();
+    }
 };
 
 // The panel's rows in section "Drill" with the given defaults.
@@ -101,15 +105,15 @@ private slots:
         panel.showKoreanCaption();
         QCOMPARE(panel.koreanCountLabel()->text(), QStringLiteral("韩语发音次数:"));
         panel.thirdCheck()->setChecked(true);
-        QVERIFY(IniFile::shared().readBool(S, QStringLiteral("OutLrc"), false));
-        QVERIFY(!IniFile::shared().hasKey(S, QStringLiteral("Mute")));
+        QVERIFY(test::settings().readBool(S, QStringLiteral("OutLrc"), false));
+        QVERIFY(!test::settings().hasKey(S, QStringLiteral("Mute")));
     }
 
     void writesAtOnceUnlessLoading()
     {
         test::TestHome home;
         PanelServices services;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         ModuleHost &host = services.host();
         bool loading = true;
         SpeakSettingsPanel::Options o = options();

@@ -34,7 +34,7 @@ private slots:
         QFETCH(QMessageBox::StandardButton, press);
         QFETCH(bool, result);
         test::TestHome home;
-        WidgetDialogs dialogs(IniFile::shared());
+        WidgetDialogs dialogs(test::settings());
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -54,7 +54,7 @@ private slots:
     void saveDialogLeavesTheOverwriteQuestionToTheProgram()
     {
         test::TestHome home;
-        WidgetDialogs dialogs(IniFile::shared());
+        WidgetDialogs dialogs(test::settings());
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -86,7 +86,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("x");
         file.close();
-        WidgetDialogs dialogs(IniFile::shared());
+        WidgetDialogs dialogs(test::settings());
         bool seen = false;
         QTimer::singleShot(50, this, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());

@@ -54,15 +54,15 @@ struct ProgramShell
                const BackendSetup &prepareBackend = {})
     {
         QString error;
-        QVERIFY2(UserFolder::prepare(&error), qPrintable(error));
-        IniFile &ini = IniFile::shared();
+        QVERIFY2(UserFolder::prepare(test::settings(), &error), qPrintable(error));
+        IniFile &ini = test::settings();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
         if (!section.isEmpty())
             ini.writeBool(section, QStringLiteral("RandomOrder"), false);
         if (settings)
             settings(ini);
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
+        services = std::make_unique<ProgramServices>(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         if (prepareBackend)
             prepareBackend(backend());
         form = std::make_unique<MainWindow>(*services);

@@ -184,7 +184,7 @@ private Q_SLOTS:
         test::TestHome home;
         QProcess q;
         q.start(shell, {file});
-        q.write("PRAGMA key = '" + Secrets::databasePassword() + "';\nselect count(*) > 0 from TB_Word;\n");
+        q.write("PRAGMA key = '" + Secrets::databasePassword(test::settings()) + "';\nselect count(*) > 0 from TB_Word;\n");
         q.closeWriteChannel();
         q.waitForFinished(30000);
         QCOMPARE(QString::fromUtf8(q.readAllStandardOutput()).trimmed().split('\n').last(), QString("1"));

@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY2(builder.build(dir.filePath("resources"), out, &error), qPrintable(error));
         Database db("ResourceCheck", nullptr, Database::Registration::Private);
         db.setFileName(out);
-        db.setPassword(Secrets::databasePassword());
+        db.setPassword(Secrets::databasePassword(test::settings()));
         struct Table
         {
             QString name;
@@ -421,7 +421,7 @@ private Q_SLOTS:
         QVERIFY2(builder.build(dir.path(), out, &error), qPrintable(error));
         Database db("DocCheck", nullptr, Database::Registration::Private);
         db.setFileName(out);
-        db.setPassword(Secrets::databasePassword());
+        db.setPassword(Secrets::databasePassword(test::settings()));
         Query tree(&db);
         tree.addLine("select Key, Parent, List from Introduction_TV");
         tree.open();
@@ -567,8 +567,8 @@ private Q_SLOTS:
                  qPrintable(error));
         Database book("BookCheck", nullptr, Database::Registration::Private);
         book.setFileName(out + "/data/own.dat");
-        book.setPassword(Secrets::databasePassword());
-        const auto items = readLessonItems(book, ItemKind::Word, "M 第1课");
+        book.setPassword(Secrets::databasePassword(test::settings()));
+        const auto items = readLessonItems(test::settings(), book, ItemKind::Word, "M 第1课");
         QCOMPARE(items.size(), size_t(2));
         QCOMPARE(items[0].soundKorean, own);
         QVERIFY(!items[0].soundChinese.isEmpty() && items[0].soundChinese != own);

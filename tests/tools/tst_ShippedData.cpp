@@ -172,7 +172,7 @@ private Q_SLOTS:
 
     void pronunciationDatabaseHasEveryEntryWithBothVoices()
     {
-        auto db = open(QStringLiteral("VoiceDB.dat"), Secrets::databasePassword());
+        auto db = open(QStringLiteral("VoiceDB.dat"), Secrets::databasePassword(test::settings()));
         Query q(db.get());
         q.addLine(QStringLiteral("select ChaXunBZ, SoundData_W, SoundData_M, FaYinGuiZhe from Korean_Letter"));
         q.open();
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void femaleVoiceIsHigherThanMaleVoice()
     {
-        auto db = open(QStringLiteral("VoiceDB.dat"), Secrets::databasePassword());
+        auto db = open(QStringLiteral("VoiceDB.dat"), Secrets::databasePassword(test::settings()));
         int higher = 0;
         const QStringList codes{"YY_01", "YY_05", "YY_10", "FY_05", "Tab_071", "Tab_051"};
         for (const QString &code : codes) {
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
     void everyLetterHasExampleWords()
     {
-        auto db = open(QStringLiteral("VoiceDB.dat"), Secrets::databasePassword());
+        auto db = open(QStringLiteral("VoiceDB.dat"), Secrets::databasePassword(test::settings()));
         const QStringList letters = VoiceDbBuilder::letterCodes();
         QHash<QString, int> count;
         Query q(db.get());
@@ -243,7 +243,7 @@ private Q_SLOTS:
 
     void gameResourcesAreDistinctImages()
     {
-        auto db = open(QStringLiteral("Resource.dat"), Secrets::databasePassword());
+        auto db = open(QStringLiteral("Resource.dat"), Secrets::databasePassword(test::settings()));
         auto check = [&db](const QString &table, int minimum, const QByteArray &format, int minW, int minH,
                            int maxSide) {
             Query q(db.get());
@@ -278,7 +278,7 @@ private Q_SLOTS:
 
     void documentTreeIsWholeAndDocumentsCarryTheirPictures()
     {
-        auto db = open(QStringLiteral("GData.dat"), Secrets::databasePassword());
+        auto db = open(QStringLiteral("GData.dat"), Secrets::databasePassword(test::settings()));
         Query tree(db.get());
         tree.addLine(QStringLiteral("select * from Introduction_TV"));
         tree.open();
@@ -329,7 +329,7 @@ private Q_SLOTS:
     // games, each sentence lesson beside its word lesson.
     void courseIsCompleteAndSpoken()
     {
-        const QByteArray password = Secrets::databasePassword();
+        const QByteArray password = Secrets::databasePassword(test::settings());
         struct Book
         {
             QString words;
@@ -378,14 +378,14 @@ private Q_SLOTS:
 
     void translationSettingsUseTheirOwnPassword()
     {
-        auto db = open(QStringLiteral("RuDiDuz.Dat"), Secrets::cuTablePassword());
+        auto db = open(QStringLiteral("RuDiDuz.Dat"), Secrets::cuTablePassword(test::settings()));
         Query q(db.get());
         q.addLine(QStringLiteral("select APPID from CuTable"));
         q.open();
         QCOMPARE(q.recordCount(), 1);
         QVERIFY(!q.text(QStringLiteral("APPID")).isEmpty());
 
-        auto wrong = open(QStringLiteral("RuDiDuz.Dat"), Secrets::databasePassword());
+        auto wrong = open(QStringLiteral("RuDiDuz.Dat"), Secrets::databasePassword(test::settings()));
         QVERIFY_THROWS_EXCEPTION(DbError, wrong->connect());
     }
 

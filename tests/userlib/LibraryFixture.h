@@ -20,11 +20,11 @@ struct LibraryFixture
     explicit LibraryFixture(Database::Registration registration = Database::Registration::Private)
     {
         QString error;
-        if (!UserFolder::prepare(&error))
+        if (!UserFolder::prepare(test::settings(), &error))
             qFatal("cannot prepare the user folder: %s", qPrintable(error));
         db = std::make_unique<Database>(QStringLiteral("User_Data"), nullptr, registration);
         db->setFileName(path);
-        db->setPassword(Secrets::databasePassword());
+        db->setPassword(Secrets::databasePassword(test::settings()));
     }
 };
 

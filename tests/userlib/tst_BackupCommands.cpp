@@ -3,6 +3,7 @@
 #include "app/ProgramServices.h"
 #include "media/VirtualAudioBackend.h"
 #include "shell/ModuleRegistry.h"
+#include "TestHome.h"
 #include "core/IniFile.h"
 #include "userlib/BackupCommands.h"
 #include "data/library/UserLibrary.h"
@@ -27,8 +28,8 @@ void TestBackupCommands::backupThenRestoreThroughTheCommands()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    ProgramServices services(std::make_shared<VirtualAudioBackend>(), &dialogs);
-    UserLibrary lib(*f.db, ItemKind::Word);
+    ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("旅行"));
     const QString target = f.home.file(QStringLiteral("Backup/mine.dat"));
     dialogs.inputs = {target};
@@ -37,7 +38,7 @@ void TestBackupCommands::backupThenRestoreThroughTheCommands()
     QCOMPARE(dialogs.shown.first().title, QStringLiteral("vezi资料备份"));
     QCOMPARE(dialogs.texts().last(), QStringLiteral("用户单词、句子资料已经备份完"));
     QVERIFY(QFileInfo(target).size() > 0);
-    QCOMPARE(IniFile::shared().readString("SystemSet", "BackupPath", {}), f.home.file(QStringLiteral("Backup")));
+    QCOMPARE(test::settings().readString("SystemSet", "BackupPath", {}), f.home.file(QStringLiteral("Backup")));
 
     lib.deleteUnit(QStringLiteral("旅行"));
     dialogs.inputs = {target};
@@ -60,14 +61,14 @@ void TestBackupCommands::existingBackupKeptOnNo()
     }
     dialogs.inputs = {target};
     dialogs.answers = {false};
-    backupUserLibrary(dialogs, IniFile::shared());
+    backupUserLibrary(dialogs, test::settings());
     QVERIFY(dialogs.texts().contains(QStringLiteral("备份文件已经存在，是否进行覆盖？")));
     QCOMPARE(QFileInfo(target).size(), qint64(15));
     QVERIFY(QFileInfo(f.home.file(QStringLiteral("old (2).dat"))).size() > 0);
 
     dialogs.inputs = {target};
     dialogs.answers = {true};
-    backupUserLibrary(dialogs, IniFile::shared());
+    backupUserLibrary(dialogs, test::settings());
     QVERIFY(QFileInfo(target).size() > 15);
 }
 
@@ -75,7 +76,7 @@ void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    UserLibrary lib(*f.db, ItemKind::Sentence);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Sentence);
     lib.addUnit(QStringLiteral("珍贵"));
     const QString chosen = f.home.file(QStringLiteral("notes.dat"));
     {
@@ -88,7 +89,7 @@ void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     dialogs.inputs = {chosen};
-    restoreUserLibrary(dialogs, IniFile::shared());
+    restoreUserLibrary(dialogs, test::settings());
     QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("不是vezi的用户资料文件")));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("没有改动")));
@@ -102,11 +103,11 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
 {
     test::LibraryFixture f(Database::Registration::Registered);
     test::FakeDialogs dialogs;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("旅行"));
     const QString saved = f.home.file(QStringLiteral("saved.dat"));
     dialogs.inputs = {saved};
-    backupUserLibrary(dialogs, IniFile::shared());
+    backupUserLibrary(dialogs, test::settings());
     QVERIFY(QFileInfo(saved).size() > 0);
     lib.deleteUnit(QStringLiteral("旅行"));
     lib.addUnit(QStringLiteral("今天的"));
@@ -115,7 +116,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // No: nothing replaced, nothing copied.
     dialogs.inputs = {saved};
     dialogs.answers = {false};
-    restoreUserLibrary(dialogs, IniFile::shared());
+    restoreUserLibrary(dialogs, test::settings());
     QCOMPARE(dialogs.shown.last().kind, QStringLiteral("question"));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("saved.dat")));
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
@@ -125,7 +126,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // Yes: the library before the restore is kept in Backup/, and the message names it.
     dialogs.inputs = {saved};
     dialogs.answers = {true};
-    restoreUserLibrary(dialogs, IniFile::shared());
+    restoreUserLibrary(dialogs, test::settings());
     QVERIFY(lib.unitExists(QStringLiteral("旅行")));
     QVERIFY(!lib.unitExists(QStringLiteral("今天的")));
     const QStringList copies = QDir(backupDir).entryList({QStringLiteral("恢复前自动备份*")}, QDir::Files);
@@ -135,7 +136,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // The copy is the library as it was: restoring it brings "今天的" back.
     dialogs.inputs = {QDir(backupDir).filePath(copies.first())};
     dialogs.answers = {true};
-    restoreUserLibrary(dialogs, IniFile::shared());
+    restoreUserLibrary(dialogs, test::settings());
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
     QVERIFY(!lib.unitExists(QStringLiteral("旅行")));
 }

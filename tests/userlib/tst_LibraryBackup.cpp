@@ -34,9 +34,9 @@ void TestLibraryBackup::names()
 {
     test::TestHome home;
     QCOMPARE(LibraryBackup::defaultFileName(QDate(2015, 1, 18)), QStringLiteral("vezi资料备份(20150118).dat"));
-    QCOMPARE(LibraryBackup::backupFolder(IniFile::shared()), Paths::backupDir());
-    IniFile::shared().writeString(QStringLiteral("SystemSet"), QStringLiteral("BackupPath"), QStringLiteral("/tmp/x"));
-    QCOMPARE(LibraryBackup::backupFolder(IniFile::shared()), QStringLiteral("/tmp/x"));
+    QCOMPARE(LibraryBackup::backupFolder(test::settings()), Paths::backupDir());
+    test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("BackupPath"), QStringLiteral("/tmp/x"));
+    QCOMPARE(LibraryBackup::backupFolder(test::settings()), QStringLiteral("/tmp/x"));
     const QString taken = home.file(QStringLiteral("a.dat"));
     QVERIFY(QFile(taken).open(QIODevice::WriteOnly));
     QCOMPARE(LibraryBackup::freeName(taken), home.file(QStringLiteral("a (2).dat")));
@@ -45,7 +45,7 @@ void TestLibraryBackup::names()
 void TestLibraryBackup::backupWhileOpenAndRestore()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     const QString unit = lib.units().first();
     lib.addEntry(unit, unit + "第1组", entry(QStringLiteral("사과"), QStringLiteral("苹果")));
     // A data set stays open on the library while the copy is taken.
@@ -79,7 +79,7 @@ void TestLibraryBackup::refusedFilesLeaveTheLibrary()
 {
     QFETCH(QString, kind);
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("珍贵"));
     const QString chosen = f.home.file(QStringLiteral("chosen.dat"));
     if (kind == u"text" || kind == u"empty") {

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestHome.h"
 #include "XlsxFixture.h"
 #include "data/library/UserLibrary.h"
 
@@ -45,7 +46,7 @@ void TestLibraryCli::importBackupRestore()
                  "--meaning", "3", "--skip-header", "--group-size", "15"});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     QCOMPARE(lib.groups(QStringLiteral("生活")).size(), 7);
     QCOMPARE(lib.entries(QStringLiteral("生活第7组")).size(), size_t(10));
     QCOMPARE(lib.entries(QStringLiteral("生活第1组")).front().partOfSpeech, QStringLiteral("名"));

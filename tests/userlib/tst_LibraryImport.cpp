@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestHome.h"
 #include "XlsxFixture.h"
 #include "data/db/Query.h"
 #include "data/library/LibraryImport.h"
@@ -41,11 +42,11 @@ private slots:
 void TestLibraryImport::hundredRowsIntoGroupsTwice()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("生活"));
     const SheetData sheet = readSheet(test::makeXlsx({test::wordSheet(100)}));
     QCOMPARE(sheet.rows - 1, 100);
-    LibraryImporter importer(*f.db, ItemKind::Word);
+    LibraryImporter importer(test::settings(), *f.db, ItemKind::Word);
     for (int round = 1; round <= 2; ++round) {
         const ImportResult r = importer.run(sheet, wordRequest(QStringLiteral("生活"), true));
         QCOMPARE(r.written, 100);
@@ -70,11 +71,11 @@ void TestLibraryImport::hundredRowsIntoGroupsTwice()
 void TestLibraryImport::oneRowWithHeaderImportsNothing()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("生活"));
     const SheetData sheet = readSheet(test::makeXlsx({test::wordSheet(0)}));
     QCOMPARE(sheet.rows, 1);
-    const ImportResult r = LibraryImporter(*f.db, ItemKind::Word).run(sheet, wordRequest(QStringLiteral("生活"), true));
+    const ImportResult r = LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(sheet, wordRequest(QStringLiteral("生活"), true));
     QCOMPARE(r.written, 0);
     QCOMPARE(lib.groups(QStringLiteral("生活")), QStringList{QStringLiteral("生活第1组")});
     QVERIFY(lib.entries(QStringLiteral("生活第1组")).empty());
@@ -83,12 +84,12 @@ void TestLibraryImport::oneRowWithHeaderImportsNothing()
 void TestLibraryImport::intoOneGroup()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("生活"));
     lib.addGroup(QStringLiteral("生活"), QStringLiteral("生活厨房"));
     ImportRequest r = wordRequest(QStringLiteral("生活"), false);
     r.group = QStringLiteral("生活厨房");
-    const ImportResult res = LibraryImporter(*f.db, ItemKind::Word).run(readSheet(test::makeXlsx({test::wordSheet(40, false)})), r);
+    const ImportResult res = LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(readSheet(test::makeXlsx({test::wordSheet(40, false)})), r);
     QCOMPARE(res.written, 40);
     QCOMPARE(res.groupsCreated, 0);
     QCOMPARE(int(lib.entries(QStringLiteral("生活厨房")).size()), 40);
@@ -98,13 +99,13 @@ void TestLibraryImport::intoOneGroup()
 void TestLibraryImport::unmappedPartOfSpeechIsEmpty()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     ImportRequest r = wordRequest(lib.units().first(), false);
     r.columns = {0, -1, 2};
     // Cells are taken as they are, without trimming; empty cells still make rows.
     test::XlsxSheet s{"S", {{" 사과 ", "名", "苹果"}, {"", "", ""}, {"배", "", "#b:1"}}, {}};
     const SheetData sheet = readSheet(test::makeXlsx({s}));
-    LibraryImporter(*f.db, ItemKind::Word).run(sheet, r);
+    LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(sheet, r);
     Query q(f.db.get());
     q.addLine(QStringLiteral("select * from TB_Word order by ID"));
     q.open();
@@ -120,7 +121,7 @@ void TestLibraryImport::unmappedPartOfSpeechIsEmpty()
 void TestLibraryImport::sentences()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Sentence);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Sentence);
     lib.addUnit(QStringLiteral("句型"));
     test::XlsxSheet s{"S", {{"句子", "句意"}, {"안녕하세요.", "你好。"}, {"감사합니다.", "谢谢。"}}, {}};
     ImportRequest r;
@@ -128,7 +129,7 @@ void TestLibraryImport::sentences()
     r.skipHeader = true;
     r.columns.text = 0;
     r.columns.meaning = 1;
-    LibraryImporter(*f.db, ItemKind::Sentence).run(readSheet(test::makeXlsx({s})), r);
+    LibraryImporter(test::settings(), *f.db, ItemKind::Sentence).run(readSheet(test::makeXlsx({s})), r);
     const auto e = lib.entries(QStringLiteral("句型第1组"));
     QCOMPARE(int(e.size()), 2);
     QCOMPARE(e[1].text, QStringLiteral("감사합니다."));
@@ -143,8 +144,8 @@ void TestLibraryImport::sentences()
 void TestLibraryImport::stopHalfWayKeepsFinishedRows()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
-    LibraryImporter importer(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
+    LibraryImporter importer(test::settings(), *f.db, ItemKind::Word);
     importer.setProgress([](int done, int) { return done < 700; });
     ImportRequest r = wordRequest(QStringLiteral("大"), false);
     lib.addUnit(r.unit);
@@ -162,14 +163,14 @@ void TestLibraryImport::stopHalfWayKeepsFinishedRows()
 void TestLibraryImport::failureKeepsFinishedBatches()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     ImportRequest r = wordRequest(QStringLiteral("大"), false);
     lib.addUnit(r.unit);
     // The 600th row cannot be written: the first batch stays, the second is undone.
     f.db->execute(QStringLiteral("create trigger no_600 before insert on TB_Word "
                                  "when (select count(*) from TB_Word) >= 599 "
                                  "begin select raise(abort, 'disk full'); end"));
-    QVERIFY_THROWS_EXCEPTION(DbError, LibraryImporter(*f.db, ItemKind::Word).run(readSheet(test::makeXlsx({test::wordSheet(1000, false)})), r));
+    QVERIFY_THROWS_EXCEPTION(DbError, LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(readSheet(test::makeXlsx({test::wordSheet(1000, false)})), r));
     Query q(f.db.get());
     q.addLine(QStringLiteral("select count(*) as n from TB_Word"));
     q.open();
@@ -183,9 +184,9 @@ void TestLibraryImport::missingColumnsRefused()
     const SheetData sheet = readSheet(test::makeXlsx({test::wordSheet(3)}));
     ImportRequest r = wordRequest(QStringLiteral("我的单词"), false);
     r.columns.text = -1;
-    QVERIFY_THROWS_EXCEPTION(SpreadsheetError, LibraryImporter(*f.db, ItemKind::Word).run(sheet, r));
+    QVERIFY_THROWS_EXCEPTION(SpreadsheetError, LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(sheet, r));
     r.columns = {0, 1, 7};
-    QVERIFY_THROWS_EXCEPTION(SpreadsheetError, LibraryImporter(*f.db, ItemKind::Word).run(sheet, r));
+    QVERIFY_THROWS_EXCEPTION(SpreadsheetError, LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(sheet, r));
 }
 
 QTEST_GUILESS_MAIN(TestLibraryImport)

@@ -59,8 +59,8 @@ struct Shell
 
     Shell()
     {
-        QVERIFY(UserFolder::prepare());
-        IniFile &ini = IniFile::shared();
+        QVERIFY(UserFolder::prepare(test::settings()));
+        IniFile &ini = test::settings();
         ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         ini.writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Hint_TS"), 0);
         for (const char *section : {"WordSteno", "MiniWord", "Sentence", "VoiceRepeat", "Game02"})
@@ -77,7 +77,7 @@ struct Shell
             ini.writeInteger(QString::fromLatin1(section), QStringLiteral("JGTime"), 1);
             ini.writeBool(QString::fromLatin1(section), QStringLiteral("SpeakChinese"), true);
         }
-        services = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
+        services = std::make_unique<ProgramServices>(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
         fillLibrary();
@@ -95,7 +95,7 @@ struct Shell
     {
         Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
         QVERIFY(user);
-        UserLibrary words(*user, ItemKind::Word);
+        UserLibrary words(test::settings(), *user, ItemKind::Word);
         words.addUnit(kUnit);
         const QList<std::pair<QString, QString>> w{{QStringLiteral("사과"), QStringLiteral("苹果")},
                                                    {QStringLiteral("학교(學校)"), QStringLiteral("学校")},
@@ -106,7 +106,7 @@ struct Shell
             e.meaning = meaning;
             words.addEntry(kUnit, kWordGroup, e);
         }
-        UserLibrary sentences(*user, ItemKind::Sentence);
+        UserLibrary sentences(test::settings(), *user, ItemKind::Sentence);
         sentences.addUnit(kUnit);
         const QList<std::pair<QString, QString>> s{{QStringLiteral("저는 학생이에요."), QStringLiteral("我是学生。")},
                                                    {QStringLiteral("날씨가 좋아요."), QStringLiteral("天气很好。")}};

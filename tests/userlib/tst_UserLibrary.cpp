@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestHome.h"
 #include "data/UserFolder.h"
 #include "data/db/Query.h"
 #include "data/library/UserLibrary.h"
@@ -59,7 +60,7 @@ void TestUserLibrary::newUnitStartsWithOneGroup()
     QFETCH(int, kind);
     QFETCH(QString, unit);
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind(kind));
+    UserLibrary lib(test::settings(), *f.db, ItemKind(kind));
     const QString seed = kind == int(ItemKind::Word) ? UserFolder::seedWordUnit() : UserFolder::seedSentenceUnit();
     QCOMPARE(lib.units(), QStringList{seed});
     lib.addUnit(unit);
@@ -71,7 +72,7 @@ void TestUserLibrary::newUnitStartsWithOneGroup()
 void TestUserLibrary::duplicateNamesRefused()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("生活"));
     QVERIFY_THROWS_EXCEPTION(DbError, lib.addUnit(QStringLiteral("生活")));
     lib.addGroup(QStringLiteral("生活"), QStringLiteral("生活第2组"));
@@ -98,7 +99,7 @@ void TestUserLibrary::renameUnitCarriesGroupsAndEntries()
     QFETCH(QString, from);
     QFETCH(QString, to);
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(from);
     lib.addGroup(from, from + QStringLiteral("第2组") + from);
     lib.addEntry(from, from + QStringLiteral("第1组"), entry(QStringLiteral("사과"), QStringLiteral("苹果")));
@@ -119,7 +120,7 @@ void TestUserLibrary::renameUnitCarriesGroupsAndEntries()
 void TestUserLibrary::failedRenameChangesNothing()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("复习"));
     lib.addEntry(QStringLiteral("复习"), QStringLiteral("复习第1组"), entry(QStringLiteral("사과"), QStringLiteral("苹果")));
     // The last step of the rename fails: the steps before it are undone.
@@ -135,7 +136,7 @@ void TestUserLibrary::failedRenameChangesNothing()
 void TestUserLibrary::deleteUnitRemovesEverythingButNotTheLast()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     const QString seed = UserFolder::seedWordUnit();
     QVERIFY_THROWS_EXCEPTION(DbError, lib.deleteUnit(seed));
     QCOMPARE(lib.units(), QStringList{seed});
@@ -152,7 +153,7 @@ void TestUserLibrary::deleteUnitRemovesEverythingButNotTheLast()
 void TestUserLibrary::deleteGroupRules()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     const QString unit = QStringLiteral("生活");
     lib.addUnit(unit);
     lib.addEntry(unit, unit + "第1组", entry(QStringLiteral("집"), QStringLiteral("家")));
@@ -171,7 +172,7 @@ void TestUserLibrary::deleteGroupRules()
 void TestUserLibrary::renameGroupMovesEntries()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Sentence);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Sentence);
     const QString unit = QStringLiteral("句型");
     lib.addUnit(unit);
     lib.addEntry(unit, unit + "第1组", entry(QStringLiteral("안녕하세요."), QStringLiteral("你好。")));
@@ -184,7 +185,7 @@ void TestUserLibrary::renameGroupMovesEntries()
 void TestUserLibrary::entriesStoredTrimmedAndEnciphered()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     const QString unit = UserFolder::seedWordUnit();
     const QString group = unit + "第1组";
     const qint64 id = lib.addEntry(unit, group, entry(QStringLiteral("  사과 "), QStringLiteral(" 苹果\t"), QStringLiteral(" 名 ")));
@@ -208,7 +209,7 @@ void TestUserLibrary::entriesStoredTrimmedAndEnciphered()
 void TestUserLibrary::duplicateTestComparesStoredText()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     const QString unit = UserFolder::seedWordUnit();
     lib.addGroup(unit, unit + "第2组");
     lib.addEntry(unit, unit + "第1组", entry(QStringLiteral("사과"), QStringLiteral("苹果")));
@@ -220,8 +221,8 @@ void TestUserLibrary::duplicateTestComparesStoredText()
 void TestUserLibrary::wordsAndSentencesAreSeparate()
 {
     test::LibraryFixture f;
-    UserLibrary words(*f.db, ItemKind::Word);
-    UserLibrary sentences(*f.db, ItemKind::Sentence);
+    UserLibrary words(test::settings(), *f.db, ItemKind::Word);
+    UserLibrary sentences(test::settings(), *f.db, ItemKind::Sentence);
     words.addUnit(QStringLiteral("旅行"));
     sentences.addUnit(QStringLiteral("旅行"));
     QVERIFY(sentences.units().contains(QStringLiteral("旅行")));

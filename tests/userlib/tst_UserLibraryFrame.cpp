@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "TestHome.h"
 #include "LibraryFixture.h"
 #include "XlsxFixture.h"
 #include "app/ProgramServices.h"
@@ -41,7 +42,7 @@ struct Screen
 {
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
-    ProgramServices services{std::make_shared<VirtualAudioBackend>(), &dialogs};
+    ProgramServices services{test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs};
     QWidget owner;
     std::unique_ptr<UserLibraryFrame> frame;
 
@@ -60,7 +61,7 @@ struct Screen
     }
     ~Screen() { frame->cleanUp(); }
 
-    UserLibrary library() { return UserLibrary(*data.db, frame->config().kind); }
+    UserLibrary library() { return UserLibrary(test::settings(), *data.db, frame->config().kind); }
     template<typename T>
     T *child(const char *name) const
     {
@@ -120,7 +121,7 @@ private slots:
 
 void TestUserLibraryFrame::registeredModules()
 {
-    ProgramServices services(std::make_shared<VirtualAudioBackend>());
+    ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>());
     const ModuleRegistry &modules = services.modules();
     const auto word = modules.find(ModuleCode::UserWordFrame);
     QVERIFY(word);
@@ -478,7 +479,7 @@ void TestUserLibraryFrame::importDialogHints()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    SentenceGroupImportDialog form(dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    SentenceGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("句子批量导入(组)"));
     QVERIFY(!form.m_groupSizeBox->isVisible());
@@ -503,7 +504,7 @@ void TestUserLibraryFrame::importDialogHints()
     form.m_secondColumnBox->setCurrentIndex(2);
     form.m_importButton->click();
     QVERIFY(dialogs.texts().last().startsWith(QStringLiteral("句子批量已导入完成!")));
-    QCOMPARE(UserLibrary(*data.db, ItemKind::Sentence).entries(QStringLiteral("我的句子第1组")).front().meaning,
+    QCOMPARE(UserLibrary(test::settings(), *data.db, ItemKind::Sentence).entries(QStringLiteral("我的句子第1组")).front().meaning,
              QStringLiteral("你好"));
 
     // A broken workbook is reported and leaves an empty preview.
@@ -520,7 +521,7 @@ void TestUserLibraryFrame::importOneRowWithHeader()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("one.xlsx"));
     QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(0)})));
@@ -584,7 +585,7 @@ void TestUserLibraryFrame::importReportsChangedRows()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordGroupImportDialog form(dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    WordGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QVERIFY(test::writeFile(path, QString::fromUtf8("배,n.,梨\n사과(苹果),n.,苹果\n포도,n.,葡萄 포도\n").toUtf8()));
@@ -609,7 +610,7 @@ void TestUserLibraryFrame::partlyFailedImportRefreshesTheLibrary()
                                     "when (select count(*) from TB_Word) >= 599 "
                                     "begin select raise(abort, 'disk full'); end"));
     BalloonHint hint;
-    WordGroupImportDialog form(dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    WordGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QByteArray rows;
@@ -629,7 +630,7 @@ void TestUserLibraryFrame::brokenWorkbookClearsTheFile()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.xlsx"));
     QVERIFY(test::writeFile(good, test::makeXlsx({test::wordSheet(3), test::wordSheet(2)})));
@@ -690,7 +691,7 @@ void TestUserLibraryFrame::gridHeadersReachTheRightEdge()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
     form.resize(900, 560);
     form.show();
     QTemporaryDir dir;
@@ -718,9 +719,9 @@ void TestUserLibraryFrame::importFooterUsesTheDialogFont()
     for (const bool words : {true, false}) {
         std::unique_ptr<LibraryImportDialog> form;
         if (words)
-            form = std::make_unique<WordUnitImportDialog>(dialogs, hint, QStringLiteral("我的单词"));
+            form = std::make_unique<WordUnitImportDialog>(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
         else
-            form = std::make_unique<SentenceGroupImportDialog>(dialogs, hint, QStringLiteral("我的句子"),
+            form = std::make_unique<SentenceGroupImportDialog>(test::settings(), dialogs, hint, QStringLiteral("我的句子"),
                                                                QStringLiteral("我的句子第1组"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.csv"));

@@ -239,7 +239,7 @@ private slots:
         m.speakKorean();
         QVERIFY(shell.playing());
         shell.act("M_Timers_Add")->trigger();
-        QCOMPARE(IniFile::shared().readInteger(S, "QwSpeakCiShu", 0), 3);
+        QCOMPARE(test::settings().readInteger(S, "QwSpeakCiShu", 0), 3);
         QCOMPARE(shell.act("M_Timers")->text(), QStringLiteral("发音次数[3]"));
         // The word being spoken keeps its count; the next one takes the new.
         shell.finishSound();
@@ -283,10 +283,10 @@ private slots:
         // The decrements stop at 1, the increments write at once.
         shell.act("M_Timers_Dec")->trigger();
         shell.act("M_JGTimer_Dec")->trigger();
-        QCOMPARE(IniFile::shared().readInteger(S, "QwSpeakCiShu", 0), std::max(1, count - 1));
-        QCOMPARE(IniFile::shared().readInteger(S, "JGTime", 0), std::max(1, interval - 1));
+        QCOMPARE(test::settings().readInteger(S, "QwSpeakCiShu", 0), std::max(1, count - 1));
+        QCOMPARE(test::settings().readInteger(S, "JGTime", 0), std::max(1, interval - 1));
         shell.act("M_JGTimer_Add")->trigger();
-        QCOMPARE(IniFile::shared().readInteger(S, "JGTime", 0), std::max(1, interval - 1) + 1);
+        QCOMPARE(test::settings().readInteger(S, "JGTime", 0), std::max(1, interval - 1) + 1);
         QCOMPARE(shell.act("M_JGTimer")->text(), QStringLiteral("间隔时间[%1]").arg(std::max(1, interval - 1) + 1));
     }
 
@@ -317,10 +317,10 @@ private slots:
         // "关闭发音" is not stored and lasts until "自动播放" rereads Mute.
         shell.act("M_Mute")->trigger();
         QVERIFY(m.muted());
-        QVERIFY(!IniFile::shared().readBool(S, "Mute", false));
+        QVERIFY(!test::settings().readBool(S, "Mute", false));
         shell.act("M_SpeakChinese")->trigger();
         QVERIFY(!m.speaksChinese());
-        QVERIFY(!IniFile::shared().readBool(S, "SpeakChinese", true));
+        QVERIFY(!test::settings().readBool(S, "SpeakChinese", true));
 
         shell.act("M_AutoPlay")->trigger();
         QVERIFY(!m.muted());
@@ -334,7 +334,7 @@ private slots:
         // "随机顺序" stores the flag, stops and clears; the words wait for "自动播放".
         shell.act("M_RandomOrder")->trigger();
         QVERIFY(m.randomOrder());
-        QVERIFY(IniFile::shared().readBool(S, "RandomOrder", false));
+        QVERIFY(test::settings().readBool(S, "RandomOrder", false));
         QVERIFY(!shell.form->host().autoPlay());
         QVERIFY(!shell.timer("AutoSpeakTimer01")->isActive());
         QCOMPARE(shell.text("LearnDisp_Label"), QString());
@@ -404,7 +404,7 @@ private slots:
 
         Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
         QCOMPARE(QFileInfo(words->fileName()).fileName(), QStringLiteral("shuzi_c.dat"));
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         QCOMPARE(ini.readString(S, "BookName", ""), QStringLiteral("数字与时间"));
         QCOMPARE(ini.readInteger(S, "BookIdx", -1), 1);
         QCOMPARE(ini.readString(S, "LessonName", ""), QStringLiteral("数字与时间(一) 第1课"));

@@ -86,7 +86,7 @@ private slots:
         test::addWords(*m_source, QStringLiteral("其他"), 3, 100);
         Query drill;
         int before = -1;
-        const FillResult r = fill(drill, *m_source, kLesson, false, Variant::FirstMemory,
+        const FillResult r = fill(test::settings(), drill, *m_source, kLesson, false, Variant::FirstMemory,
                                   [&](int total) { before = total; });
         QCOMPARE(r.total, 6);
         QCOMPARE(before, 6);
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(drill.text("Lesson"), kLesson);
 
         QRandomGenerator rng(7);
-        const FillResult s = fill(drill, *m_source, kLesson, true, Variant::FirstMemory, rng);
+        const FillResult s = fill(test::settings(), drill, *m_source, kLesson, true, Variant::FirstMemory, rng);
         QStringList expected;
         for (const QString &e : s.order)
             expected << QStringLiteral("단어") + e;
@@ -111,9 +111,9 @@ private slots:
         test::addWords(*m_source, kLesson, 1);
         m_source->execute(QStringLiteral("insert into TB_Word (Lesson) values (:l)"), {{"l", kLesson}});
         Query drill;
-        QCOMPARE(fill(drill, *m_source, QStringLiteral("无此课"), false).total, 0);
+        QCOMPARE(fill(test::settings(), drill, *m_source, QStringLiteral("无此课"), false).total, 0);
         QVERIFY(drill.isEmpty());
-        fill(drill, *m_source, kLesson, false);
+        fill(test::settings(), drill, *m_source, kLesson, false);
         drill.last();
         QVERIFY(drill.isNull("DanCi"));
         QVERIFY(drill.isNull("CiYi"));
@@ -144,7 +144,7 @@ private slots:
     {
         test::addWords(*m_source, kLesson, 3);
         Query drill;
-        fill(drill, *m_source, kLesson, false);
+        fill(test::settings(), drill, *m_source, kLesson, false);
         drill.edit();
         drill.setValue("GD_Flag", "1");
         drill.post();
@@ -210,12 +210,12 @@ private slots:
         const Module m = module ? Module::Review : Module::FirstMemory;
         test::addWords(*m_source, kLesson, 5);
         Query drill;
-        fill(drill, *m_source, kLesson, false);
+        fill(test::settings(), drill, *m_source, kLesson, false);
         while (drill.recordCount() > rows)
             drill.remove();
         if (rows)
             drill.moveBy(2);
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         const QString sec = section(m);
         WordDrill::saveOnClose(m, mode, drill, ini, *m_disk);
         QCOMPARE(ini.readInteger(sec, "UnfinishedWZ", -1), wz);
@@ -241,12 +241,12 @@ private slots:
         test::FakeDialogs dialogs;
         test::addWords(*m_source, kLesson, 8);
         Query drill;
-        fill(drill, *m_source, kLesson, false);
+        fill(test::settings(), drill, *m_source, kLesson, false);
         drill.remove();
         drill.remove(); // 6 left
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         WordDrill::saveOnClose(Module::FirstMemory, 4, drill, ini, *m_disk);
-        fill(drill, *m_source, kLesson, false); // the memory table changes meanwhile
+        fill(test::settings(), drill, *m_source, kLesson, false); // the memory table changes meanwhile
 
         dialogs.answers = {true};
         const ResumeResult r = resumeCheck(Module::FirstMemory, 4, drill, ini, *m_disk, dialogs);
@@ -268,10 +268,10 @@ private slots:
         test::FakeDialogs dialogs;
         test::addWords(*m_source, kLesson, 5);
         Query drill;
-        fill(drill, *m_source, kLesson, false);
+        fill(test::settings(), drill, *m_source, kLesson, false);
         drill.remove();
         drill.remove(); // 3 left
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         WordDrill::saveOnClose(Module::FirstMemory, 3, drill, ini, *m_disk);
         QCOMPARE(ini.readInteger("WordSteno", "UnfinishedWZ", -1), 3);
         const ResumeResult r = resumeCheck(Module::FirstMemory, 3, drill, ini, *m_disk, dialogs);
@@ -285,7 +285,7 @@ private slots:
     void missingDiskTableFallsBack()
     {
         test::FakeDialogs dialogs;
-        IniFile &ini = IniFile::shared();
+        IniFile &ini = test::settings();
         ini.writeInteger("WordSteno", "FinishProgress", 1);
         ini.writeInteger("WordSteno", "RecordWZ", 4);
         dialogs.answers = {true};
@@ -302,8 +302,8 @@ private slots:
         test::FakeDialogs dialogs;
         test::addWords(*m_source, kLesson, 8);
         Query drill;
-        fill(drill, *m_source, kLesson, false);
-        IniFile &ini = IniFile::shared();
+        fill(test::settings(), drill, *m_source, kLesson, false);
+        IniFile &ini = test::settings();
         const QStringList remaining{"3", "8", "1", "5", "6", "2"};
         WordDrill::saveOnClose(Module::Review, 2, drill, ini, *m_disk, remaining);
         QFile f(Paths::resolve(remainingListFile()));

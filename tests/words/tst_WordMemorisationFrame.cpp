@@ -119,7 +119,7 @@ private slots:
         Database *book = Database::byName(QString::fromLatin1(DataFiles::WordData));
         QVERIFY(book);
         Query scratch(Database::memory());
-        WordDrill::fill(scratch, *book, DataFiles::defaultLesson(), false, WordDrill::Variant::Sound);
+        WordDrill::fill(test::settings(), scratch, *book, DataFiles::defaultLesson(), false, WordDrill::Variant::Sound);
         const QStringList stored = words(WordDrill::tableName(WordDrill::Variant::Sound));
         QVERIFY(stored.size() >= 20);
 
@@ -513,8 +513,8 @@ private slots:
         shell.click("sSpeedButton2");
         f.loadLesson();
         // The fixed values of this mode do not overwrite the browse settings.
-        QCOMPARE(IniFile::shared().readString(S, "QwSpeakCiShu", ""), QString());
-        QVERIFY(IniFile::shared().readBool(S, "SpeakChinese", true));
+        QCOMPARE(test::settings().readString(S, "QwSpeakCiShu", ""), QString());
+        QVERIFY(test::settings().readBool(S, "SpeakChinese", true));
         Query &q = *f.drill();
         QCOMPARE(shell.text("GD_YiXueLabel"), QString());
         q.next();
@@ -710,9 +710,9 @@ private slots:
         QCOMPARE(korean->value(), 3);
         QVERIFY(chinese->isChecked());
         QVERIFY(chinese->isEnabled());
-        QCOMPARE(IniFile::shared().readInteger(S, "QwSpeakCiShu", 0), 3);
-        QCOMPARE(IniFile::shared().readInteger(S, "ChiSpeakCiShu", 0), 2);
-        QVERIFY(IniFile::shared().readBool(S, "SpeakChinese", false));
+        QCOMPARE(test::settings().readInteger(S, "QwSpeakCiShu", 0), 3);
+        QCOMPARE(test::settings().readInteger(S, "ChiSpeakCiShu", 0), 2);
+        QVERIFY(test::settings().readBool(S, "SpeakChinese", false));
     }
 
     // The lesson's book could not be opened, so the drill never opened:
@@ -822,8 +822,8 @@ private slots:
         f->drill()->moveBy(6);
         const QString word = f->drill()->text("DanCi");
         shell->form->goHome();
-        QCOMPARE(IniFile::shared().readInteger(S, "UnfinishedWZ", 0), 2);
-        QCOMPARE(IniFile::shared().readInteger(S, "RecordWZ", 0), 7);
+        QCOMPARE(test::settings().readInteger(S, "UnfinishedWZ", 0), 2);
+        QCOMPARE(test::settings().readInteger(S, "RecordWZ", 0), 7);
         shell->dialogs.answers = {true};
         shell->open();
         f = shell->frame; // open() ran the follow-read mode's load
@@ -842,11 +842,11 @@ private slots:
         while (f->drill()->recordCount() > 3)
             f->drill()->remove();
         shell->form->goHome();
-        QCOMPARE(IniFile::shared().readInteger(S, "ResidualRecordCount", 0), 3);
+        QCOMPARE(test::settings().readInteger(S, "ResidualRecordCount", 0), 3);
         shell->open();
         QVERIFY(shell->dialogs.shown.isEmpty());
         QCOMPARE(shell->frame->drill()->recordCount(), total);
-        QCOMPARE(IniFile::shared().readInteger(S, "FinishProgress", -1), 0);
+        QCOMPARE(test::settings().readInteger(S, "FinishProgress", -1), 0);
     }
 };
 

@@ -299,14 +299,14 @@ private slots:
         QVERIFY(shell.w(QStringLiteral("TXie_RomanLabel"))->isHidden());
         QVERIFY(!shell.w(QStringLiteral("TXie_ChineseLabel"))->isHidden());
         shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton3"))->setChecked(true);
-        QCOMPARE(IniFile::shared().readInteger(S, "TXie_Learn_Mode", 0), 3);
+        QCOMPARE(test::settings().readInteger(S, "TXie_Learn_Mode", 0), 3);
         QVERIFY(shell.w(QStringLiteral("TXie_ChineseLabel"))->isHidden());
         // "音标词意" can be chosen again after leaving it, by a click.
         auto *first1 = shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton1"));
         QVERIFY(first1->isEnabled());
         QTest::mouseClick(first1, Qt::LeftButton, {}, QPoint(5, first1->height() / 2));
         QVERIFY(first1->isChecked());
-        QCOMPARE(IniFile::shared().readInteger(S, "TXie_Learn_Mode", 0), 1);
+        QCOMPARE(test::settings().readInteger(S, "TXie_Learn_Mode", 0), 1);
         shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton3"))->setChecked(true);
         auto *edit = shell.w<QLineEdit>(QStringLiteral("sEdit1"));
         auto *pause = shell.w<QTimer>(QStringLiteral("TXie_Timer"));
@@ -396,8 +396,8 @@ private slots:
         const int rows = f->drill()->recordCount();
         QVERIFY(remaining.size() >= 5);
         shell->form->goHome();
-        QCOMPARE(IniFile::shared().readInteger(S, "UnfinishedWZ", 0), 2);
-        QCOMPARE(IniFile::shared().readInteger(S, "ResidualRecordCount", 0), int(remaining.size()));
+        QCOMPARE(test::settings().readInteger(S, "UnfinishedWZ", 0), 2);
+        QCOMPARE(test::settings().readInteger(S, "ResidualRecordCount", 0), int(remaining.size()));
         QFile list(Paths::resolve(QStringLiteral("data/WZStrList.dat")));
         QVERIFY(list.open(QIODevice::ReadOnly));
         QCOMPARE(list.readAll(), (remaining.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());

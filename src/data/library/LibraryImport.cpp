@@ -28,8 +28,9 @@ std::vector<PlannedGroup> planImport(const ImportRequest &request, int sheetRows
     return out;
 }
 
-LibraryImporter::LibraryImporter(Database &db, ItemKind kind)
-    : m_db(db)
+LibraryImporter::LibraryImporter(const IniFile &settings, Database &db, ItemKind kind)
+    : m_settings(settings)
+    , m_db(db)
     , m_kind(kind)
 {
 }
@@ -69,8 +70,8 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
         total += g.rowCount;
 
     // The field key is derived once for the whole import.
-    const QByteArray key = words ? Secrets::wordFieldKey() : Secrets::sentenceFieldKey();
-    UserLibrary library(m_db, m_kind);
+    const QByteArray key = words ? Secrets::wordFieldKey(m_settings) : Secrets::sentenceFieldKey(m_settings);
+    UserLibrary library(m_settings, m_db, m_kind);
 
     m_result = ImportResult{};
     ImportResult &result = m_result; // kept up to date for progress() when this throws

@@ -74,7 +74,8 @@ public:
     // of rows done) and the total; return false to stop after that row.
     using Progress = std::function<bool(int done, int total)>;
 
-    LibraryImporter(Database &db, ItemKind kind);
+    // settings: where the field keys come from.
+    LibraryImporter(const IniFile &settings, Database &db, ItemKind kind);
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Throws SpreadsheetError for an unusable request (a missing column) and
@@ -84,6 +85,7 @@ public:
     const ImportResult &progress() const { return m_result; }
 
 private:
+    const IniFile &m_settings;
     Database &m_db;
     ItemKind m_kind;
     Progress m_progress;

@@ -42,8 +42,9 @@ const LibraryConfig &LibraryConfig::of(ItemKind kind)
     return kind == ItemKind::Word ? words : sentences;
 }
 
-UserLibrary::UserLibrary(Database &db, ItemKind kind)
-    : m_db(db)
+UserLibrary::UserLibrary(const IniFile &settings, Database &db, ItemKind kind)
+    : m_settings(settings)
+    , m_db(db)
     , m_config(LibraryConfig::of(kind))
 {
 }
@@ -366,19 +367,19 @@ QString UserLibrary::storedChange(const QString &text, const QString &meaning)
 
 QString UserLibrary::storedText(const QString &text) const
 {
-    return encipherItemText(m_config.kind, text);
+    return encipherItemText(m_settings, m_config.kind, text);
 }
 QString UserLibrary::storedMeaning(const QString &text) const
 {
-    return encipherItemMeaning(m_config.kind, text);
+    return encipherItemMeaning(m_settings, m_config.kind, text);
 }
 QString UserLibrary::plainText(const QString &stored) const
 {
-    return decipherItemText(m_config.kind, stored);
+    return decipherItemText(m_settings, m_config.kind, stored);
 }
 QString UserLibrary::plainMeaning(const QString &stored) const
 {
-    return decipherItemMeaning(m_config.kind, stored);
+    return decipherItemMeaning(m_settings, m_config.kind, stored);
 }
 
 } // namespace vezi

@@ -9,6 +9,7 @@
 namespace vezi {
 
 class Database;
+class IniFile;
 
 // What tells the word library from the sentence library: book name, tables,
 // enciphered fields and the texts of their screens.
@@ -46,10 +47,12 @@ struct LibraryEntry
 class UserLibrary
 {
 public:
-    UserLibrary(Database &db, ItemKind kind);
+    // settings: where the field keys of the enciphered columns come from.
+    UserLibrary(const IniFile &settings, Database &db, ItemKind kind);
 
     const LibraryConfig &config() const { return m_config; }
     Database &database() const { return m_db; }
+    const IniFile &settings() const { return m_settings; }
 
     // unit + "第" + n + "组"
     static QString numberedGroup(const QString &unit, int number);
@@ -97,6 +100,7 @@ public:
 
 private:
     QStringList column(const QString &sql, const QString &param);
+    const IniFile &m_settings;
     Database &m_db;
     const LibraryConfig &m_config;
 };

@@ -54,7 +54,7 @@ bool DrillGradeRecorder::judged(const QString &korean, const QString &meaning, b
     try {
         const Fsrs fsrs = m_ownScheduler ? m_fsrs : ScheduleSettings::read(m_settings).scheduler();
         const qint64 now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
-        ReviewStore store(*db);
+        ReviewStore store(m_settings, *db);
         store.grade({m_kind, m_book, m_lesson, text}, meaning, DrillGrades::rating(m_drill, right), now,
                     spent, fsrs);
         return true;

@@ -9,8 +9,9 @@
 
 namespace vezi {
 
-ItemRecordings::ItemRecordings(Database *menu, Database &user)
-    : m_menu(menu)
+ItemRecordings::ItemRecordings(const IniFile &settings, Database *menu, Database &user)
+    : m_settings(settings)
+    , m_menu(menu)
     , m_user(user)
 {
 }
@@ -31,7 +32,7 @@ Database *ItemRecordings::bookData(ItemKind kind, const QString &book)
         if (!path.isEmpty() && QFileInfo(path).isFile()) {
             data = std::make_unique<Database>(QStringLiteral("ReviewBook"), nullptr, Database::Registration::Private);
             data->setFileName(path);
-            data->setPassword(Secrets::databasePassword());
+            data->setPassword(Secrets::databasePassword(m_settings));
         }
     }
     // A book without a file is remembered too, so it is looked up once.
@@ -54,7 +55,7 @@ QByteArray ItemRecordings::korean(const ItemKey &key)
                                                 .arg(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi"), table));
             items.bind(1, key.lesson);
             while (items.step()) {
-                if (decipherItemText(key.kind, items.column(1).toString()).trimmed() == key.text) {
+                if (decipherItemText(m_settings, key.kind, items.column(1).toString()).trimmed() == key.text) {
                     id = items.column(0).toLongLong();
                     break;
                 }

@@ -11,6 +11,7 @@
 namespace vezi {
 
 class Database;
+class IniFile;
 
 // The Korean recording of a scheduled item, as the drills play it: a bundled
 // item's comes from its book's data file (the catalogue names the file), an
@@ -21,8 +22,8 @@ class ItemRecordings
 {
 public:
     // menu: the catalogue (Menu_Data); nullptr leaves bundled items without
-    // recordings.
-    ItemRecordings(Database *menu, Database &user);
+    // recordings.  settings: where the data keys come from.
+    ItemRecordings(const IniFile &settings, Database *menu, Database &user);
     ~ItemRecordings();
 
     // Empty when the item has no recording, or its book or lesson cannot be
@@ -33,6 +34,7 @@ public:
 private:
     Database *bookData(ItemKind kind, const QString &book);
 
+    const IniFile &m_settings;
     Database *m_menu;
     Database &m_user;
     std::map<QString, std::unique_ptr<Database>> m_books; // by kind and book

@@ -92,8 +92,9 @@ void bindKey(Statement &st, const ItemKey &key)
 
 } // namespace
 
-ReviewStore::ReviewStore(Database &db)
-    : m_db(db)
+ReviewStore::ReviewStore(const IniFile &settings, Database &db)
+    : m_settings(settings)
+    , m_db(db)
 {
 }
 
@@ -280,7 +281,7 @@ int ReviewStore::enrolOwnLibrary()
                                           words ? QStringLiteral("CiYi") : QStringLiteral("JuYi"), table));
             entries.bind(1, book);
             while (entries.step()) {
-                const QString korean = decipherItemText(kind, text(entries.get(), 1)).trimmed();
+                const QString korean = decipherItemText(m_settings, kind, text(entries.get(), 1)).trimmed();
                 if (korean.isEmpty())
                     continue;
                 Key key{text(entries.get(), 0), korean};
@@ -303,7 +304,7 @@ int ReviewStore::enrolOwnLibrary()
             tx.emplace(m_db);
         changed.push_back(kind);
         for (const Missing &m : missing)
-            insertCard({kind, book, m.lesson, m.korean}, decipherItemMeaning(kind, m.storedMeaning));
+            insertCard({kind, book, m.lesson, m.korean}, decipherItemMeaning(m_settings, kind, m.storedMeaning));
         added += int(missing.size());
         Statement forget(h, QStringLiteral("DELETE FROM TB_Memory WHERE Id = ? AND State = 0"));
         for (qint64 id : gone) {

@@ -14,6 +14,7 @@ struct sqlite3;
 namespace vezi {
 
 class Database;
+class IniFile;
 
 // One word or sentence as the schedule knows it.  A bundled item is the book,
 // the lesson and its Korean text, so a rebuilt book keeps its history; an item
@@ -60,7 +61,8 @@ struct ReviewLogEntry
 class ReviewStore
 {
 public:
-    explicit ReviewStore(Database &db);
+    // settings: where the field keys of the own library's entries come from.
+    ReviewStore(const IniFile &settings, Database &db);
 
     // Creates the schedule's tables and indexes when missing (in one
     // transaction).  Safe to call on every start.
@@ -130,6 +132,7 @@ private:
     QByteArray enrolledPrint(ItemKind kind);
     void setEnrolledPrint(ItemKind kind, const QByteArray &print);
 
+    const IniFile &m_settings;
     Database &m_db;
 };
 

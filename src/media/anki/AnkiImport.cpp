@@ -251,13 +251,13 @@ std::vector<ImportItem> AnkiImporter::prepare(const AnkiImportRequest &request, 
     return items;
 }
 
-void AnkiImporter::write(Database &db, ItemKind kind, const std::vector<ImportItem> &items,
+void AnkiImporter::write(const IniFile &settings, Database &db, ItemKind kind, const std::vector<ImportItem> &items,
                          const AnkiImportRequest &request, AnkiImportReport *report)
 {
     const LibraryConfig &config = LibraryConfig::of(kind);
     const bool words = kind == ItemKind::Word;
-    const QByteArray key = words ? Secrets::wordFieldKey() : Secrets::sentenceFieldKey();
-    UserLibrary library(db, kind);
+    const QByteArray key = words ? Secrets::wordFieldKey(settings) : Secrets::sentenceFieldKey(settings);
+    UserLibrary library(settings, db, kind);
 
     // Units in the order their first note comes.
     QStringList units;
@@ -273,7 +273,7 @@ void AnkiImporter::write(Database &db, ItemKind kind, const std::vector<ImportIt
 
     // An item Anki has reviewed starts in our schedule from its answers: they
     // are replayed through our scheduler, so its state and our review log agree.
-    ReviewStore schedule(db);
+    ReviewStore schedule(settings, db);
     const Fsrs scheduler;
 
     Query insert(&db);

@@ -11,6 +11,7 @@
 
 namespace vezi {
 class Database;
+class IniFile;
 }
 
 namespace vezi::anki {
@@ -94,7 +95,8 @@ public:
     // Throws AnkiError for an unusable request or package.
     std::vector<ImportItem> prepare(const AnkiImportRequest &request, AnkiImportReport *report);
     // Throws DbError when the database fails; batches finished before stay.
-    void write(Database &db, ItemKind kind, const std::vector<ImportItem> &items,
+    // The texts are enciphered with the field keys of the settings.
+    void write(const IniFile &settings, Database &db, ItemKind kind, const std::vector<ImportItem> &items,
                const AnkiImportRequest &request, AnkiImportReport *report);
 
 private:

@@ -89,10 +89,10 @@ void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vec
     transaction.commit();
 }
 
-int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle, Database &memory,
-         QRandomGenerator &random, Target target)
+int load(const IniFile &settings, Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
+         Database &memory, QRandomGenerator &random, Target target)
 {
-    const std::vector<LessonItem> stored = readLessonItems(bookData, kind, lesson);
+    const std::vector<LessonItem> stored = readLessonItems(settings, bookData, kind, lesson);
     std::vector<LessonItem> ordered;
     ordered.reserve(stored.size());
     for (int row : rowOrder(int(stored.size()), shuffle, random))
@@ -101,9 +101,11 @@ int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
     return int(ordered.size());
 }
 
-int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle, Target target)
+int load(const IniFile &settings, Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
+         Target target)
 {
-    return load(bookData, kind, lesson, shuffle, *Database::memory(), *QRandomGenerator::global(), target);
+    return load(settings, bookData, kind, lesson, shuffle, *Database::memory(), *QRandomGenerator::global(),
+                target);
 }
 
 } // namespace vezi::LessonTextTable

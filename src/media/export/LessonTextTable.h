@@ -9,6 +9,7 @@
 namespace vezi {
 
 class Database;
+class IniFile;
 
 // The in-memory drill table "WordTextTemp" of the voice modules: the items of
 // one word or sentence lesson with their texts deciphered and both recordings,
@@ -36,11 +37,12 @@ std::vector<int> rowOrder(int count, bool shuffle, QRandomGenerator &random);
 // Recreates WordTextTemp in `memory` and fills it with the items of `lesson`
 // read from the book database (TB_Word or TB_Sentence), in rowOrder().  All
 // rows go in within one transaction.  Returns the number of rows.  Throws
-// DbError when the book cannot be read.
-int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
+// DbError when the book cannot be read.  The texts are deciphered with the
+// field keys of the settings.
+int load(const IniFile &settings, Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
          Database &memory, QRandomGenerator &random, Target target = Target::VoiceModules);
 // The same with the process's MEMORY database and the global generator.
-int load(Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
+int load(const IniFile &settings, Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
          Target target = Target::VoiceModules);
 
 // Fills the table from items already read (in the order given).

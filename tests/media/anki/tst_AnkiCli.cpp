@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestHome.h"
 #include "data/library/UserLibrary.h"
 
 #include <QJsonArray>
@@ -60,7 +61,7 @@ void TestAnkiCli::fieldsImportExport()
     QCOMPARE(r.code, 0);
     QVERIFY2(r.out.startsWith(QStringLiteral("imported 5 words of 6 notes (韩语词汇) into 生活 (1 new units, 2 new groups)")),
              qPrintable(r.out));
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     QCOMPARE(lib.groups(QStringLiteral("生活")).size(), 3);
     f.db->disconnect();
 

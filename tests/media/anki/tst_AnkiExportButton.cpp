@@ -35,11 +35,11 @@ void TestAnkiExportButton::exportsTheChosenLessonBesideTheMp3s()
     test::FakeDialogs dialogs;
     QTemporaryDir out;
     QString error;
-    QVERIFY(UserFolder::prepare(&error));
-    IniFile &ini = IniFile::shared();
+    QVERIFY(UserFolder::prepare(test::settings(), &error));
+    IniFile &ini = test::settings();
     ini.writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     ini.writeString(QStringLiteral("VoiceOut"), QStringLiteral("OutPath"), out.path());
-    auto about = std::make_unique<ProgramServices>(std::make_shared<VirtualAudioBackend>(), &dialogs);
+    auto about = std::make_unique<ProgramServices>(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     auto main = std::make_unique<MainWindow>(*about);
     main->host().setFadeDuration(0);
     auto *frame = qobject_cast<LessonExportFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));

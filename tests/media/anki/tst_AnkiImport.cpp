@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "TestHome.h"
 #include "media/anki/AnkiCollection.h"
 #include "media/anki/AnkiImport.h"
 #include "media/anki/AnkiPackage.h"
@@ -182,7 +183,7 @@ void TestAnkiImport::importsIntoLibrary()
     AnkiImporter importer(*package, col);
     AnkiImportReport report;
     const auto items = importer.prepare(request, &report);
-    importer.write(*f.db, ItemKind::Word, items, request, &report);
+    importer.write(test::settings(), *f.db, ItemKind::Word, items, request, &report);
 
     QCOMPARE(report.notes, 6);
     QCOMPARE(report.written, 5);
@@ -201,7 +202,7 @@ void TestAnkiImport::importsIntoLibrary()
     // (one "good" each, twenty days after the collection was made); the
     // others are not in it.  State and log agree.
     {
-        ReviewStore store(*f.db);
+        ReviewStore store(test::settings(), *f.db);
         const qint64 reviewed = (1700000000LL + 86400 * 20) * 1000;
         const auto apple = store.find(ItemKey{ItemKind::Word, QStringLiteral("用户词库"), QStringLiteral("第1课第1组"),
                                               QStringLiteral("사과")});
@@ -218,7 +219,7 @@ void TestAnkiImport::importsIntoLibrary()
         QCOMPARE(store.consistencyFault(), QString());
     }
 
-    UserLibrary lib(*f.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     QVERIFY(lib.units().contains(QStringLiteral("第1课")));
     QVERIFY(lib.units().contains(QStringLiteral("第2课")));
     QCOMPARE(lib.groups(QStringLiteral("第1课")), QStringList({"第1课第1组", "第1课第2组"}));
@@ -257,7 +258,7 @@ void TestAnkiImport::importsIntoLibrary()
 void TestAnkiImport::intoOneUnitAndGroup()
 {
     test::LibraryFixture f;
-    UserLibrary lib(*f.db, ItemKind::Sentence);
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Sentence);
     lib.addUnit(QStringLiteral("会话"));
     auto package = AnkiPackage::open(fixture(QStringLiteral("latest.apkg")));
     const Collection col = readCollection(package->collection());
@@ -269,7 +270,7 @@ void TestAnkiImport::intoOneUnitAndGroup()
     AnkiImporter importer(*package, col);
     AnkiImportReport report;
     const auto items = importer.prepare(request, &report);
-    importer.write(*f.db, ItemKind::Sentence, items, request, &report);
+    importer.write(test::settings(), *f.db, ItemKind::Sentence, items, request, &report);
     QCOMPARE(report.written, 5);
     QCOMPARE(report.withSound, 0);
     QCOMPARE(report.groupsCreated, 0);
@@ -317,7 +318,7 @@ void TestAnkiImport::brokenPackagesLeaveLibrary()
     QFETCH(QString, file);
     QFETCH(QString, message);
     test::LibraryFixture f;
-    UserLibrary(*f.db, ItemKind::Word).addUnit(QStringLiteral("旧单元"));
+    UserLibrary(test::settings(), *f.db, ItemKind::Word).addUnit(QStringLiteral("旧单元"));
     const QString before = libraryDump(*f.db);
     QString error;
     try {
@@ -329,7 +330,7 @@ void TestAnkiImport::brokenPackagesLeaveLibrary()
         AnkiImporter importer(*package, col);
         AnkiImportReport report;
         const auto items = importer.prepare(request, &report);
-        importer.write(*f.db, ItemKind::Word, items, request, &report);
+        importer.write(test::settings(), *f.db, ItemKind::Word, items, request, &report);
     } catch (const AnkiError &e) {
         error = e.message();
     }

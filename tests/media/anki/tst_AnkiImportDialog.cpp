@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "TestHome.h"
 #include "LibraryFixture.h"
 #include "userlib/LibraryImportDialog.h"
 #include "shell/BalloonHint.h"
@@ -34,7 +35,7 @@ void TestAnkiImportDialog::noteTypesFieldsAndPreview()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("latest.apkg")));
     QCOMPARE(dialogs.shown.size(), 0);
     QCOMPARE(form.m_sheetBox->count(), 2);
@@ -67,7 +68,7 @@ void TestAnkiImportDialog::importsWithDeckUnits()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("legacy2.apkg")));
     form.AnkiDeckUnitBox->setChecked(true);
     form.m_importButton->click();
@@ -78,7 +79,7 @@ void TestAnkiImportDialog::importsWithDeckUnits()
     QVERIFY2(summary.contains(QStringLiteral("导入5个单词，其中3个带录音（1个已转换为MP3）")), qPrintable(summary));
     QVERIFY2(summary.contains(QStringLiteral("2个录音无法读取或缺失")), qPrintable(summary));
     QVERIFY2(summary.contains(QStringLiteral("跳过：填空题1个，空白笔记1个")), qPrintable(summary));
-    UserLibrary lib(*data.db, ItemKind::Word);
+    UserLibrary lib(test::settings(), *data.db, ItemKind::Word);
     QCOMPARE(lib.entries(QStringLiteral("第1课第1组")).size(), size_t(4));
     QCOMPARE(lib.entries(QStringLiteral("第2课第1组")).size(), size_t(1));
 }
@@ -88,7 +89,7 @@ void TestAnkiImportDialog::brokenPackageSaysWhy()
     test::LibraryFixture data{Database::Registration::Registered};
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    SentenceGroupImportDialog form(dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    SentenceGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.chooseFile(fixture(QStringLiteral("broken-zstd.apkg")));
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY(dialogs.shown.front().text.contains(QStringLiteral("zstd")));
