@@ -26,7 +26,6 @@
 #include "data/UserFolder.h"
 #include "data/db/Database.h"
 #include "shell/LessonPopupMenu.h"
-#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -285,7 +284,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    UrlOpener::setHandler([](const QUrl &) { return true; }); // no browser on "first run"
     IniFile settings(Paths::configFile());
     QString error;
     if (!UserFolder::prepare(settings, &error)) {

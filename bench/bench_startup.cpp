@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     double readyFromStart = 0;
     {
         ProgramServices services(settings, std::make_shared<QtAudioBackend>());
-        AboutWindow about(services.settings());
+        AboutWindow about(services.settings(), services.dialogs());
         QElapsedTimer splash;
         splash.start();
         about.showSplash(); // the splash shows for 4 s on purpose: not counted

@@ -21,9 +21,10 @@ constexpr int kWidth = 389;
 constexpr int kHeight = 240;
 } // namespace
 
-AboutWindow::AboutWindow(const IniFile &settings, QWidget *parent)
+AboutWindow::AboutWindow(const IniFile &settings, Dialogs &dialogs, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_settings(settings)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QString::fromLatin1(Product::Name));
@@ -51,7 +52,7 @@ AboutWindow::AboutWindow(const IniFile &settings, QWidget *parent)
     m_webLabel->setText(QStringLiteral("<a style=\"color:#ffffff\" href=\"%1\">%1</a>").arg(site.toHtmlEscaped()));
     m_webLabel->setVisible(!site.isEmpty());
     m_webLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(m_webLabel, &QLabel::linkActivated, this, [this] { HelpLinks::openWebSite(m_settings); });
+    connect(m_webLabel, &QLabel::linkActivated, this, [this] { HelpLinks::openWebSite(m_dialogs, m_settings); });
 }
 
 AboutWindow::~AboutWindow() = default;

@@ -7,6 +7,7 @@ class QLabel;
 
 namespace vezi {
 
+class Dialogs;
 class IniFile;
 
 // The splash window, shown for 4 s at start and again as the about window:
@@ -17,8 +18,9 @@ class AboutWindow : public QDialog
 public:
     static constexpr int defaultSplashMs = 4000;
 
-    // settings: where the maker's web site is read (kept for the link).
-    explicit AboutWindow(const IniFile &settings, QWidget *parent = nullptr);
+    // settings: where the maker's web site is read (kept for the link);
+    // dialogs: where the link is opened.
+    AboutWindow(const IniFile &settings, Dialogs &dialogs, QWidget *parent = nullptr);
     ~AboutWindow() override;
 
     // How long the window shows before it closes itself.
@@ -38,6 +40,7 @@ private:
     void splashTimerFired();
 
     const IniFile &m_settings;
+    Dialogs &m_dialogs;
     QTimer *m_splashTimer = nullptr;
     QLabel *m_productLabel = nullptr;
     QLabel *m_versionLabel = nullptr;

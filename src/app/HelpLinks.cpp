@@ -2,9 +2,9 @@
 
 #include "HelpWindow.h"
 #include "shell/ShellText.h"
+#include "core/Dialogs.h"
 #include "core/Paths.h"
 #include "core/MakerInfo.h"
-#include "shell/UrlOpener.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -38,13 +38,13 @@ bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs, const QString &top
     return true;
 }
 
-bool openWebSite(const IniFile &settings)
+bool openWebSite(Dialogs &dialogs, const IniFile &settings)
 {
     const QString site = MakerInfo::webSite(settings);
     if (site.isEmpty())
         return false;
     const QUrl url = QUrl::fromUserInput(site);
-    return url.isValid() && UrlOpener::open(url);
+    return url.isValid() && dialogs.openUrl(url);
 }
 
 QUrl feedbackMailUrl(const IniFile &settings, const QDate &date)
@@ -66,11 +66,11 @@ QUrl feedbackMailUrl(const IniFile &settings, const QDate &date)
     return QUrl(link, QUrl::StrictMode);
 }
 
-bool openFeedbackMail(const IniFile &settings)
+bool openFeedbackMail(Dialogs &dialogs, const IniFile &settings)
 {
     if (MakerInfo::supportMail(settings).isEmpty())
         return false;
-    return UrlOpener::open(feedbackMailUrl(settings, QDate::currentDate()));
+    return dialogs.openUrl(feedbackMailUrl(settings, QDate::currentDate()));
 }
 
 } // namespace vezi::HelpLinks

@@ -15,7 +15,7 @@ class IniFile;
 
 // The help pages, the web site and the feedback mail of the navigation group
 // "软件帮助".  Help pages show in the program's help window; the web site and
-// the mail open through UrlOpener.
+// the mail open in the desktop's own programs, through the dialogs.
 namespace HelpLinks {
 
 // help/<topic> of the shipped folder (names matched without case); empty when
@@ -28,10 +28,10 @@ bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs,
               const QString &topic = QStringLiteral("Main.htm"), QWidget *owner = nullptr);
 // False without an address in settings (SystemSet/HomePage,
 // SystemSet/SupportMail) or when the desktop cannot open it.
-bool openWebSite(const IniFile &settings);
+bool openWebSite(Dialogs &dialogs, const IniFile &settings);
 // The feedback mail link for a given day.
 QUrl feedbackMailUrl(const IniFile &settings, const QDate &date);
-bool openFeedbackMail(const IniFile &settings);
+bool openFeedbackMail(Dialogs &dialogs, const IniFile &settings);
 
 } // namespace HelpLinks
 } // namespace vezi

@@ -1,7 +1,6 @@
 #include "HelpWindow.h"
 
 #include "core/Dialogs.h"
-#include "shell/UrlOpener.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -102,7 +101,7 @@ void HelpWindow::followLink(const QUrl &link)
         break;
     }
     case LinkTarget::Desktop:
-        if (!UrlOpener::open(link))
+        if (!m_dialogs.openUrl(link))
             showHint(m_dialogs, QStringLiteral("无法打开“%1”：系统中没有找到可以打开它的程序（网页浏览器或邮件程序）。")
                          .arg(link.toDisplayString()),
                      Dialogs::Icon::Warning);

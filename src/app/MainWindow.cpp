@@ -25,7 +25,6 @@
 #include "shell/BalloonHint.h"
 #include "shell/FrameBar.h"
 #include "shell/Skin.h"
-#include "shell/UrlOpener.h"
 #include "words/ScheduleReviewDialog.h"
 
 #include <QApplication>
@@ -365,7 +364,7 @@ void MainWindow::buildWorkArea()
     contact->setVisible(!contacts.isEmpty());
     contact->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(contact, &QLabel::linkActivated, this,
-            [](const QString &link) { UrlOpener::open(QUrl(link)); });
+            [this](const QString &link) { m_services.dialogs().openUrl(QUrl(link)); });
     layout->addWidget(contact);
 
     auto *note = new QLabel(QStringLiteral("点击导航栏或上面的按钮开始学习；按F12键随时返回首页。"), pan);
@@ -719,12 +718,12 @@ void MainWindow::barButtonClicked(int group, int number)
         switch (number) {
         case 1: HelpLinks::openHelp(m_helpWindow, m_services.dialogs(), QStringLiteral("Main.htm"), this); break;
         case 2: {
-            AboutWindow about(m_services.settings(), this);
+            AboutWindow about(m_services.settings(), m_services.dialogs(), this);
             about.showSplash(m_workArea);
             break;
         }
-        case 3: HelpLinks::openWebSite(m_services.settings()); break;
-        case 4: HelpLinks::openFeedbackMail(m_services.settings()); break;
+        case 3: HelpLinks::openWebSite(m_services.dialogs(), m_services.settings()); break;
+        case 4: HelpLinks::openFeedbackMail(m_services.dialogs(), m_services.settings()); break;
         default: break;
         }
     }

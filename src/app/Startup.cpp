@@ -67,7 +67,7 @@ bool prepareUserFolder(const IniFile &settings, Dialogs &dialogs)
 
 ProgramWindows::ProgramWindows(IniFile &settings, Dialogs &dialogs, std::shared_ptr<AudioBackend> backend)
     : m_services(std::make_unique<ProgramServices>(settings, std::move(backend), &dialogs))
-    , m_about(std::make_unique<AboutWindow>(m_services->settings()))
+    , m_about(std::make_unique<AboutWindow>(m_services->settings(), dialogs))
 {
     m_about->showSplash();
     m_main = std::make_unique<MainWindow>(*m_services);

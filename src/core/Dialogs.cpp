@@ -35,6 +35,7 @@ std::optional<QString> ConsoleDialogs::input(const QString &, const QString &, c
 QString ConsoleDialogs::openFile(const QString &, const QString &, const QString &) { return {}; }
 QString ConsoleDialogs::saveFile(const QString &, const QString &, const QString &) { return {}; }
 QString ConsoleDialogs::chooseFolder(const QString &, const QString &) { return {}; }
+bool ConsoleDialogs::openUrl(const QUrl &) { return false; }
 
 namespace DialogFolders {
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace vezi {
@@ -9,8 +10,9 @@ namespace vezi {
 class IniFile;
 
 // Every message box, question, input box, file and folder dialog of the
-// program goes through this interface.  The program installs the widget
-// implementation; tests install a double that records and answers.
+// program goes through this interface, and so does every address handed to
+// the desktop (web pages, folders, mail links).  The program hands the widget
+// implementation down; tests hand down a double that records and answers.
 class Dialogs
 {
 public:
@@ -30,11 +32,14 @@ public:
     // Does not ask about replacing an existing file: the caller does.
     virtual QString saveFile(const QString &title, const QString &dir, const QString &filter) = 0;
     virtual QString chooseFolder(const QString &title, const QString &dir) = 0;
+    // Opens a web page, a local folder or document, or a mail link in the
+    // desktop's own program; false when the desktop has none for it.
+    virtual bool openUrl(const QUrl &url) = 0;
 };
 
 // Dialogs for a run without windows (the command-line tool, code under test
 // that does not look at its dialogs): messages go to stderr, every question is
-// answered No/Cancel and nothing is chosen.
+// answered No/Cancel, nothing is chosen and nothing is opened.
 class ConsoleDialogs final : public Dialogs
 {
 public:
@@ -45,6 +50,7 @@ public:
     QString openFile(const QString &title, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &title, const QString &dir, const QString &filter) override;
     QString chooseFolder(const QString &title, const QString &dir) override;
+    bool openUrl(const QUrl &url) override;
 };
 
 // Where a file or folder dialog opens: the folder asked for when it exists,

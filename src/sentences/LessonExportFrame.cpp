@@ -202,7 +202,7 @@ void LessonExportFrame::buildUi()
             m_speakChineseCheck->setChecked(true);
     });
     connect(m_startButton, &QToolButton::clicked, this, &LessonExportFrame::startClicked);
-    connect(m_openFolderButton, &QToolButton::clicked, this, [this] { VoiceParts::openFolder(m_outFolderEdit->text()); });
+    connect(m_openFolderButton, &QToolButton::clicked, this, [this] { VoiceParts::openFolder(services().dialogs(), m_outFolderEdit->text()); });
     connect(m_chooseFolderButton, &QToolButton::clicked, this, &LessonExportFrame::chooseOutFolder);
 }
 

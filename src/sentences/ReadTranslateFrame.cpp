@@ -181,7 +181,7 @@ void ReadTranslateFrame::buildUi()
     connect(dictionaryButton, &QToolButton::clicked, this, &ReadTranslateFrame::lookUpWords);
     connect(m_readButton, &QToolButton::clicked, this, &ReadTranslateFrame::readClicked);
     connect(m_stopButton, &QToolButton::clicked, this, &ReadTranslateFrame::stopClicked);
-    connect(m_openFolderButton, &QToolButton::clicked, this, [this] { VoiceParts::openFolder(m_outFolderEdit->text()); });
+    connect(m_openFolderButton, &QToolButton::clicked, this, [this] { VoiceParts::openFolder(services().dialogs(), m_outFolderEdit->text()); });
     connect(m_chooseFolderButton, &QToolButton::clicked, this, &ReadTranslateFrame::chooseOutFolder);
     connect(m_convertMp3Check, &QCheckBox::toggled, m_outFolderPanel, &QWidget::setVisible);
     connect(m_sourceLanguageCombo, &QComboBox::currentIndexChanged, this, [this] { applyPaneFonts(); });

@@ -12,7 +12,6 @@
 #include "shell/BalloonHint.h"
 #include "shell/LessonPopupMenu.h"
 #include "shell/Services.h"
-#include "shell/UrlOpener.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,15 +65,15 @@ void playDoneChime(SoundPlay &player)
     player.playSound(EffectsChannel);
 }
 
-bool openFolder(const QString &folder)
+bool openFolder(Dialogs &dialogs, const QString &folder)
 {
     QDir().mkpath(folder);
-    return UrlOpener::open(QUrl::fromLocalFile(folder));
+    return dialogs.openUrl(QUrl::fromLocalFile(folder));
 }
 
 void offerToOpenFolder(Dialogs &dialogs, const QString &question, const QString &folder)
 {
-    if (dialogs.question(QStringLiteral("提示"), question) && !openFolder(folder))
+    if (dialogs.question(QStringLiteral("提示"), question) && !openFolder(dialogs, folder))
         dialogs.message(QStringLiteral("提示"),
                         QStringLiteral("无法打开文件夹 %1：系统中没有找到文件管理器。").arg(QDir::toNativeSeparators(folder)),
                         Dialogs::Icon::Warning);

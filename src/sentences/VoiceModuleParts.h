@@ -42,7 +42,7 @@ void playDoneChime(SoundPlay &player);
 
 // Makes the output folder if needed and opens it on the desktop; false when
 // nothing could open it.
-bool openFolder(const QString &folder);
+bool openFolder(Dialogs &dialogs, const QString &folder);
 
 // Asks `question` (which ends by offering to open the folder) and on "Yes"
 // opens `folder`; says so when nothing could open it.

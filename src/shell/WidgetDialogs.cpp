@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <QDesktopServices>
+
 namespace vezi {
 
 namespace {
@@ -123,6 +125,11 @@ QString WidgetDialogs::chooseFolder(const QString &title, const QString &dir)
     const QString chosen = runFileDialog(dialog);
     DialogFolders::remember(m_settings, chosen, true);
     return chosen;
+}
+
+bool WidgetDialogs::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace vezi

@@ -22,6 +22,7 @@ public:
     QString openFile(const QString &title, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &title, const QString &dir, const QString &filter) override;
     QString chooseFolder(const QString &title, const QString &dir) override;
+    bool openUrl(const QUrl &url) override;
 
 private:
     static QWidget *parentWidget();

@@ -1,3 +1,4 @@
+#include "FakeDialogs.h"
 #include "TestHome.h"
 #include "shell/ModuleHost.h"
 #include "app/AboutWindow.h"
@@ -46,7 +47,8 @@ private slots:
 void TestAboutForm::splashClosesItselfWithOk()
 {
     test::TestHome home;
-    AboutWindow about(test::settings());
+    test::FakeDialogs dialogs;
+    AboutWindow about(test::settings(), dialogs);
     QCOMPARE(about.splashInterval(), 4000);
     QCOMPARE(about.size(), QSize(389, 240));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);

@@ -13,7 +13,6 @@
 #include "shell/BalloonHint.h"
 #include "shell/FrameBar.h"
 #include "shell/Skin.h"
-#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,17 +72,12 @@ struct Start
     test::TestHome home;
     test::FakeDialogs dialogs;
     QTemporaryDir share;
-    QList<QUrl> opened;
     QByteArray previousShare = qgetenv("VEZI_SHARE");
     std::unique_ptr<ProgramServices> program;
 
     Start()
     {
         qputenv("VEZI_SHARE", share.path().toUtf8());
-        UrlOpener::setHandler([this](const QUrl &url) {
-            opened << url;
-            return true;
-        });
         // Settings that would otherwise open the help page or show tips.
         test::settings().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
         program = std::make_unique<ProgramServices>(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
@@ -95,7 +89,6 @@ struct Start
     }
     ~Start()
     {
-        UrlOpener::setHandler({});
         qputenv("VEZI_SHARE", previousShare);
         program->hint().hideHint();
     }
@@ -358,7 +351,7 @@ void TestMainForm::firstRunOpensHelpOnce()
         if (helpPresent)
             QVERIFY(!help->isVisible());
     }
-    QVERIFY(start.opened.isEmpty());
+    QVERIFY(start.dialogs.opened.isEmpty());
     QVERIFY(!help); // it went with its main window
     QVERIFY(!test::settings().readBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), true));
     MainWindow second(start.services());

@@ -13,7 +13,6 @@
 #include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
-#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -354,7 +353,6 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
 {
     Fixture fx;
     test::FakeDialogs dialogs;
-    UrlOpener::setHandler([](const QUrl &) { return true; });
     test::settings().writeBool(QStringLiteral("SystemSet"), QStringLiteral("FirstRun"), false);
     test::settings().writeInteger(QStringLiteral("SystemSet"), QStringLiteral("Tempo"), -12);
     ProgramServices about(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
@@ -408,7 +406,6 @@ void TestSystemSetForm::commandShowsDialogOverWorkArea()
     // It goes with the main window, and the command then does nothing.
     QVERIFY(!dialog);
     QVERIFY(about.modules().runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
-    UrlOpener::setHandler({});
 }
 
 void TestSystemSetForm::translationServerIsStoredByOk()

@@ -261,4 +261,10 @@ QString AutoDialogs::chooseFolder(const QString &title, const QString &dir)
     return m_widgets.chooseFolder(title, dir);
 }
 
+bool AutoDialogs::openUrl(const QUrl &url)
+{
+    opened << url;
+    return true;
+}
+
 } // namespace vezi::test

@@ -33,6 +33,7 @@ public:
     std::deque<bool> answers;   // question / confirm; default No / Cancel
     std::deque<QString> inputs; // input / open / save / folder; empty or none cancels
     QList<Shown> shown;
+    QList<QUrl> opened; // every address handed to the desktop (none is opened)
     // When set, a picture of the next dialog is saved to this file before it
     // is answered (then cleared).
     QString pictureOfNext;
@@ -48,6 +49,7 @@ public:
     QString openFile(const QString &title, const QString &dir, const QString &filter) override;
     QString saveFile(const QString &title, const QString &dir, const QString &filter) override;
     QString chooseFolder(const QString &title, const QString &dir) override;
+    bool openUrl(const QUrl &url) override;
 
 private:
     using Answer = std::function<void(QWidget *dialog)>;

@@ -32,7 +32,6 @@
 #include "AnswerMistakes.h"
 #include "shell/FrameBar.h"
 #include "shell/LessonPopupMenu.h"
-#include "shell/UrlOpener.h"
 #include "userlib/LibraryImportDialog.h"
 #include "userlib/UserLibraryFrame.h"
 #include "words/WordMemorisationFrame.h"
@@ -232,7 +231,6 @@ private:
     std::unique_ptr<test::AutoDialogs> m_dialogs;
     std::unique_ptr<ProgramWindows> m_program;
     QTemporaryDir m_files;
-    QList<QUrl> m_opened;
     int m_shot = 0;
     QStringList m_layoutReport;
     bool m_imported = false;
@@ -279,11 +277,7 @@ void TestEndToEnd::initTestCase()
     ini.writeInteger(kVoiceOut, QStringLiteral("QwSpeakCiShu"), 1);
     ini.writeInteger(kVoiceOut, QStringLiteral("ChiSpeakCiShu"), 1);
 
-    // Links the program would open in the browser are only recorded.
-    UrlOpener::setHandler([this](const QUrl &url) {
-        m_opened << url;
-        return true;
-    });
+    // Links the program would open in the browser are only recorded (AutoDialogs::opened).
     m_dialogs = std::make_unique<test::AutoDialogs>();
     Startup::prepareApplication();
     QVERIFY(Startup::prepareUserFolder(test::settings(), *m_dialogs));
@@ -293,7 +287,6 @@ void TestEndToEnd::cleanupTestCase()
 {
     m_program.reset();
     m_dialogs.reset();
-    UrlOpener::setHandler({});
     if (!m_layoutReport.isEmpty()) {
         QFile report(shotsDir() + QStringLiteral("/layout-report.txt"));
         if (report.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -443,7 +436,7 @@ void TestEndToEnd::startAndShow()
     QVERIFY(QTest::qWaitForWindowExposed(&window()));
     QCOMPARE(window().windowTitle(), QStringLiteral("vezi v5.0"));
     QVERIFY(window().findChild<QWidget *>(QStringLiteral("MainPan"))->isVisible());
-    QVERIFY(m_opened.isEmpty());
+    QVERIFY(m_dialogs->opened.isEmpty());
     shot(QStringLiteral("home"));
 }
 
@@ -1021,14 +1014,14 @@ void TestEndToEnd::ownLessonSpeaks()
 void TestEndToEnd::helpInItsOwnWindow()
 {
     REQUIRE_PROGRAM();
-    const qsizetype openedBefore = m_opened.size();
+    const qsizetype openedBefore = m_dialogs->opened.size();
     clickNavigation(5, 1); // "软件帮助"
     HelpWindow *help = window().helpWindow();
     QVERIFY(help);
     QTRY_VERIFY(help->isVisible());
     QVERIFY(help->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
     // Nothing was handed to a browser.
-    QCOMPARE(m_opened.size(), openedBefore);
+    QCOMPARE(m_dialogs->opened.size(), openedBefore);
     settle(300);
     QVERIFY(test::saveScreenPicture(help, shotFile(QStringLiteral("help-window"))));
     help->close();

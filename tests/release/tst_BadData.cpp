@@ -16,7 +16,6 @@
 #include "data/UserFolder.h"
 #include "data/db/Database.h"
 #include "shell/BalloonHint.h"
-#include "shell/UrlOpener.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -100,11 +99,9 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(copyTree(QStringLiteral(VEZI_TEST_SHARE), m_share.path()));
         qputenv("VEZI_SHARE", m_share.path().toUtf8());
-        UrlOpener::setHandler([](const QUrl &) { return true; });
     }
     void cleanupTestCase()
     {
-        UrlOpener::setHandler({});
         qputenv("VEZI_SHARE", m_previousShare);
     }
 

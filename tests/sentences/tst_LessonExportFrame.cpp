@@ -1,5 +1,4 @@
 #include "ProgramShell.h"
-#include "shell/UrlOpener.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "app/LessonMenus.h"
@@ -204,25 +203,19 @@ private slots:
     void finishedExportOpensItsFolder()
     {
         Shell shell;
-        QList<QUrl> opened;
-        UrlOpener::setHandler([&opened](const QUrl &url) {
-            opened << url;
-            return true;
-        });
         LessonExportFrame *f = shell.open();
         QTRY_VERIFY(!f->DispLabel->text().isEmpty());
         shell.dialogs.answers = {true};
         f->m_startButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
-        QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f->outputFile()).absolutePath())}));
+        QCOMPARE(shell.dialogs.opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f->outputFile()).absolutePath())}));
         // A desktop without a file manager: that is said too.
-        UrlOpener::setHandler([](const QUrl &) { return false; });
+        shell.dialogs.desktopOpens = false;
         shell.dialogs.answers = {true};
         f->m_startButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
         QVERIFY2(shell.dialogs.texts().last().startsWith(QStringLiteral("无法打开文件夹")),
                  qPrintable(shell.dialogs.texts().last()));
-        UrlOpener::setHandler({});
     }
 
     void stopDuringTheFirstItem()

@@ -3,7 +3,6 @@
 #include "FakeDialogs.h"
 #include "app/HelpWindow.h"
 #include "core/IniFile.h"
-#include "shell/UrlOpener.h"
 
 #include <QTextBrowser>
 #include <QUrlQuery>
@@ -16,41 +15,31 @@ class TestMakerLinks : public QObject
 {
     Q_OBJECT
 
-    QList<QUrl> m_opened;
-
 private slots:
-    void init()
-    {
-        m_opened.clear();
-        UrlOpener::setHandler([this](const QUrl &url) {
-            m_opened << url;
-            return true;
-        });
-    }
-    void cleanup() { UrlOpener::setHandler({}); }
-
     void webSiteFollowsTheSetting()
     {
         test::TestHome home;
+        test::FakeDialogs dialogs;
         // No address is built in: without the setting nothing opens.
-        QVERIFY(!HelpLinks::openWebSite(test::settings()));
+        QVERIFY(!HelpLinks::openWebSite(dialogs, test::settings()));
         test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"),
                                       QStringLiteral("https://example.net/vezi/"));
-        QVERIFY(HelpLinks::openWebSite(test::settings()));
-        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/vezi/"))}));
+        QVERIFY(HelpLinks::openWebSite(dialogs, test::settings()));
+        QCOMPARE(dialogs.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/vezi/"))}));
     }
 
     void feedbackAddressFollowsTheSetting()
     {
         test::TestHome home;
-        QVERIFY(!HelpLinks::openFeedbackMail(test::settings()));
-        QVERIFY(m_opened.isEmpty());
+        test::FakeDialogs dialogs;
+        QVERIFY(!HelpLinks::openFeedbackMail(dialogs, test::settings()));
+        QVERIFY(dialogs.opened.isEmpty());
         test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"),
                                       QStringLiteral("help@example.net"));
-        QVERIFY(HelpLinks::openFeedbackMail(test::settings()));
-        QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(m_opened[0].path(), QStringLiteral("help@example.net"));
-        const QString text = QUrl::fromPercentEncoding(m_opened[0].toEncoded());
+        QVERIFY(HelpLinks::openFeedbackMail(dialogs, test::settings()));
+        QCOMPARE(dialogs.opened.size(), 1);
+        QCOMPARE(dialogs.opened[0].path(), QStringLiteral("help@example.net"));
+        const QString text = QUrl::fromPercentEncoding(dialogs.opened[0].toEncoded());
         QVERIFY(text.contains(QStringLiteral("body=vezi 开发组，您好！\r\n\r\n     日    期：")));
 
         // An address cannot add fields of its own to the link.
@@ -72,7 +61,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(window->isVisible());
         // Nothing went to the desktop: no browser is needed for help.
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(dialogs.opened.isEmpty());
         QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
         QVERIFY(window->browser()->toPlainText().contains(QStringLiteral("主窗口")));
         QVERIFY(!HelpLinks::openHelp(window, dialogs, QStringLiteral("missing.htm")));
@@ -80,14 +69,14 @@ private slots:
         // A link between help pages stays in the window.
         emit window->browser()->anchorClicked(QUrl(QStringLiteral("games.htm")));
         QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/games.htm")));
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(dialogs.opened.isEmpty());
         QVERIFY(dialogs.shown.isEmpty());
 
         // A web link goes to the desktop; when nothing can open it, that is said.
         emit window->browser()->anchorClicked(QUrl(QStringLiteral("https://example.net/page")));
-        QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/page"))}));
+        QCOMPARE(dialogs.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.net/page"))}));
         QVERIFY(dialogs.shown.isEmpty());
-        UrlOpener::setHandler([](const QUrl &) { return false; });
+        dialogs.desktopOpens = false;
         emit window->browser()->anchorClicked(QUrl(QStringLiteral("https://example.net/other")));
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY(dialogs.shown[0].text.contains(QStringLiteral("网页浏览器")));

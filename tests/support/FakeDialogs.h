@@ -25,6 +25,8 @@ public:
     std::deque<bool> answers;     // question / confirm
     std::deque<QString> inputs;   // input / open / save / folder; an empty string cancels
     QList<Shown> shown;
+    QList<QUrl> opened;           // every address handed to the desktop
+    bool desktopOpens = true;     // what openUrl answers
 
     QStringList texts() const
     {
@@ -68,6 +70,11 @@ public:
     QString chooseFolder(const QString &title, const QString &) override
     {
         return pick(QStringLiteral("folder"), title);
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url;
+        return desktopOpens;
     }
 
 private:
