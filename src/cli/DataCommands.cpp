@@ -84,11 +84,10 @@ int cipher(const CommandLine &line, QTextStream &out)
     QByteArray fieldKey;
     if (keyString)
         fieldKey = keyString->toUtf8();
-    else if (*key == u"word")
-        fieldKey = Secrets::wordFieldKey(IniFile(Paths::configFile()));
-    else if (*key == u"sentence")
-        fieldKey = Secrets::sentenceFieldKey(IniFile(Paths::configFile()));
-    else
+    else if (*key == u"word" || *key == u"sentence") {
+        const IniFile settings(Paths::configFile());
+        fieldKey = *key == u"word" ? Secrets::wordFieldKey(settings) : Secrets::sentenceFieldKey(settings);
+    } else
         throw UsageError{QStringLiteral("--key must be word or sentence")};
     const auto codePage = *page == u"949" ? Cipher::CodePage::Korean : Cipher::CodePage::Chinese;
     const QString &text = line.argument(1);

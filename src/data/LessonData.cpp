@@ -140,13 +140,17 @@ std::vector<LessonItem> readLessonItems(const IniFile &settings, Database &bookD
     q.setParam(QStringLiteral("dept1"), lesson);
     q.open();
     const bool words = kind == ItemKind::Word;
+    // The field key is derived once for the lesson, not for every field.
+    const QByteArray key = fieldKey(settings, kind);
     std::vector<LessonItem> out;
     out.reserve(size_t(q.recordCount()));
     for (q.first(); !q.eof(); q.next()) {
         LessonItem item;
         item.id = q.integer(QStringLiteral("ID"));
-        item.text = decipherItemText(settings, kind, q.text(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi")));
-        item.meaning = decipherItemMeaning(settings, kind, q.text(words ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
+        item.text = Cipher::decipherText(q.text(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi")),
+                                         Cipher::CodePage::Korean, key);
+        item.meaning = Cipher::decipherText(q.text(words ? QStringLiteral("CiYi") : QStringLiteral("JuYi")),
+                                            Cipher::CodePage::Chinese, key);
         if (words) {
             item.romanisation = q.text(QStringLiteral("YinBiao"));
             item.partOfSpeech = q.text(QStringLiteral("CiXing"));
