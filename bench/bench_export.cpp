@@ -52,14 +52,14 @@ int main(int argc, char **argv)
         out << "user folder: " << error << '\n';
         return 1;
     }
-    Database menu(QStringLiteral("BenchMenu"), nullptr, Database::Registration::Private);
+    Database menu(QStringLiteral("BenchMenu"));
     menu.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
     menu.setPassword(Secrets::databasePassword(settings));
-    Database user(QStringLiteral("BenchUser"), nullptr, Database::Registration::Private);
+    Database user(QStringLiteral("BenchUser"));
     user.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
     user.setPassword(Secrets::databasePassword(settings));
     LessonCatalog catalog(menu, user);
-    Database book(QStringLiteral("BenchBook"), nullptr, Database::Registration::Private);
+    Database book(QStringLiteral("BenchBook"));
     book.setFileName(Paths::resolve(QStringLiteral("data/") + catalog.fileNameOf(ItemKind::Word, DataFiles::defaultBook())));
     book.setPassword(Secrets::databasePassword(settings));
     auto items = readLessonItems(settings, book, ItemKind::Word, DataFiles::defaultLesson());

@@ -13,6 +13,7 @@
 
 #include "shell/LessonClient.h"
 #include "app/LessonMenus.h"
+#include "data/MainDatabases.h"
 #include "app/AboutWindow.h"
 #include "app/ProgramServices.h"
 #include "app/MainWindow.h"
@@ -75,7 +76,7 @@ void report(const char *what, const Stats &s)
 // The word catalogue: books "书 b", units "书 b 第u单元", lessons "… 第l课".
 void makeCatalogue(const QString &menuFile, const QString &userFile, const QByteArray &password)
 {
-    Database menu(QStringLiteral("BenchMenu"), nullptr, Database::Registration::Private);
+    Database menu(QStringLiteral("BenchMenu"));
     menu.setFileName(menuFile);
     menu.setPassword(password);
     menu.setCreateIfMissing(true);
@@ -97,7 +98,7 @@ void makeCatalogue(const QString &menuFile, const QString &userFile, const QByte
     }
     menu.disconnect();
 
-    Database user(QStringLiteral("BenchUser"), nullptr, Database::Registration::Private);
+    Database user(QStringLiteral("BenchUser"));
     user.setFileName(userFile);
     user.setPassword(password);
     user.setCreateIfMissing(true);
@@ -168,8 +169,9 @@ void benchLessonMenu(IniFile &settings, int repetitions)
     // request -> worker -> tree attached, with the UI thread's longest stall.
     QWidget owner;
     ConsoleDialogs dialogs;
+    MainDatabases databases(settings);
     LessonMenus menus(
-        settings, dialogs, []() -> LessonClient * { return nullptr; }, &owner,
+        settings, databases, dialogs, []() -> LessonClient * { return nullptr; }, &owner,
         [&](QString *m, QString *u, QByteArray *p) {
             *m = menuFile;
             *u = userFile;

@@ -120,7 +120,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create the library: %s\n", qPrintable(error));
         return 1;
     }
-    Database db(QStringLiteral("User_Data"), nullptr, Database::Registration::Private);
+    Database db(QStringLiteral("User_Data"));
     db.setFileName(path);
     db.setPassword(Secrets::databasePassword(ini));
     ReviewStore store(ini, db);

@@ -54,18 +54,19 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const IniFile settings(Paths::configFile());
-    Database source(QStringLiteral("BenchSource"), nullptr, Database::Registration::Private);
+    Database source(QStringLiteral("BenchSource"));
     source.setFileName(dir.filePath(QStringLiteral("words.dat")));
     source.setCreateIfMissing(true);
     Schema::createItems(source, ItemKind::Word);
     addWords(settings, source, QStringLiteral("L1000"), 1000);
     addWords(settings, source, QStringLiteral("L10000"), 10000);
 
+    Database scratch{Database::InMemory{}}; // where the drill table goes
     double fills[2] = {};
     int k = 0;
     for (const int n : {1000, 10000}) {
         const QString lesson = QStringLiteral("L%1").arg(n);
-        Query drill;
+        Query drill(&scratch);
         const double fill = bestOf(3, [&] { WordDrill::fill(settings, drill, source, lesson, true); });
         const double select = bestOf(3, [&] {
             Query q(&source);

@@ -183,7 +183,7 @@ bool DataBuilder::readCatalogue(const QString &path, std::vector<CatalogueBook> 
 {
     books->clear();
     try {
-        Database db(QStringLiteral("CatalogueIn"), nullptr, Database::Registration::Private);
+        Database db(QStringLiteral("CatalogueIn"));
         db.setFileName(path);
         db.setPassword(Secrets::databasePassword(DataFile::keySettings()));
         db.connect();

@@ -7,10 +7,11 @@
 
 namespace vezi {
 
-LessonMenus::LessonMenus(IniFile &settings, Dialogs &dialogs, ActiveClient activeClient, QWidget *menuParent,
+LessonMenus::LessonMenus(IniFile &settings, MainDatabases &databases, Dialogs &dialogs, ActiveClient activeClient, QWidget *menuParent,
                          LessonMenuService::FilesProvider files, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_databases(databases)
     , m_dialogs(dialogs)
     , m_activeClient(std::move(activeClient))
     , m_service(std::move(files))
@@ -86,7 +87,7 @@ void LessonMenus::choose(ItemKind kind, const LessonChoice &choice)
         client->stopForLessonChange(kind);
         client->loadChosenLesson(kind);
     }
-    selectBook(m_settings, m_dialogs, kind, choice.bookName);
+    selectBook(m_settings, m_databases, m_dialogs, kind, choice.bookName);
     rebuild(kind);
 }
 

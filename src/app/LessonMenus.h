@@ -13,6 +13,7 @@ class Dialogs;
 class IniFile;
 class LessonClient;
 class LessonPopupMenu;
+class MainDatabases;
 
 // The main window's word and sentence lesson menus: rebuilt in the
 // background whenever a module that uses them starts or a lesson is chosen,
@@ -24,8 +25,9 @@ class LessonMenus : public QObject
 public:
     using ActiveClient = std::function<LessonClient *()>;
 
-    // dialogs: where a book that cannot be opened is reported.
-    LessonMenus(IniFile &settings, Dialogs &dialogs, ActiveClient activeClient, QWidget *menuParent,
+    // databases: where a chosen book is opened; dialogs: where a book that
+    // cannot be opened is reported.
+    LessonMenus(IniFile &settings, MainDatabases &databases, Dialogs &dialogs, ActiveClient activeClient, QWidget *menuParent,
                 LessonMenuService::FilesProvider files, QObject *parent = nullptr);
     ~LessonMenus() override;
 
@@ -57,6 +59,7 @@ private:
     void attach(const std::shared_ptr<const LessonMenuTree> &tree);
 
     IniFile &m_settings;
+    MainDatabases &m_databases;
     Dialogs &m_dialogs;
     ActiveClient m_activeClient;
     LessonMenuService m_service;

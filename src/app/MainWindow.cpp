@@ -18,10 +18,7 @@
 #include "AboutWindow.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "core/Paths.h"
 #include "data/LessonData.h"
-#include "data/Secrets.h"
-#include "data/db/DbError.h"
 #include "shell/BalloonHint.h"
 #include "shell/FrameBar.h"
 #include "shell/Skin.h"
@@ -162,15 +159,9 @@ MainWindow::MainWindow(ProgramServices &services, QWidget *parent)
     m_host->setObjectName(QStringLiteral("ModuleHost"));
     m_services.setWorkbench(this);
 
-    // 1. The database components (connected on first use).
-    try {
-        m_databases = new MainDatabases(m_services.settings(), this);
-    } catch (const DbError &e) {
-        showHint(m_services.dialogs(), e.message(), Dialogs::Icon::Error);
-    }
-    if (m_databases)
-        connect(m_host, &ModuleHost::releaseSharedData, m_databases,
-                &MainDatabases::disconnectShared);
+    // 1. The shared databases (connected on first use) let go of their files
+    // when a module closes.
+    connect(m_host, &ModuleHost::releaseSharedData, &m_services.databases(), &MainDatabases::disconnectShared);
 
     // 2. Start-up hint counter.
     m_host->setHintCounter(StartupSettings::takeHintCounter(m_services.settings()));
@@ -613,15 +604,9 @@ void MainWindow::showHomePanel()
 void MainWindow::buildLessonMenus()
 {
     m_lessonMenus = new LessonMenus(
-        m_services.settings(), m_services.dialogs(),
+        m_services.settings(), m_services.databases(), m_services.dialogs(),
         [this]() -> LessonClient * { return dynamic_cast<LessonClient *>(m_host->activeFrame()); },
-        this,
-        [&settings = m_services.settings()](QString *menuFile, QString *userFile, QByteArray *password) {
-            *menuFile = Paths::resolve(QString::fromLatin1(DataFiles::MenuFile));
-            *userFile = Paths::resolve(QString::fromLatin1(DataFiles::UserFile));
-            *password = Secrets::databasePassword(settings);
-        },
-        this);
+        this, LessonMenuService::programFiles(m_services.settings()), this);
     m_lessonMenus->setObjectName(QStringLiteral("LessonMenus"));
     connect(m_lessonMenus, &LessonMenus::buildStarted, m_host, [this] { m_host->beginMenuBuild(); });
     connect(m_lessonMenus, &LessonMenus::menuRebuilt, m_host, [this] { m_host->endMenuBuild(); });

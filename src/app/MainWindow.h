@@ -42,7 +42,6 @@ public:
     ProgramServices &services() const { return m_services; }
     ModuleHost &host() const { return *m_host; }
     // nullptr when the database components could not be made (reported at start).
-    MainDatabases *databases() const override { return m_databases; }
     FrameBar *frameBar() const { return m_frameBar; }
     // The word and sentence lesson menus.
     LessonMenus *lessonMenus() const { return m_lessonMenus; }
@@ -105,7 +104,6 @@ private:
 
     ProgramServices &m_services;
     ModuleHost *m_host = nullptr;
-    MainDatabases *m_databases = nullptr;
     LessonMenus *m_lessonMenus = nullptr;
     QPointer<HelpWindow> m_helpWindow;
     QPointer<SettingsDialog> m_settingsDialog;

@@ -9,6 +9,7 @@
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
+#include "data/MainDatabases.h"
 #include "data/Secrets.h"
 #include "data/db/Database.h"
 #include "data/db/Table.h"
@@ -92,6 +93,9 @@ ProgramServices::ProgramServices(IniFile &settings, std::shared_ptr<AudioBackend
         dialogs = m_ownDialogs.get();
     }
     m_dialogs = dialogs;
+    // The databases, pointed at their files; none is opened here.  A child
+    // object: it outlives every module and window the services make.
+    m_databases = new MainDatabases(settings, this);
 
     // Settings and skin colour.
     m_ownSkin = std::make_unique<SkinManager>();
@@ -122,14 +126,11 @@ ProgramServices::ProgramServices(IniFile &settings, std::shared_ptr<AudioBackend
     connect(m_recorder, &SoundRecorder::recordingFinalizationDone, m_hub,
             &PlaybackHub::recordingFinalizationDone);
 
-    // Databases pointed at their files; none is opened here.
-    voiceNameDatabase = new Database(QStringLiteral("VoicesName"), this);
-    voiceNameDatabase->setFileName(QStringLiteral("data/VoiceName.Dat"));
-    voiceNameDatabase->setPassword(Secrets::databasePassword(settings));
+    // The licence table, pointed at its file and never opened here.
     licenceDatabase = new Database(QString::fromLatin1(DataFiles::CuTable), this);
     licenceDatabase->setFileName(QString::fromLatin1(DataFiles::CuTableFile));
     licenceDatabase->setPassword(Secrets::cuTablePassword(settings));
-    licenceTable = new Table(QString::fromLatin1(DataFiles::CuTable), QStringLiteral("CuTable"), this);
+    licenceTable = new Table(licenceDatabase, QStringLiteral("CuTable"), this);
     licenceTable->setObjectName(QStringLiteral("CuTable"));
 
     // Scratch files of the last run.

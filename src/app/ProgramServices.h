@@ -16,10 +16,10 @@ class Table;
 class UserWordMenu;
 
 // The program's services, built once in main() before any window (tests build
-// their own): applies the stored skin, makes the player, the recorder and the
-// hub that routes their events, the balloon hint, the module host and the
-// registry with every module, points the voice-name and licence databases at
-// their files and empties the scratch folder.  The windows the modules share
+// their own): makes the databases, applies the stored skin, makes the player,
+// the recorder and the hub that routes their events, the balloon hint, the
+// module host and the registry with every module, points the licence database
+// at its file and empties the scratch folder.  The windows the modules share
 // (full screen, mini word window) are made on first use and live as long as
 // the services.
 class ProgramServices : public QObject, public Services
@@ -42,7 +42,6 @@ public:
     // Whether emptying Temp/ at start walked the whole folder.
     bool scratchEmptied() const { return m_scratchEmptied; }
 
-    Database *voiceNameDatabase = nullptr; // data/VoiceName.Dat, never opened
     Database *licenceDatabase = nullptr;   // data/RuDiDuz.Dat as CuTable
     Table *licenceTable = nullptr;
 

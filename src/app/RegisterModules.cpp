@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "ProgramServices.h"
 #include "SettingsDialog.h"
+#include "data/MainDatabases.h"
 #include "shell/ModuleRegistry.h"
 #include "games/LineMatchGame.h"
 #include "games/PictureMatchGame.h"
@@ -61,11 +62,12 @@ void registerModules(ModuleRegistry &registry, ProgramServices &services)
             main->settingsDialog()->showOver(main->workArea());
     });
     registry.addCommand(QString::fromLatin1(ModuleRegistry::BackupCommand),
-                        [&services] { backupUserLibrary(services.dialogs(), services.settings()); });
+                        [&services] { backupUserLibrary(*services.databases().userDatabase, services.dialogs(), services.settings()); });
     registry.addCommand(QString::fromLatin1(ModuleRegistry::RestoreCommand),
-                        [&services] { restoreUserLibrary(services.dialogs(), services.settings()); });
+                        [&services] { restoreUserLibrary(*services.databases().userDatabase, services.dialogs(), services.settings()); });
     registry.addCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand),
-                        [&services] { showStatistics(services.settings(), services.dialogs(), services.workArea()); });
+                        [&services] { showStatistics(services.settings(), *services.databases().userDatabase, services.dialogs(),
+                                       services.workArea()); });
 }
 
 } // namespace vezi

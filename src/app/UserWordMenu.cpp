@@ -1,5 +1,6 @@
 #include "UserWordMenu.h"
 
+#include "data/MainDatabases.h"
 #include "shell/ModuleHost.h"
 #include "media/Channel.h"
 #include "shell/Services.h"
@@ -87,9 +88,7 @@ void UserWordMenu::rebuild()
     m_saveTo->clear();
     for (QMenu *unit : units)
         unit->deleteLater();
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!user)
-        return;
+    Database *user = m_services.databases().userDatabase;
     try {
         Table units(user, QStringLiteral("TB_cUnit"));
         units.setFilterEquals(QStringLiteral("Book"), QString::fromUtf8(DataFiles::UserWordBook));
@@ -129,8 +128,8 @@ void UserWordMenu::groupChosen(const QString &unit, const QString &group)
     if (frame != QStringLiteral("WordFrame01") && frame != QStringLiteral("WordFrame02"))
         return;
     auto *drill = host->activeFrame()->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp"));
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!drill || !user)
+    Database *user = m_services.databases().userDatabase;
+    if (!drill)
         return;
     try {
         if (!saveWordToGroup(m_services, *user, *drill, unit, group))

@@ -53,7 +53,7 @@ int items(const CommandLine &line, QTextStream &out)
     const QString &bookName = line.argument(0);
     const QString &lesson = line.argument(1);
     CatalogData data;
-    Database book(QStringLiteral("CliBook"), nullptr, Database::Registration::Private);
+    Database book(QStringLiteral("CliBook"));
     openBook(data.settings, book, Paths::resolve(QStringLiteral("data/") + data.bookFile(kind, bookName)));
     const auto list = readLessonItems(data.settings, book, kind, lesson);
     if (list.empty())

@@ -23,7 +23,7 @@ namespace vezi::cli {
 struct UserData
 {
     IniFile settings{Paths::configFile()};
-    Database db{QString::fromLatin1(DataFiles::UserData), nullptr, Database::Registration::Private};
+    Database db{QString::fromLatin1(DataFiles::UserData)};
     UserData();
 };
 
@@ -32,8 +32,8 @@ struct UserData
 struct CatalogData
 {
     IniFile settings{Paths::configFile()};
-    Database menu{QString::fromLatin1(DataFiles::MenuData), nullptr, Database::Registration::Private};
-    Database user{QString::fromLatin1(DataFiles::UserData), nullptr, Database::Registration::Private};
+    Database menu{QString::fromLatin1(DataFiles::MenuData)};
+    Database user{QString::fromLatin1(DataFiles::UserData)};
     LessonCatalog catalog{menu, user};
     CatalogData();
 
@@ -50,7 +50,7 @@ void openBook(const IniFile &settings, Database &book, const QString &path);
 // for the learner's own books).
 struct BookData : CatalogData
 {
-    Database book{QStringLiteral("Book"), nullptr, Database::Registration::Private};
+    Database book{QStringLiteral("Book")};
     BookData(ItemKind kind, const QString &name);
 };
 

@@ -37,7 +37,7 @@ bool writeDatabaseFile(const QString &path, const QByteArray &password,
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     try {
-        Database db(QStringLiteral("FileOut"), nullptr, Database::Registration::Private);
+        Database db(QStringLiteral("FileOut"));
         db.setFileName(partial);
         db.setPassword(password);
         db.setCreateIfMissing(true);

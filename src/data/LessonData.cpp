@@ -1,7 +1,6 @@
 #include "LessonData.h"
 
-#include "Cipher.h"
-#include "Secrets.h"
+#include "ItemCipher.h"
 #include "data/db/Query.h"
 
 namespace vezi {
@@ -18,11 +17,6 @@ QString prefixed(ItemKind kind, const char *rest)
     return (kind == ItemKind::Word ? QStringLiteral("TB_c") : QStringLiteral("TB_j"))
         + QString::fromLatin1(rest);
 }
-
-QByteArray fieldKey(const IniFile &settings, ItemKind kind)
-{
-    return kind == ItemKind::Word ? Secrets::wordFieldKey(settings) : Secrets::sentenceFieldKey(settings);
-}
 } // namespace
 
 QString bookTable(ItemKind kind) { return prefixed(kind, "Book"); }
@@ -32,10 +26,6 @@ QString itemTable(ItemKind kind)
 {
     return kind == ItemKind::Word ? QStringLiteral("TB_Word") : QStringLiteral("TB_Sentence");
 }
-QString itemDatabaseName(ItemKind kind)
-{
-    return QString::fromLatin1(kind == ItemKind::Word ? DataFiles::WordData : DataFiles::SentenceData);
-}
 bool isUserBook(ItemKind kind, const QString &book)
 {
     return book == QString::fromUtf8(kind == ItemKind::Word ? DataFiles::UserWordBook
@@ -44,19 +34,19 @@ bool isUserBook(ItemKind kind, const QString &book)
 
 QString encipherItemText(const IniFile &settings, ItemKind kind, const QString &text)
 {
-    return Cipher::encipherText(text, Cipher::CodePage::Korean, fieldKey(settings, kind));
+    return ItemCipher(settings, kind).storedText(text);
 }
 QString encipherItemMeaning(const IniFile &settings, ItemKind kind, const QString &text)
 {
-    return Cipher::encipherText(text, Cipher::CodePage::Chinese, fieldKey(settings, kind));
+    return ItemCipher(settings, kind).storedMeaning(text);
 }
 QString decipherItemText(const IniFile &settings, ItemKind kind, const QString &stored)
 {
-    return Cipher::decipherText(stored, Cipher::CodePage::Korean, fieldKey(settings, kind));
+    return ItemCipher(settings, kind).text(stored);
 }
 QString decipherItemMeaning(const IniFile &settings, ItemKind kind, const QString &stored)
 {
-    return Cipher::decipherText(stored, Cipher::CodePage::Chinese, fieldKey(settings, kind));
+    return ItemCipher(settings, kind).meaning(stored);
 }
 
 LessonCatalog::LessonCatalog(Database &menuData, Database &userData)
@@ -141,16 +131,14 @@ std::vector<LessonItem> readLessonItems(const IniFile &settings, Database &bookD
     q.open();
     const bool words = kind == ItemKind::Word;
     // The field key is derived once for the lesson, not for every field.
-    const QByteArray key = fieldKey(settings, kind);
+    const ItemCipher cipher(settings, kind);
     std::vector<LessonItem> out;
     out.reserve(size_t(q.recordCount()));
     for (q.first(); !q.eof(); q.next()) {
         LessonItem item;
         item.id = q.integer(QStringLiteral("ID"));
-        item.text = Cipher::decipherText(q.text(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi")),
-                                         Cipher::CodePage::Korean, key);
-        item.meaning = Cipher::decipherText(q.text(words ? QStringLiteral("CiYi") : QStringLiteral("JuYi")),
-                                            Cipher::CodePage::Chinese, key);
+        item.text = cipher.text(q.text(words ? QStringLiteral("DanCi") : QStringLiteral("JuZi")));
+        item.meaning = cipher.meaning(q.text(words ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
         if (words) {
             item.romanisation = q.text(QStringLiteral("YinBiao"));
             item.partOfSpeech = q.text(QStringLiteral("CiXing"));

@@ -49,7 +49,6 @@ QString bookTable(ItemKind kind);    // TB_cBook / TB_jBook
 QString unitTable(ItemKind kind);    // TB_cUnit / TB_jUnit
 QString lessonTable(ItemKind kind);  // TB_cLesson / TB_jLesson
 QString itemTable(ItemKind kind);    // TB_Word / TB_Sentence
-QString itemDatabaseName(ItemKind kind); // Word_Data / Sentence_Data
 bool isUserBook(ItemKind kind, const QString &book);
 
 struct BookEntry
@@ -102,8 +101,9 @@ private:
 std::vector<LessonItem> readLessonItems(const IniFile &settings, Database &bookData, ItemKind kind,
                                         const QString &lesson);
 
-// The enciphered columns, with the field key of the kind from the settings
-// and the code page of the column.
+// The enciphered columns, one value at a time (ItemCipher for many rows),
+// with the field key of the kind from the settings and the code page of the
+// column.
 QString encipherItemText(const IniFile &settings, ItemKind kind, const QString &text); // DanCi / JuZi
 QString encipherItemMeaning(const IniFile &settings, ItemKind kind, const QString &text); // CiYi / JuYi
 QString decipherItemText(const IniFile &settings, ItemKind kind, const QString &stored);

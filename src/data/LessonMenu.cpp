@@ -1,6 +1,8 @@
 #include "LessonMenu.h"
 
+#include "Secrets.h"
 #include "core/IniFile.h"
+#include "core/Paths.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
 
@@ -34,10 +36,10 @@ LessonMenuTree buildLessonMenuTree(ItemKind kind, const QString &menuFile, const
     LessonMenuTree tree;
     tree.kind = kind;
     try {
-        Database menu(QStringLiteral("MenuBuild"), nullptr, Database::Registration::Private);
+        Database menu(QStringLiteral("MenuBuild"));
         menu.setFileName(menuFile);
         menu.setPassword(password);
-        Database user(QStringLiteral("MenuBuildUser"), nullptr, Database::Registration::Private);
+        Database user(QStringLiteral("MenuBuildUser"));
         user.setFileName(userFile);
         user.setPassword(password);
         for (const QString &book : column(menu, bookTable(kind), QStringLiteral("Book"))) {
@@ -113,6 +115,15 @@ struct LessonMenuService::Worker
     QThread *thread = nullptr;
     std::atomic<bool> running{false};
 };
+
+LessonMenuService::FilesProvider LessonMenuService::programFiles(const IniFile &settings)
+{
+    return [&settings](QString *menuFile, QString *userFile, QByteArray *password) {
+        *menuFile = Paths::resolve(QString::fromLatin1(DataFiles::MenuFile));
+        *userFile = Paths::resolve(QString::fromLatin1(DataFiles::UserFile));
+        *password = Secrets::databasePassword(settings);
+    };
+}
 
 LessonMenuService::LessonMenuService(FilesProvider files, QObject *parent)
     : QObject(parent)

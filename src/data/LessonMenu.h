@@ -78,6 +78,9 @@ class LessonMenuService : public QObject
 public:
     // The files are resolved when a build starts.
     using FilesProvider = std::function<void(QString *menuFile, QString *userFile, QByteArray *password)>;
+    // The program's catalogue and user library, locked with the database
+    // password of the settings (which must outlive the provider).
+    static FilesProvider programFiles(const IniFile &settings);
 
     explicit LessonMenuService(FilesProvider files, QObject *parent = nullptr);
     ~LessonMenuService() override;

@@ -31,6 +31,8 @@ MainDatabases::MainDatabases(const IniFile &settings, QObject *parent)
     unfinishedDatabase->setCreateIfMissing(true);
     wordDatabase = make(this, DataFiles::WordData, nullptr, password);
     sentenceDatabase = make(this, DataFiles::SentenceData, nullptr, password);
+    voiceNameDatabase = make(this, "VoicesName", "data/VoiceName.Dat", password);
+    scratchDatabase = new Database(Database::InMemory{}, this);
 }
 
 MainDatabases::~MainDatabases() = default;
@@ -38,10 +40,8 @@ MainDatabases::~MainDatabases() = default;
 void MainDatabases::disconnectShared()
 {
     for (Database *db : {voiceDatabase, menuDatabase, userDatabase, wordDatabase,
-                         sentenceDatabase, grammarDatabase, resourceDatabase})
+                         sentenceDatabase, grammarDatabase, resourceDatabase, voiceNameDatabase})
         db->disconnect();
-    if (Database *names = Database::byName(QStringLiteral("VoicesName")))
-        names->disconnect();
 }
 
 } // namespace vezi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LessonData.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,15 +10,15 @@ namespace vezi {
 class Database;
 class IniFile;
 
-// The database components of the main window, pointed at their files at start
-// and connected on first use.  Word_Data and Sentence_Data get their file when
-// a book is selected.
+// The program's databases, pointed at their files at start and connected on
+// first use.  Word_Data and Sentence_Data get their file when a book is
+// selected.  One object is made with the program's services and handed to
+// whatever reads or writes them.
 class MainDatabases : public QObject
 {
     Q_OBJECT
 public:
     // The files are locked with the database password of the settings.
-    // Throws DbError when a database of one of these names is already registered.
     explicit MainDatabases(const IniFile &settings, QObject *parent = nullptr);
     ~MainDatabases() override;
 
@@ -28,9 +30,19 @@ public:
     Database *unfinishedDatabase = nullptr; // UnFinishedDB
     Database *wordDatabase = nullptr;       // Word_Data
     Database *sentenceDatabase = nullptr;   // Sentence_Data
+    Database *voiceNameDatabase = nullptr;  // VoicesName (data/VoiceName.Dat), never opened
+    // The drills' working tables (WordTemp, SoundTemp, …), in memory: the
+    // drill frames, the full-screen display and the games share it.
+    Database *scratchDatabase = nullptr;
+
+    // Word_Data or Sentence_Data.
+    Database *itemDatabase(ItemKind kind) const
+    {
+        return kind == ItemKind::Word ? wordDatabase : sentenceDatabase;
+    }
 
     // Disconnects the shared databases a closed module may have left open
-    // (all of them but UnFinishedDB), plus the splash window's VoicesName.
+    // (all of them but UnFinishedDB and the scratch tables), and VoicesName.
     void disconnectShared();
 };
 

@@ -1,5 +1,6 @@
 #include "SelectBook.h"
 
+#include "MainDatabases.h"
 #include "Secrets.h"
 #include "core/Dialogs.h"
 #include "core/Paths.h"
@@ -16,12 +17,11 @@ QString missingBookMessage(const QString &book)
         + QStringLiteral("』软件");
 }
 
-bool selectBook(const IniFile &settings, Dialogs &dialogs, ItemKind kind, const QString &book)
+bool selectBook(const IniFile &settings, MainDatabases &databases, Dialogs &dialogs, ItemKind kind,
+                const QString &book)
 {
-    Database *menu = Database::byName(QString::fromLatin1(DataFiles::MenuData));
-    Database *target = Database::byName(itemDatabaseName(kind));
-    if (!menu || !target)
-        return false;
+    Database *menu = databases.menuDatabase;
+    Database *target = databases.itemDatabase(kind);
 
     QString fileName;
     try {

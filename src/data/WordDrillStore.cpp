@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "data/ItemCipher.h"
 #include "data/LessonData.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
@@ -115,6 +116,7 @@ FillResult fill(const IniFile &settings, Query &drill, Database &source, const Q
         QVariant danCi, yinBiao, ciXing, ciYi, soundQw, soundChi, lesson, unit, book;
     };
     std::vector<Source> rows;
+    const ItemCipher cipher(settings, ItemKind::Word);
     {
         Query q(&source);
         q.addLine(QStringLiteral("select *"));
@@ -127,12 +129,12 @@ FillResult fill(const IniFile &settings, Query &drill, Database &source, const Q
             Source s;
             const QVariant d = q.value(QStringLiteral("DanCi"));
             if (!d.isNull())
-                s.danCi = decipherItemText(settings, ItemKind::Word, d.toString());
+                s.danCi = cipher.text(d.toString());
             s.yinBiao = nullableText(q.value(QStringLiteral("YinBiao")));
             s.ciXing = nullableText(q.value(QStringLiteral("CiXing")));
             const QVariant m = q.value(QStringLiteral("CiYi"));
             if (!m.isNull())
-                s.ciYi = decipherItemMeaning(settings, ItemKind::Word, m.toString());
+                s.ciYi = cipher.meaning(m.toString());
             s.soundQw = q.value(QStringLiteral("Sound_Qw"));
             s.soundChi = q.value(QStringLiteral("Sound_Chi"));
             s.lesson = nullableText(q.value(QStringLiteral("Lesson")));
@@ -153,14 +155,13 @@ FillResult fill(const IniFile &settings, Query &drill, Database &source, const Q
     drill.disableControls();
     try {
         drill.close();
-        drill.setDatabase(Database::memory());
         drill.clearSql();
         for (const QString &line : tableScript(variant))
             drill.addLine(line);
         drill.open();
         drill.close();
 
-        Database &mem = *Database::memory();
+        Database &mem = drill.requireDatabase();
         Transaction tx(mem);
         Statement insert(mem.handle(),
                          QStringLiteral("INSERT INTO %1 (%2) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,'0')")
@@ -251,9 +252,9 @@ QString remainingListFile()
 }
 
 namespace {
-void copyToDisk(Module module, Database &disk)
+void copyToDisk(Module module, const Query &drill, Database &disk)
 {
-    Database &mem = *Database::memory();
+    Database &mem = drill.requireDatabase();
     if (!mem.tableExists(kWordTemp))
         return;
     // copyTable replaces the disk table in one transaction.
@@ -292,7 +293,7 @@ void saveOnClose(Module module, int mode, Query &drill, IniFile &settings, Datab
         return;
     }
     const bool listening = module == Module::Review && mode == 2;
-    copyToDisk(module, disk);
+    copyToDisk(module, drill, disk);
     if (listening)
         writeRemainingList(remaining);
     settings.writeInteger(sec, kUnfinishedWZ, mode);
@@ -385,9 +386,7 @@ ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &setting
         if (!disk.tableExists(diskTable(module)))
             throw DbError(QStringLiteral("未找到上次保存的单词表"));
         drill.close();
-        Database &mem = *Database::memory();
-        disk.copyTable(diskTable(module), mem, kWordTemp);
-        drill.setDatabase(&mem);
+        disk.copyTable(diskTable(module), drill.requireDatabase(), kWordTemp);
         drill.clearSql();
         drill.addLine(QStringLiteral("Select * From WordTemp"));
         drill.open();

@@ -47,9 +47,11 @@ struct FillResult
 
 // Fills the drill query with the words of a lesson of the word database
 // `source` (TB_Word), deciphering DanCi and CiYi, in stored order or
-// shuffled (the field key comes from the settings).  The copy takes one pass over the lesson.  The drill query ends
-// open on "select * from <table>" at its first row; its controls are
-// disabled during the copy.  `beforeCreate` runs with the lesson total just
+// shuffled (the field key comes from the settings).  The copy takes one pass
+// over the lesson.  The drill table is made in the drill query's own database
+// (the program's scratch database); the query ends open on
+// "select * from <table>" at its first row; its controls are disabled during
+// the copy.  `beforeCreate` runs with the lesson total just
 // before the table is recreated.
 FillResult fill(const IniFile &settings, Query &drill, Database &source, const QString &lesson,
                 bool randomOrder, Variant variant = Variant::FirstMemory,
@@ -80,7 +82,8 @@ QString remainingListFile();           // data/WZStrList.dat (relative)
 
 // Saves the drill as the module closes in `mode` (1-based).  `remaining` is
 // the remaining list of the review module's listening-choice mode.  Copies
-// go into `disk` (UnFinishedDB).  Errors while copying are thrown (DbError)
+// of the drill table go from the drill query's database into `disk`
+// (UnFinishedDB).  Errors while copying are thrown (DbError)
 // and leave nothing stored; the store is marked complete only at the end.
 void saveOnClose(Module module, int mode, Query &drill, IniFile &settings, Database &disk,
                  const QStringList &remaining = {});
@@ -99,7 +102,8 @@ struct ResumeResult
 // The resume check at the start of a lesson load.  Asks through dialogs.
 // NotStored: nothing was stored (or the first memorisation module is in its
 // browse mode), the caller fills as usual.  Fresh: keys reset, the caller
-// fills.  Restored: the drill query is open on the restored table.  A
+// fills.  Restored: the drill query is open on the restored table, copied
+// into its database.  A
 // restore that cannot be done (the disk table or list is missing or
 // unreadable) falls back to Fresh with `error` set.
 ResumeResult resumeCheck(Module module, int mode, Query &drill, IniFile &settings, Database &disk,

@@ -47,14 +47,11 @@ void GameSounds::stop(Channel channel)
     m_player.closeSound(channel);
 }
 
-QList<QPixmap> loadGameIcons(Dialogs &dialogs, int max)
+QList<QPixmap> loadGameIcons(Database &resources, Dialogs &dialogs, int max)
 {
     QList<QPixmap> icons;
-    Database *res = Database::byName(QString::fromLatin1(DataFiles::ResourceData));
-    if (!res)
-        return icons;
     try {
-        Query q(res);
+        Query q(&resources);
         q.addLine(QStringLiteral("select ICO from ICO"));
         q.open();
         for (q.first(); !q.eof() && icons.size() < max; q.next()) {

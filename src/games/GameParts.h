@@ -15,6 +15,7 @@ class QTimer;
 
 namespace vezi {
 
+class Database;
 class Dialogs;
 class ModuleFrame;
 class Services;
@@ -46,7 +47,7 @@ private:
 // The icons of table ICO of Resource_Data, at most `max` of them, in table
 // order.  A read error is shown to the learner (through `dialogs`) and gives
 // what was read.
-QList<QPixmap> loadGameIcons(Dialogs &dialogs, int max);
+QList<QPixmap> loadGameIcons(Database &resources, Dialogs &dialogs, int max);
 
 // A control name with a two-digit tile number: "LabText_" 7 → "LabText_07".
 QString twoDigitName(const char *prefix, int k);

@@ -1,5 +1,6 @@
 #include "LineMatchGame.h"
 
+#include "data/MainDatabases.h"
 #include "GameParts.h"
 #include "GameSettings.h"
 #include "shell/ModuleHost.h"
@@ -53,7 +54,7 @@ LineMatchGame::LineMatchGame(Services &services, QWidget *owner)
     : WordGameFrame(services, owner, LineMatchSettings::Bar)
 {
     setObjectName(QStringLiteral("GameFrame2"));
-    m_soundWords = new Query(Database::memory(), this);
+    m_soundWords = new Query(services.databases().scratchDatabase, this);
     m_soundWords->setObjectName(QStringLiteral("ABSQuery_Sound"));
     buildUi();
 }
@@ -202,7 +203,7 @@ void LineMatchGame::copyToSoundTemp()
         m_soundWords->addLine(line);
     m_soundWords->open();
     m_soundWords->close();
-    Database::memory()->execute(QStringLiteral("INSERT INTO SoundTemp SELECT * FROM WordTemp"));
+    m_soundWords->requireDatabase().execute(QStringLiteral("INSERT INTO SoundTemp SELECT * FROM WordTemp"));
     m_soundWords->clearSql();
     m_soundWords->addLine(QStringLiteral("select * from SoundTemp"));
     m_soundWords->open();

@@ -1,5 +1,6 @@
 #include "PictureMatchGame.h"
 
+#include "data/MainDatabases.h"
 #include "GameParts.h"
 
 #include "shell/ModuleHost.h"
@@ -141,11 +142,8 @@ int PictureMatchGame::timeLeft() const
 
 void PictureMatchGame::loadBackground()
 {
-    Database *res = Database::byName(QString::fromLatin1(DataFiles::ResourceData));
-    if (!res)
-        return;
     try {
-        Query pics(res);
+        Query pics(services().databases().resourceDatabase);
         pics.addLine(QStringLiteral("select PIC from PIC"));
         pics.open();
         if (pics.isEmpty())

@@ -1,5 +1,6 @@
 #include "WordGameFrame.h"
 
+#include "data/MainDatabases.h"
 #include "shell/LessonPickerLabel.h"
 #include "GameBestTimes.h"
 #include "GameParts.h"
@@ -52,7 +53,7 @@ WordGameFrame::WordGameFrame(Services &services, QWidget *owner, const WordGameR
     , m_rng(QRandomGenerator::global()->generate())
     , m_now(monotonicMs)
 {
-    m_lessonWords = new Query(Database::memory(), this);
+    m_lessonWords = new Query(services.databases().scratchDatabase, this);
     m_lessonWords->setObjectName(QStringLiteral("ABSQuery_Temp"));
 }
 
@@ -141,10 +142,10 @@ void WordGameFrame::readGameSettings(int maxIcons)
 {
     IniFile &ini = services().settings();
     m_loading = true;
-    m_icons = loadGameIcons(services().dialogs(), maxIcons);
+    m_icons = loadGameIcons(*services().databases().resourceDatabase, services().dialogs(), maxIcons);
     m_names = readLessonNames(ini, m_section, QString());
     m_lessonLabel->setText(m_names.lesson);
-    selectBook(services().settings(), services().dialogs(), ItemKind::Word, m_names.book);
+    selectBook(services().settings(), services().databases(), services().dialogs(), ItemKind::Word, m_names.book);
 
     m_speak = m_rows.speakWords.read(ini);
     m_soundHints = m_rows.soundHints.read(ini);
@@ -172,11 +173,8 @@ bool WordGameFrame::fillLesson(bool randomOrder, const std::function<void()> &af
     m_clock->readGameTime(m_rows.gameTime);
     m_clock->fillGauge();
     resetPlay();
-    Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
-    if (!words)
-        return false;
     try {
-        WordDrill::fill(services().settings(), *m_lessonWords, *words, m_names.lesson, randomOrder, WordDrill::Variant::FirstMemory, m_rng);
+        WordDrill::fill(services().settings(), *m_lessonWords, *services().databases().wordDatabase, m_names.lesson, randomOrder, WordDrill::Variant::FirstMemory, m_rng);
         if (after)
             after();
     } catch (const std::exception &e) {
@@ -239,11 +237,9 @@ bool WordGameFrame::lessonCleared()
     result.ms = m_lessonMs;
     result.wrongPicks = m_wrongPicks;
     try {
-        if (Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData))) {
-            GameBestTimes store(*user);
-            result.newBest = store.recordClear(m_section, m_names.book, m_names.lesson, result.ms, m_wrongPicks);
-            result.best = store.best(m_section, m_names.book, m_names.lesson);
-        }
+        GameBestTimes store(*services().databases().userDatabase);
+        result.newBest = store.recordClear(m_section, m_names.book, m_names.lesson, result.ms, m_wrongPicks);
+        result.best = store.best(m_section, m_names.book, m_names.lesson);
     } catch (const std::exception &e) {
         showHint(QStringLiteral("无法保存本课最好成绩：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }
@@ -255,8 +251,7 @@ bool WordGameFrame::lessonCleared()
 std::optional<qint64> WordGameFrame::bestTime()
 {
     try {
-        if (Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData)))
-            return GameBestTimes(*user).best(m_section, m_names.book, m_names.lesson);
+        return GameBestTimes(*services().databases().userDatabase).best(m_section, m_names.book, m_names.lesson);
     } catch (const std::exception &e) {
         showHint(QStringLiteral("无法读取本课最好成绩：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }

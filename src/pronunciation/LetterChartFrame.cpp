@@ -1,5 +1,6 @@
 #include "LetterChartFrame.h"
 
+#include "data/MainDatabases.h"
 #include "ComparePanel.h"
 #include "PronunciationChart.h"
 #include "PronunciationSettings.h"
@@ -152,12 +153,10 @@ LetterChartFrame::LetterChartFrame(Services &services, QWidget *parent)
     root->addLayout(top, 1);
     root->addWidget(m_compare);
 
-    m_letterQuery = new Query(nullptr, this);
+    m_letterQuery = new Query(services.databases().voiceDatabase, this);
     m_letterQuery->setObjectName(QStringLiteral("ABSQuery1"));
-    m_letterQuery->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
-    m_exampleQuery = new Query(nullptr, this);
+    m_exampleQuery = new Query(services.databases().voiceDatabase, this);
     m_exampleQuery->setObjectName(QStringLiteral("ABSQuery2"));
-    m_exampleQuery->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
 
     connect(m_compare, &ComparePanel::replayClicked, this, &LetterChartFrame::replay);
     connect(m_femaleVoice, &QRadioButton::clicked, this, &LetterChartFrame::femaleVoiceClicked);

@@ -1,5 +1,6 @@
 #include "SyllableChartFrame.h"
 
+#include "data/MainDatabases.h"
 #include "ComparePanel.h"
 #include "PronunciationChart.h"
 #include "PronunciationSettings.h"
@@ -142,9 +143,8 @@ SyllableChartFrame::SyllableChartFrame(Services &services, QWidget *parent)
     root->addStretch(1);
     root->addWidget(m_compare);
 
-    m_letterQuery = new Query(nullptr, this);
+    m_letterQuery = new Query(services.databases().voiceDatabase, this);
     m_letterQuery->setObjectName(QStringLiteral("ABSQuery1"));
-    m_letterQuery->setDatabaseName(QString::fromLatin1(DataFiles::ForeignVoice));
 
     connect(m_compare, &ComparePanel::replayClicked, this, &SyllableChartFrame::replay);
 }

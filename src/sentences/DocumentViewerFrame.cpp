@@ -1,5 +1,6 @@
 #include "DocumentViewerFrame.h"
 
+#include "data/MainDatabases.h"
 #include "DocumentLibrary.h"
 #include "shell/Services.h"
 #include "core/Dialogs.h"
@@ -144,11 +145,7 @@ void DocumentViewerFrame::buildTree()
 {
     m_contentsTree->clear();
     m_firstNode = nullptr;
-    Database *db = Database::byName(QString::fromLatin1(DataFiles::Grammar));
-    if (!db) {
-        showHint(QStringLiteral("文档数据库未打开。"), Dialogs::Icon::Error);
-        return;
-    }
+    Database *db = services().databases().grammarDatabase;
     QList<DocumentNode> nodes;
     try {
         nodes = DocumentLibrary::readTree(*db);
@@ -229,11 +226,10 @@ void DocumentViewerFrame::showDocument(QTreeWidgetItem *item)
         return;
     // Top-level nodes are chapter headings: the view keeps its document.
     if (item->parent()) {
-        Database *db = Database::byName(QString::fromLatin1(DataFiles::Grammar));
         m_documentView->setUpdatesEnabled(false);
         try {
             const std::optional<QByteArray> data =
-                db ? DocumentLibrary::findDocument(*db, item->text(0)) : std::nullopt;
+                DocumentLibrary::findDocument(*services().databases().grammarDatabase, item->text(0));
             if (data)
                 m_documentView->setHtml(DocumentLibrary::documentHtml(*data));
             else

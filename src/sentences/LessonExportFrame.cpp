@@ -1,5 +1,6 @@
 #include "LessonExportFrame.h"
 
+#include "data/MainDatabases.h"
 #include "VoiceModuleParts.h"
 #include "shell/LessonPickerLabel.h"
 #include "media/export/LessonTextTable.h"
@@ -75,18 +76,18 @@ void LessonExportFrame::buildUi()
     auto *lessonRow = new QHBoxLayout;
     m_wordRadio = named(new QRadioButton(QStringLiteral("单词"), this), "sRadioButton1");
     m_textRadio = named(new QRadioButton(QStringLiteral("课文"), this), "sRadioButton2");
-    SelLessonLabel = named(new LessonPickerLabel(this), "SelLessonLabel");
-    SelLessonLabel->setCursor(Qt::PointingHandCursor);
-    SelLessonLabel->installEventFilter(this);
+    m_lessonLabel = named(new LessonPickerLabel(this), "SelLessonLabel");
+    m_lessonLabel->setCursor(Qt::PointingHandCursor);
+    m_lessonLabel->installEventFilter(this);
     lessonRow->addWidget(m_wordRadio);
     lessonRow->addWidget(m_textRadio);
-    lessonRow->addWidget(SelLessonLabel, 1);
+    lessonRow->addWidget(m_lessonLabel, 1);
     root->addLayout(lessonRow);
 
-    DispLabel = named(new QLabel(this), "DispLabel");
-    RomanLabel = named(new QLabel(this), "RomanLabel");
-    ChineseLabel = named(new QLabel(this), "ChineseLabel");
-    for (QLabel *l : {DispLabel, RomanLabel, ChineseLabel}) {
+    m_koreanLabel = named(new QLabel(this), "DispLabel");
+    m_romanLabel = named(new QLabel(this), "RomanLabel");
+    m_meaningLabel = named(new QLabel(this), "ChineseLabel");
+    for (QLabel *l : {m_koreanLabel, m_romanLabel, m_meaningLabel}) {
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(true);
         root->addWidget(l);
@@ -105,7 +106,7 @@ void LessonExportFrame::buildUi()
     setOptions.checksBesideCounts = true;
     m_speakSet = new SpeakSettingsPanel(services(), setOptions, m_speakPanel);
     set->addRow(m_speakSet);
-    KoreanCountLabel = m_speakSet->koreanCountLabel();
+    m_koreanCountLabel = m_speakSet->koreanCountLabel();
     m_koreanCountSpin = m_speakSet->koreanCount();
     m_chineseCountSpin = m_speakSet->chineseCount();
     m_intervalSpin = m_speakSet->interval();
@@ -170,20 +171,20 @@ void LessonExportFrame::buildUi()
     m_firstSpeakTimer = widgets::timer(this, "AutoSpeakTimer01", 100);
     m_secondSpeakTimer = widgets::timer(this, "AutoSpeakTimer02", 100);
     m_advanceTimer = widgets::timer(this, "AutoSpeakTimer03", 100);
-    ConvertTimer = widgets::timer(this, "ConvertTimer", 50);
-    m_itemQuery = new Query(Database::memory(), this);
+    m_renderTimer = widgets::timer(this, "ConvertTimer", 50);
+    m_itemQuery = new Query(services().databases().scratchDatabase, this);
     m_itemQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
 
     connect(m_loadTimer, &QTimer::timeout, this, &LessonExportFrame::loadLesson);
     connect(m_hintTimer, &QTimer::timeout, this, [this] {
-        services().hint().showFor(SelLessonLabel, QStringLiteral("点击这里，选择学习课程！"));
+        services().hint().showFor(m_lessonLabel, QStringLiteral("点击这里，选择学习课程！"));
     });
     connect(m_clockTimer, &QTimer::timeout, this,
             [this] { m_elapsedLabel->setText(VoiceOut::clockText(m_startTick.elapsed())); });
     connect(m_firstSpeakTimer, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer1); });
     connect(m_secondSpeakTimer, &QTimer::timeout, this, [this] { speakStep(VoiceOut::SpeakTimer2); });
     connect(m_advanceTimer, &QTimer::timeout, this, &LessonExportFrame::advance);
-    connect(ConvertTimer, &QTimer::timeout, this, &LessonExportFrame::render);
+    connect(m_renderTimer, &QTimer::timeout, this, &LessonExportFrame::render);
     connect(m_itemQuery, &Dataset::afterScroll, this, [this] {
         if (!m_loading && m_itemQuery->state() == Dataset::State::Browse) {
             showItem();
@@ -235,12 +236,12 @@ void LessonExportFrame::start()
     m_outFolderEdit->setText(out);
 
     clearItem();
-    DispLabel->setFont(Fonts::koreanFont(20));
-    RomanLabel->setFont(Fonts::koreanFont(12));
-    ChineseLabel->setFont(Fonts::chineseFont(14));
+    m_koreanLabel->setFont(Fonts::koreanFont(20));
+    m_romanLabel->setFont(Fonts::koreanFont(12));
+    m_meaningLabel->setFont(Fonts::chineseFont(14));
 
     services().hub().registerPlaybackDone(ModuleCode::VoiceOutFrame, [this] { playbackDone(); });
-    ConvertTimer->setInterval(Rows::RenderDelayMs.read(ini));
+    m_renderTimer->setInterval(Rows::RenderDelayMs.read(ini));
 
     m_loading = false;
     m_loadTimer->start();
@@ -252,7 +253,7 @@ void LessonExportFrame::cleanUp()
 {
     if (m_exporting)
         stopExport(false);
-    for (QTimer *t : {m_loadTimer, m_hintTimer, m_clockTimer, m_firstSpeakTimer, m_secondSpeakTimer, m_advanceTimer, ConvertTimer})
+    for (QTimer *t : {m_loadTimer, m_hintTimer, m_clockTimer, m_firstSpeakTimer, m_secondSpeakTimer, m_advanceTimer, m_renderTimer})
         t->stop();
     services().hub().unregisterModule(ModuleCode::VoiceOutFrame);
     m_itemQuery->close();
@@ -291,7 +292,7 @@ void LessonExportFrame::loadChosenLesson(ItemKind)
 
 void LessonExportFrame::showLessonName()
 {
-    SelLessonLabel->setText(names(kind()).lesson);
+    m_lessonLabel->setText(names(kind()).lesson);
 }
 
 void LessonExportFrame::kindClicked(int defLearn)
@@ -311,7 +312,7 @@ void LessonExportFrame::kindClicked(int defLearn)
 
 bool LessonExportFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == SelLessonLabel && event->type() == QEvent::MouseButtonRelease && !m_exporting) {
+    if (watched == m_lessonLabel && event->type() == QEvent::MouseButtonRelease && !m_exporting) {
         VoiceParts::popUpLessonMenu(services(), kind(), static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         return true;
     }
@@ -320,9 +321,9 @@ bool LessonExportFrame::eventFilter(QObject *watched, QEvent *event)
 
 void LessonExportFrame::clearItem()
 {
-    DispLabel->clear();
-    RomanLabel->clear();
-    ChineseLabel->clear();
+    m_koreanLabel->clear();
+    m_romanLabel->clear();
+    m_meaningLabel->clear();
 }
 
 void LessonExportFrame::loadLesson()
@@ -352,7 +353,7 @@ void LessonExportFrame::showItem()
 {
     if (!m_itemQuery->isActive() || m_itemQuery->isEmpty())
         return;
-    VoiceParts::showItem(*m_itemQuery, kind(), DispLabel, RomanLabel, ChineseLabel);
+    VoiceParts::showItem(*m_itemQuery, kind(), m_koreanLabel, m_romanLabel, m_meaningLabel);
 }
 
 bool LessonExportFrame::autoPlay() const
@@ -409,7 +410,7 @@ void LessonExportFrame::startExport()
     m_startButton->setText(QStringLiteral("停 止"));
     m_itemQuery->first();
     m_progressBar->setValue(m_itemQuery->recNo());
-    ConvertTimer->setInterval(Rows::RenderDelayMs.read(services().settings()));
+    m_renderTimer->setInterval(Rows::RenderDelayMs.read(services().settings()));
     m_firstSpeakTimer->start();
 }
 
@@ -449,12 +450,12 @@ void LessonExportFrame::playbackDone()
     if (m_step.atOnce)
         render();
     else
-        ConvertTimer->start();
+        m_renderTimer->start();
 }
 
 void LessonExportFrame::render()
 {
-    ConvertTimer->stop();
+    m_renderTimer->stop();
     if (!m_exporting)
         return;
     QPointer<LessonExportFrame> self(this);
@@ -519,7 +520,7 @@ void LessonExportFrame::failed(const QString &message)
 
 void LessonExportFrame::stopExport(bool playDone)
 {
-    for (QTimer *t : {m_firstSpeakTimer, m_secondSpeakTimer, m_advanceTimer, ConvertTimer})
+    for (QTimer *t : {m_firstSpeakTimer, m_secondSpeakTimer, m_advanceTimer, m_renderTimer})
         t->stop();
     m_speakPanel->setEnabled(true);
     m_paramPanel->setEnabled(true);

@@ -54,11 +54,11 @@ public:
 
     QRadioButton *m_wordRadio = nullptr;
     QRadioButton *m_textRadio = nullptr;
-    QLabel *SelLessonLabel = nullptr;
-    QLabel *DispLabel = nullptr;
-    QLabel *RomanLabel = nullptr;
-    QLabel *ChineseLabel = nullptr;
-    QLabel *KoreanCountLabel = nullptr;
+    QLabel *m_lessonLabel = nullptr;
+    QLabel *m_koreanLabel = nullptr;
+    QLabel *m_romanLabel = nullptr;
+    QLabel *m_meaningLabel = nullptr;
+    QLabel *m_koreanCountLabel = nullptr;
     QSpinBox *m_koreanCountSpin = nullptr;
     QSpinBox *m_chineseCountSpin = nullptr;
     QSpinBox *m_intervalSpin = nullptr;
@@ -74,7 +74,7 @@ public:
     QToolButton *m_startButton = nullptr;
     QToolButton *m_openFolderButton = nullptr;
     QToolButton *m_chooseFolderButton = nullptr;
-    QToolButton *AnkiExportButton = nullptr; // "导出Anki": lesson, unit or book as an .apkg
+    QToolButton *m_ankiExportButton = nullptr; // "导出Anki": lesson, unit or book as an .apkg
     QLineEdit *m_outFolderEdit = nullptr;
     QSlider *m_speedSlider = nullptr;
     QWidget *m_speakPanel = nullptr; // counts, order, lyrics
@@ -88,7 +88,7 @@ public:
     QTimer *m_firstSpeakTimer = nullptr;
     QTimer *m_secondSpeakTimer = nullptr;
     QTimer *m_advanceTimer = nullptr;
-    QTimer *ConvertTimer = nullptr;
+    QTimer *m_renderTimer = nullptr;
     Query *m_itemQuery = nullptr;
 
 protected:

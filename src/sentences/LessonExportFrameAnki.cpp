@@ -1,5 +1,6 @@
 // "导出Anki" beside the MP3 export: the chosen lesson, its unit or its whole
 // book written as an Anki deck package into the output folder.
+#include "data/MainDatabases.h"
 #include "LessonExportFrame.h"
 
 #include "VoiceModuleParts.h"
@@ -34,18 +35,18 @@ QString safeFileName(QString name)
 
 void LessonExportFrame::buildAnkiButton(QHBoxLayout *buttons)
 {
-    AnkiExportButton = new QToolButton(this);
-    AnkiExportButton->setObjectName(QStringLiteral("AnkiExportButton"));
-    AnkiExportButton->setText(QStringLiteral("导出Anki"));
-    AnkiExportButton->setToolTip(QStringLiteral("把课程导出为Anki卡组（.apkg）"));
-    AnkiExportButton->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(AnkiExportButton);
+    m_ankiExportButton = new QToolButton(this);
+    m_ankiExportButton->setObjectName(QStringLiteral("AnkiExportButton"));
+    m_ankiExportButton->setText(QStringLiteral("导出Anki"));
+    m_ankiExportButton->setToolTip(QStringLiteral("把课程导出为Anki卡组（.apkg）"));
+    m_ankiExportButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_ankiExportButton);
     menu->setObjectName(QStringLiteral("AnkiExportMenu"));
     menu->addAction(QStringLiteral("导出本课"), this, [this] { exportAnki(0); });
     menu->addAction(QStringLiteral("导出本单元"), this, [this] { exportAnki(1); });
     menu->addAction(QStringLiteral("导出整本书"), this, [this] { exportAnki(2); });
-    AnkiExportButton->setMenu(menu);
-    buttons->addWidget(AnkiExportButton);
+    m_ankiExportButton->setMenu(menu);
+    buttons->addWidget(m_ankiExportButton);
 }
 
 void LessonExportFrame::exportAnki(int scope)
@@ -58,13 +59,9 @@ void LessonExportFrame::exportAnki(int scope)
         services().dialogs().message(QStringLiteral("提示"), QStringLiteral("请先选择课程！"), Dialogs::Icon::Information);
         return;
     }
-    Database *book = Database::byName(itemDatabaseName(k));
-    Database *menuData = Database::byName(QString::fromLatin1(DataFiles::MenuData));
-    Database *userData = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!book || !menuData || !userData) {
-        services().dialogs().message(QStringLiteral("提示"), QStringLiteral("课程资料库没有打开。"), Dialogs::Icon::Warning);
-        return;
-    }
+    Database *book = services().databases().itemDatabase(k);
+    Database *menuData = services().databases().menuDatabase;
+    Database *userData = services().databases().userDatabase;
     QString part = chosen.lesson;
     if (scope == 1)
         part = chosen.unit;
@@ -74,14 +71,14 @@ void LessonExportFrame::exportAnki(int scope)
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(safeFileName(scope == 2 ? chosen.book : chosen.book + u'-' + part)
                                                + QStringLiteral(".apkg"));
-    AnkiExportButton->setEnabled(false);
+    m_ankiExportButton->setEnabled(false);
     m_startButton->setEnabled(false);
     QString failure;
     anki::AnkiExportResult result;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::vector<anki::ExportLesson> lessons;
-        if (selectBook(services().settings(), services().dialogs(), k, chosen.book)) {
+        if (selectBook(services().settings(), services().databases(), services().dialogs(), k, chosen.book)) {
             LessonCatalog catalog(*menuData, *userData);
             for (const LessonEntry &l : catalog.lessons(k, chosen.book)) {
                 if ((scope == 0 && l.lesson != chosen.lesson) || (scope == 1 && l.unit != chosen.unit))
@@ -104,7 +101,7 @@ void LessonExportFrame::exportAnki(int scope)
         failure = e.message();
     }
     QApplication::restoreOverrideCursor();
-    AnkiExportButton->setEnabled(true);
+    m_ankiExportButton->setEnabled(true);
     m_startButton->setEnabled(true);
     if (!failure.isEmpty()) {
         services().dialogs().message(QStringLiteral("提示"), QStringLiteral("导出Anki卡组失败：") + failure,

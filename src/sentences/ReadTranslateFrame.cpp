@@ -1,5 +1,6 @@
 #include "ReadTranslateFrame.h"
 
+#include "data/MainDatabases.h"
 #include "VoiceModuleParts.h"
 #include "media/SpeechSynth.h"
 #include "ExportFolderDialog.h"
@@ -89,7 +90,7 @@ void ReadTranslateFrame::buildUi()
     m_targetLanguageCombo = named(new QComboBox(this), "sComboBox2");
     m_swapButton = makeButton(this, "sSpeedButton1", QStringLiteral("⇄"), QStringLiteral("交换语言"));
     m_translateButton = makeButton(this, "sSpeedButton4", QStringLiteral(" 翻  译"));
-    TranslateBusy = makeBusy(this, "TranslateBusy");
+    m_translateBusy = makeBusy(this, "TranslateBusy");
     dictionaryButton = makeButton(this, "DictionaryButton", QStringLiteral("词典"),
                                   QStringLiteral("在词书和用户词库中查原文（或选中部分）的韩语单词，不需要联网"));
     m_loadButton = makeButton(this, "sSpeedButton5", QStringLiteral("载 入"), QStringLiteral("载入文本文件"));
@@ -98,7 +99,7 @@ void ReadTranslateFrame::buildUi()
     languageRow->addWidget(m_targetLanguageCombo);
     languageRow->addWidget(m_swapButton);
     languageRow->addWidget(m_translateButton);
-    languageRow->addWidget(TranslateBusy);
+    languageRow->addWidget(m_translateBusy);
     languageRow->addWidget(dictionaryButton);
     languageRow->addStretch();
     languageRow->addWidget(m_loadButton);
@@ -139,13 +140,13 @@ void ReadTranslateFrame::buildUi()
     m_speedSlider->setRange(-50, 50);
     m_readButton = makeButton(this, "sSpeedButton6", QStringLiteral("开 始"), QStringLiteral("点击开始朗读"));
     m_stopButton = makeButton(this, "sSpeedButton7", QStringLiteral("停 止"), QStringLiteral("点击停止朗读"));
-    SpeakBusy = makeBusy(this, "SpeakBusy");
+    m_speakBusy = makeBusy(this, "SpeakBusy");
     readRow->addWidget(m_readSelectionCheck);
     readRow->addWidget(new QLabel(QStringLiteral("朗读速度"), this));
     readRow->addWidget(m_speedSlider, 1);
     readRow->addWidget(m_readButton);
     readRow->addWidget(m_stopButton);
-    readRow->addWidget(SpeakBusy);
+    readRow->addWidget(m_speakBusy);
     readRow->addWidget(m_convertMp3Check);
     root->addLayout(readRow);
 
@@ -164,13 +165,13 @@ void ReadTranslateFrame::buildUi()
     root->addWidget(m_outFolderPanel);
 
     m_translateTimer = widgets::timer(this, "Timer2", 100);
-    ConvertTimer = widgets::timer(this, "ConvertTimer", 100);
+    m_conversionTimer = widgets::timer(this, "ConvertTimer", 100);
     m_convertStep = new QTimer(this); // one block per turn of the event loop
     m_convertStep->setInterval(0);
     m_speech = new SpeechJob(this);
 
     connect(m_translateTimer, &QTimer::timeout, this, &ReadTranslateFrame::translateNow);
-    connect(ConvertTimer, &QTimer::timeout, this, &ReadTranslateFrame::startConversion);
+    connect(m_conversionTimer, &QTimer::timeout, this, &ReadTranslateFrame::startConversion);
     connect(m_convertStep, &QTimer::timeout, this, &ReadTranslateFrame::convertBlock);
     connect(m_speech, &SpeechJob::finished, this, &ReadTranslateFrame::speechReady);
     connect(m_speech, &SpeechJob::failed, this, &ReadTranslateFrame::speechFailed);
@@ -218,7 +219,7 @@ void ReadTranslateFrame::start()
     m_targetLanguageCombo->setCurrentIndex(0);
     applyPaneFonts();
 
-    services().hub().registerPlaybackDone(ModuleCode::ReadTranFrame, [this] { ConvertTimer->start(); });
+    services().hub().registerPlaybackDone(ModuleCode::ReadTranFrame, [this] { m_conversionTimer->start(); });
     connect(&services().player(), &SoundPlay::playbackDone, this, [this](int channel) {
         if (channel == LessonChannel && m_playing
             && services().player().playerStatus(LessonChannel) != SoundPlay::Playing) {
@@ -233,7 +234,7 @@ void ReadTranslateFrame::start()
 void ReadTranslateFrame::cleanUp()
 {
     stopReading();
-    for (QTimer *t : {m_translateTimer, ConvertTimer, m_convertStep})
+    for (QTimer *t : {m_translateTimer, m_conversionTimer, m_convertStep})
         t->stop();
     if (m_translator)
         m_translator->cancel();
@@ -322,7 +323,7 @@ void ReadTranslateFrame::translateClicked()
     if (!m_translator->settings().isSet()) {
         m_translator->cancel();
         m_translateTimer->stop();
-        TranslateBusy->hide();
+        m_translateBusy->hide();
         showHint(LibreTranslate::notSetMessage(), Dialogs::Icon::Information);
         return;
     }
@@ -339,18 +340,18 @@ void ReadTranslateFrame::translateNow()
     if (text.trimmed().isEmpty())
         return;
     m_translator->translate(text, sourceLanguage(), targetLanguage());
-    TranslateBusy->show();
+    m_translateBusy->show();
 }
 
 void ReadTranslateFrame::translated(const QString &text)
 {
-    TranslateBusy->hide();
+    m_translateBusy->hide();
     m_targetEdit->setPlainText(text);
 }
 
 void ReadTranslateFrame::translationFailed(const QString &message)
 {
-    TranslateBusy->hide();
+    m_translateBusy->hide();
     m_targetEdit->clear();
     showHint(message, Dialogs::Icon::Error);
 }
@@ -368,14 +369,10 @@ void ReadTranslateFrame::lookUpWords()
                  Dialogs::Icon::Information);
         return;
     }
-    Database *menu = Database::byName(QString::fromLatin1(DataFiles::MenuData));
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!menu || !user) {
-        showHint(QStringLiteral("词典无法打开：词书没有载入。"), Dialogs::Icon::Error);
-        return;
-    }
     QStringList problems;
-    const WordDictionary dictionary = WordDictionary::load(services().settings(), *menu, *user, &problems);
+    const MainDatabases &dbs = services().databases();
+    const WordDictionary dictionary =
+        WordDictionary::load(services().settings(), *dbs.menuDatabase, *dbs.userDatabase, &problems);
     if (dictionary.isEmpty()) {
         showHint(problems.isEmpty() ? QStringLiteral("词书和用户词库中还没有单词。")
                                     : QStringLiteral("词典无法打开：") + problems.join(u'\n'),
@@ -385,7 +382,7 @@ void ReadTranslateFrame::lookUpWords()
     if (m_translator)
         m_translator->cancel(); // the meanings take the target pane
     m_translateTimer->stop();
-    TranslateBusy->hide();
+    m_translateBusy->hide();
     m_targetEdit->setPlainText(WordLookup::format(dictionary.lookUp(text)));
 }
 
@@ -429,7 +426,7 @@ bool ReadTranslateFrame::isReading() const
 
 void ReadTranslateFrame::updateSpeakBusy()
 {
-    SpeakBusy->setVisible(m_speech->isRunning() || m_conversion.isOpen());
+    m_speakBusy->setVisible(m_speech->isRunning() || m_conversion.isOpen());
 }
 
 void ReadTranslateFrame::readClicked()
@@ -504,7 +501,7 @@ void ReadTranslateFrame::speechReady(const QVector<float> &samples, int sampleRa
 
 void ReadTranslateFrame::startConversion()
 {
-    ConvertTimer->stop();
+    m_conversionTimer->stop();
     // A late notice of an earlier sound finds the new one still playing.
     if (m_conversion.isOpen() || m_soundFile.isEmpty() || m_pendingMp3.isEmpty()
         || services().player().playerStatus(LessonChannel) == SoundPlay::Playing)
@@ -553,7 +550,7 @@ void ReadTranslateFrame::stopReading()
     // Clear the flag first: the stop notice of the lesson player then starts no conversion.
     setAutoPlay(false);
     m_speech->cancel();
-    ConvertTimer->stop();
+    m_conversionTimer->stop();
     m_convertStep->stop();
     if (m_conversion.isOpen())
         m_conversion.cancel();

@@ -29,7 +29,7 @@ class SpeechJob;
 // selected with the mouse, is read aloud by the speech synthesiser on the
 // lesson player.  With "转换MP3" the spoken sound is then converted into an
 // MP3 in the shared output folder: the end of playback reaches the module
-// through the playback hub (module code 10), which starts ConvertTimer.
+// through the playback hub (module code 10), which starts m_conversionTimer.
 class ReadTranslateFrame : public ModuleFrame
 {
     Q_OBJECT
@@ -75,12 +75,12 @@ public:
     QWidget *m_outFolderPanel = nullptr;
     QWidget *m_textPanel = nullptr;   // both panes
     QWidget *m_targetPanel = nullptr; // target pane, 0.45 of the text area
-    QProgressBar *TranslateBusy = nullptr;
-    QProgressBar *SpeakBusy = nullptr;
+    QProgressBar *m_translateBusy = nullptr;
+    QProgressBar *m_speakBusy = nullptr;
     QToolButton *dictionaryButton = nullptr; // "词典": look the Korean words up offline
 
     QTimer *m_translateTimer = nullptr;
-    QTimer *ConvertTimer = nullptr;
+    QTimer *m_conversionTimer = nullptr;
 
     void swapClicked();
     void translateClicked();

@@ -1,5 +1,6 @@
 #include "SentenceReadingFrame.h"
 
+#include "data/MainDatabases.h"
 #include "media/export/LessonTextTable.h"
 #include "SentenceInput.h"
 #include "shell/AutoSpeakController.h"
@@ -247,14 +248,9 @@ void SentenceReadingFrame::loadLesson()
     m_loading = true;
     drill()->close();
     try {
-        Database *sentences = Database::byName(QString::fromLatin1(DataFiles::SentenceData));
-        if (!sentences) {
-            m_loading = false;
-            return;
-        }
-        m_total = LessonTextTable::load(services().settings(), *sentences, ItemKind::Sentence, m_names.lesson,
-                                        m_speak->randomOrder()->isChecked(),
-                                        LessonTextTable::Target::SentenceReading);
+        m_total = LessonTextTable::load(services().settings(), *services().databases().sentenceDatabase,
+                                        ItemKind::Sentence, m_names.lesson, m_speak->randomOrder()->isChecked(),
+                                        drill()->requireDatabase(), LessonTextTable::Target::SentenceReading);
         m_browse.positionLabel->setText(QStringLiteral("1/") + QString::number(m_total));
         drill()->clearSql();
         drill()->addLine(QStringLiteral("select * from TextTemp"));

@@ -1,5 +1,6 @@
 #include "VoiceModuleParts.h"
 
+#include "data/MainDatabases.h"
 #include "core/Dialogs.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
@@ -22,10 +23,10 @@ namespace vezi::VoiceParts {
 
 void loadLesson(const Services &services, Query &items, ItemKind kind, const LessonNames &lesson, bool shuffle)
 {
-    Database *book = Database::byName(itemDatabaseName(kind));
-    if (!book || !selectBook(services.settings(), services.dialogs(), kind, lesson.book))
+    if (!selectBook(services.settings(), services.databases(), services.dialogs(), kind, lesson.book))
         return;
-    LessonTextTable::load(services.settings(), *book, kind, lesson.lesson, shuffle);
+    LessonTextTable::load(services.settings(), *services.databases().itemDatabase(kind), kind, lesson.lesson, shuffle,
+                          items.requireDatabase());
     items.clearSql();
     items.addLine(QStringLiteral("select * from ") + QString::fromLatin1(LessonTextTable::TableName));
     items.open();

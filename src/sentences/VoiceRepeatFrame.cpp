@@ -1,5 +1,6 @@
 #include "VoiceRepeatFrame.h"
 
+#include "data/MainDatabases.h"
 #include "VoiceModuleParts.h"
 #include "shell/LessonPickerLabel.h"
 #include "shell/ModuleHost.h"
@@ -54,7 +55,7 @@ VoiceRepeatFrame::VoiceRepeatFrame(Services &services, QWidget *parent)
     : ModuleFrame(services, parent)
 {
     setObjectName(QStringLiteral("VoiceRepeatFrame"));
-    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery = new Query(services.databases().scratchDatabase, this);
     m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
     buildUi();
     connect(m_drillQuery, &Dataset::afterScroll, this, &VoiceRepeatFrame::afterScroll);

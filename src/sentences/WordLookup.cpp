@@ -1,6 +1,7 @@
 #include "WordLookup.h"
 
 #include "core/Paths.h"
+#include "data/ItemCipher.h"
 #include "data/LessonData.h"
 #include "data/Secrets.h"
 #include "data/db/Database.h"
@@ -435,10 +436,11 @@ WordDictionary WordDictionary::load(const IniFile &settings, Database &menu, Dat
         q.addLine(QStringLiteral("select DanCi, CiXing, CiYi from ") + itemTable(ItemKind::Word));
         q.addLine(QStringLiteral("order by ID"));
         q.open();
+        const ItemCipher cipher(settings, ItemKind::Word);
         for (q.first(); !q.eof(); q.next()) {
-            dictionary.add({decipherItemText(settings, ItemKind::Word, q.text(QStringLiteral("DanCi"))).trimmed(),
+            dictionary.add({cipher.text(q.text(QStringLiteral("DanCi"))).trimmed(),
                             q.text(QStringLiteral("CiXing")).trimmed(),
-                            decipherItemMeaning(settings, ItemKind::Word, q.text(QStringLiteral("CiYi"))).trimmed()});
+                            cipher.meaning(q.text(QStringLiteral("CiYi"))).trimmed()});
         }
     };
     auto report = [problems](const QString &what, const DbError &e) {
@@ -456,7 +458,7 @@ WordDictionary WordDictionary::load(const IniFile &settings, Database &menu, Dat
         if (isUserBook(ItemKind::Word, book.book))
             continue; // read below, from the open library
         try {
-            Database file(QStringLiteral("WordLookupBook"), nullptr, Database::Registration::Private);
+            Database file(QStringLiteral("WordLookupBook"));
             file.setFileName(Paths::resolve(QStringLiteral("data/") + book.fileName));
             file.setPassword(Secrets::databasePassword(settings));
             readWords(file);

@@ -38,10 +38,11 @@ namespace vezi {
 DrillFrame::DrillFrame(Services &services, const Setup &setup, QWidget *parent)
     : ModuleFrame(services, parent)
     , m_setup(setup)
-    , m_grades(services.settings(), [this](const QString &message) { showHint(message, Dialogs::Icon::Warning); })
+    , m_grades(services.settings(), [this](const QString &message) { showHint(message, Dialogs::Icon::Warning); },
+               *services.databases().userDatabase)
 {
     setObjectName(setup.frameName);
-    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery = new Query(services.databases().scratchDatabase, this);
     m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Temp"));
     m_hintTimer = widgets::timer(this, QStringLiteral("Timer_Hint"), 2000);
     connect(m_hintTimer, &QTimer::timeout, this, &DrillFrame::showPickerHint);
@@ -256,7 +257,7 @@ void DrillFrame::speakNextItem()
 void DrillFrame::readLesson()
 {
     m_names = readLessonNames(settings(), m_setup.section, QString());
-    selectBook(services().settings(), services().dialogs(), m_setup.kind, m_names.book);
+    selectBook(services().settings(), services().databases(), services().dialogs(), m_setup.kind, m_names.book);
 }
 
 void DrillFrame::registerCycle()
@@ -399,11 +400,9 @@ void DrillFrame::clearVerdict(TypedAnswerPage &page)
 
 void DrillFrame::saveUnfinished(WordDrill::Module module, int mode, const QStringList &remaining)
 {
-    MainDatabases *dbs = services().databases();
-    if (!dbs)
-        return;
     try {
-        WordDrill::saveOnClose(module, mode, *m_drillQuery, settings(), *dbs->unfinishedDatabase, remaining);
+        WordDrill::saveOnClose(module, mode, *m_drillQuery, settings(), *services().databases().unfinishedDatabase,
+                               remaining);
     } catch (const std::exception &e) {
         showHint(QStringLiteral("未学完的单词没有保存：") + QString::fromUtf8(e.what()), Dialogs::Icon::Error);
     }

@@ -152,47 +152,47 @@ PronunciationResultView::PronunciationResultView(QWidget *parent, Qt::Orientatio
     // FFT plans are made here, on the UI thread, before any worker scores.
     prepareTransforms();
 
-    ScoreLabel = new QLabel(this);
-    ScoreLabel->setObjectName(QStringLiteral("ScoreLabel"));
-    QFont big = ScoreLabel->font();
+    m_scoreLabel = new QLabel(this);
+    m_scoreLabel->setObjectName(QStringLiteral("ScoreLabel"));
+    QFont big = m_scoreLabel->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
-    ScoreLabel->setFont(big);
-    ScoreLabel->setMinimumWidth(40);
-    ScoreLabel->setAlignment(Qt::AlignCenter);
-    VerdictLabel = new QLabel(this);
-    VerdictLabel->setObjectName(QStringLiteral("VerdictLabel"));
-    VerdictLabel->setWordWrap(true);
-    CompareButton = new QPushButton(QStringLiteral("对比"), this);
-    CompareButton->setObjectName(QStringLiteral("CompareButton"));
-    CompareButton->setEnabled(false);
-    CompareButton->setToolTip(QStringLiteral("先放原音，再放录音"));
-    ScoreGraph = new PronunciationGraph(this);
-    ScoreGraph->setObjectName(QStringLiteral("ScoreGraph"));
+    m_scoreLabel->setFont(big);
+    m_scoreLabel->setMinimumWidth(40);
+    m_scoreLabel->setAlignment(Qt::AlignCenter);
+    m_verdictLabel = new QLabel(this);
+    m_verdictLabel->setObjectName(QStringLiteral("VerdictLabel"));
+    m_verdictLabel->setWordWrap(true);
+    m_compareButton = new QPushButton(QStringLiteral("对比"), this);
+    m_compareButton->setObjectName(QStringLiteral("CompareButton"));
+    m_compareButton->setEnabled(false);
+    m_compareButton->setToolTip(QStringLiteral("先放原音，再放录音"));
+    m_scoreGraph = new PronunciationGraph(this);
+    m_scoreGraph->setObjectName(QStringLiteral("ScoreGraph"));
     if (orientation == Qt::Vertical)
-        ScoreGraph->setFixedSize(240, 46);
+        m_scoreGraph->setFixedSize(240, 46);
     else
-        ScoreGraph->setFixedHeight(46);
-    ScoreGraph->setToolTip(QStringLiteral("上：原音；下：录音（已按原音对齐）；蓝线：原音音高；橙线：录音音高；红色：差别最大的一段"));
+        m_scoreGraph->setFixedHeight(46);
+    m_scoreGraph->setToolTip(QStringLiteral("上：原音；下：录音（已按原音对齐）；蓝线：原音音高；橙线：录音音高；红色：差别最大的一段"));
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(3);
     if (orientation == Qt::Vertical) {
-        layout->addWidget(ScoreLabel, 0, 0);
-        layout->addWidget(VerdictLabel, 0, 1);
-        layout->addWidget(CompareButton, 0, 2);
-        layout->addWidget(ScoreGraph, 1, 0, 1, 3);
+        layout->addWidget(m_scoreLabel, 0, 0);
+        layout->addWidget(m_verdictLabel, 0, 1);
+        layout->addWidget(m_compareButton, 0, 2);
+        layout->addWidget(m_scoreGraph, 1, 0, 1, 3);
         layout->setColumnStretch(1, 1);
     } else {
-        layout->addWidget(ScoreLabel, 0, 0);
-        layout->addWidget(VerdictLabel, 0, 1);
-        layout->addWidget(ScoreGraph, 0, 2);
-        layout->addWidget(CompareButton, 0, 3);
+        layout->addWidget(m_scoreLabel, 0, 0);
+        layout->addWidget(m_verdictLabel, 0, 1);
+        layout->addWidget(m_scoreGraph, 0, 2);
+        layout->addWidget(m_compareButton, 0, 3);
         layout->setColumnStretch(2, 1);
     }
 
-    connect(CompareButton, &QPushButton::clicked, this, &PronunciationResultView::playComparison);
+    connect(m_compareButton, &QPushButton::clicked, this, &PronunciationResultView::playComparison);
     clear();
 }
 
@@ -217,10 +217,10 @@ void PronunciationResultView::clear()
     m_result = PronunciationScore();
     m_recording.reset();
     m_comparing = false;
-    ScoreLabel->setText(QStringLiteral("--"));
-    VerdictLabel->setText(QString());
-    CompareButton->setEnabled(false);
-    ScoreGraph->clear();
+    m_scoreLabel->setText(QStringLiteral("--"));
+    m_verdictLabel->setText(QString());
+    m_compareButton->setEnabled(false);
+    m_scoreGraph->clear();
 }
 
 void PronunciationResultView::scoreRecording(const QByteArray &modelSound, SharedPcm recording)
@@ -239,8 +239,8 @@ void PronunciationResultView::start(std::function<SharedPcm()> model, SharedPcm 
     m_recording = recording;
     const int generation = m_generation;
     ++m_pending;
-    VerdictLabel->setText(QStringLiteral("评分中…"));
-    const int columns = ScoreGraph->width() / 2;
+    m_verdictLabel->setText(QStringLiteral("评分中…"));
+    const int columns = m_scoreGraph->width() / 2;
     QPointer<PronunciationResultView> self(this);
     QThreadPool::globalInstance()->start([self, generation, model = std::move(model), recording, columns] {
         PronunciationScore score;
@@ -303,17 +303,17 @@ void PronunciationResultView::showResult(const PronunciationScore &score, const 
     m_result = score;
     m_hasResult = true;
     if (modelFailed) {
-        ScoreLabel->setText(QStringLiteral("--"));
-        VerdictLabel->setText(QStringLiteral("示范录音无法读取，不能评分"));
+        m_scoreLabel->setText(QStringLiteral("--"));
+        m_verdictLabel->setText(QStringLiteral("示范录音无法读取，不能评分"));
     } else if (!score.scored()) {
-        ScoreLabel->setText(QStringLiteral("--"));
-        VerdictLabel->setText(score.problemText());
+        m_scoreLabel->setText(QStringLiteral("--"));
+        m_verdictLabel->setText(score.problemText());
     } else {
-        ScoreLabel->setText(QString::number(score.score));
-        VerdictLabel->setText(score.verdict());
-        ScoreGraph->setPicture(picture);
+        m_scoreLabel->setText(QString::number(score.score));
+        m_verdictLabel->setText(score.verdict());
+        m_scoreGraph->setPicture(picture);
     }
-    CompareButton->setEnabled(m_player != nullptr);
+    m_compareButton->setEnabled(m_player != nullptr);
     emit scored();
 }
 

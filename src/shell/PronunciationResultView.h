@@ -76,10 +76,10 @@ public:
     bool hasResult() const { return m_hasResult; }
     const scoring::PronunciationScore &result() const { return m_result; }
 
-    QLabel *ScoreLabel = nullptr;
-    QLabel *VerdictLabel = nullptr;
-    QPushButton *CompareButton = nullptr;
-    PronunciationGraph *ScoreGraph = nullptr;
+    QLabel *m_scoreLabel = nullptr;
+    QLabel *m_verdictLabel = nullptr;
+    QPushButton *m_compareButton = nullptr;
+    PronunciationGraph *m_scoreGraph = nullptr;
 
     // The graph of a result, from the two sounds (mix format); columns wide.
     static PronunciationGraph::Picture makePicture(const scoring::PronunciationScore &score,

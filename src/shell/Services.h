@@ -36,9 +36,6 @@ public:
     virtual LessonPopupMenu *lessonMenu(ItemKind kind) const = 0;
     // The lesson menu built last ("选择课程" of the full-screen window), or nullptr.
     virtual LessonPopupMenu *lastBuiltLessonMenu() const = 0;
-    // The main databases (Word_Data, Menu_Data, UnFinishedDB, …); nullptr
-    // when they could not be made (reported at start).
-    virtual MainDatabases *databases() const = 0;
 };
 
 // "浏览记忆全屏", the full-screen display a word or sentence drill mirrors
@@ -62,10 +59,10 @@ public:
     virtual QMenu *userWordMenu() = 0;
 };
 
-// What the program shares with every module: the player and recorder, the
-// playback hub, the skin, the balloon hint, the settings file, the dialogs,
-// the module host and registry, the full-screen display and — while a main
-// window runs — the main window.  One object of a derived class is built in
+// What the program shares with every module: the settings file, the dialogs,
+// the databases, the player and recorder, the playback hub, the skin, the
+// balloon hint, the module host and registry, the full-screen display and —
+// while a main window runs — the main window.  One object of a derived class is built in
 // main() (tests build their own) and handed to each module when the host
 // creates it; nothing reaches these through globals.
 class Services
@@ -76,6 +73,9 @@ public:
     // The settings file and the dialogs the derived class was given.
     IniFile &settings() const;
     Dialogs &dialogs() const;
+    // Word_Data, Menu_Data, User_Data, UnFinishedDB, the drills' scratch
+    // tables, …
+    MainDatabases &databases() const { return *m_databases; }
     SoundPlay &player() const { return *m_player; }
     SoundRecorder &recorder() const { return *m_recorder; }
     PlaybackHub &hub() const { return *m_hub; }
@@ -88,8 +88,6 @@ public:
     // The main window, or nullptr while none runs (a frame made on its own).
     Workbench *workbench() const { return m_workbench; }
     void setWorkbench(Workbench *workbench) { m_workbench = workbench; }
-    // The workbench's databases, or nullptr.
-    MainDatabases *databases() const { return m_workbench ? m_workbench->databases() : nullptr; }
     // The workbench's work area, else fallback.
     QWidget *workArea(QWidget *fallback = nullptr) const;
     // The workbench's title, else "".
@@ -103,6 +101,7 @@ public:
 protected:
     IniFile *m_settings = nullptr;
     Dialogs *m_dialogs = nullptr;
+    MainDatabases *m_databases = nullptr;
     SoundPlay *m_player = nullptr;
     SoundRecorder *m_recorder = nullptr;
     PlaybackHub *m_hub = nullptr;

@@ -58,11 +58,11 @@ SpeakSettingsPanel::SpeakSettingsPanel(Services &services, Options options, QWid
 
     if (parts & Counts) {
         auto *grid = new QGridLayout;
-        KoreanCountLabel = named(new QLabel(QStringLiteral("外语发音次数:"), this), "KoreanCountLabel");
+        m_koreanCountLabel = named(new QLabel(QStringLiteral("外语发音次数:"), this), "KoreanCountLabel");
         m_koreanCount = spin(this, "sSpinEdit1", 99);
         m_chineseCount = spin(this, "sSpinEdit2", 99);
         m_interval = spin(this, "sSpinEdit3", m_options.maxInterval);
-        grid->addWidget(KoreanCountLabel, 0, 0);
+        grid->addWidget(m_koreanCountLabel, 0, 0);
         grid->addWidget(m_koreanCount, 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("汉语发音次数:"), this), 1, 0);
         grid->addWidget(m_chineseCount, 1, 1);
@@ -120,8 +120,8 @@ void SpeakSettingsPanel::write(const BoolSetting &row, bool value)
 
 void SpeakSettingsPanel::showKoreanCaption()
 {
-    if (KoreanCountLabel)
-        KoreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
+    if (m_koreanCountLabel)
+        m_koreanCountLabel->setText(QStringLiteral("韩语发音次数:"));
 }
 
 void SpeakSettingsPanel::showCounts(const CountRows &rows)

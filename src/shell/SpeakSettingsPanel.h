@@ -76,7 +76,7 @@ public:
 
     // The controls (nullptr for a part the panel does not show).
     QSlider *speed() const { return m_speedSlider; }
-    QLabel *koreanCountLabel() const { return KoreanCountLabel; }
+    QLabel *koreanCountLabel() const { return m_koreanCountLabel; }
     QSpinBox *koreanCount() const { return m_koreanCount; }
     QSpinBox *chineseCount() const { return m_chineseCount; }
     QSpinBox *interval() const { return m_interval; }
@@ -108,7 +108,7 @@ private:
     Services &m_services;
     Options m_options;
     QSlider *m_speedSlider = nullptr;
-    QLabel *KoreanCountLabel = nullptr;
+    QLabel *m_koreanCountLabel = nullptr;
     QSpinBox *m_koreanCount = nullptr;
     QSpinBox *m_chineseCount = nullptr;
     QSpinBox *m_interval = nullptr;

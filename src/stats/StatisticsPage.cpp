@@ -321,11 +321,8 @@ void StatisticsPage::redrawDaily()
     replaceChart(m_daily, chart);
 }
 
-void showStatistics(const IniFile &settings, Dialogs &dialogs, QWidget *over)
+void showStatistics(const IniFile &settings, Database &user, Dialogs &dialogs, QWidget *over)
 {
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!user)
-        return;
     QDialog dialog(over);
     dialog.setObjectName(QStringLiteral("StatisticsForm"));
     dialog.setWindowTitle(QStringLiteral("学习统计"));
@@ -337,7 +334,7 @@ void showStatistics(const IniFile &settings, Dialogs &dialogs, QWidget *over)
     QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(close);
     try {
-        ReviewStore store(settings, *user);
+        ReviewStore store(settings, user);
         const int offset = QDateTime::currentDateTime().offsetFromUtc();
         page->load(store, StudyDay(QDateTime::currentMSecsSinceEpoch(), offset), offset);
     } catch (const DbError &e) {

@@ -11,6 +11,7 @@ class QStackedWidget;
 
 namespace vezi {
 
+class Database;
 class Dialogs;
 class IniFile;
 class ReviewStore;
@@ -49,9 +50,9 @@ private:
     QChartView *m_states = nullptr;
 };
 
-// "学习统计": the statistics of the learner's schedule in a dialog over
-// `over` (a message through dialogs when the review history cannot be read;
-// nothing without the user database).
-void showStatistics(const IniFile &settings, Dialogs &dialogs, QWidget *over);
+// "学习统计": the statistics of the learner's schedule, kept in the user
+// database, in a dialog over `over` (a message through dialogs when the
+// review history cannot be read).
+void showStatistics(const IniFile &settings, Database &user, Dialogs &dialogs, QWidget *over);
 
 } // namespace vezi

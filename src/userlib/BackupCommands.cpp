@@ -19,14 +19,6 @@ namespace {
 const QString kTitle = QStringLiteral("提示");
 const QString kFilter = QStringLiteral("vezi资料备份 (*.dat);;所有文件 (*)");
 
-Database *userDatabase(Dialogs &dialogs)
-{
-    Database *db = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!db)
-        dialogs.message(kTitle, QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
-    return db;
-}
-
 // A restore that did not happen: why, and that the library is as it was.
 void reportUnchanged(Dialogs &dialogs, const DbError &e)
 {
@@ -34,11 +26,8 @@ void reportUnchanged(Dialogs &dialogs, const DbError &e)
 }
 } // namespace
 
-void backupUserLibrary(Dialogs &dialogs, IniFile &settings)
+void backupUserLibrary(Database &user, Dialogs &dialogs, IniFile &settings)
 {
-    Database *user = userDatabase(dialogs);
-    if (!user)
-        return;
     const QString folder = LibraryBackup::backupFolder(settings);
     QDir().mkpath(folder);
     const QString chosen = dialogs.saveFile(QStringLiteral("vezi资料备份"),
@@ -51,7 +40,7 @@ void backupUserLibrary(Dialogs &dialogs, IniFile &settings)
         target = LibraryBackup::freeName(chosen); // keep the old file, write beside it
     SystemSettings::BackupFolder.write(settings, folder);
     try {
-        LibraryBackup::backup(*user, target);
+        LibraryBackup::backup(user, target);
     } catch (const DbError &e) {
         dialogs.message(kTitle, QStringLiteral("备份失败：") + e.message(), Dialogs::Icon::Warning);
         return;
@@ -59,17 +48,14 @@ void backupUserLibrary(Dialogs &dialogs, IniFile &settings)
     dialogs.message(kTitle, QStringLiteral("用户单词、句子资料已经备份完"), Dialogs::Icon::Information);
 }
 
-void restoreUserLibrary(Dialogs &dialogs, const IniFile &settings)
+void restoreUserLibrary(Database &user, Dialogs &dialogs, const IniFile &settings)
 {
-    Database *user = userDatabase(dialogs);
-    if (!user)
-        return;
     const QString chosen = dialogs.openFile(QStringLiteral("vezi资料恢复"), LibraryBackup::backupFolder(settings), kFilter);
     if (chosen.isEmpty())
         return;
     // A file that is no library is refused before anything is asked.
     try {
-        LibraryBackup::verifyUserDatabase(chosen, user->password());
+        LibraryBackup::verifyUserDatabase(chosen, user.password());
     } catch (const DbError &e) {
         reportUnchanged(dialogs, e);
         return;
@@ -82,7 +68,7 @@ void restoreUserLibrary(Dialogs &dialogs, const IniFile &settings)
         return;
     QString copy;
     try {
-        copy = LibraryBackup::restoreKeepingCopy(*user, chosen, QDateTime::currentDateTime());
+        copy = LibraryBackup::restoreKeepingCopy(user, chosen, QDateTime::currentDateTime());
     } catch (const DbError &e) {
         reportUnchanged(dialogs, e);
         return;

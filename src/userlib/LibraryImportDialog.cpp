@@ -66,10 +66,11 @@ private:
     const SheetData *m_sheet = nullptr;
 };
 
-LibraryImportDialog::LibraryImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, ItemKind kind,
+LibraryImportDialog::LibraryImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, ItemKind kind,
                                          const QString &unit, const QString &group, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
+    , m_user(user)
     , m_dialogs(dialogs)
     , m_hint(hint)
     , m_kind(kind)
@@ -339,11 +340,6 @@ void LibraryImportDialog::importClicked()
         meaningBox()->setFocus();
         return;
     }
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!user) {
-        m_dialogs.message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
-        return;
-    }
 
     ImportRequest request;
     request.unit = m_unit;
@@ -359,7 +355,7 @@ void LibraryImportDialog::importClicked()
     m_progressBar->setValue(0);
     setRunning(true);
     const int offset = request.skipHeader ? 1 : 0;
-    LibraryImporter importer(m_settings, *user, m_kind);
+    LibraryImporter importer(m_settings, m_user, m_kind);
     importer.setProgress([this, offset](int done, int total) {
         if (done % 50 == 0 || done == total) {
             m_progressBar->setValue(done + offset);
@@ -428,22 +424,22 @@ void LibraryImportDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-WordUnitImportDialog::WordUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
-    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Word, unit, {}, parent)
+WordUnitImportDialog::WordUnitImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
+    : LibraryImportDialog(settings, user, dialogs, hint, ItemKind::Word, unit, {}, parent)
 {
 }
-WordGroupImportDialog::WordGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+WordGroupImportDialog::WordGroupImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                                               QWidget *parent)
-    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Word, unit, group, parent)
+    : LibraryImportDialog(settings, user, dialogs, hint, ItemKind::Word, unit, group, parent)
 {
 }
-SentenceUnitImportDialog::SentenceUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
-    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Sentence, unit, {}, parent)
+SentenceUnitImportDialog::SentenceUnitImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent)
+    : LibraryImportDialog(settings, user, dialogs, hint, ItemKind::Sentence, unit, {}, parent)
 {
 }
-SentenceGroupImportDialog::SentenceGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+SentenceGroupImportDialog::SentenceGroupImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                                                       QWidget *parent)
-    : LibraryImportDialog(settings, dialogs, hint, ItemKind::Sentence, unit, group, parent)
+    : LibraryImportDialog(settings, user, dialogs, hint, ItemKind::Sentence, unit, group, parent)
 {
 }
 

@@ -24,6 +24,7 @@ struct Collection;
 }
 
 class BalloonHint;
+class Database;
 class Dialogs;
 class IniFile;
 class SheetModel;
@@ -36,8 +37,9 @@ class LibraryImportDialog : public QDialog
     Q_OBJECT
 public:
     // group empty: into the unit, split by the group size.
-    // settings: where the field keys of the stored texts come from.
-    LibraryImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, ItemKind kind,
+    // settings: where the field keys of the stored texts come from; user: the
+    // learner's library (User_Data) the rows go into.
+    LibraryImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, ItemKind kind,
                         const QString &unit, const QString &group, QWidget *parent = nullptr);
     ~LibraryImportDialog() override;
 
@@ -72,9 +74,9 @@ public:
     QWidget *m_progressPanel = nullptr;
     QProgressBar *m_progressBar = nullptr;
     // Anki packages: the sound field and whether each deck becomes a unit.
-    QWidget *AnkiPanel = nullptr;
-    QComboBox *AnkiSoundBox = nullptr;
-    QCheckBox *AnkiDeckUnitBox = nullptr;
+    QWidget *m_ankiPanel = nullptr;
+    QComboBox *m_ankiSoundBox = nullptr;
+    QCheckBox *m_ankiDeckUnitBox = nullptr;
     bool ankiMode() const { return m_anki != nullptr; }
 
 public slots:
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<anki::Collection> m_ankiCollection;
 
     const IniFile &m_settings;
+    Database &m_user;
     Dialogs &m_dialogs;
     BalloonHint &m_hint;
     ItemKind m_kind;
@@ -122,26 +125,26 @@ class WordUnitImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    WordUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
+    WordUnitImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
 };
 class WordGroupImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    WordGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+    WordGroupImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                            QWidget *parent = nullptr);
 };
 class SentenceUnitImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    SentenceUnitImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
+    SentenceUnitImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, QWidget *parent = nullptr);
 };
 class SentenceGroupImportDialog : public LibraryImportDialog
 {
     Q_OBJECT
 public:
-    SentenceGroupImportDialog(const IniFile &settings, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
+    SentenceGroupImportDialog(const IniFile &settings, Database &user, Dialogs &dialogs, BalloonHint &hint, const QString &unit, const QString &group,
                                QWidget *parent = nullptr);
 };
 

@@ -45,30 +45,30 @@ QString withCount(const QString &label, int count)
 
 void LibraryImportDialog::buildAnkiPanel(QVBoxLayout *top)
 {
-    AnkiPanel = new QWidget(this);
-    AnkiPanel->setObjectName(QStringLiteral("AnkiPanel"));
-    auto *row = new QHBoxLayout(AnkiPanel);
+    m_ankiPanel = new QWidget(this);
+    m_ankiPanel->setObjectName(QStringLiteral("AnkiPanel"));
+    auto *row = new QHBoxLayout(m_ankiPanel);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("发音:"), AnkiPanel));
-    AnkiSoundBox = new QComboBox(AnkiPanel);
-    AnkiSoundBox->setObjectName(QStringLiteral("AnkiSoundBox"));
-    AnkiSoundBox->setMinimumWidth(90);
-    row->addWidget(AnkiSoundBox);
-    AnkiDeckUnitBox = new QCheckBox(QStringLiteral("按卡组建立单元（卡组名称的最后一级）"), AnkiPanel);
-    AnkiDeckUnitBox->setObjectName(QStringLiteral("AnkiDeckUnitBox"));
-    AnkiDeckUnitBox->setChecked(false);
-    AnkiDeckUnitBox->setVisible(intoUnit());
-    row->addWidget(AnkiDeckUnitBox);
+    row->addWidget(new QLabel(QStringLiteral("发音:"), m_ankiPanel));
+    m_ankiSoundBox = new QComboBox(m_ankiPanel);
+    m_ankiSoundBox->setObjectName(QStringLiteral("AnkiSoundBox"));
+    m_ankiSoundBox->setMinimumWidth(90);
+    row->addWidget(m_ankiSoundBox);
+    m_ankiDeckUnitBox = new QCheckBox(QStringLiteral("按卡组建立单元（卡组名称的最后一级）"), m_ankiPanel);
+    m_ankiDeckUnitBox->setObjectName(QStringLiteral("AnkiDeckUnitBox"));
+    m_ankiDeckUnitBox->setChecked(false);
+    m_ankiDeckUnitBox->setVisible(intoUnit());
+    row->addWidget(m_ankiDeckUnitBox);
     row->addStretch(1);
-    top->addWidget(AnkiPanel);
-    AnkiPanel->hide();
+    top->addWidget(m_ankiPanel);
+    m_ankiPanel->hide();
 }
 
 void LibraryImportDialog::leaveAnkiMode()
 {
     m_anki.reset();
     m_ankiCollection.reset();
-    AnkiPanel->hide();
+    m_ankiPanel->hide();
     m_skipHeaderBox->show();
 }
 
@@ -97,7 +97,7 @@ bool LibraryImportDialog::chooseAnkiFile(const QString &path)
         return true;
     }
     m_skipHeaderBox->hide();
-    AnkiPanel->show();
+    m_ankiPanel->show();
     int best = 0;
     const auto &types = m_ankiCollection->noteTypes;
     for (int i = 0; i < int(types.size()); ++i) {
@@ -117,12 +117,12 @@ void LibraryImportDialog::loadAnkiNoteType(int index)
 {
     resetMapping();
     clearPreview();
-    AnkiSoundBox->clear();
-    AnkiSoundBox->addItem(QString());
+    m_ankiSoundBox->clear();
+    m_ankiSoundBox->addItem(QString());
     if (!m_ankiCollection || index < 0 || index >= int(m_ankiCollection->noteTypes.size()))
         return;
     const anki::NoteType &type = m_ankiCollection->noteTypes[size_t(index)];
-    for (QComboBox *box : {m_textColumnBox, m_secondColumnBox, m_wordMeaningColumnBox, AnkiSoundBox})
+    for (QComboBox *box : {m_textColumnBox, m_secondColumnBox, m_wordMeaningColumnBox, m_ankiSoundBox})
         if (box)
             box->addItems(type.fields);
     const anki::FieldMapping guess = anki::guessMapping(*m_ankiCollection, type);
@@ -130,7 +130,7 @@ void LibraryImportDialog::loadAnkiNoteType(int index)
     meaningBox()->setCurrentIndex(guess.meaning + 1);
     if (m_kind == ItemKind::Word)
         m_secondColumnBox->setCurrentIndex(guess.partOfSpeech + 1);
-    AnkiSoundBox->setCurrentIndex(guess.sound + 1);
+    m_ankiSoundBox->setCurrentIndex(guess.sound + 1);
 
     // The preview: the fields as plain text (sounds by name), then the deck.
     SheetData preview;
@@ -172,11 +172,6 @@ void LibraryImportDialog::importAnki()
         hintAt(meaningBox(), words ? QStringLiteral("请选择要导入词意的字段!") : QStringLiteral("请选择要导入句意的字段!"));
         return;
     }
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!user) {
-        m_dialogs.message(QStringLiteral("提示"), QStringLiteral("用户资料库没有打开。"), Dialogs::Icon::Warning);
-        return;
-    }
     const int typeIndex = m_sheetBox->currentIndex();
     if (typeIndex < 0 || typeIndex >= int(m_ankiCollection->noteTypes.size()))
         return;
@@ -186,8 +181,8 @@ void LibraryImportDialog::importAnki()
     request.fields.korean = m_textColumnBox->currentIndex() - 1;
     request.fields.meaning = meaningBox()->currentIndex() - 1;
     request.fields.partOfSpeech = words ? m_secondColumnBox->currentIndex() - 1 : -1;
-    request.fields.sound = AnkiSoundBox->currentIndex() - 1;
-    request.unit = intoUnit() && AnkiDeckUnitBox->isChecked() ? QString() : m_unit;
+    request.fields.sound = m_ankiSoundBox->currentIndex() - 1;
+    request.unit = intoUnit() && m_ankiDeckUnitBox->isChecked() ? QString() : m_unit;
     request.group = m_group;
     request.groupSize = m_groupSizeBox->value();
 
@@ -209,7 +204,7 @@ void LibraryImportDialog::importAnki()
     try {
         const auto items = importer.prepare(request, &report);
         phase = 1;
-        importer.write(m_settings, *user, m_kind, items, request, &report);
+        importer.write(m_settings, m_user, m_kind, items, request, &report);
     } catch (const anki::AnkiError &e) {
         failure = e.message();
     } catch (const DbError &e) {

@@ -1,5 +1,6 @@
 #include "UserLibraryFrame.h"
 
+#include "data/MainDatabases.h"
 #include "LibraryImportDialog.h"
 #include "NamedListEditor.h"
 #include "core/Dialogs.h"
@@ -91,9 +92,8 @@ UserLibraryFrame::UserLibraryFrame(ItemKind kind, Services &services, QWidget *o
     , m_kind(kind)
 {
     setObjectName(kind == ItemKind::Word ? QStringLiteral("UserWordFrame") : QStringLiteral("UserSentenceFrame"));
-    m_entryQuery = new Query(nullptr, this);
+    m_entryQuery = new Query(services.databases().userDatabase, this);
     m_entryQuery->setObjectName(QStringLiteral("ABSQuery1"));
-    m_entryQuery->setDatabaseName(QString::fromLatin1(DataFiles::UserData));
     m_loadUnitsTimer = oneShot(this, "Timer1");
     m_loadGroupsTimer = oneShot(this, "Timer2");
     m_loadEntriesTimer = oneShot(this, "Timer3");
@@ -282,10 +282,7 @@ void UserLibraryFrame::buildLists()
 
 Database &UserLibraryFrame::database()
 {
-    Database *db = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!db)
-        throw DbError(QStringLiteral("用户资料库没有打开。"));
-    return *db;
+    return *services().databases().userDatabase;
 }
 
 UserLibrary &UserLibraryFrame::library()
@@ -595,7 +592,7 @@ void UserLibraryFrame::openImport(bool intoGroup)
     const QString group = currentGroup();
     if (unit.isEmpty() || (intoGroup && group.isEmpty()))
         return;
-    LibraryImportDialog form(services().settings(), services().dialogs(), services().hint(), m_kind, unit, intoGroup ? group : QString(), this);
+    LibraryImportDialog form(services().settings(), database(), services().dialogs(), services().hint(), m_kind, unit, intoGroup ? group : QString(), this);
     QWidget *area = services().workArea(parentWidget());
     if (area) {
         const QPoint origin = area->mapToGlobal(QPoint(0, 0));

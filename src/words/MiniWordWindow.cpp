@@ -1,5 +1,6 @@
 #include "MiniWordWindow.h"
 
+#include "data/MainDatabases.h"
 #include "media/PlayWordSound.h"
 #include "data/WordDrillStore.h"
 #include "shell/AutoSpeakController.h"
@@ -13,9 +14,7 @@
 #include "media/SoundPlay.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
-#include "core/Paths.h"
 #include "data/LessonData.h"
-#include "data/Secrets.h"
 #include "data/SelectBook.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
@@ -87,7 +86,7 @@ MiniWordWindow::MiniWordWindow(Services &services)
 {
     setObjectName(QStringLiteral("MiniForm"));
     setWindowTitle(QStringLiteral("迷你窗口"));
-    m_drillQuery = new Query(Database::memory(), this);
+    m_drillQuery = new Query(services.databases().scratchDatabase, this);
     m_drillQuery->setObjectName(QStringLiteral("ABSQuery_Mini"));
     connect(m_drillQuery, &Dataset::afterScroll, this, &MiniWordWindow::showCurrent);
 
@@ -104,12 +103,7 @@ MiniWordWindow::MiniWordWindow(Services &services)
     m_autoSpeak->fillCounts = [this](AutoSpeakCycle &cycle) { fillCycleCounts(cycle); };
     connect(m_autoSpeak, &AutoSpeakController::speak, this, &MiniWordWindow::playCurrent);
 
-    m_menuService = std::make_unique<LessonMenuService>(
-        [&settings = m_services.settings()](QString *menuFile, QString *userFile, QByteArray *password) {
-            *menuFile = Paths::resolve(QString::fromLatin1(DataFiles::MenuFile));
-            *userFile = Paths::resolve(QString::fromLatin1(DataFiles::UserFile));
-            *password = Secrets::databasePassword(settings);
-        });
+    m_menuService = std::make_unique<LessonMenuService>(LessonMenuService::programFiles(m_services.settings()));
     connect(m_menuService.get(), &LessonMenuService::treeReady, this, &MiniWordWindow::attachLessonMenu);
 
     buildUi();
@@ -269,7 +263,7 @@ void MiniWordWindow::formShow()
     m_services.hub().registerCycle(ModuleCode::MiniWord, &cycle);
 
     m_names = readLessonNames(m_services.settings(), kSection, QString());
-    selectBook(m_services.settings(), m_services.dialogs(), ItemKind::Word, m_names.book);
+    selectBook(m_services.settings(), m_services.databases(), m_services.dialogs(), ItemKind::Word, m_names.book);
     startMenuBuild();
     readState();
 
@@ -311,7 +305,7 @@ void MiniWordWindow::formClose()
     if (LessonClient *client = activeClient(host); client && client->lessonSlot(ItemKind::Word)) {
         const QString book = client->currentLesson(ItemKind::Word).book;
         if (!book.isEmpty() && book != m_names.book)
-            selectBook(m_services.settings(), m_services.dialogs(), ItemKind::Word, book);
+            selectBook(m_services.settings(), m_services.databases(), m_services.dialogs(), ItemKind::Word, book);
     }
 
     if (QWidget *area = m_services.workArea())
@@ -385,11 +379,8 @@ void MiniWordWindow::setAutoPlay(bool on)
 void MiniWordWindow::loadLesson()
 {
     m_lessonLoadTimer->stop();
-    Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
-    if (!words)
-        return;
     try {
-        WordDrill::fill(m_services.settings(), *m_drillQuery, *words, m_names.lesson, m_randomOrder, WordDrill::Variant::Mini);
+        WordDrill::fill(m_services.settings(), *m_drillQuery, *m_services.databases().wordDatabase, m_names.lesson, m_randomOrder, WordDrill::Variant::Mini);
     } catch (const std::exception &e) {
         setAutoPlay(false);
         clearLabels();
@@ -584,7 +575,7 @@ void MiniWordWindow::chooseLesson(const LessonChoice &choice)
     if (choice.lessonName.isEmpty())
         return;
     m_names = {choice.bookName, choice.unitName, choice.lessonName};
-    selectBook(m_services.settings(), m_services.dialogs(), ItemKind::Word, choice.bookName);
+    selectBook(m_services.settings(), m_services.databases(), m_services.dialogs(), ItemKind::Word, choice.bookName);
     writeLessonKeys(m_services.settings(), kSection, QString(), choice);
     // The lesson in hand stops at once; the new one starts from its first word.
     m_autoSpeak->halt();

@@ -1,5 +1,6 @@
 #include "ScheduleReviewDialog.h"
 
+#include "data/MainDatabases.h"
 #include "media/PlayWordSound.h"
 #include "media/SoundPlay.h"
 #include "shell/ModuleRegistry.h"
@@ -168,9 +169,9 @@ void ScheduleReviewDialog::speakCurrent()
     const bool word = card.key.kind == ItemKind::Word;
     if (!m_recordings)
         m_recordings = std::make_unique<ItemRecordings>(
-            m_services.settings(), Database::byName(QString::fromLatin1(DataFiles::MenuData)), m_user);
+            m_services.settings(), m_services.databases().menuDatabase, m_user);
     const QByteArray recording = m_recordings->korean(card.key);
-    m_speech = std::make_unique<Query>(Database::memory());
+    m_speech = std::make_unique<Query>(m_services.databases().scratchDatabase);
     m_speech->addLine(QStringLiteral("select :Text as %1, :Meaning as %2, :Sound as Sound_Qw, null as Sound_Chi")
                           .arg(word ? QStringLiteral("DanCi") : QStringLiteral("JuZi"),
                                word ? QStringLiteral("CiYi") : QStringLiteral("JuYi")));
@@ -196,11 +197,8 @@ TodayReviewButton::TodayReviewButton(Services &services, QWidget *parent)
 
 void TodayReviewButton::refresh()
 {
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!user)
-        return;
     try {
-        ReviewStore store(m_services.settings(), *user);
+        ReviewStore store(m_services.settings(), *m_services.databases().userDatabase);
         const ScheduleSettings settings = ScheduleSettings::read(m_services.settings());
         const DailySession c =
             DailyQueue::counts(store, StudyDay(nowMs(), localOffset()), settings);
@@ -222,10 +220,7 @@ void TodayReviewButton::openSession()
 
 void openTodayReview(Services &services, QWidget *parent)
 {
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
-    if (!user)
-        return;
-    ScheduleReviewDialog dialog(services, *user, parent);
+    ScheduleReviewDialog dialog(services, *services.databases().userDatabase, parent);
     if (dialog.start())
         dialog.exec();
 }

@@ -330,23 +330,19 @@ void WordMemorisationFrame::loadLesson()
     m_loading = true;
     bool restored = false;
     int restoredRow = 0;
-    MainDatabases *dbs = services().databases();
+    MainDatabases &dbs = services().databases();
     try {
-        if (dbs && currentMode() != Browse) {
+        if (currentMode() != Browse) {
             restoredRow = Rows::UnfinishedRow.read(settings());
             const auto r = WordDrill::resumeCheck(WordDrill::Module::FirstMemory, currentMode(), *drill(),
-                                                  settings(), *dbs->unfinishedDatabase, services().dialogs());
+                                                  settings(), *dbs.unfinishedDatabase, services().dialogs());
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
                 m_total = r.total;
             }
         }
         if (!restored) {
-            Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
-            if (!words) {
-                m_loading = false;
-                return;
-            }
+            Database *words = dbs.wordDatabase;
             const auto r = WordDrill::fill(services().settings(), *drill(), *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
                                            [this](int total) { m_browse.positionLabel->setText(QStringLiteral("1/") + QString::number(total)); });

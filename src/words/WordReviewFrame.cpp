@@ -314,11 +314,11 @@ void WordReviewFrame::loadLesson()
     m_typed.pauseTimer->stop();
     m_loading = true;
     bool restored = false;
-    MainDatabases *dbs = services().databases();
+    MainDatabases &dbs = services().databases();
     try {
-        if (dbs) {
+        {
             const auto r = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *drill(), settings(),
-                                                  *dbs->unfinishedDatabase, services().dialogs());
+                                                  *dbs.unfinishedDatabase, services().dialogs());
             if (r.outcome == WordDrill::ResumeOutcome::Restored) {
                 restored = true;
                 m_total = r.total;
@@ -331,11 +331,7 @@ void WordReviewFrame::loadLesson()
             }
         }
         if (!restored) {
-            Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
-            if (!words) {
-                m_loading = false;
-                return;
-            }
+            Database *words = dbs.wordDatabase;
             const auto r = WordDrill::fill(services().settings(), *drill(), *words, m_names.lesson, m_randomOrderCheck->isChecked(),
                                            WordDrill::Variant::Review);
             m_total = r.total;

@@ -3,6 +3,7 @@
 #include "shell/ModuleHost.h"
 #include "app/AboutWindow.h"
 #include "app/ProgramServices.h"
+#include "data/MainDatabases.h"
 #include "media/PlaybackHub.h"
 #include "media/SoundPlay.h"
 #include "media/SoundRecorder.h"
@@ -79,11 +80,11 @@ void TestAboutForm::createsTheSharedServices()
     QVERIFY(about.playbackHub());
     QCOMPARE(&about.skin(), about.skinManager());
 
-    Database *names = Database::byName(QStringLiteral("VoicesName"));
+    Database *names = about.databases().voiceNameDatabase;
     QVERIFY(names);
     QVERIFY(names->fileName().endsWith(QStringLiteral("VoiceName.Dat")));
     QVERIFY(!names->isConnected());
-    Database *cu = Database::byName(QStringLiteral("CuTable"));
+    Database *cu = about.licenceDatabase;
     QVERIFY(cu);
     QVERIFY(!cu->isConnected());
     QVERIFY(!cu->password().isEmpty());

@@ -217,7 +217,7 @@ private slots:
 
     void saveWordAsksForDuplicatesInTheSameGroup()
     {
-        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        Database *user = m_shell->databases().userDatabase;
         QVERIFY(user);
         Query &q = *m_frame->drill();
         try {
@@ -251,7 +251,7 @@ private slots:
     // meanwhile saves nothing and says so.
     void saveWordMenuFollowsTheLibrary()
     {
-        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        Database *user = m_shell->databases().userDatabase;
         QVERIFY(user);
         UserLibrary lib(test::settings(), *user, ItemKind::Word);
         const QString backup = m_home->path() + "/before.dat";

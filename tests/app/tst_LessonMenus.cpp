@@ -2,6 +2,7 @@
 #include "TestHome.h"
 #include "shell/LessonClient.h"
 #include "app/LessonMenus.h"
+#include "data/MainDatabases.h"
 #include "core/IniFile.h"
 #include "data/Schema.h"
 #include "data/Secrets.h"
@@ -25,7 +26,7 @@ void insert(Database &db, const QString &sql, const QVariantMap &params)
 // Books: "A" (units A1 with lessons L1, L2; A2 with L3) and "B" (unit B1, lesson L1).
 void makeCatalogue(const QString &menuFile, const QString &userFile, const QString &bookFile)
 {
-    Database menu("FixtureMenu", nullptr, Database::Registration::Private);
+    Database menu("FixtureMenu");
     menu.setFileName(menuFile);
     menu.setPassword(kPassword);
     menu.setCreateIfMissing(true);
@@ -45,7 +46,7 @@ void makeCatalogue(const QString &menuFile, const QString &userFile, const QStri
     }
     menu.disconnect();
     for (const QString &file : {userFile, bookFile}) {
-        Database other("FixtureOther", nullptr, Database::Registration::Private);
+        Database other("FixtureOther");
         other.setFileName(file);
         other.setPassword(kPassword);
         other.setCreateIfMissing(true);
@@ -113,16 +114,15 @@ private Q_SLOTS:
         test::FakeDialogs dialogs;
         kPassword = Secrets::databasePassword(test::settings());
         makeCatalogue(home.file("m.dat"), home.file("u.dat"), home.file("data/a.dat"));
-        Database menuData("Menu_Data");
-        menuData.setFileName(home.file("m.dat"));
-        menuData.setPassword(kPassword);
-        Database wordData("Word_Data");
-        Database sentenceData("Sentence_Data");
+        MainDatabases databases(test::settings());
+        databases.menuDatabase->setFileName(home.file("m.dat"));
+        databases.menuDatabase->setPassword(kPassword);
+        Database &wordData = *databases.wordDatabase;
 
         QWidget owner;
         FakeClient client;
         LessonClient *active = &client;
-        LessonMenus menus(test::settings(), dialogs, [&] { return active; }, &owner,
+        LessonMenus menus(test::settings(), databases, dialogs, [&] { return active; }, &owner,
                           [&](QString *m, QString *u, QByteArray *p) {
                               *m = home.file("m.dat");
                               *u = home.file("u.dat");

@@ -42,7 +42,7 @@ QString userFile(const test::TestHome &home)
 
 size_t entriesOf(const test::TestHome &home, const QString &group)
 {
-    Database db(QStringLiteral("Check"), nullptr, Database::Registration::Private);
+    Database db(QStringLiteral("Check"));
     db.setFileName(userFile(home));
     db.setPassword(Secrets::databasePassword(test::settings()));
     return UserLibrary(test::settings(), db, ItemKind::Word).entries(group).size();

@@ -91,7 +91,7 @@ QString sourcesFolder(const QString &home) { return home + QStringLiteral("/sour
 
 std::unique_ptr<Database> openUser(const QString &path, const QString &name)
 {
-    auto db = std::make_unique<Database>(name, nullptr, Database::Registration::Private);
+    auto db = std::make_unique<Database>(name);
     db->setFileName(path);
     db->setPassword(Secrets::databasePassword(test::settings()));
     db->connect();

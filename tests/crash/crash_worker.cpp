@@ -168,7 +168,7 @@ void runRestore(const QString &home, qint64 base)
     static const int toggled[restoreSources] = {1, 0, 3, 2};
     static const char *const names[restoreSources][2] = {
         {"甲", "甲改"}, {"甲改", "甲"}, {"乙", "乙改"}, {"乙改", "乙"}};
-    Database user(QStringLiteral("User_Data"), nullptr, Database::Registration::Private);
+    Database user(QStringLiteral("User_Data"));
     user.setFileName(userFile(home));
     user.setPassword(Secrets::databasePassword(test::settings()));
     auto isRestore = [](qint64 seq) { return seq % 2 == 0; };
@@ -270,11 +270,12 @@ void runDrill(const QString &home, qint64 base)
 {
     using WordDrill::Module;
     prepareDrillWordBook(home);
-    Database source(QStringLiteral("CrashWords"), nullptr, Database::Registration::Private);
+    Database source(QStringLiteral("CrashWords"));
     source.setFileName(drillWordBook(home));
-    Database disk(QStringLiteral("UnFinishedDB"), nullptr, Database::Registration::Private);
+    Database disk(QStringLiteral("UnFinishedDB"));
     disk.setFileName(tempDbFile(home));
     disk.setCreateIfMissing(true);
+    Database scratch{Database::InMemory{}}; // the drill tables
     IniFile &settings = test::settings();
     test::FakeDialogs dialogs;
 
@@ -297,7 +298,7 @@ void runDrill(const QString &home, qint64 base)
     for (qint64 seq = base; seq < base + kMaxSteps; ++seq) {
         const Module module = drillModule(seq);
         const QString generation = QStringLiteral("g%1").arg(seq);
-        Query drill;
+        Query drill(&scratch);
         if (stored(module) != QStringLiteral("none")) {
             const QString previous = stored(module);
             const int mode = settings.readInteger(WordDrill::section(module), QStringLiteral("UnfinishedWZ"), 1);

@@ -92,7 +92,7 @@ public:
             case Op::Backup:
                 return backupState(home, last);
             case Op::Drill: {
-                Database disk(QStringLiteral("DiskCheck"), nullptr, Database::Registration::Private);
+                Database disk(QStringLiteral("DiskCheck"));
                 disk.setFileName(tempDbFile(home));
                 if (QFileInfo::exists(tempDbFile(home))) {
                     if (const QString fault = integrityFault(disk); !fault.isEmpty())
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(QFileInfo::exists(userFile(home.path()) + leftBeside));
 
         {
-            Database user(QStringLiteral("User_Data"), nullptr, Database::Registration::Private);
+            Database user(QStringLiteral("User_Data"));
             user.setFileName(userFile(home.path()));
             user.setPassword(Secrets::databasePassword(test::settings()));
             LibraryBackup::restore(user, backup);

@@ -2,6 +2,7 @@
 #include "TestHome.h"
 #include "core/Paths.h"
 #include "data/LessonData.h"
+#include "data/MainDatabases.h"
 #include "data/Secrets.h"
 #include "data/SelectBook.h"
 #include "data/UserFolder.h"
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(UserFolder::prepare(test::settings()));
         Opened data;
         LessonCatalog catalog(data.menu, data.user);
-        Database book("TestBook", nullptr, Database::Registration::Private);
+        Database book("TestBook");
         book.setFileName(Paths::resolve("data/" + catalog.fileNameOf(ItemKind::Word, DataFiles::defaultBook())));
         book.setPassword(Secrets::databasePassword(test::settings()));
         const auto items = readLessonItems(test::settings(), book, ItemKind::Word, DataFiles::defaultLesson());
@@ -121,25 +122,25 @@ private Q_SLOTS:
         test::TestHome home;
         test::FakeDialogs dialogs;
         QVERIFY(UserFolder::prepare(test::settings()));
-        Opened data;
+        MainDatabases data(test::settings());
 
-        QVERIFY(vezi::selectBook(test::settings(), dialogs, ItemKind::Word, DataFiles::defaultBook()));
-        QVERIFY(data.words.isConnected()); // words connect at once
-        QVERIFY(vezi::selectBook(test::settings(), dialogs, ItemKind::Sentence, DataFiles::defaultBook()));
-        QVERIFY(!data.sentences.isConnected()); // sentences on first use
-        const QString sentenceFile = data.sentences.fileName();
+        QVERIFY(vezi::selectBook(test::settings(), data, dialogs, ItemKind::Word, DataFiles::defaultBook()));
+        QVERIFY(data.wordDatabase->isConnected()); // words connect at once
+        QVERIFY(vezi::selectBook(test::settings(), data, dialogs, ItemKind::Sentence, DataFiles::defaultBook()));
+        QVERIFY(!data.sentenceDatabase->isConnected()); // sentences on first use
+        const QString sentenceFile = data.sentenceDatabase->fileName();
         QVERIFY(dialogs.shown.isEmpty());
 
         // A book not in the catalogue: the message, and the database keeps its file.
-        QVERIFY(!vezi::selectBook(test::settings(), dialogs, ItemKind::Sentence, "missing"));
+        QVERIFY(!vezi::selectBook(test::settings(), data, dialogs, ItemKind::Sentence, "missing"));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].title, QString::fromUtf8("提示"));
         QCOMPARE(dialogs.shown[0].text, QString::fromUtf8("missing 数据库文件不存在，请重新安装『vezi』软件"));
-        QCOMPARE(data.sentences.fileName(), sentenceFile);
+        QCOMPARE(data.sentenceDatabase->fileName(), sentenceFile);
 
         // The user library's book opens the learner's own file.
-        QVERIFY(vezi::selectBook(test::settings(), dialogs, ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook)));
-        QCOMPARE(data.words.fileName(), home.file("data/u_Data.dat"));
+        QVERIFY(vezi::selectBook(test::settings(), data, dialogs, ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook)));
+        QCOMPARE(data.wordDatabase->fileName(), home.file("data/u_Data.dat"));
     }
 };
 

@@ -33,7 +33,7 @@ void addRows(Database &db, const QString &table, const QStringList &columns,
 // unit with two groups.
 void makeFixture(const QString &menuFile, const QString &userFile)
 {
-    Database menu("FixtureMenu", nullptr, Database::Registration::Private);
+    Database menu("FixtureMenu");
     menu.setFileName(menuFile);
     menu.setPassword(kPassword);
     menu.setCreateIfMissing(true);
@@ -45,7 +45,7 @@ void makeFixture(const QString &menuFile, const QString &userFile)
             {{"A", "A1", "A1 L1"}, {"A", "A1", "A1 L2"}});
     menu.disconnect();
 
-    Database user("FixtureUser", nullptr, Database::Registration::Private);
+    Database user("FixtureUser");
     user.setFileName(userFile);
     user.setPassword(kPassword);
     user.setCreateIfMissing(true);

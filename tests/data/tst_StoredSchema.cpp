@@ -181,7 +181,7 @@ QStringList tablesOf(Database &db)
 
 std::unique_ptr<Database> fileDb(const QString &path, const QByteArray &password, bool create)
 {
-    auto db = std::make_unique<Database>(QStringLiteral("schema"), nullptr, Database::Registration::Private);
+    auto db = std::make_unique<Database>(QStringLiteral("schema"));
     db->setFileName(path);
     db->setPassword(password);
     db->setCreateIfMissing(create);

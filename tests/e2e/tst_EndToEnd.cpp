@@ -928,17 +928,17 @@ void TestEndToEnd::exportGroupToMp3()
     QTRY_VERIFY(menus->ready() && !menus->wordMenu()->actions().isEmpty());
 
     // The imported group is in the word lesson menu under the user's book.
-    QCursor::setPos(frame->SelLessonLabel->mapToGlobal(frame->SelLessonLabel->rect().center()));
-    QTest::mouseClick(frame->SelLessonLabel, Qt::LeftButton);
+    QCursor::setPos(frame->m_lessonLabel->mapToGlobal(frame->m_lessonLabel->rect().center()));
+    QTest::mouseClick(frame->m_lessonLabel, Qt::LeftButton);
     QString error;
     const bool chosen = chooseFromMenu(menus->wordMenu(), {QStringLiteral("用户词库"), QStringLiteral("生活"),
                                                            QStringLiteral("生活第1组")},
                                        QStringLiteral("user-lesson-menu"), &error);
     QVERIFY2(chosen, qPrintable(error));
-    QTRY_COMPARE(frame->SelLessonLabel->text(), QStringLiteral("生活第1组"));
+    QTRY_COMPARE(frame->m_lessonLabel->text(), QStringLiteral("生活第1组"));
     // The chosen group loads: three words.
     QTRY_COMPARE(frame->m_progressBar->maximum(), 3);
-    QTRY_VERIFY(!frame->DispLabel->text().isEmpty());
+    QTRY_VERIFY(!frame->m_koreanLabel->text().isEmpty());
 
     const int before = int(m_dialogs->shown.size());
     m_dialogs->pictureOfNext = shotFile(QStringLiteral("mp3-export-finished"));

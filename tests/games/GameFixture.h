@@ -151,7 +151,7 @@ struct GameShell : ProgramShell
     // at the shipped book again).
     Database *pointAtTestBook() const
     {
-        Database *db = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        Database *db = databases().wordDatabase;
         if (!db)
             return nullptr;
         db->disconnect();

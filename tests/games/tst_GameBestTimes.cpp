@@ -25,7 +25,7 @@ private slots:
         test::TestHome home;
         const QString file = home.file(QStringLiteral("u_Data.dat"));
         {
-            Database db(QStringLiteral("BestTimes"), nullptr, Database::Registration::Private);
+            Database db(QStringLiteral("BestTimes"));
             db.setFileName(file);
             db.setCreateIfMissing(true);
             GameBestTimes store(db);
@@ -42,7 +42,7 @@ private slots:
             QVERIFY(store.recordClear(QStringLiteral("Game02"), B, L1, 90000, 5));
             QVERIFY(!store.best(QStringLiteral("Game01"), QStringLiteral("other"), L1));
         }
-        Database again(QStringLiteral("BestTimes2"), nullptr, Database::Registration::Private);
+        Database again(QStringLiteral("BestTimes2"));
         again.setFileName(file);
         GameBestTimes store(again);
         QCOMPARE(store.best(QStringLiteral("Game01"), B, L1), std::optional<qint64>(25500));
@@ -53,7 +53,7 @@ private slots:
     void lessonNamesAreBoundNotSpliced()
     {
         test::TestHome home;
-        Database db(QStringLiteral("BestTimes"), nullptr, Database::Registration::Private);
+        Database db(QStringLiteral("BestTimes"));
         db.setFileName(home.file(QStringLiteral("u_Data.dat")));
         db.setCreateIfMissing(true);
         GameBestTimes store(db);

@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(lastResult().kind, GameResult::Kind::TimeUp);
         QCOMPARE(line->text(), QStringLiteral("到时间了！用时 2.0 秒，错选 0 次。本课最好成绩：14.0 秒"));
         QVERIFY(!line->isHidden());
-        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        Database *user = shell.databases().userDatabase;
         QVERIFY(user);
         GameBestTimes store(*user);
         QCOMPARE(store.best(S, shell.frame->currentLesson(ItemKind::Word).book, kLesson), std::optional<qint64>(14000));

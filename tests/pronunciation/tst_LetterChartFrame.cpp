@@ -20,10 +20,9 @@ namespace {
 using Shell = test::ChartShell<LetterChartFrame>;
 
 // One stored row of the pronunciation database, read on its own.
-QByteArray stored(const QString &table, const QString &code, const QString &field, int row = 0)
+QByteArray stored(const Shell &shell, const QString &table, const QString &code, const QString &field, int row = 0)
 {
-    Query q;
-    q.setDatabaseName(QStringLiteral("Foreign_Voice"));
+    Query q(shell.databases().voiceDatabase);
     q.addLine(QStringLiteral("select * from ") + table + QStringLiteral(" where ChaXunBZ=:c"));
     q.setParam(QStringLiteral("c"), code);
     q.open();
@@ -84,14 +83,14 @@ private slots:
         QCOMPARE(shell.frame->currentLetter(), code);
 
         // The female recording plays at its own speed on channel 1, via Temp/Sound.wav.
-        const QByteArray female = stored(QStringLiteral("Korean_Letter"), code, QStringLiteral("SoundData_W"));
+        const QByteArray female = stored(shell, QStringLiteral("Korean_Letter"), code, QStringLiteral("SoundData_W"));
         QVERIFY(!female.isEmpty());
         QCOMPARE(shell.scratch(QStringLiteral("Sound.wav")), female);
         QVERIFY(shell.playing(1));
         QCOMPARE(shell.player().tempo(1), 0.0);
 
         // The rules document, through Temp/Formula.dat.
-        const QByteArray rules = stored(QStringLiteral("Korean_Letter"), code, QStringLiteral("FaYinGuiZhe"));
+        const QByteArray rules = stored(shell, QStringLiteral("Korean_Letter"), code, QStringLiteral("FaYinGuiZhe"));
         QVERIFY(!rules.isEmpty());
         QCOMPARE(shell.scratch(QStringLiteral("Formula.dat")), rules);
         QTextDocument expected;
@@ -100,8 +99,7 @@ private slots:
         QVERIFY(shell.frame->m_rules->isReadOnly());
 
         // The examples, in stored order.
-        Query q;
-        q.setDatabaseName(QStringLiteral("Foreign_Voice"));
+        Query q(shell.databases().voiceDatabase);
         q.addLine(QStringLiteral("select Word, Word_Chinese from Exemple where ChaXunBZ=:c"));
         q.setParam(QStringLiteral("c"), code);
         q.open();
@@ -180,10 +178,10 @@ private slots:
         QVERIFY(!shell.panel().m_learnerStrip->hasPicture());
         QCOMPARE(test::inkColumns(test::shot(shell.panel().m_modelStrip), shell.waveInk()).first, -1);
         shell.clickCell(1);
-        const QByteArray male = stored(QStringLiteral("Korean_Letter"), QStringLiteral("YY_01"),
+        const QByteArray male = stored(shell, QStringLiteral("Korean_Letter"), QStringLiteral("YY_01"),
                                        QStringLiteral("SoundData_M"));
         QVERIFY(!male.isEmpty());
-        QVERIFY(male != stored(QStringLiteral("Korean_Letter"), QStringLiteral("YY_01"), QStringLiteral("SoundData_W")));
+        QVERIFY(male != stored(shell, QStringLiteral("Korean_Letter"), QStringLiteral("YY_01"), QStringLiteral("SoundData_W")));
         QCOMPARE(shell.scratch(QStringLiteral("Sound.wav")), male);
     }
 
@@ -223,9 +221,9 @@ private slots:
 
         const QRect second = list->visualItemRect(list->item(1, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
-        const QByteArray sound = stored(QStringLiteral("Exemple"), QStringLiteral("FY_01"), QStringLiteral("Sound"), 1);
+        const QByteArray sound = stored(shell, QStringLiteral("Exemple"), QStringLiteral("FY_01"), QStringLiteral("Sound"), 1);
         QVERIFY(!sound.isEmpty());
-        QVERIFY(sound != stored(QStringLiteral("Exemple"), QStringLiteral("FY_01"), QStringLiteral("Sound"), 0));
+        QVERIFY(sound != stored(shell, QStringLiteral("Exemple"), QStringLiteral("FY_01"), QStringLiteral("Sound"), 0));
         QCOMPARE(shell.scratch(QStringLiteral("Word.MP3")), sound);
         QVERIFY(shell.playing(2));
         QCOMPARE(shell.frame->exampleQuery()->recNo(), 2);

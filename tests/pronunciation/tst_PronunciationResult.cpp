@@ -44,8 +44,8 @@ void scoresAfterRecording(int module, int cell)
     shell.settle();
     auto *view = shell.frame->template findChild<PronunciationResultView *>();
     QVERIFY(view);
-    QCOMPARE(view->ScoreLabel->text(), QStringLiteral("--"));
-    QVERIFY(!view->CompareButton->isEnabled());
+    QCOMPARE(view->m_scoreLabel->text(), QStringLiteral("--"));
+    QVERIFY(!view->m_compareButton->isEnabled());
 
     shell.click(QStringLiteral("sBitBtn2"));
     shell.backend().advanceMs(1500);
@@ -53,19 +53,19 @@ void scoresAfterRecording(int module, int cell)
     // The virtual input records a steady tone: a result, whatever it says.
     QVERIFY(shell.advanceUntil([&] { return view->isBusy() || view->hasResult(); }));
     QTRY_VERIFY_WITH_TIMEOUT(view->hasResult(), 5000);
-    QVERIFY(!view->VerdictLabel->text().isEmpty());
+    QVERIFY(!view->m_verdictLabel->text().isEmpty());
     if (view->result().scored()) {
-        QCOMPARE(view->ScoreLabel->text(), QString::number(view->result().score));
-        QVERIFY(view->ScoreGraph->hasPicture());
+        QCOMPARE(view->m_scoreLabel->text(), QString::number(view->result().score));
+        QVERIFY(view->m_scoreGraph->hasPicture());
     } else {
-        QCOMPARE(view->ScoreLabel->text(), QStringLiteral("--"));
-        QCOMPARE(view->VerdictLabel->text(), view->result().problemText());
+        QCOMPARE(view->m_scoreLabel->text(), QStringLiteral("--"));
+        QCOMPARE(view->m_verdictLabel->text(), view->result().problemText());
     }
-    QVERIFY(view->CompareButton->isEnabled());
+    QVERIFY(view->m_compareButton->isEnabled());
 
     // "对比": the model first, then the learner.
     QSignalSpy done(&shell.player(), &SoundPlay::playbackDone);
-    view->CompareButton->click();
+    view->m_compareButton->click();
     QVERIFY(shell.advanceUntil([&] { return shell.playing(ModelChannel); }));
     QVERIFY(!shell.playing(EffectsChannel));
     QVERIFY(shell.advanceUntil([&] { return shell.playing(EffectsChannel); }));
@@ -74,7 +74,7 @@ void scoresAfterRecording(int module, int cell)
     // A new recording takes the old score away at once.
     shell.click(QStringLiteral("sBitBtn2"));
     QVERIFY(!view->hasResult());
-    QCOMPARE(view->ScoreLabel->text(), QStringLiteral("--"));
+    QCOMPARE(view->m_scoreLabel->text(), QStringLiteral("--"));
     shell.click(QStringLiteral("sBitBtn2"));
 }
 
@@ -99,9 +99,9 @@ private slots:
         QVERIFY(scored.wait(5000));
         QVERIFY(view.result().scored());
         QVERIFY2(view.result().score >= 80, qPrintable(QString::number(view.result().score)));
-        QCOMPARE(view.VerdictLabel->text(), QStringLiteral("很好"));
-        QVERIFY(view.ScoreGraph->hasPicture());
-        const auto &pic = view.ScoreGraph->picture();
+        QCOMPARE(view.m_verdictLabel->text(), QStringLiteral("很好"));
+        QVERIFY(view.m_scoreGraph->hasPicture());
+        const auto &pic = view.m_scoreGraph->picture();
         QVERIFY(pic.worstStartMs >= pic.startMs && pic.worstEndMs <= pic.endMs);
         QCOMPARE(pic.learnerEnvelope.size(), pic.modelEnvelope.size());
 
@@ -109,21 +109,21 @@ private slots:
         view.scoreRecording(model, vowel(500, 130, 800, 300));
         QVERIFY(scored.wait(5000));
         QVERIFY2(view.result().score < 60, qPrintable(QString::number(view.result().score)));
-        QCOMPARE(view.VerdictLabel->text(), QStringLiteral("再试一次"));
+        QCOMPARE(view.m_verdictLabel->text(), QStringLiteral("再试一次"));
 
         // Silence: no score, the reason instead.
         view.scoreRecording(model, std::make_shared<PcmData>(MixFormat::SampleRate * 2, 0.0f));
         QVERIFY(scored.wait(5000));
         QVERIFY(!view.result().scored());
-        QCOMPARE(view.ScoreLabel->text(), QStringLiteral("--"));
-        QCOMPARE(view.VerdictLabel->text(), view.result().problemText());
-        QVERIFY(!view.ScoreGraph->hasPicture());
+        QCOMPARE(view.m_scoreLabel->text(), QStringLiteral("--"));
+        QCOMPARE(view.m_verdictLabel->text(), view.result().problemText());
+        QVERIFY(!view.m_scoreGraph->hasPicture());
 
         // An unreadable model sound is said, not crashed on.
         view.scoreRecording(QByteArray("no sound"), model);
         QVERIFY(scored.wait(5000));
-        QVERIFY(!view.VerdictLabel->text().isEmpty());
-        QCOMPARE(view.ScoreLabel->text(), QStringLiteral("--"));
+        QVERIFY(!view.m_verdictLabel->text().isEmpty());
+        QCOMPARE(view.m_scoreLabel->text(), QStringLiteral("--"));
     }
 
     void newerRecordingWins()

@@ -12,10 +12,9 @@ using namespace vezi;
 namespace {
 using Shell = test::ChartShell<SyllableChartFrame>;
 
-QByteArray femaleRecording(const QString &code)
+QByteArray femaleRecording(const Shell &shell, const QString &code)
 {
-    Query q;
-    q.setDatabaseName(QStringLiteral("Foreign_Voice"));
+    Query q(shell.databases().voiceDatabase);
     q.addLine(QStringLiteral("select SoundData_W from Korean_Letter where ChaXunBZ=:c"));
     q.setParam(QStringLiteral("c"), code);
     q.open();
@@ -62,7 +61,7 @@ private slots:
             if (cell.code.isEmpty())
                 continue;
             ++captioned;
-            QVERIFY2(!femaleRecording(cell.code).isEmpty(), qPrintable(cell.code));
+            QVERIFY2(!femaleRecording(shell, cell.code).isEmpty(), qPrintable(cell.code));
         }
         QCOMPARE(captioned, 164);
     }
@@ -127,7 +126,7 @@ private slots:
         QCOMPARE(shell.frame->currentCode(), code);
         // The female recording of the row, the one the letter chart plays for
         // the header letters too.
-        const QByteArray female = femaleRecording(code);
+        const QByteArray female = femaleRecording(shell, code);
         QVERIFY(!female.isEmpty());
         QCOMPARE(shell.scratch(QStringLiteral("Sound.wav")), female);
         QVERIFY(shell.playing(1));

@@ -61,7 +61,7 @@ void damage(const QString &path, Damage kind)
     }
     case Damage::WrongPassword:
     case Damage::PlainDatabase: {
-        Database db(QStringLiteral("damage"), nullptr, Database::Registration::Private);
+        Database db(QStringLiteral("damage"));
         db.setFileName(path);
         db.setPassword(kind == Damage::WrongPassword ? QByteArray("not the password") : QByteArray());
         db.setCreateIfMissing(true);

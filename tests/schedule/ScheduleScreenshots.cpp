@@ -5,6 +5,7 @@
 // the look of the desktop; the offscreen platform works as well.
 #include "TestHome.h"
 #include "app/ProgramServices.h"
+#include "data/MainDatabases.h"
 #include "app/MainWindow.h"
 #include "media/VirtualAudioBackend.h"
 #include "core/IniFile.h"
@@ -93,7 +94,7 @@ int main(int argc, char *argv[])
 
     ProgramServices about(test::settings(), std::make_shared<VirtualAudioBackend>());
     MainWindow form(about);
-    Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+    Database *user = about.databases().userDatabase;
     if (!user) {
         std::fprintf(stderr, "the user library is not open\n");
         return 1;

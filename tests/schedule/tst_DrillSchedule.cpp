@@ -28,7 +28,7 @@ struct Shell : test::ProgramShell
         frame = qobject_cast<WordReviewFrame *>(form->host().openModule(ModuleCode::WordFrame02));
         frame->setRandomGenerator(QRandomGenerator(42));
         // A lesson of our own: book "B", lesson "tiny", words 단어1 … 단어4.
-        Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        Database *words = databases().wordDatabase;
         words->setFileName(home.path() + QStringLiteral("/tiny.dat"));
         words->setPassword({});
         words->setCreateIfMissing(true);
@@ -46,7 +46,7 @@ struct Shell : test::ProgramShell
     // word text -> ratings logged, in order
     QMap<QString, QList<int>> logged() const
     {
-        ReviewStore store(test::settings(), *Database::byName(QString::fromLatin1(DataFiles::UserData)));
+        ReviewStore store(test::settings(), *databases().userDatabase);
         QMap<qint64, QString> names;
         store.forEachCard([&](const StoredCard &c) {
             names.insert(c.id, c.key.text);

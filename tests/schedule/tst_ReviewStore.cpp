@@ -465,13 +465,13 @@ void TestReviewStore::itemRecordings()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     test::LibraryFixture f;
-    Database menu(QStringLiteral("Menu"), nullptr, Database::Registration::Private);
+    Database menu(QStringLiteral("Menu"));
     menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
     menu.setPassword(Secrets::databasePassword(test::settings()));
 
     LessonItem bundled;
     {
-        Database data(QStringLiteral("Book"), nullptr, Database::Registration::Private);
+        Database data(QStringLiteral("Book"));
         data.setFileName(Paths::resolve(QStringLiteral("data/")
                                         + LessonCatalog(menu, *f.db).fileNameOf(ItemKind::Word, DataFiles::defaultBook())));
         data.setPassword(Secrets::databasePassword(test::settings()));
@@ -561,7 +561,7 @@ void TestReviewStore::recorderGradesFirstVerdictOnly()
     qint64 now = at("2026-05-01T10:00:00Z");
     QStringList errors;
     IniFile settings(f.home.file(QStringLiteral("Config.ini")));
-    DrillGradeRecorder recorder(settings, [&](const QString &e) { errors << e; }, f.db.get());
+    DrillGradeRecorder recorder(settings, [&](const QString &e) { errors << e; }, *f.db);
     recorder.setClock([&] { return now; });
     recorder.setScheduler(plainScheduler());
 

@@ -48,7 +48,7 @@ private slots:
 
 void TestScheduleReview::emptyDaySaysSo()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     TodayReviewButton button(services);
@@ -60,7 +60,7 @@ void TestScheduleReview::emptyDaySaysSo()
 
 void TestScheduleReview::sessionGradesWithFourButtons()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     {
         ReviewStore store(test::settings(), *f.db);
@@ -120,7 +120,7 @@ void TestScheduleReview::sessionGradesWithFourButtons()
 // learner's own word, which has none, is spoken by the speech engine.
 void TestScheduleReview::speaksRecordingElseSpeech()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     Database menu(QString::fromLatin1(DataFiles::MenuData));
     menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
@@ -131,7 +131,7 @@ void TestScheduleReview::speaksRecordingElseSpeech()
     {
         const QString fileName = LessonCatalog(menu, *f.db).fileNameOf(ItemKind::Word, book);
         QVERIFY(!fileName.isEmpty());
-        Database data(QStringLiteral("Book"), nullptr, Database::Registration::Private);
+        Database data(QStringLiteral("Book"));
         data.setFileName(Paths::resolve(QStringLiteral("data/") + fileName));
         data.setPassword(Secrets::databasePassword(test::settings()));
         for (const LessonItem &item : readLessonItems(test::settings(), data, ItemKind::Word, lesson))
@@ -216,7 +216,7 @@ void TestScheduleReview::barMenuOpensReviewAndStatistics()
 // (the word module knows nothing of the statistics page).
 void TestScheduleReview::homeRowRunsTheStatisticsCommand()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     QWidget home;

@@ -1,6 +1,7 @@
 #include "FakeDialogs.h"
 #include "TestHome.h"
 #include "app/ProgramServices.h"
+#include "data/MainDatabases.h"
 #include "data/DatabaseFile.h"
 #include "data/Secrets.h"
 #include "data/db/Database.h"
@@ -119,11 +120,10 @@ private slots:
     {
         test::TestHome home;
         test::FakeDialogs dialogs;
-        Database grammar(QStringLiteral("Grammar"));
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
+        Database &grammar = *services.databases().grammarDatabase;
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
         grammar.setPassword(Secrets::databasePassword(test::settings()));
-
-        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
@@ -161,11 +161,10 @@ private slots:
     {
         test::TestHome home;
         test::FakeDialogs dialogs;
-        Database grammar(QStringLiteral("Grammar"));
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
+        Database &grammar = *services.databases().grammarDatabase;
         grammar.setFileName(test::shippedDir() + QStringLiteral("/data/GData.dat"));
         grammar.setPassword(Secrets::databasePassword(test::settings()));
-
-        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(900, 600);
         frame.show();
@@ -221,11 +220,10 @@ private slots:
         test::FakeDialogs dialogs;
         const QString path = writeFixture(home.path());
         QVERIFY(!path.isEmpty());
-        Database grammar(QStringLiteral("Grammar"));
+        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
+        Database &grammar = *services.databases().grammarDatabase;
         grammar.setFileName(path);
         grammar.setPassword(Secrets::databasePassword(test::settings()));
-
-        ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
         DocumentViewerFrame frame(services);
         frame.resize(700, 500);
         frame.show();

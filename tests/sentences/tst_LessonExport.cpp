@@ -137,7 +137,7 @@ class TestLessonExport : public QObject
     {
         LessonCatalog catalog(*m_menu, *m_user);
         const QString file = catalog.fileNameOf(kind, DataFiles::defaultBook());
-        auto db = std::make_unique<Database>(name, nullptr, Database::Registration::Private);
+        auto db = std::make_unique<Database>(name);
         db->setFileName(Paths::resolve(QStringLiteral("data/") + file));
         db->setPassword(Secrets::databasePassword(test::settings()));
         return db;
@@ -161,10 +161,10 @@ private slots:
         QVERIFY2(UserFolder::prepare(test::settings(), &error), qPrintable(error));
         // A distributor's web site gives the lyrics their site lines.
         test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), QStringLiteral("https://vezi.test/"));
-        m_menu = std::make_unique<Database>(QStringLiteral("TestMenu"), nullptr, Database::Registration::Private);
+        m_menu = std::make_unique<Database>(QStringLiteral("TestMenu"));
         m_menu->setFileName(Paths::resolve(QString::fromLatin1(DataFiles::MenuFile)));
         m_menu->setPassword(Secrets::databasePassword(test::settings()));
-        m_user = std::make_unique<Database>(QStringLiteral("TestUser"), nullptr, Database::Registration::Private);
+        m_user = std::make_unique<Database>(QStringLiteral("TestUser"));
         m_user->setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
         m_user->setPassword(Secrets::databasePassword(test::settings()));
         m_words = openBook(ItemKind::Word, QStringLiteral("TestWords"));
@@ -200,10 +200,11 @@ private slots:
         Database &book = words ? *m_words : *m_sentences;
         const auto stored = readLessonItems(test::settings(), book, kind, DataFiles::defaultLesson());
         QRandomGenerator random(3);
-        const int n = LessonTextTable::load(test::settings(), book, kind, DataFiles::defaultLesson(), shuffle, *Database::memory(), random);
+        Database scratch{Database::InMemory{}};
+        const int n = LessonTextTable::load(test::settings(), book, kind, DataFiles::defaultLesson(), shuffle, scratch, random);
         QCOMPARE(n, int(stored.size()));
 
-        Query q(Database::memory());
+        Query q(&scratch);
         q.addLine(QStringLiteral("select * from WordTextTemp"));
         q.open();
         QCOMPARE(q.recordCount(), n);

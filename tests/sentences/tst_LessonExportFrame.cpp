@@ -111,14 +111,14 @@ private slots:
         QVERIFY(f);
         QCOMPARE(shell.main->host().activeModuleCode(), ModuleCode::VoiceOutFrame);
         QCOMPARE(f->objectName(), QStringLiteral("VoiceOutFrame"));
-        QCOMPARE(f->KoreanCountLabel->text(), QStringLiteral("韩语发音次数:"));
+        QCOMPARE(f->m_koreanCountLabel->text(), QStringLiteral("韩语发音次数:"));
         QCOMPARE(f->m_koreanCountSpin->value(), 3);
         QCOMPARE(f->m_lyricEncodingCombo->currentText(), QStringLiteral("ANSI格式编码"));
         QCOMPARE(f->m_orderCombo->itemText(1), QStringLiteral("汉语→韩语"));
         QCOMPARE(f->m_audioParamsCombo->currentText(), QStringLiteral("128kBPS, 44kHz, Stereo"));
         QCOMPARE(f->m_outFolderEdit->text(), shell.out.path());
-        QCOMPARE(f->SelLessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
-        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        QCOMPARE(f->m_lessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
+        QTRY_VERIFY(!f->m_koreanLabel->text().isEmpty());
         QCOMPARE(f->m_progressBar->value(), 0);
         QVERIFY(f->m_progressBar->maximum() >= 16);
         QCOMPARE(f->m_elapsedLabel->text(), QStringLiteral("00:00:00"));
@@ -140,7 +140,7 @@ private slots:
         test::settings().writeInteger(kSection, QStringLiteral("ChiSpeakCiShu"), 1);
         LessonExportFrame *f = shell.open();
         QVERIFY(f);
-        QTRY_VERIFY2(!f->DispLabel->text().isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
+        QTRY_VERIFY2(!f->m_koreanLabel->text().isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
         const int items = f->m_progressBar->maximum();
         f->m_startButton->click();
         QVERIFY(f->isExporting());
@@ -181,20 +181,20 @@ private slots:
         QVERIFY(f);
         shell.main->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.main.get()));
-        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        QTRY_VERIFY(!f->m_koreanLabel->text().isEmpty());
         LessonMenus *menus = shell.main->lessonMenus();
         menus->waitForBuilds();
         QMenu *words = menus->wordMenu();
 
         f->m_startButton->click();
         QVERIFY(f->isExporting());
-        QTest::mouseClick(f->SelLessonLabel, Qt::LeftButton);
+        QTest::mouseClick(f->m_lessonLabel, Qt::LeftButton);
         QVERIFY(!words->isVisible());
         if (f->isExporting())
             f->m_startButton->click();
         QTRY_VERIFY(!f->isExporting());
 
-        QTest::mouseClick(f->SelLessonLabel, Qt::LeftButton);
+        QTest::mouseClick(f->m_lessonLabel, Qt::LeftButton);
         QTRY_VERIFY(words->isVisible());
         QVERIFY(!menus->sentenceMenu()->isVisible());
         words->hide();
@@ -204,7 +204,7 @@ private slots:
     {
         Shell shell;
         LessonExportFrame *f = shell.open();
-        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        QTRY_VERIFY(!f->m_koreanLabel->text().isEmpty());
         shell.dialogs.answers = {true};
         f->m_startButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(!f->isExporting(), 60000);
@@ -223,7 +223,7 @@ private slots:
         Shell shell;
         test::settings().writeBool(kSection, QStringLiteral("OutLrc"), true);
         LessonExportFrame *f = shell.open();
-        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        QTRY_VERIFY(!f->m_koreanLabel->text().isEmpty());
         f->m_startButton->click();
         QTRY_VERIFY(f->runningMs() > 0);
         f->m_startButton->click();
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         LessonExportFrame *f = shell.open();
-        QTRY_VERIFY(!f->DispLabel->text().isEmpty());
+        QTRY_VERIFY(!f->m_koreanLabel->text().isEmpty());
         f->m_startButton->click();
         QTRY_VERIFY(!f->isExporting());
         // The failure, then (the lyric file has no folder either) its save error.

@@ -364,10 +364,10 @@ private slots:
         f->m_sourceEdit->setPlainText(QStringLiteral("ab"));
         f->m_targetEdit->setPlainText(QStringLiteral("old"));
         f->m_translateButton->click();
-        QTRY_VERIFY(!f->TranslateBusy->isHidden());
+        QTRY_VERIFY(!f->m_translateBusy->isHidden());
         QVERIFY(f->m_targetEdit->toPlainText().isEmpty());
         QTRY_COMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("你好"));
-        QVERIFY(f->TranslateBusy->isHidden());
+        QVERIFY(f->m_translateBusy->isHidden());
         QVERIFY(!f->isTranslating());
         QCOMPARE(shell.service.asked(), (QStringList{"GET /languages", "POST /translate"}));
         const QJsonObject body = shell.service.lastJson("/translate");
@@ -433,7 +433,7 @@ private slots:
         QTRY_VERIFY(ticks > before + 5);
         QVERIFY(f->m_sourceEdit->toPlainText().contains(QStringLiteral("abc")));
         QTRY_VERIFY_WITH_TIMEOUT(!f->isTranslating(), 8000);
-        QVERIFY(f->TranslateBusy->isHidden());
+        QVERIFY(f->m_translateBusy->isHidden());
         QVERIFY(f->m_targetEdit->toPlainText().isEmpty());
         // Exactly one message, in the program's words.
         QTest::qWait(200);
@@ -460,7 +460,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("“系统设置 → 翻译服务”")), qPrintable(text));
         QCOMPARE(shell.dialogs.shown[0].title, QStringLiteral("提示"));
         QVERIFY(!f->isTranslating());
-        QVERIFY(f->TranslateBusy->isHidden());
+        QVERIFY(f->m_translateBusy->isHidden());
         QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("keep"));
 
         // A server set meanwhile in the settings is used at the next press.
@@ -475,7 +475,7 @@ private slots:
     {
         Shell shell(5000, QString()); // no server, and none needed
         ReadTranslateFrame *f = shell.frame;
-        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        Database *user = shell.databases().userDatabase;
         QVERIFY(user);
         UserLibrary library(test::settings(), *user, ItemKind::Word);
         const QString unit = UserFolder::seedWordUnit();
@@ -575,7 +575,7 @@ private slots:
         f->m_readButton->click();
         QVERIFY(f->isReading());
         QTRY_VERIFY_WITH_TIMEOUT(shell.playing(), 10000);
-        QVERIFY(f->SpeakBusy->isHidden());
+        QVERIFY(f->m_speakBusy->isHidden());
         QVERIFY(!shell.autoPlay());
         const qint64 length = shell.player().durationMs(3);
         QVERIFY2(length > 1000, qPrintable(QString::number(length)));

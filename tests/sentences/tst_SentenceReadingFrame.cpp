@@ -122,9 +122,9 @@ struct Shell : test::ProgramShell
 };
 
 // The sentences of the default lesson in stored order.
-QStringList storedSentences()
+QStringList storedSentences(const Shell &shell)
 {
-    Database *book = Database::byName(QString::fromLatin1(DataFiles::SentenceData));
+    Database *book = shell.databases().sentenceDatabase;
     QStringList texts;
     for (const LessonItem &item : readLessonItems(test::settings(), *book, ItemKind::Sentence, DataFiles::defaultLesson()))
         texts << item.text;
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(!shell.w<QCheckBox>("sCheckBox3")->isChecked());
 
         // Stored order without shuffling; the drill table is TextTemp.
-        const QStringList stored = storedSentences();
+        const QStringList stored = storedSentences(shell);
         QVERIFY(stored.size() >= 9);
         QCOMPARE(f.lessonTotal(), stored.size());
         Query &q = *f.drill();
@@ -166,7 +166,7 @@ private slots:
         q.first();
         q.enableControls();
         QCOMPARE(drilled, stored);
-        QVERIFY(Database::memory()->tableExists(QStringLiteral("TextTemp")));
+        QVERIFY(shell.databases().scratchDatabase->tableExists(QStringLiteral("TextTemp")));
         QCOMPARE(shell.text("LL_DispLabel"), stored.first());
         QCOMPARE(shell.text("LL_JSPanel"), QStringLiteral("1/%1").arg(stored.size()));
         QVERIFY(!shell.w<QPushButton>("sBitBtn3")->isEnabled());
@@ -180,7 +180,7 @@ private slots:
     {
         Shell shell;
         SentenceReadingFrame &f = *shell.frame;
-        const QStringList stored = storedSentences();
+        const QStringList stored = storedSentences(shell);
         shell.click("sBitBtn5");
         QCOMPARE(shell.text("LL_DispLabel"), stored[1]);
         QCOMPARE(shell.text("LL_JSPanel"), QStringLiteral("2/%1").arg(stored.size()));
@@ -564,7 +564,7 @@ private slots:
         Shell shell;
         SentenceReadingFrame &f = *shell.frame;
         // A book of one lesson with one sentence.
-        Database *book = Database::byName(QString::fromLatin1(DataFiles::SentenceData));
+        Database *book = shell.databases().sentenceDatabase;
         book->setFileName(shell.home.path() + QStringLiteral("/one.dat"));
         book->setPassword({});
         book->setCreateIfMissing(true);

@@ -333,9 +333,9 @@ private slots:
         QVERIFY(shell.record(1200));
         QVERIFY(shell.advanceUntil([&] { return view->isBusy() || view->hasResult(); }));
         QTRY_VERIFY_WITH_TIMEOUT(view->hasResult(), 5000);
-        QVERIFY(!view->VerdictLabel->text().isEmpty());
-        QVERIFY(view->CompareButton->isEnabled());
-        view->CompareButton->click();
+        QVERIFY(!view->m_verdictLabel->text().isEmpty());
+        QVERIFY(view->m_compareButton->isEnabled());
+        view->m_compareButton->click();
         QVERIFY(shell.advanceUntil([&] { return shell.modelPlaying(); }));
         QVERIFY(shell.advanceUntil([&] { return shell.player().playerStatus(2) == SoundPlay::Playing; }));
         shell.click("sSpeedButton4");

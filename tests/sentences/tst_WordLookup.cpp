@@ -203,7 +203,7 @@ private slots:
         QTemporaryDir share; // no shipped books: only ours
         qputenv("VEZI_SHARE", share.path().toUtf8());
         {
-            Database menu(QStringLiteral("TestMenu"), nullptr, Database::Registration::Private);
+            Database menu(QStringLiteral("TestMenu"));
             menu.setFileName(home.file(QStringLiteral("data/m_Data.dat")));
             menu.setPassword(Secrets::databasePassword(test::settings()));
             menu.setCreateIfMissing(true);
@@ -212,7 +212,7 @@ private slots:
             Schema::addBook(menu, ItemKind::Word, QStringLiteral("坏书"), QStringLiteral("broken_c.dat"));
             Schema::addBook(menu, ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook),
                             QString::fromLatin1(DataFiles::UserFileName));
-            Database book(QStringLiteral("TestBook"), nullptr, Database::Registration::Private);
+            Database book(QStringLiteral("TestBook"));
             book.setFileName(home.file(QStringLiteral("data/kb_c.dat")));
             book.setPassword(Secrets::databasePassword(test::settings()));
             book.setCreateIfMissing(true);
@@ -221,10 +221,10 @@ private slots:
             QVERIFY(broken.open(QIODevice::WriteOnly));
             broken.write(QByteArray(4096, 'x'));
         }
-        Database menu(QStringLiteral("Menu"), nullptr, Database::Registration::Private);
+        Database menu(QStringLiteral("Menu"));
         menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
         menu.setPassword(Secrets::databasePassword(test::settings()));
-        Database user(QStringLiteral("User"), nullptr, Database::Registration::Private);
+        Database user(QStringLiteral("User"));
         user.setFileName(QString::fromLatin1(DataFiles::UserFile));
         user.setPassword(Secrets::databasePassword(test::settings()));
         UserLibrary library(test::settings(), user, ItemKind::Word);
@@ -258,10 +258,10 @@ private slots:
         test::TestHome home;
         QVERIFY(UserFolder::prepare(test::settings()));
         qputenv("VEZI_SHARE", test::shippedDir().toUtf8());
-        Database menu(QStringLiteral("Menu"), nullptr, Database::Registration::Private);
+        Database menu(QStringLiteral("Menu"));
         menu.setFileName(QString::fromLatin1(DataFiles::MenuFile));
         menu.setPassword(Secrets::databasePassword(test::settings()));
-        Database user(QStringLiteral("User"), nullptr, Database::Registration::Private);
+        Database user(QStringLiteral("User"));
         user.setFileName(QString::fromLatin1(DataFiles::UserFile));
         user.setPassword(Secrets::databasePassword(test::settings()));
         QStringList problems;

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ProgramServices.h"
 #include "core/IniFile.h"
+#include "data/MainDatabases.h"
 #include "data/UserFolder.h"
 #include "media/SoundPlay.h"
 #include "media/VirtualAudioBackend.h"
@@ -68,6 +69,8 @@ struct ProgramShell
         form = std::make_unique<MainWindow>(*services);
         form->host().setFadeDuration(0);
     }
+
+    MainDatabases &databases() const { return services->databases(); }
 
     VirtualAudioBackend &backend() const
     {

@@ -305,7 +305,7 @@ private Q_SLOTS:
         QString error;
         const QString out = dir.filePath("Resource.dat");
         QVERIFY2(builder.build(dir.filePath("resources"), out, &error), qPrintable(error));
-        Database db("ResourceCheck", nullptr, Database::Registration::Private);
+        Database db("ResourceCheck");
         db.setFileName(out);
         db.setPassword(Secrets::databasePassword(test::settings()));
         struct Table
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QString error;
         const QString out = dir.filePath("GData.dat");
         QVERIFY2(builder.build(dir.path(), out, &error), qPrintable(error));
-        Database db("DocCheck", nullptr, Database::Registration::Private);
+        Database db("DocCheck");
         db.setFileName(out);
         db.setPassword(Secrets::databasePassword(test::settings()));
         Query tree(&db);
@@ -565,7 +565,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(install(dir.filePath("mine.tsv"), out, ItemKind::Word, &error, dir.filePath("audio"), "own.dat"),
                  qPrintable(error));
-        Database book("BookCheck", nullptr, Database::Registration::Private);
+        Database book("BookCheck");
         book.setFileName(out + "/data/own.dat");
         book.setPassword(Secrets::databasePassword(test::settings()));
         const auto items = readLessonItems(test::settings(), book, ItemKind::Word, "M 第1课");

@@ -111,8 +111,7 @@ private:
     // A private connection to a shipped database file.
     static std::unique_ptr<Database> open(const QString &file, const QByteArray &password)
     {
-        auto db = std::make_unique<Database>(QStringLiteral("ShippedCheck"), nullptr,
-                                             Database::Registration::Private);
+        auto db = std::make_unique<Database>(QStringLiteral("ShippedCheck"));
         db->setFileName(dataFile(file));
         db->setPassword(password);
         return db;

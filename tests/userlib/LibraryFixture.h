@@ -10,19 +10,19 @@
 
 namespace vezi::test {
 
-// A fresh user folder with a seeded user library, open as "User_Data".
+// A fresh user folder with a seeded user library; `db` is pointed at it.
 struct LibraryFixture
 {
     TestHome home;
     QString path = home.file(QStringLiteral("data/u_Data.dat"));
     std::unique_ptr<Database> db;
 
-    explicit LibraryFixture(Database::Registration registration = Database::Registration::Private)
+    LibraryFixture()
     {
         QString error;
         if (!UserFolder::prepare(test::settings(), &error))
             qFatal("cannot prepare the user folder: %s", qPrintable(error));
-        db = std::make_unique<Database>(QStringLiteral("User_Data"), nullptr, registration);
+        db = std::make_unique<Database>(QStringLiteral("User_Data"));
         db->setFileName(path);
         db->setPassword(Secrets::databasePassword(test::settings()));
     }

@@ -26,7 +26,7 @@ private slots:
 
 void TestBackupCommands::backupThenRestoreThroughTheCommands()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
@@ -51,7 +51,7 @@ void TestBackupCommands::backupThenRestoreThroughTheCommands()
 
 void TestBackupCommands::existingBackupKeptOnNo()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     const QString target = f.home.file(QStringLiteral("old.dat"));
     {
@@ -61,20 +61,20 @@ void TestBackupCommands::existingBackupKeptOnNo()
     }
     dialogs.inputs = {target};
     dialogs.answers = {false};
-    backupUserLibrary(dialogs, test::settings());
+    backupUserLibrary(*f.db, dialogs, test::settings());
     QVERIFY(dialogs.texts().contains(QStringLiteral("备份文件已经存在，是否进行覆盖？")));
     QCOMPARE(QFileInfo(target).size(), qint64(15));
     QVERIFY(QFileInfo(f.home.file(QStringLiteral("old (2).dat"))).size() > 0);
 
     dialogs.inputs = {target};
     dialogs.answers = {true};
-    backupUserLibrary(dialogs, test::settings());
+    backupUserLibrary(*f.db, dialogs, test::settings());
     QVERIFY(QFileInfo(target).size() > 15);
 }
 
 void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     UserLibrary lib(test::settings(), *f.db, ItemKind::Sentence);
     lib.addUnit(QStringLiteral("珍贵"));
@@ -89,7 +89,7 @@ void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     dialogs.inputs = {chosen};
-    restoreUserLibrary(dialogs, test::settings());
+    restoreUserLibrary(*f.db, dialogs, test::settings());
     QCOMPARE(dialogs.shown.last().icon, Dialogs::Icon::Warning);
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("不是vezi的用户资料文件")));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("没有改动")));
@@ -101,13 +101,13 @@ void TestBackupCommands::wrongFileLeavesTheLibraryAndSaysSo()
 
 void TestBackupCommands::restoreAsksAndKeepsACopy()
 {
-    test::LibraryFixture f(Database::Registration::Registered);
+    test::LibraryFixture f;
     test::FakeDialogs dialogs;
     UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
     lib.addUnit(QStringLiteral("旅行"));
     const QString saved = f.home.file(QStringLiteral("saved.dat"));
     dialogs.inputs = {saved};
-    backupUserLibrary(dialogs, test::settings());
+    backupUserLibrary(*f.db, dialogs, test::settings());
     QVERIFY(QFileInfo(saved).size() > 0);
     lib.deleteUnit(QStringLiteral("旅行"));
     lib.addUnit(QStringLiteral("今天的"));
@@ -116,7 +116,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // No: nothing replaced, nothing copied.
     dialogs.inputs = {saved};
     dialogs.answers = {false};
-    restoreUserLibrary(dialogs, test::settings());
+    restoreUserLibrary(*f.db, dialogs, test::settings());
     QCOMPARE(dialogs.shown.last().kind, QStringLiteral("question"));
     QVERIFY(dialogs.texts().last().contains(QStringLiteral("saved.dat")));
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
@@ -126,7 +126,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // Yes: the library before the restore is kept in Backup/, and the message names it.
     dialogs.inputs = {saved};
     dialogs.answers = {true};
-    restoreUserLibrary(dialogs, test::settings());
+    restoreUserLibrary(*f.db, dialogs, test::settings());
     QVERIFY(lib.unitExists(QStringLiteral("旅行")));
     QVERIFY(!lib.unitExists(QStringLiteral("今天的")));
     const QStringList copies = QDir(backupDir).entryList({QStringLiteral("恢复前自动备份*")}, QDir::Files);
@@ -136,7 +136,7 @@ void TestBackupCommands::restoreAsksAndKeepsACopy()
     // The copy is the library as it was: restoring it brings "今天的" back.
     dialogs.inputs = {QDir(backupDir).filePath(copies.first())};
     dialogs.answers = {true};
-    restoreUserLibrary(dialogs, test::settings());
+    restoreUserLibrary(*f.db, dialogs, test::settings());
     QVERIFY(lib.unitExists(QStringLiteral("今天的")));
     QVERIFY(!lib.unitExists(QStringLiteral("旅行")));
 }

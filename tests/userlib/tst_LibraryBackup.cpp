@@ -88,7 +88,7 @@ void TestLibraryBackup::refusedFilesLeaveTheLibrary()
         if (kind == u"text")
             file.write("this is not a database at all\n");
     } else if (kind == u"password" || kind == u"tables") {
-        Database other(QStringLiteral("Other"), nullptr, Database::Registration::Private);
+        Database other(QStringLiteral("Other"));
         other.setFileName(chosen);
         other.setPassword(kind == u"password" ? QByteArray("another password") : f.db->password());
         other.setCreateIfMissing(true);

@@ -5,6 +5,7 @@
 #include "shell/ModuleRegistry.h"
 #include "app/MainWindow.h"
 #include "app/ProgramServices.h"
+#include "data/MainDatabases.h"
 #include "media/Channel.h"
 #include "media/SoundPlay.h"
 #include "media/VirtualAudioBackend.h"
@@ -93,7 +94,7 @@ struct Shell
 
     void fillLibrary()
     {
-        Database *user = Database::byName(QString::fromLatin1(DataFiles::UserData));
+        Database *user = services->databases().userDatabase;
         QVERIFY(user);
         UserLibrary words(test::settings(), *user, ItemKind::Word);
         words.addUnit(kUnit);

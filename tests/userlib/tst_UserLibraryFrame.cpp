@@ -40,7 +40,7 @@ QStringList items(QListWidget *list)
 // A started frame over a fresh user library.
 struct Screen
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     ProgramServices services{test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs};
     QWidget owner;
@@ -476,10 +476,10 @@ void TestUserLibraryFrame::unitImportThroughTheDialog()
 
 void TestUserLibraryFrame::importDialogHints()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    SentenceGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    SentenceGroupImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("句子批量导入(组)"));
     QVERIFY(!form.m_groupSizeBox->isVisible());
@@ -518,10 +518,10 @@ void TestUserLibraryFrame::importDialogHints()
 
 void TestUserLibraryFrame::importOneRowWithHeader()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("one.xlsx"));
     QVERIFY(test::writeFile(path, test::makeXlsx({test::wordSheet(0)})));
@@ -582,10 +582,10 @@ void TestUserLibraryFrame::editorRefusesCharactersItCannotKeep()
 
 void TestUserLibraryFrame::importReportsChangedRows()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    WordGroupImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QVERIFY(test::writeFile(path, QString::fromUtf8("배,n.,梨\n사과(苹果),n.,苹果\n포도,n.,葡萄 포도\n").toUtf8()));
@@ -604,13 +604,13 @@ void TestUserLibraryFrame::importReportsChangedRows()
 // the learner is told how many were kept.
 void TestUserLibraryFrame::partlyFailedImportRefreshesTheLibrary()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     data.db->execute(QStringLiteral("create trigger no_600 before insert on TB_Word "
                                     "when (select count(*) from TB_Word) >= 599 "
                                     "begin select raise(abort, 'disk full'); end"));
     BalloonHint hint;
-    WordGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
+    WordGroupImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"), QStringLiteral("我的单词第1组"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("w.csv"));
     QByteArray rows;
@@ -627,10 +627,10 @@ void TestUserLibraryFrame::partlyFailedImportRefreshesTheLibrary()
 
 void TestUserLibraryFrame::brokenWorkbookClearsTheFile()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"));
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.xlsx"));
     QVERIFY(test::writeFile(good, test::makeXlsx({test::wordSheet(3), test::wordSheet(2)})));
@@ -688,10 +688,10 @@ void TestUserLibraryFrame::gridHeadersReachTheRightEdge()
         }
         return;
     }
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"));
     form.resize(900, 560);
     form.show();
     QTemporaryDir dir;
@@ -713,15 +713,15 @@ void TestUserLibraryFrame::gridHeadersReachTheRightEdge()
 // "记录数:" is written in the dialog's own font like its other captions.
 void TestUserLibraryFrame::importFooterUsesTheDialogFont()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
     for (const bool words : {true, false}) {
         std::unique_ptr<LibraryImportDialog> form;
         if (words)
-            form = std::make_unique<WordUnitImportDialog>(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
+            form = std::make_unique<WordUnitImportDialog>(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"));
         else
-            form = std::make_unique<SentenceGroupImportDialog>(test::settings(), dialogs, hint, QStringLiteral("我的句子"),
+            form = std::make_unique<SentenceGroupImportDialog>(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的句子"),
                                                                QStringLiteral("我的句子第1组"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.csv"));

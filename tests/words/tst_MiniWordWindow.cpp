@@ -402,7 +402,7 @@ private slots:
         Q_EMIT unit->aboutToShow();
         unit->actions().value(0)->trigger();
 
-        Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        Database *words = shell.databases().wordDatabase;
         QCOMPARE(QFileInfo(words->fileName()).fileName(), QStringLiteral("shuzi_c.dat"));
         IniFile &ini = test::settings();
         QCOMPARE(ini.readString(S, "BookName", ""), QStringLiteral("数字与时间"));
@@ -470,7 +470,7 @@ private slots:
         for (const char *name : {"Timer1", "AutoSpeakTimer01", "AutoSpeakTimer02", "AutoSpeakTimer03"})
             QVERIFY2(!shell.timer(name)->isActive(), name);
         // The word module finds its own book again.
-        Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        Database *words = shell.databases().wordDatabase;
         QCOMPARE(QFileInfo(words->fileName()).fileName(), QStringLiteral("vivodu_c.dat"));
         shell.finishSound();
         QVERIFY(!shell.armed());

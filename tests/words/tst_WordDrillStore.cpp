@@ -35,18 +35,17 @@ private slots:
     void init()
     {
         m_home = std::make_unique<test::TestHome>();
-        m_source = std::make_unique<Database>(QStringLiteral("TestSource"), nullptr,
-                                              Database::Registration::Private);
+        m_source = std::make_unique<Database>(QStringLiteral("TestSource"));
         m_source->setFileName(m_home->file(QStringLiteral("words.dat")));
         m_source->setCreateIfMissing(true);
-        m_disk = std::make_unique<Database>(QStringLiteral("TestDisk"), nullptr,
-                                            Database::Registration::Private);
+        m_disk = std::make_unique<Database>(QStringLiteral("TestDisk"));
         m_disk->setFileName(m_home->file(QStringLiteral("TempDB.dat")));
         m_disk->setCreateIfMissing(true);
-        Database::memory()->execute(QStringLiteral("drop table if exists WordTemp"));
+        m_scratch = std::make_unique<Database>(Database::InMemory{});
     }
     void cleanup()
     {
+        m_scratch.reset();
         m_disk.reset();
         m_source.reset();
         m_home.reset();
@@ -84,7 +83,7 @@ private slots:
     {
         test::addWords(*m_source, kLesson, 6);
         test::addWords(*m_source, QStringLiteral("其他"), 3, 100);
-        Query drill;
+        Query drill(m_scratch.get());
         int before = -1;
         const FillResult r = fill(test::settings(), drill, *m_source, kLesson, false, Variant::FirstMemory,
                                   [&](int total) { before = total; });
@@ -110,7 +109,7 @@ private slots:
     {
         test::addWords(*m_source, kLesson, 1);
         m_source->execute(QStringLiteral("insert into TB_Word (Lesson) values (:l)"), {{"l", kLesson}});
-        Query drill;
+        Query drill(m_scratch.get());
         QCOMPARE(fill(test::settings(), drill, *m_source, QStringLiteral("无此课"), false).total, 0);
         QVERIFY(drill.isEmpty());
         fill(test::settings(), drill, *m_source, kLesson, false);
@@ -143,7 +142,7 @@ private slots:
     void requeueKeepsRecordings()
     {
         test::addWords(*m_source, kLesson, 3);
-        Query drill;
+        Query drill(m_scratch.get());
         fill(test::settings(), drill, *m_source, kLesson, false);
         drill.edit();
         drill.setValue("GD_Flag", "1");
@@ -209,7 +208,7 @@ private slots:
         QFETCH(bool, copied);
         const Module m = module ? Module::Review : Module::FirstMemory;
         test::addWords(*m_source, kLesson, 5);
-        Query drill;
+        Query drill(m_scratch.get());
         fill(test::settings(), drill, *m_source, kLesson, false);
         while (drill.recordCount() > rows)
             drill.remove();
@@ -240,7 +239,7 @@ private slots:
     {
         test::FakeDialogs dialogs;
         test::addWords(*m_source, kLesson, 8);
-        Query drill;
+        Query drill(m_scratch.get());
         fill(test::settings(), drill, *m_source, kLesson, false);
         drill.remove();
         drill.remove(); // 6 left
@@ -267,7 +266,7 @@ private slots:
     {
         test::FakeDialogs dialogs;
         test::addWords(*m_source, kLesson, 5);
-        Query drill;
+        Query drill(m_scratch.get());
         fill(test::settings(), drill, *m_source, kLesson, false);
         drill.remove();
         drill.remove(); // 3 left
@@ -289,7 +288,7 @@ private slots:
         ini.writeInteger("WordSteno", "FinishProgress", 1);
         ini.writeInteger("WordSteno", "RecordWZ", 4);
         dialogs.answers = {true};
-        Query drill;
+        Query drill(m_scratch.get());
         const ResumeResult r = resumeCheck(Module::FirstMemory, 2, drill, ini, *m_disk, dialogs);
         QCOMPARE(int(r.outcome), int(ResumeOutcome::Fresh));
         QVERIFY(!r.error.isEmpty());
@@ -301,7 +300,7 @@ private slots:
     {
         test::FakeDialogs dialogs;
         test::addWords(*m_source, kLesson, 8);
-        Query drill;
+        Query drill(m_scratch.get());
         fill(test::settings(), drill, *m_source, kLesson, false);
         IniFile &ini = test::settings();
         const QStringList remaining{"3", "8", "1", "5", "6", "2"};
@@ -328,6 +327,7 @@ private:
     std::unique_ptr<test::TestHome> m_home;
     std::unique_ptr<Database> m_source;
     std::unique_ptr<Database> m_disk;
+    std::unique_ptr<Database> m_scratch; // the drill tables
 };
 
 QTEST_GUILESS_MAIN(TestWordDrillStore)

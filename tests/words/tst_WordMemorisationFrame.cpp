@@ -105,10 +105,11 @@ private slots:
             for (const char *section : {"WordSteno", "WordReview", "MiniWord"})
                 ini.writeBool(QString::fromLatin1(section), QStringLiteral("RandomOrder"), true);
         });
-        auto words = [](const QString &name) {
-            if (!Database::memory()->tableExists(name))
+        Database *scratchTables = shell.databases().scratchDatabase;
+        auto words = [scratchTables](const QString &name) {
+            if (!scratchTables->tableExists(name))
                 return QStringList();
-            Query q(Database::memory());
+            Query q(scratchTables);
             q.addLine(QStringLiteral("select DanCi from %1 order by ID").arg(name));
             q.open();
             QStringList out;
@@ -116,9 +117,8 @@ private slots:
                 out << q.text(QStringLiteral("DanCi"));
             return out;
         };
-        Database *book = Database::byName(QString::fromLatin1(DataFiles::WordData));
-        QVERIFY(book);
-        Query scratch(Database::memory());
+        Database *book = shell.databases().wordDatabase;
+        Query scratch(scratchTables);
         WordDrill::fill(test::settings(), scratch, *book, DataFiles::defaultLesson(), false, WordDrill::Variant::Sound);
         const QStringList stored = words(WordDrill::tableName(WordDrill::Variant::Sound));
         QVERIFY(stored.size() >= 20);
@@ -475,9 +475,9 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTRY_VERIFY_WITH_TIMEOUT(view->hasResult(), 5000);
-        QVERIFY(!view->VerdictLabel->text().isEmpty());
-        QVERIFY(view->CompareButton->isEnabled());
-        view->CompareButton->click();
+        QVERIFY(!view->m_verdictLabel->text().isEmpty());
+        QVERIFY(view->m_compareButton->isEnabled());
+        view->m_compareButton->click();
         SoundPlay &player = *shell.services->soundPlay();
         bool wordFirst = false, thenRecording = false;
         for (int i = 0; i < 300 && !thenRecording; ++i) {

@@ -70,7 +70,7 @@ struct Shell : test::ProgramShell
     // `count` words and loads it.
     void useLesson(int count)
     {
-        Database *words = Database::byName(QString::fromLatin1(DataFiles::WordData));
+        Database *words = databases().wordDatabase;
         QVERIFY(words);
         words->setFileName(home.path() + QStringLiteral("/tiny.dat"));
         words->setPassword({});

@@ -10,9 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtDebug>
 
 #include <memory>
@@ -20,23 +17,6 @@
 namespace vezi {
 
 namespace {
-
-QMutex &registryMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QHash<QString, Database *> &registry()
-{
-    static QHash<QString, Database *> databases;
-    return databases;
-}
-
-QString registryKey(const QString &name)
-{
-    return name.trimmed().toLower();
-}
 
 void runOn(sqlite3 *connection, const QString &sql, const ParamMap &params = {})
 {
@@ -126,25 +106,15 @@ struct Database::Endpoint
     QByteArray key;
 };
 
-Database::Database(const QString &name, QObject *parent, Registration registration)
+Database::Database(const QString &name, QObject *parent)
     : QObject(parent)
     , m_name(name)
 {
-    if (registryKey(name) == registryKey(memoryName()))
-        throw DbError(QStringLiteral("数据库名称 MEMORY 是内存数据库专用的"));
-    if (registration == Registration::Registered) {
-        if (registryKey(name).isEmpty())
-            throw DbError(QStringLiteral("登记的数据库必须有名称"));
-        QMutexLocker lock(&registryMutex());
-        if (registry().contains(registryKey(name)))
-            throw DbError(QStringLiteral("数据库名称重复: ") + name);
-        registry().insert(registryKey(name), this);
-        m_registered = true;
-    }
 }
 
-Database::Database(MemoryTag)
-    : m_name(memoryName())
+Database::Database(InMemory, QObject *parent)
+    : QObject(parent)
+    , m_name(memoryName())
     , m_memory(true)
 {
 }
@@ -154,27 +124,6 @@ Database::~Database()
     closeDataSets();
     if (m_db)
         sqlite3_close_v2(m_db);
-    if (m_registered) {
-        QMutexLocker lock(&registryMutex());
-        registry().remove(registryKey(m_name));
-    }
-}
-
-Database *Database::byName(const QString &name)
-{
-    if (registryKey(name) == registryKey(memoryName()))
-        return memory();
-    QMutexLocker lock(&registryMutex());
-    return registry().value(registryKey(name), nullptr);
-}
-
-Database *Database::memory()
-{
-    // Touch the registry first so it outlives the in-memory database at exit.
-    registryMutex();
-    registry();
-    static const std::unique_ptr<Database> instance(new Database(MemoryTag{}));
-    return instance.get();
 }
 
 QString Database::resolvedPath(const QString &fileName, bool forWriting) const
@@ -388,8 +337,10 @@ void Database::copyBetween(const QString &table, const Endpoint &to, const QStri
     QString target = QStringLiteral("main");
     QString attachPath;
     QByteArray attachKey;
-    const bool sameDatabase = to.db == this || (toMemory && m_memory)
-        || (!toMemory && !m_memory && sameFile(filePath(), to.path));
+    const bool sameDatabase = to.db == this || (!toMemory && !m_memory && sameFile(filePath(), to.path));
+    // Two databases in memory share no file to attach.
+    if (!sameDatabase && toMemory && m_memory)
+        throw DbError(QStringLiteral("不能在两个内存数据库之间复制表"));
     if (!sameDatabase) {
         if (toMemory) {
             owner = to.db;

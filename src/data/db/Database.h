@@ -15,8 +15,9 @@ namespace vezi {
 
 class Dataset;
 
-// One database file of the engine (SQLCipher), or the in-memory database
-// "MEMORY".  Tables and queries find a registered database by its name.
+// One database file of the engine (SQLCipher), or an in-memory database.
+// Its name labels it in messages; whoever needs a database is handed the
+// object.
 //
 // The file name may be absolute, or relative to the program folder
 // ("data\\m_Data.dat"), which resolves through Paths::resolve at connect time
@@ -31,21 +32,15 @@ class Database : public QObject
 {
     Q_OBJECT
 public:
-    enum class Registration { Registered, Private };
+    struct InMemory {};
 
-    // Registered databases are found by name (names compare without case);
-    // a second registered database of the same name, or any database named
-    // "MEMORY", is a DbError.
-    explicit Database(const QString &name, QObject *parent = nullptr,
-                      Registration registration = Registration::Registered);
+    // A database file, pointed at its file with setFileName().
+    explicit Database(const QString &name, QObject *parent = nullptr);
+    // A database in memory, named "MEMORY": its tables live as long as the
+    // object.  The drills keep their working tables in one.
+    explicit Database(InMemory, QObject *parent = nullptr);
     ~Database() override;
 
-    // The registered database of that name; "MEMORY" always exists.  nullptr
-    // when unknown.
-    static Database *byName(const QString &name);
-    // The in-memory database of the process (created on first use, lives until
-    // the process ends).  Use it from the user-interface thread only.
-    static Database *memory();
     static QString memoryName() { return QStringLiteral("MEMORY"); }
     bool isMemory() const { return m_memory; }
 
@@ -95,9 +90,6 @@ public:
 
 private:
     friend class Dataset;
-    struct MemoryTag {};
-    Database(MemoryTag);
-
     void registerDataset(Dataset *dataset) { m_datasets.insert(dataset); }
     void unregisterDataset(Dataset *dataset) { m_datasets.remove(dataset); }
     QString resolvedPath(const QString &fileName, bool forWriting) const;
@@ -108,7 +100,6 @@ private:
     QString m_fileName;
     QByteArray m_password;
     bool m_createIfMissing = false;
-    bool m_registered = false;
     bool m_memory = false;
     sqlite3 *m_db = nullptr;
     int m_depth = 0;

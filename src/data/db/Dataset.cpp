@@ -53,39 +53,19 @@ Dataset::~Dataset()
 void Dataset::setDatabase(Database *db)
 {
     close();
-    m_byName = false;
     m_db = db;
-    m_dbName.clear();
-}
-
-void Dataset::setDatabaseName(const QString &name)
-{
-    close();
-    m_byName = true;
-    m_db = nullptr;
-    m_dbName = name;
-}
-
-QString Dataset::databaseName() const
-{
-    if (m_byName)
-        return m_dbName;
-    return m_db ? m_db->name() : QString();
 }
 
 Database *Dataset::database() const
 {
-    return m_byName ? Database::byName(m_dbName) : m_db.data();
+    return m_db.data();
 }
 
 Database &Dataset::requireDatabase() const
 {
     Database *db = database();
-    if (!db) {
-        if (m_byName && !m_dbName.isEmpty())
-            throw DbError(QStringLiteral("数据库不存在: ") + m_dbName);
+    if (!db)
         throw DbError(QStringLiteral("数据集没有指定数据库"));
-    }
     return *db;
 }
 

@@ -41,12 +41,11 @@ public:
     explicit Dataset(QObject *parent = nullptr);
     ~Dataset() override;
 
-    // The database is given directly or by its registered name (looked up
-    // when the data set opens).
+    // The database the data set reads; it is not owned.
     void setDatabase(Database *db);
-    void setDatabaseName(const QString &name);
-    QString databaseName() const;
-    Database *database() const; // nullptr when the name is unknown
+    Database *database() const;
+    // The database, or a DbError when none is set.
+    Database &requireDatabase() const;
 
     virtual void open() = 0;
     bool isActive() const { return m_state != State::Inactive; }
@@ -105,7 +104,6 @@ protected:
     // Runs the statements of a script but the last one, then opens the last
     // one as the result.  Parameters apply to every statement that names them.
     void openStatements(Database &db, const QStringList &statements, const ParamMap &params);
-    Database &requireDatabase() const;
 
 private:
     friend class Database;
@@ -136,8 +134,6 @@ private:
     void changed();
 
     QPointer<Database> m_db;
-    QString m_dbName;
-    bool m_byName = false;
     Database *m_activeDb = nullptr; // the database this set is open on
 
     State m_state = State::Inactive;

@@ -34,13 +34,6 @@ Table::Table(Database *db, const QString &tableName, QObject *parent)
     setDatabase(db);
 }
 
-Table::Table(const QString &databaseName, const QString &tableName, QObject *parent)
-    : Dataset(parent)
-    , m_name(tableName)
-{
-    setDatabaseName(databaseName);
-}
-
 void Table::setTableName(const QString &name)
 {
     if (name == m_name)
@@ -89,13 +82,14 @@ void Table::empty()
         refresh();
 }
 
-void Table::copyTo(const QString &target, const QString &newName, const QByteArray &targetPassword)
+void Table::copyTo(Database &target, const QString &newName)
 {
-    Database &source = requireDatabase();
-    if (Database *db = Database::byName(target))
-        source.copyTable(m_name, *db, newName);
-    else
-        source.copyTableToFile(m_name, target, targetPassword, newName);
+    requireDatabase().copyTable(m_name, target, newName);
+}
+
+void Table::copyToFile(const QString &path, const QString &newName, const QByteArray &targetPassword)
+{
+    requireDatabase().copyTableToFile(m_name, path, targetPassword, newName);
 }
 
 void Table::open()

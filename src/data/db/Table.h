@@ -24,7 +24,6 @@ public:
 
     explicit Table(QObject *parent = nullptr);
     Table(Database *db, const QString &tableName, QObject *parent = nullptr);
-    Table(const QString &databaseName, const QString &tableName, QObject *parent = nullptr);
 
     void setTableName(const QString &name);
     QString tableName() const { return m_name; }
@@ -35,12 +34,11 @@ public:
     void create(const QStringList &columnDefinitions);
     void drop();  // a missing table is no error
     void empty(); // deletes every row
-    // Copies the table with its rows into another database, given by its
-    // registered name or else as a file path (with that file's password),
-    // under newName; a table of that name there is replaced, all in one
-    // transaction.
-    void copyTo(const QString &targetDatabaseNameOrFile, const QString &newName,
-                const QByteArray &targetPassword = {});
+    // Copies the table with its rows into another database, or into a
+    // database file given by path (with that file's password), under newName;
+    // a table of that name there is replaced, all in one transaction.
+    void copyTo(Database &target, const QString &newName);
+    void copyToFile(const QString &path, const QString &newName, const QByteArray &targetPassword = {});
 
     void open() override;
 

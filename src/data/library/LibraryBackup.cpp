@@ -39,7 +39,7 @@ void copyPages(sqlite3 *from, sqlite3 *to)
 void writeCopy(sqlite3 *source, const QString &path, const QByteArray &password)
 {
     QFile::remove(path);
-    Database target(QStringLiteral("LibraryCopy"), nullptr, Database::Registration::Private);
+    Database target(QStringLiteral("LibraryCopy"));
     target.setFileName(path);
     target.setPassword(password);
     target.setCreateIfMissing(true);
@@ -113,7 +113,7 @@ void verifyUserDatabase(const QString &path, const QByteArray &password)
     const QString notLibrary = QStringLiteral("所选文件不是vezi的用户资料文件：") + path;
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("文件不存在：") + path);
-    Database check(QStringLiteral("LibraryCheck"), nullptr, Database::Registration::Private);
+    Database check(QStringLiteral("LibraryCheck"));
     check.setFileName(QFileInfo(path).absoluteFilePath());
     check.setPassword(password);
     try {
@@ -141,7 +141,7 @@ void restore(Database &user, const QString &source)
         throw DbError(QStringLiteral("用户资料文件的位置未知。"));
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(current).canonicalFilePath())
         return;
-    Database from(QStringLiteral("LibrarySource"), nullptr, Database::Registration::Private);
+    Database from(QStringLiteral("LibrarySource"));
     from.setFileName(QFileInfo(source).absoluteFilePath());
     from.setPassword(user.password());
     sqlite3 *sourceHandle = from.handle();

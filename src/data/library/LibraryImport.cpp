@@ -1,8 +1,7 @@
 #include "LibraryImport.h"
 
 #include "UserLibrary.h"
-#include "data/Cipher.h"
-#include "data/Secrets.h"
+#include "data/ItemCipher.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
 
@@ -70,7 +69,7 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
         total += g.rowCount;
 
     // The field key is derived once for the whole import.
-    const QByteArray key = words ? Secrets::wordFieldKey(m_settings) : Secrets::sentenceFieldKey(m_settings);
+    const ItemCipher cipher(m_settings, m_kind);
     UserLibrary library(m_settings, m_db, m_kind);
 
     m_result = ImportResult{};
@@ -121,8 +120,8 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
             const QString change = UserLibrary::storedChange(text, meaning);
             if (!change.isEmpty())
                 pendingChanges << QStringLiteral("第%1行：").arg(row + 1) + change;
-            insert.setParam(QStringLiteral("Text"), Cipher::encipherText(text, Cipher::CodePage::Korean, key));
-            insert.setParam(QStringLiteral("Meaning"), Cipher::encipherText(meaning, Cipher::CodePage::Chinese, key));
+            insert.setParam(QStringLiteral("Text"), cipher.storedText(text));
+            insert.setParam(QStringLiteral("Meaning"), cipher.storedMeaning(meaning));
             if (words)
                 insert.setParam(QStringLiteral("Pos"), cols.partOfSpeech >= 0
                                     ? sheet.cell(row, cols.partOfSpeech) : QString());

@@ -15,17 +15,12 @@ Rating DrillGrades::rating(Drill drill, bool right)
     return drill == Drill::SentenceCopying ? Rating::Hard : Rating::Good;
 }
 
-DrillGradeRecorder::DrillGradeRecorder(const IniFile &settings, ErrorSink errors, Database *db)
+DrillGradeRecorder::DrillGradeRecorder(const IniFile &settings, ErrorSink errors, Database &db)
     : m_settings(settings)
     , m_db(db)
     , m_errors(std::move(errors))
 {
     m_sinceLast.start();
-}
-
-Database *DrillGradeRecorder::database() const
-{
-    return m_db ? m_db : Database::byName(QString::fromLatin1(DataFiles::UserData));
 }
 
 void DrillGradeRecorder::begin(DrillGrades::Drill drill, ItemKind kind, const QString &book,
@@ -48,13 +43,10 @@ bool DrillGradeRecorder::judged(const QString &korean, const QString &meaning, b
     m_graded.insert(text);
     // Time on the item: since the previous verdict, at most a minute.
     const int spent = int(qMin<qint64>(m_sinceLast.restart(), 60000));
-    Database *db = database();
-    if (!db)
-        return false;
     try {
         const Fsrs fsrs = m_ownScheduler ? m_fsrs : ScheduleSettings::read(m_settings).scheduler();
         const qint64 now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
-        ReviewStore store(m_settings, *db);
+        ReviewStore store(m_settings, m_db);
         store.grade({m_kind, m_book, m_lesson, text}, meaning, DrillGrades::rating(m_drill, right), now,
                     spent, fsrs);
         return true;

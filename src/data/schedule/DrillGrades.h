@@ -61,9 +61,9 @@ public:
     using ErrorSink = std::function<void(const QString &)>;
 
     // settings: the schedule's settings (ScheduleSettings); errors: where a
-    // failure to save is told, once a run.  Without a database the learner's
-    // registered user database is used ("User_Data") when it exists.
-    DrillGradeRecorder(const IniFile &settings, ErrorSink errors, Database *db = nullptr);
+    // failure to save is told, once a run; db: the learner's user database
+    // (User_Data), not owned.
+    DrillGradeRecorder(const IniFile &settings, ErrorSink errors, Database &db);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setScheduler(const Fsrs &fsrs) { m_fsrs = fsrs; m_ownScheduler = true; }
@@ -77,11 +77,9 @@ public:
     bool judged(const QString &korean, const QString &meaning, bool right);
 
 private:
-    Database *database() const;
-
     DrillGrades::Drill m_drill = DrillGrades::Drill::Recall;
     const IniFile &m_settings;
-    Database *m_db;
+    Database &m_db;
     ItemKind m_kind = ItemKind::Word;
     QString m_book;
     QString m_lesson;

@@ -30,7 +30,7 @@ Database *ItemRecordings::bookData(ItemKind kind, const QString &book)
         const QString fileName = LessonCatalog(*m_menu, m_user).fileNameOf(kind, book);
         const QString path = fileName.isEmpty() ? QString() : Paths::resolve(QStringLiteral("data/") + fileName);
         if (!path.isEmpty() && QFileInfo(path).isFile()) {
-            data = std::make_unique<Database>(QStringLiteral("ReviewBook"), nullptr, Database::Registration::Private);
+            data = std::make_unique<Database>(QStringLiteral("ReviewBook"));
             data->setFileName(path);
             data->setPassword(Secrets::databasePassword(m_settings));
         }

@@ -1,6 +1,7 @@
 #include "ReviewStore.h"
 
 #include "data/DatabaseFile.h"
+#include "data/ItemCipher.h"
 #include "data/db/Database.h"
 #include "data/db/Statement.h"
 
@@ -273,6 +274,7 @@ int ReviewStore::enrolOwnLibrary()
             QString korean;
             QString storedMeaning;
         };
+        const ItemCipher cipher(m_settings, kind);
         std::vector<Missing> missing;
         QSet<Key> present;
         {
@@ -281,7 +283,7 @@ int ReviewStore::enrolOwnLibrary()
                                           words ? QStringLiteral("CiYi") : QStringLiteral("JuYi"), table));
             entries.bind(1, book);
             while (entries.step()) {
-                const QString korean = decipherItemText(m_settings, kind, text(entries.get(), 1)).trimmed();
+                const QString korean = cipher.text(text(entries.get(), 1)).trimmed();
                 if (korean.isEmpty())
                     continue;
                 Key key{text(entries.get(), 0), korean};
@@ -304,7 +306,7 @@ int ReviewStore::enrolOwnLibrary()
             tx.emplace(m_db);
         changed.push_back(kind);
         for (const Missing &m : missing)
-            insertCard({kind, book, m.lesson, m.korean}, decipherItemMeaning(m_settings, kind, m.storedMeaning));
+            insertCard({kind, book, m.lesson, m.korean}, cipher.meaning(m.storedMeaning));
         added += int(missing.size());
         Statement forget(h, QStringLiteral("DELETE FROM TB_Memory WHERE Id = ? AND State = 0"));
         for (qint64 id : gone) {

@@ -4,8 +4,7 @@
 #include "FieldText.h"
 #include "media/AudioFileReader.h"
 #include "media/Mp3Encoder.h"
-#include "data/Cipher.h"
-#include "data/Secrets.h"
+#include "data/ItemCipher.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
 #include "data/schedule/Fsrs.h"
@@ -256,7 +255,8 @@ void AnkiImporter::write(const IniFile &settings, Database &db, ItemKind kind, c
 {
     const LibraryConfig &config = LibraryConfig::of(kind);
     const bool words = kind == ItemKind::Word;
-    const QByteArray key = words ? Secrets::wordFieldKey(settings) : Secrets::sentenceFieldKey(settings);
+    // The field key is derived once for the whole import.
+    const ItemCipher cipher(settings, kind);
     UserLibrary library(settings, db, kind);
 
     // Units in the order their first note comes.
@@ -323,10 +323,8 @@ void AnkiImporter::write(const IniFile &settings, Database &db, ItemKind kind, c
                 if (!tx)
                     tx.emplace(db);
                 const ImportItem &item = *list[size_t(row)];
-                insert.setParam(QStringLiteral("Text"),
-                                Cipher::encipherText(item.text, Cipher::CodePage::Korean, key));
-                insert.setParam(QStringLiteral("Meaning"),
-                                Cipher::encipherText(item.meaning, Cipher::CodePage::Chinese, key));
+                insert.setParam(QStringLiteral("Text"), cipher.storedText(item.text));
+                insert.setParam(QStringLiteral("Meaning"), cipher.storedMeaning(item.meaning));
                 insert.setParam(QStringLiteral("Sound"), item.sound.isEmpty() ? QVariant() : QVariant(item.sound));
                 if (words)
                     insert.setParam(QStringLiteral("Pos"), item.partOfSpeech);

@@ -102,10 +102,9 @@ int load(const IniFile &settings, Database &bookData, ItemKind kind, const QStri
 }
 
 int load(const IniFile &settings, Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
-         Target target)
+         Database &memory, Target target)
 {
-    return load(settings, bookData, kind, lesson, shuffle, *Database::memory(), *QRandomGenerator::global(),
-                target);
+    return load(settings, bookData, kind, lesson, shuffle, memory, *QRandomGenerator::global(), target);
 }
 
 } // namespace vezi::LessonTextTable

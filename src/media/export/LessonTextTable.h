@@ -41,9 +41,9 @@ std::vector<int> rowOrder(int count, bool shuffle, QRandomGenerator &random);
 // field keys of the settings.
 int load(const IniFile &settings, Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
          Database &memory, QRandomGenerator &random, Target target = Target::VoiceModules);
-// The same with the process's MEMORY database and the global generator.
+// The same with the global generator.
 int load(const IniFile &settings, Database &bookData, ItemKind kind, const QString &lesson, bool shuffle,
-         Target target = Target::VoiceModules);
+         Database &memory, Target target = Target::VoiceModules);
 
 // Fills the table from items already read (in the order given).
 void fill(Database &memory, ItemKind kind, const QString &lesson, const std::vector<LessonItem> &items,

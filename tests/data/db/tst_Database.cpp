@@ -27,7 +27,7 @@ const QStringList kDrillScript{
 std::unique_ptr<Database> fileDb(const QString &name, const QString &path, const QByteArray &password,
                                  bool create = true)
 {
-    auto db = std::make_unique<Database>(name, nullptr, Database::Registration::Private);
+    auto db = std::make_unique<Database>(name);
     db->setFileName(path);
     db->setPassword(password);
     db->setCreateIfMissing(create);
@@ -54,7 +54,7 @@ private slots:
     void wrongPasswordRefused_data();
     void wrongPasswordRefused();
     void relativeNameUsesUserFolder();
-    void registry();
+    void memoryDatabasesAreSeparate();
     void disconnectClosesDataSets();
     void memoryKeepsItsTables();
     void repointingReconnects();
@@ -70,13 +70,14 @@ private slots:
 
 private:
     std::unique_ptr<test::TestHome> m_home;
+    std::unique_ptr<Database> m_memory; // the drill tables
 };
 
 void TestDatabase::init()
 {
     m_home.reset(); // restores the environment before the next folder takes over
     m_home = std::make_unique<test::TestHome>();
-    Database::memory()->execute("Drop table if exists WordTemp; Drop table if exists T;");
+    m_memory = std::make_unique<Database>(Database::InMemory{});
 }
 
 void TestDatabase::missingFileFailsOnConnect()
@@ -151,21 +152,21 @@ void TestDatabase::relativeNameUsesUserFolder()
     QVERIFY(reader->tableExists("t"));
 }
 
-void TestDatabase::registry()
+// Each in-memory database holds its own tables; one has no file, and a table
+// cannot go from one to another (they share no file to attach).
+void TestDatabase::memoryDatabasesAreSeparate()
 {
-    QVERIFY(Database::byName("MEMORY"));
-    QCOMPARE(Database::byName("memory"), Database::memory());
-    QCOMPARE(Database::byName("Menu_Data"), nullptr);
-    {
-        Database menu("Menu_Data");
-        QCOMPARE(Database::byName("menu_data"), &menu);
-        QVERIFY_THROWS_EXCEPTION(DbError, Database("MENU_DATA"));
-        Database worker("Menu_Data", nullptr, Database::Registration::Private);
-        QCOMPARE(Database::byName("Menu_Data"), &menu);
-    }
-    QCOMPARE(Database::byName("Menu_Data"), nullptr);
-    QVERIFY_THROWS_EXCEPTION(DbError, Database("Memory"));
-    QVERIFY_THROWS_EXCEPTION(DbError, Database::memory()->setFileName("x.dat"));
+    Database other{Database::InMemory{}};
+    QVERIFY(m_memory->isMemory());
+    QCOMPARE(m_memory->name(), Database::memoryName());
+    m_memory->execute("create table T(A TEXT); insert into T values ('mine')");
+    QVERIFY(!other.tableExists("T"));
+    QVERIFY_THROWS_EXCEPTION(DbError, m_memory->setFileName("x.dat"));
+    QVERIFY_THROWS_EXCEPTION(DbError, Table(m_memory.get(), "T").copyTo(other, "T"));
+    QVERIFY(!other.tableExists("T"));
+    // Within one in-memory database a copy works.
+    Table(m_memory.get(), "T").copyTo(*m_memory, "U");
+    QCOMPARE(count(*m_memory, "U"), 1);
 }
 
 void TestDatabase::disconnectClosesDataSets()
@@ -177,13 +178,13 @@ void TestDatabase::disconnectClosesDataSets()
     Query byPointer(&db);
     byPointer.addLine("select * from T");
     byPointer.open();
-    Table byName("Closing", "T");
-    byName.open();
-    QSignalSpy changed(&byName, &Dataset::dataChanged);
+    Table table(&db, "T");
+    table.open();
+    QSignalSpy changed(&table, &Dataset::dataChanged);
 
     db.closeDataSets();
     QVERIFY(!byPointer.isActive());
-    QVERIFY(!byName.isActive());
+    QVERIFY(!table.isActive());
     QCOMPARE(changed.count(), 1);
     QVERIFY(db.isConnected());
 
@@ -197,7 +198,7 @@ void TestDatabase::disconnectClosesDataSets()
 
 void TestDatabase::memoryKeepsItsTables()
 {
-    Database *memory = Database::memory();
+    Database *memory = m_memory.get();
     memory->execute("create table T(A TEXT)");
     Query q(memory);
     q.addLine("select * from T");
@@ -228,7 +229,7 @@ void TestDatabase::repointingReconnects()
 
 void TestDatabase::parametersAreBoundNotSpliced()
 {
-    Database *memory = Database::memory();
+    Database *memory = m_memory.get();
     memory->execute("create table T(A TEXT, B TEXT)");
     const QString evil = "x'); drop table T; --";
     memory->execute("insert into T (A, B) values (:Value, :value2)", {{"value", evil}, {"VALUE2", "a;b"}});
@@ -284,7 +285,7 @@ void TestDatabase::transactionRollsBackOnException()
 
 void TestDatabase::nestedTransactions()
 {
-    Database *memory = Database::memory();
+    Database *memory = m_memory.get();
     memory->execute("create table T(A TEXT)");
     {
         Transaction outer(*memory);
@@ -317,7 +318,7 @@ void TestDatabase::unfinishedWordStoreRoundTrip()
     store.setCreateIfMissing(true);
     store.connect();
 
-    Query drill(Database::memory());
+    Query drill(m_memory.get());
     drill.sql() = kDrillScript;
     drill.open();
     const QList<QByteArray> sounds{QByteArray("\x00\x01\xff mp3", 7), QByteArray(""), QByteArray()};
@@ -332,9 +333,9 @@ void TestDatabase::unfinishedWordStoreRoundTrip()
     drill.first();
     drill.remove(); // IDs 2 and 3 remain, in that order
 
-    Table memoryTable(Database::memory(), "WordTemp");
+    Table memoryTable(m_memory.get(), "WordTemp");
     QVERIFY(memoryTable.exists());
-    memoryTable.copyTo("UnFinishedDB", "UnFinishedWord1");
+    memoryTable.copyTo(store, "UnFinishedWord1");
     QVERIFY(store.tableExists("UnFinishedWord1"));
     QCOMPARE(count(store, "UnFinishedWord1"), 2);
 
@@ -343,10 +344,10 @@ void TestDatabase::unfinishedWordStoreRoundTrip()
     memoryTable.drop();
     QVERIFY(!memoryTable.exists());
     Table disk(&store, "UnFinishedWord1");
-    disk.copyTo("MEMORY", "WordTemp");
+    disk.copyTo(*m_memory, "WordTemp");
     QVERIFY(disk.exists()); // the disk table stays
 
-    Query restored(Database::memory());
+    Query restored(m_memory.get());
     restored.addLine("Select * From WordTemp");
     restored.open();
     QCOMPARE(restored.recordCount(), 2);
@@ -360,8 +361,8 @@ void TestDatabase::unfinishedWordStoreRoundTrip()
     QVERIFY(restored.isNull("Sound_Qw"));
 
     // The copy replaces an existing table of that name.
-    disk.copyTo("MEMORY", "WordTemp");
-    QCOMPARE(count(*Database::memory(), "WordTemp"), 2);
+    disk.copyTo(*m_memory, "WordTemp");
+    QCOMPARE(count(*m_memory, "WordTemp"), 2);
 
     // The file really has no password: the engine opens it plainly.
     sqlite3 *raw = nullptr;
@@ -374,7 +375,7 @@ void TestDatabase::unfinishedWordStoreRoundTrip()
 
 void TestDatabase::copyKeepsAutoIncrementCounter()
 {
-    Query drill(Database::memory());
+    Query drill(m_memory.get());
     drill.sql() = kDrillScript;
     drill.open();
     for (int i = 0; i < 3; ++i) {
@@ -386,8 +387,8 @@ void TestDatabase::copyKeepsAutoIncrementCounter()
     drill.remove(); // ID 3 is used up
     auto file = fileDb("F", m_home->file("seq.dat"), "key");
     file->connect();
-    Table(Database::memory(), "WordTemp").copyTo(m_home->file("seq.dat"), "Saved", "key");
-    Table(file.get(), "Saved").copyTo("MEMORY", "WordTemp");
+    Table(m_memory.get(), "WordTemp").copyToFile(m_home->file("seq.dat"), "Saved", "key");
+    Table(file.get(), "Saved").copyTo(*m_memory, "WordTemp");
 
     drill.close();
     drill.clearSql();
@@ -412,10 +413,10 @@ void TestDatabase::copyBetweenFilesWithDifferentKeys()
     keyed->connect();
 
     Table t(source.get(), "T");
-    t.copyTo(plainPath, "Copy");
-    t.copyTo(m_home->file("keyed.dat"), "Copy", "target-key");
+    t.copyToFile(plainPath, "Copy");
+    t.copyToFile(m_home->file("keyed.dat"), "Copy", "target-key");
     // Copy within one file.
-    t.copyTo(m_home->file("src.dat"), "Again", "source-key");
+    t.copyToFile(m_home->file("src.dat"), "Again", "source-key");
 
     for (Database *db : {plain.get(), keyed.get(), source.get()}) {
         Query q(db);
@@ -435,23 +436,23 @@ void TestDatabase::copyFailuresLeaveTargetAlone()
 {
     auto target = fileDb("T", m_home->file("target.dat"), "tk");
     target->execute("create table Saved(A TEXT); insert into Saved values ('old')");
-    Database::memory()->execute("create table T(A TEXT); insert into T values ('new')");
-    Table source(Database::memory(), "T");
+    m_memory.get()->execute("create table T(A TEXT); insert into T values ('new')");
+    Table source(m_memory.get(), "T");
 
     // Wrong key for the target file.
     try {
-        source.copyTo(m_home->file("target.dat"), "Saved", "wrong");
+        source.copyToFile(m_home->file("target.dat"), "Saved", "wrong");
         QFAIL("a wrong key must be refused");
     } catch (const DbError &e) {
         QVERIFY2(e.message().contains("file is encrypted or is not a database"), qPrintable(e.message()));
     }
     // A missing file is not created.
-    QVERIFY_THROWS_EXCEPTION(DbError, source.copyTo(m_home->file("nowhere.dat"), "Saved"));
+    QVERIFY_THROWS_EXCEPTION(DbError, source.copyToFile(m_home->file("nowhere.dat"), "Saved"));
     QVERIFY(!QFile::exists(m_home->file("nowhere.dat")));
     // A missing source table.
-    QVERIFY_THROWS_EXCEPTION(DbError, Table(Database::memory(), "Nope").copyTo(m_home->file("target.dat"), "Saved", "tk"));
+    QVERIFY_THROWS_EXCEPTION(DbError, Table(m_memory.get(), "Nope").copyToFile(m_home->file("target.dat"), "Saved", "tk"));
     // A table onto itself.
-    QVERIFY_THROWS_EXCEPTION(DbError, source.copyTo("MEMORY", "t"));
+    QVERIFY_THROWS_EXCEPTION(DbError, source.copyTo(*m_memory, "t"));
 
     Query q(target.get());
     q.addLine("select A from Saved");
@@ -459,8 +460,8 @@ void TestDatabase::copyFailuresLeaveTargetAlone()
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.text("A"), QString("old"));
     // Nothing stays attached or open after the failures: a good copy works.
-    QCOMPARE(Database::memory()->transactionDepth(), 0);
-    source.copyTo(m_home->file("target.dat"), "Saved", "tk");
+    QCOMPARE(m_memory.get()->transactionDepth(), 0);
+    source.copyToFile(m_home->file("target.dat"), "Saved", "tk");
     target->disconnect();
     q.open();
     QCOMPARE(q.text("A"), QString("new"));
@@ -488,7 +489,7 @@ void TestDatabase::workerThreadUsesItsOwnConnection()
     QString failure;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            Database own("Menu_Data", nullptr, Database::Registration::Private);
+            Database own("Menu_Data");
             own.setFileName(path);
             own.setPassword("pw");
             Table t(&own, "TB_cUnit");
@@ -506,7 +507,6 @@ void TestDatabase::workerThreadUsesItsOwnConnection()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(units.size(), 50);
     QCOMPARE(units.last(), QString("49"));
-    QCOMPARE(Database::byName("Menu_Data"), &menu);
 }
 
 void TestDatabase::shellRefusesFileWithoutPassword()

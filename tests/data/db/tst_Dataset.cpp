@@ -14,6 +14,13 @@ using namespace vezi;
 
 namespace {
 
+// The in-memory database the cases work in, fresh for each case.
+std::unique_ptr<Database> g_memory;
+Database *memory()
+{
+    return g_memory.get();
+}
+
 QStringList drillScript(const QString &table)
 {
     return {"Drop table if exists " + table + ";", "Create table " + table + "(",
@@ -25,7 +32,7 @@ QStringList drillScript(const QString &table)
 // Words as they stand in the table, in stored order.
 QStringList words(const QString &table = "WordTemp", const QString &column = "DanCi")
 {
-    Query q(Database::memory());
+    Query q(memory());
     q.addLine("select * from " + table);
     q.open();
     QStringList out;
@@ -85,13 +92,12 @@ void TestDataset::init()
 {
     m_home.reset();
     m_home = std::make_unique<test::TestHome>();
-    Database::memory()->execute("Drop table if exists WordTemp; Drop table if exists T; Drop table if exists U; "
-                                "Drop table if exists TB_cBook");
+    g_memory = std::make_unique<Database>(Database::InMemory{});
 }
 
 void TestDataset::drillScriptDropsMissingTable()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open(); // drops WordTemp, which does not exist yet
     QCOMPARE(drill.fieldNames(),
@@ -115,7 +121,7 @@ void TestDataset::drillScriptDropsMissingTable()
 
 void TestDataset::emptyResult()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     QSignalSpy scrolled(&drill, &Dataset::afterScroll);
     drill.open();
@@ -164,7 +170,7 @@ void TestDataset::navigation()
     QFETCH(int, rows);
     QFETCH(QStringList, moves);
     QFETCH(QStringList, positions);
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     QStringList values;
@@ -199,7 +205,7 @@ void TestDataset::navigation()
 
 void TestDataset::afterScrollSuspendedWhileDisabled()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     QSignalSpy scrolled(&drill, &Dataset::afterScroll);
@@ -234,7 +240,7 @@ void TestDataset::afterScrollSuspendedWhileDisabled()
 
 void TestDataset::appendEditPostRemoveWriteBack()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     QSignalSpy posted(&drill, &Dataset::afterPost);
@@ -259,7 +265,7 @@ void TestDataset::appendEditPostRemoveWriteBack()
     QCOMPARE(words(), QStringList({"x'); drop table WordTemp; --", "배", "감"}));
     QCOMPARE(words("WordTemp", "CiYi").first(), QString("苹果"));
 
-    Query check(Database::memory());
+    Query check(memory());
     check.addLine("select Sound_Qw from WordTemp where ID=:id");
     check.setParam("id", 1);
     check.open();
@@ -283,7 +289,7 @@ void TestDataset::appendEditPostRemoveWriteBack()
 
 void TestDataset::removeKeepsNextRowCurrent()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     fill(drill, {"a", "b", "c"});
@@ -307,7 +313,7 @@ void TestDataset::removeKeepsNextRowCurrent()
 // Remove the current word and add it again at the end with a new ID.
 void TestDataset::requeueMovesRowToEnd()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     fill(drill, {"only"});
@@ -327,7 +333,7 @@ void TestDataset::requeueMovesRowToEnd()
 
 void TestDataset::movingPostsPendingChanges()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     // edit() on an empty result starts a new row.
@@ -354,10 +360,10 @@ void TestDataset::movingPostsPendingChanges()
 
 void TestDataset::writeBackWithoutIdColumn()
 {
-    Database *memory = Database::memory();
-    memory->execute("Create table TB_cBook(Book TEXT, DBFileName TEXT)");
-    memory->execute("insert into TB_cBook values ('vivodu', 'a.dat'); insert into TB_cBook values ('二', 'b.dat')");
-    Query q(memory);
+    Database *scratch = memory();
+    scratch->execute("Create table TB_cBook(Book TEXT, DBFileName TEXT)");
+    scratch->execute("insert into TB_cBook values ('vivodu', 'a.dat'); insert into TB_cBook values ('二', 'b.dat')");
+    Query q(scratch);
     q.addLine("select *");
     q.addLine("From TB_cBook");
     q.addLine("Where Book=:dept1");
@@ -391,9 +397,9 @@ void TestDataset::readOnlyResults_data()
 void TestDataset::readOnlyResults()
 {
     QFETCH(QString, sql);
-    Database::memory()->execute("create table T(A TEXT); create table U(B TEXT);"
+    memory()->execute("create table T(A TEXT); create table U(B TEXT);"
                                 "insert into T values ('x'); insert into U values ('x')");
-    Query q(Database::memory());
+    Query q(memory());
     q.addLine(sql);
     q.open();
     QVERIFY(!q.isEmpty());
@@ -412,11 +418,11 @@ void TestDataset::readOnlyResults()
 
 void TestDataset::computedColumnIsReadOnly()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     fill(drill, {"abc"});
-    Query q(Database::memory());
+    Query q(memory());
     q.addLine("select ID, DanCi, length(DanCi) as Len from WordTemp order by ID");
     q.open();
     QVERIFY(q.isWritable());
@@ -429,8 +435,8 @@ void TestDataset::computedColumnIsReadOnly()
 
 void TestDataset::typedAccess()
 {
-    Database::memory()->execute("create table T(ID INTEGER PRIMARY KEY AUTOINCREMENT, S TEXT, N INTEGER, R REAL, B BLOB)");
-    Table t(Database::memory(), "T");
+    memory()->execute("create table T(ID INTEGER PRIMARY KEY AUTOINCREMENT, S TEXT, N INTEGER, R REAL, B BLOB)");
+    Table t(memory(), "T");
     t.open();
     t.append();
     t.setValue("S", " 12 ");
@@ -463,8 +469,8 @@ void TestDataset::typedAccess()
 
 void TestDataset::execAndErrors()
 {
-    Database::memory()->execute("create table T(A TEXT)");
-    Query q(Database::memory());
+    memory()->execute("create table T(A TEXT)");
+    Query q(memory());
     q.addLine("insert into T values (:a);");
     q.addLine("insert into T values (:a);");
     q.setParam(":A", "v");
@@ -480,7 +486,7 @@ void TestDataset::execAndErrors()
     q.addLine("Drop table NotThere");
     QVERIFY_THROWS_EXCEPTION(DbError, q.exec());
 
-    Query bad(Database::memory());
+    Query bad(memory());
     QVERIFY_THROWS_EXCEPTION(DbError, bad.open()); // no statement
     bad.addLine("selec * from T");
     QVERIFY_THROWS_EXCEPTION(DbError, bad.prepare());
@@ -502,16 +508,14 @@ void TestDataset::execAndErrors()
     Query unbound;
     unbound.addLine("select 1");
     QVERIFY_THROWS_EXCEPTION(DbError, unbound.open());
-    unbound.setDatabaseName("No_Such_Database");
-    QVERIFY_THROWS_EXCEPTION(DbError, unbound.open());
-    unbound.setDatabaseName("MEMORY");
+    unbound.setDatabase(memory());
     unbound.open();
     QVERIFY(unbound.isActive());
 }
 
 void TestDataset::tableCreateDropEmpty()
 {
-    Table t("MEMORY", "U");
+    Table t(memory(), "U");
     QVERIFY(!t.exists());
     t.drop(); // missing: no error
     t.create({"ID INTEGER PRIMARY KEY AUTOINCREMENT,", "Name TEXT,", "Flag TEXT"});
@@ -537,14 +541,14 @@ void TestDataset::tableCreateDropEmpty()
 
 void TestDataset::tableFilter()
 {
-    Database *memory = Database::memory();
-    memory->execute("Create table U(ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT, Unit TEXT)");
-    memory->execute("create index U_Book on U(Book)");
+    Database *scratch = memory();
+    scratch->execute("Create table U(ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT, Unit TEXT)");
+    scratch->execute("create index U_Book on U(Book)");
     const QStringList books{"B", "A", "O'Neil", "B", "A", "B"};
     for (int i = 0; i < books.size(); ++i)
-        memory->execute("insert into U (Book, Unit) values (:b, :u)", {{"b", books[i]}, {"u", QString::number(i)}});
+        scratch->execute("insert into U (Book, Unit) values (:b, :u)", {{"b", books[i]}, {"u", QString::number(i)}});
 
-    Table t(memory, "U");
+    Table t(scratch, "U");
     t.setFilterEquals("Book", "B");
     t.open();
     QCOMPARE(t.recordCount(), 6); // filter still off
@@ -570,20 +574,20 @@ void TestDataset::tableFilter()
 
 void TestDataset::tableFilterErrors()
 {
-    Database::memory()->execute("Create table U(ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT)");
-    Table t(Database::memory(), "U");
+    memory()->execute("Create table U(ID INTEGER PRIMARY KEY AUTOINCREMENT, Book TEXT)");
+    Table t(memory(), "U");
     t.setFiltered(true);
     // A field name is a name, never SQL: these are unknown fields.
     for (const char *field : {"Nope", "Book = Book or 1", "Book\" = 'a'; drop table U; --"}) {
         t.setFilterEquals(field, "a");
         QVERIFY_THROWS_EXCEPTION(DbError, t.open());
     }
-    QVERIFY(Database::memory()->tableExists("U"));
+    QVERIFY(memory()->tableExists("U"));
 }
 
 void TestDataset::modelShowsRows()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     fill(drill, {"하나", "둘"});
@@ -613,7 +617,7 @@ void TestDataset::modelShowsRows()
 
 void TestDataset::modelFollowsDataset()
 {
-    Query drill(Database::memory());
+    Query drill(memory());
     drill.sql() = drillScript("WordTemp");
     drill.open();
     DatasetModel model(&drill);
@@ -648,7 +652,7 @@ void TestDataset::modelFollowsDataset()
     drill.close();
     QCOMPARE(model.rowCount(), 0);
     {
-        auto *temporary = new Query(Database::memory());
+        auto *temporary = new Query(memory());
         temporary->addLine("select * from WordTemp");
         temporary->open();
         model.setDataset(temporary);

@@ -44,7 +44,7 @@ void TestAnkiExportButton::exportsTheChosenLessonBesideTheMp3s()
     main->host().setFadeDuration(0);
     auto *frame = qobject_cast<LessonExportFrame *>(main->host().openModule(ModuleCode::VoiceOutFrame));
     QVERIFY(frame);
-    QCOMPARE(frame->SelLessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
+    QCOMPARE(frame->m_lessonLabel->text(), QStringLiteral("vivodu(一) 第1课"));
     QToolButton *button = frame->findChild<QToolButton *>(QStringLiteral("AnkiExportButton"));
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("导出Anki"));

@@ -32,10 +32,10 @@ private slots:
 
 void TestAnkiImportDialog::noteTypesFieldsAndPreview()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("latest.apkg")));
     QCOMPARE(dialogs.shown.size(), 0);
     QCOMPARE(form.m_sheetBox->count(), 2);
@@ -43,8 +43,8 @@ void TestAnkiImportDialog::noteTypesFieldsAndPreview()
     QCOMPARE(form.m_textColumnBox->currentText(), QStringLiteral("Korean"));
     QCOMPARE(form.m_secondColumnBox->currentText(), QStringLiteral("POS"));
     QCOMPARE(form.m_wordMeaningColumnBox->currentText(), QStringLiteral("Meaning"));
-    QCOMPARE(form.AnkiSoundBox->currentText(), QStringLiteral("Audio"));
-    QVERIFY(form.AnkiPanel->isVisibleTo(&form));
+    QCOMPARE(form.m_ankiSoundBox->currentText(), QStringLiteral("Audio"));
+    QVERIFY(form.m_ankiPanel->isVisibleTo(&form));
     QVERIFY(!form.m_skipHeaderBox->isVisibleTo(&form));
     // Plain text, sounds by name, the deck last.
     QCOMPARE(form.preview().rows, 6);
@@ -60,17 +60,17 @@ void TestAnkiImportDialog::noteTypesFieldsAndPreview()
 
     // Back to a workbook leaves the Anki side.
     form.chooseFile(fixture(QStringLiteral("broken-not-a-package.apkg")).replace(QStringLiteral(".apkg"), QStringLiteral(".csv")));
-    QVERIFY(!form.AnkiPanel->isVisibleTo(&form));
+    QVERIFY(!form.m_ankiPanel->isVisibleTo(&form));
 }
 
 void TestAnkiImportDialog::importsWithDeckUnits()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    WordUnitImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的单词"));
+    WordUnitImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的单词"));
     form.chooseFile(fixture(QStringLiteral("legacy2.apkg")));
-    form.AnkiDeckUnitBox->setChecked(true);
+    form.m_ankiDeckUnitBox->setChecked(true);
     form.m_importButton->click();
     QVERIFY(form.imported());
     QCOMPARE(dialogs.shown.size(), 1);
@@ -86,10 +86,10 @@ void TestAnkiImportDialog::importsWithDeckUnits()
 
 void TestAnkiImportDialog::brokenPackageSaysWhy()
 {
-    test::LibraryFixture data{Database::Registration::Registered};
+    test::LibraryFixture data;
     test::FakeDialogs dialogs;
     BalloonHint hint;
-    SentenceGroupImportDialog form(test::settings(), dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
+    SentenceGroupImportDialog form(test::settings(), *data.db, dialogs, hint, QStringLiteral("我的句子"), QStringLiteral("我的句子第1组"));
     form.chooseFile(fixture(QStringLiteral("broken-zstd.apkg")));
     QCOMPARE(dialogs.shown.size(), 1);
     QVERIFY(dialogs.shown.front().text.contains(QStringLiteral("zstd")));
