@@ -391,6 +391,23 @@ void DrillFrame::moveOnAfterAnswer(TypedAnswerPage &page, bool &requeuing)
     }
 }
 
+DrillFrame::TypedAnswerSteps DrillFrame::typedAnswerSteps()
+{
+    TypedAnswerSteps steps;
+    steps.modeRadios = [this](QWidget *page, QVBoxLayout *layout, const QString &prefix, const QStringList &captions,
+                              std::function<void(int)> ticked) {
+        return makeModeRadios(page, layout, prefix, captions, std::move(ticked));
+    };
+    steps.build = [this](TypedAnswerPage &page, QWidget *parent, QVBoxLayout *layout, const QString &countPrefix,
+                         std::function<void()> judge, std::function<void()> speak, bool countsRight) {
+        buildTypedAnswer(page, parent, layout, countPrefix, std::move(judge), std::move(speak), countsRight);
+    };
+    steps.judged = [this](TypedAnswerPage &page, bool right, const QString &answer, const QString &expected,
+                          int total) { answerJudged(page, right, answer, expected, total); };
+    steps.moveOn = [this](TypedAnswerPage &page, bool &requeuing) { moveOnAfterAnswer(page, requeuing); };
+    return steps;
+}
+
 void DrillFrame::clearVerdict(TypedAnswerPage &page)
 {
     page.mark->clear();

@@ -85,6 +85,62 @@ public:
         QLabel *doneLabel = nullptr;
         QLabel *totalLabel = nullptr;
     };
+
+    // The row under a browse page's display (buildBrowseControls()).
+    struct BrowseControls
+    {
+        QHBoxLayout *row = nullptr;
+        QLabel *positionLabel = nullptr;
+        QPushButton *play = nullptr;
+        QPushButton *pause = nullptr;
+        QPushButton *stop = nullptr;
+        QPushButton *previous = nullptr;
+        QPushButton *next = nullptr;
+        QPushButton *fullScreen = nullptr;
+    };
+
+    // A page where the learner types the current item and Enter judges it
+    // (spelling, dictation, sentence input).  The frame or the page builds
+    // the widgets (buildTypedAnswer()) and judges the answer; the steps
+    // after the verdict are shared.
+    struct TypedAnswerPage
+    {
+        QLineEdit *edit = nullptr;         // "sEdit1"
+        QPushButton *speakButton = nullptr; // "发 音"
+        QLabel *totalLabel = nullptr;      // "总共:n"
+        QLabel *mark = nullptr;         // "✔" / "✘" and its picture
+        AnswerDiffView *diff = nullptr; // where a wrong answer differs
+        QLabel *doneLabel = nullptr;    // "完成:n"
+        QTimer *pauseTimer = nullptr;   // the pause before the next item
+        QList<QLabel *> revealed;       // shown with the verdict
+        BoolSetting feedbackSound{};    // allows the ok/no sound (Sound_TS)
+        QString lessonDoneQuestion;     // asked after the lesson's last item
+        AnswerSession session;
+    };
+    // A new item: no mark, no difference.
+    static void clearVerdict(TypedAnswerPage &page);
+
+    // What a page of its own (a class apart from its frame) that holds a
+    // TypedAnswerPage needs of the frame: the frame's sub-mode radios and
+    // the typed-answer steps, bound to the frame (typedAnswerSteps()).
+    struct TypedAnswerSteps
+    {
+        // makeModeRadios()
+        std::function<ModeRadios(QWidget *page, QVBoxLayout *layout, const QString &prefix,
+                                 const QStringList &captions, std::function<void(int)> ticked)>
+            modeRadios;
+        // buildTypedAnswer()
+        std::function<void(TypedAnswerPage &page, QWidget *parent, QVBoxLayout *layout, const QString &countPrefix,
+                           std::function<void()> judge, std::function<void()> speak, bool countsRight)>
+            build;
+        // answerJudged()
+        std::function<void(TypedAnswerPage &page, bool right, const QString &answer, const QString &expected,
+                           int total)>
+            judged;
+        // moveOnAfterAnswer()
+        std::function<void(TypedAnswerPage &page, bool &requeuing)> moveOn;
+    };
+
     // The automatic speaking cycle of a frame that made one (makeAutoSpeak()).
     AutoSpeakCycle &cycle();
 
@@ -145,17 +201,6 @@ protected:
     // (sBitBtn5), which call `move` with −1 and +1, and "全屏"
     // (sSpeedButton5), which opens the full-screen display.  The frame may
     // add buttons of its own at the row's end.
-    struct BrowseControls
-    {
-        QHBoxLayout *row = nullptr;
-        QLabel *positionLabel = nullptr;
-        QPushButton *play = nullptr;
-        QPushButton *pause = nullptr;
-        QPushButton *stop = nullptr;
-        QPushButton *previous = nullptr;
-        QPushButton *next = nullptr;
-        QPushButton *fullScreen = nullptr;
-    };
     BrowseControls buildBrowseControls(QWidget *page, QVBoxLayout *layout, std::function<void()> play,
                                        std::function<void()> stop, std::function<void(int)> move);
     // "上一个" and "下一个" where the drill has an item that way; neither
@@ -209,23 +254,6 @@ protected:
     ModeRadios makeModeRadios(QWidget *page, QVBoxLayout *layout, const QString &prefix, const QStringList &captions,
                               std::function<void(int)> ticked, std::function<bool()> stores = {});
 
-    // A page where the learner types the current item and Enter judges it
-    // (spelling, dictation, sentence input).  The frame builds the widgets
-    // and judges the answer; the steps after the verdict are shared.
-    struct TypedAnswerPage
-    {
-        QLineEdit *edit = nullptr;         // "sEdit1"
-        QPushButton *speakButton = nullptr; // "发 音"
-        QLabel *totalLabel = nullptr;      // "总共:n"
-        QLabel *mark = nullptr;         // "✔" / "✘" and its picture
-        AnswerDiffView *diff = nullptr; // where a wrong answer differs
-        QLabel *doneLabel = nullptr;    // "完成:n"
-        QTimer *pauseTimer = nullptr;   // the pause before the next item
-        QList<QLabel *> revealed;       // shown with the verdict
-        BoolSetting feedbackSound{};    // allows the ok/no sound (Sound_TS)
-        QString lessonDoneQuestion;     // asked after the lesson's last item
-        AnswerSession session;
-    };
     // Builds the page's answer row (the answer box, the mark, the speak
     // button), the difference view below it and the "完成:"/"总共:" labels
     // ("<countPrefix>_JSLabel", "<countPrefix>_RecCount_Label") into
@@ -242,8 +270,9 @@ protected:
     // The pause's end: a right item leaves the drill, a wrong one goes to its
     // end (`requeuing` set meanwhile).
     void moveOnAfterAnswer(TypedAnswerPage &page, bool &requeuing);
-    // A new item: no mark, no difference.
-    static void clearVerdict(TypedAnswerPage &page);
+    // The sub-mode radios and the typed-answer steps above, for a page of its
+    // own.
+    TypedAnswerSteps typedAnswerSteps();
 
     // cleanUp(): the drill left unfinished kept on disk (word modules).
     void saveUnfinished(WordDrill::Module module, int mode, const QStringList &remaining = {});

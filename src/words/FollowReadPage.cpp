@@ -204,25 +204,14 @@ bool FollowReadPage::handleKey(QKeyEvent *event)
     }
 }
 
-bool FollowReadPage::hasWord() const
-{
-    // The drill stays closed when the lesson's book could not be opened.
-    return m_drill.isActive() && !m_drill.isEmpty();
-}
-
 void FollowReadPage::moveBy(int step)
 {
-    if (!hasWord())
-        return;
-    if (step < 0)
-        m_drill.prior();
-    else
-        m_drill.next();
+    WordPageDrill::step(m_drill, step);
 }
 
 void FollowReadPage::markFollowed()
 {
-    if (!hasWord())
+    if (!WordPageDrill::hasWord(m_drill))
         return;
     m_drill.edit();
     m_drill.setValue(QStringLiteral("GD_Flag"), QStringLiteral("1"));
@@ -232,7 +221,7 @@ void FollowReadPage::markFollowed()
 
 void FollowReadPage::scoreRecording()
 {
-    if (!hasWord())
+    if (!WordPageDrill::hasWord(m_drill))
         return;
     const QByteArray model = itemSound(m_drill, 0);
     if (model.isEmpty()) {

@@ -69,8 +69,6 @@ private:
     void moveBy(int step);
     void markFollowed();
     void scoreRecording();
-    // The drill is open and has a current word.
-    bool hasWord() const;
 
     Services &m_services;
     Query &m_drill;

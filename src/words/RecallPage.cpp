@@ -14,7 +14,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <utility>
 
 namespace vezi {
@@ -38,19 +37,17 @@ RecallPage::RecallPage(Query &drill, Hooks hooks, const JudgeRowBuilder &buildJu
 {
     setObjectName(QStringLiteral("sTabSheet1"));
     auto *layout = new QVBoxLayout(this);
-    const WordPagePanels::WordAndMeaning panels = WordPagePanels::wordAndMeaning(this, QStringLiteral("HX"));
-    m_wordPanel = panels.wordPanel;
-    m_wordLabel = panels.word;
-    m_romanLabel = panels.roman;
-    m_meaningPanel = panels.meaningPanel;
-    m_meaningLabel = panels.meaning;
+    m_panels = WordPagePanels::wordAndMeaning(this, QStringLiteral("HX"));
+    m_wordLabel = m_panels.word;
+    m_romanLabel = m_panels.roman;
+    m_meaningLabel = m_panels.meaning;
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel}) {
         l->setCursor(Qt::PointingHandCursor);
         l->setMinimumHeight(24);
         l->installEventFilter(this);
     }
-    layout->addWidget(m_wordPanel);
-    layout->addWidget(m_meaningPanel);
+    layout->addWidget(m_panels.wordPanel);
+    layout->addWidget(m_panels.meaningPanel);
     m_promptLabel = label(this, QStringLiteral("sLabel7"));
     layout->addWidget(m_promptLabel);
     layout->addStretch();
@@ -174,9 +171,7 @@ bool RecallPage::eventFilter(QObject *watched, QEvent *event)
 void RecallPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int h = int(std::lround(height() * 0.35));
-    m_wordPanel->setFixedHeight(h);
-    m_meaningPanel->setFixedHeight(h);
+    m_panels.shareHeight(height());
 }
 
 } // namespace vezi

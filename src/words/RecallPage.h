@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WordPagePanels.h"
 #include "shell/DrillFrame.h"
 
 #include <QWidget>
@@ -86,8 +87,7 @@ private:
     Query &m_drill;
     Hooks m_hooks;
 
-    QWidget *m_wordPanel = nullptr;
-    QWidget *m_meaningPanel = nullptr;
+    WordPagePanels::WordAndMeaning m_panels;
     QLabel *m_wordLabel = nullptr;
     QLabel *m_romanLabel = nullptr;
     QLabel *m_meaningLabel = nullptr;

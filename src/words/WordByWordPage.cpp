@@ -116,12 +116,6 @@ int WordByWordPage::subMode() const
     return DrillFrame::tickedMode(m_subModeButtons);
 }
 
-bool WordByWordPage::hasWord() const
-{
-    // The drill stays closed when the lesson's book could not be opened.
-    return m_drill.isActive() && !m_drill.isEmpty();
-}
-
 void WordByWordPage::setPrompt(const QString &prompt)
 {
     m_promptLabel->setText(prompt);
@@ -185,7 +179,7 @@ void WordByWordPage::forgetClicked()
 void WordByWordPage::rightClicked()
 {
     m_hooks.judged(true);
-    if (!hasWord())
+    if (!WordPageDrill::hasWord(m_drill))
         return;
     if (m_drill.recordCount() < 2) {
         lessonDone();
@@ -212,7 +206,7 @@ void WordByWordPage::nextClicked()
     m_recall.ask();
     setPrompt(m_recall.prompt());
     m_countdownTimer->start();
-    if (hasWord())
+    if (WordPageDrill::hasWord(m_drill))
         WordDrill::requeueCurrent(m_drill, m_requeuing);
 }
 

@@ -98,8 +98,6 @@ private:
     void setPrompt(const QString &prompt);
     void showAllLabels();
     int subMode() const;
-    // The drill is open and has a current word.
-    bool hasWord() const;
 
     Services &m_services;
     Query &m_drill;

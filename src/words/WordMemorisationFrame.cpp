@@ -1,8 +1,9 @@
 #include "WordMemorisationFrame.h"
+#include "BrowsePage.h"
 #include "FollowReadPage.h"
+#include "SpellingPage.h"
 #include "WordByWordPage.h"
 
-#include "shell/AnswerDiffView.h"
 #include "data/WordDrillStore.h"
 #include "data/MainDatabases.h"
 #include "shell/AutoSpeakController.h"
@@ -17,7 +18,6 @@
 #include "shell/NamedWidgets.h"
 #include "shell/BalloonHint.h"
 #include "shell/DrillFrameParts.h"
-#include "shell/DrillGrid.h"
 #include "shell/Fonts.h"
 #include "shell/LessonLoadTimer.h"
 #include "shell/SpeakSettingsPanel.h"
@@ -31,10 +31,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -63,8 +61,6 @@ constexpr SpeakSettingsPanel::CountRows kBrowseCounts{Rows::BrowseKoreanCount, R
                                                      Rows::BrowseInterval};
 
 constexpr SpeakSettingsPanel::CheckRows kChecks{Rows::SpeakChinese, Rows::RandomOrder, Rows::Mute};
-// The sub-modes of the word-by-word and the spelling page.
-const QStringList kSubModeCaptions{QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
 const QStringList kModeCaptions{QStringLiteral("浏览记忆"), QStringLiteral("跟读记忆"),
                                 QStringLiteral("逐词记忆"), QStringLiteral("拼写记忆")};
 
@@ -112,49 +108,39 @@ void WordMemorisationFrame::buildUi()
     m_followPage = new FollowReadPage(services(), *drill(), std::move(followHooks));
     m_modePages->addTab(m_followPage, kModeCaptions[1]);
     m_modePages->addTab(buildJudgePage(), kModeCaptions[2]);
-    m_modePages->addTab(buildSpellPage(), kModeCaptions[3]);
+    m_modePages->addTab(buildSpellingPage(), kModeCaptions[3]);
     root->addWidget(m_modePages, 1);
     root->addWidget(m_settingsPanel);
 
     makeLessonLoadTimer(1);
     m_speakTimer = timer(this, "Speak_Timer", 100);
     makeAutoSpeak();
-    m_typed.pauseTimer = timer(this, "PX_Timer", AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakCurrent);
-    connect(m_typed.pauseTimer, &QTimer::timeout, this, &WordMemorisationFrame::nextSpellingWord);
 }
 
-QWidget *WordMemorisationFrame::buildBrowsePage()
+BrowsePage *WordMemorisationFrame::buildBrowsePage()
 {
-    auto *page = named(new QWidget, "sTabSheet1");
-    auto *layout = new QVBoxLayout(page);
-    m_wordGrid = named(new DrillGrid(page), "DBGridEh1");
-    m_wordGrid->setColumnShares({0.35, 0.15, 0.50}, 57);
-    // The word in the Korean display font; part of speech and meaning in "宋体".
-    m_wordGrid->setColumnFonts({Fonts::koreanFont(), Fonts::chineseFont(), Fonts::chineseFont()});
-    connect(m_wordGrid, &DrillGrid::rowClicked, this, &WordMemorisationFrame::gridClicked);
-    layout->addWidget(m_wordGrid, 1);
-    m_browseWordLabel = label(page, "LL_DispLabel", Fonts::koreanFont(28));
-    m_browseMeaningLabel = label(page, "LL_ChineseLabel", Fonts::chineseFont(16));
-    m_browseWordLabel->setToolTip(QStringLiteral("双击全屏模式"));
-    m_browseMeaningLabel->setToolTip(QStringLiteral("双击全屏模式"));
-    m_browseWordLabel->installEventFilter(this);
-    m_browseMeaningLabel->installEventFilter(this);
-    layout->addWidget(m_browseWordLabel);
-    layout->addWidget(m_browseMeaningLabel);
-    m_browse = buildBrowseControls(
-        page, layout, [this] { playClicked(); }, [this] { stopClicked(); }, [this](int step) { moveBy(step); });
-    m_saveToLibraryButton = button(page, "sBitBtn6", QStringLiteral("存到用户词库"));
-    m_browse.row->addWidget(m_saveToLibraryButton);
-    opensUserWordMenu(m_saveToLibraryButton);
-    return page;
+    BrowsePage::Builders builders;
+    builders.browseRow = [this](QWidget *page, QVBoxLayout *layout, std::function<void(int)> move) {
+        return buildBrowseControls(
+            page, layout, [this] { playClicked(); }, [this] { stopClicked(); }, std::move(move));
+    };
+    builders.opensUserWordMenu = [this](QPushButton *button) { opensUserWordMenu(button); };
+    BrowsePage::Hooks hooks;
+    hooks.speakWord = [this] { playCurrent(0); };
+    hooks.lessonTotal = [this] { return m_total; };
+    hooks.shown = [this] { return currentMode() == Browse; };
+    hooks.lessonLabel = [this] { return m_lessonLabel; };
+    hooks.updateSteps = [this](const BrowseControls &controls) { updateBrowseSteps(controls); };
+    m_browsePage = new BrowsePage(services(), *drill(), builders, std::move(hooks));
+    return m_browsePage;
 }
 
 WordByWordPage *WordMemorisationFrame::buildJudgePage()
 {
     WordByWordPage::Builders builders;
     builders.subModeRadios = [this](QWidget *page, QVBoxLayout *layout, std::function<void(int)> ticked) {
-        return makeModeRadios(page, layout, QStringLiteral("ZC"), kSubModeCaptions, std::move(ticked));
+        return makeModeRadios(page, layout, QStringLiteral("ZC"), WordLabels::subModeCaptions(), std::move(ticked));
     };
     builders.judgeRow = [this](QWidget *page, QVBoxLayout *layout) {
         return buildSelfJudge(page, layout, QStringLiteral("ZC"), true);
@@ -169,29 +155,15 @@ WordByWordPage *WordMemorisationFrame::buildJudgePage()
     return m_judgePage;
 }
 
-QWidget *WordMemorisationFrame::buildSpellPage()
+SpellingPage *WordMemorisationFrame::buildSpellingPage()
 {
-    auto *page = named(new QWidget, "sTabSheet4");
-    auto *layout = new QVBoxLayout(page);
-    m_spellSubModeButtons = makeModeRadios(page, layout, QStringLiteral("PX"), kSubModeCaptions, [this](int mode) {
-        WordLabels::showForSubMode(m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, mode);
-        if (currentMode() == Spelling)
-            m_typed.edit->setFocus();
-    });
-    m_spellWordLabel = label(page, "PX_DispLabel", Fonts::koreanFont(28));
-    m_spellRomanLabel = label(page, "PX_RomanLabel", Fonts::koreanFont(14));
-    m_spellMeaningLabel = label(page, "PX_ChineseLabel", Fonts::chineseFont(16));
-    layout->addWidget(WordPagePanels::panelOf(page, {m_spellWordLabel, m_spellRomanLabel}), WordPagePanels::PanelShare);
-    layout->addWidget(WordPagePanels::panelOf(page, {m_spellMeaningLabel}), WordPagePanels::PanelShare);
-    auto *rest = new QVBoxLayout;
-    buildTypedAnswer(m_typed, page, rest, QStringLiteral("PX"), [this] { judgeAnswer(); }, [this] { playCurrent(0); });
-    m_typed.edit->setFont(Fonts::koreanFont(16));
-    m_typed.revealed = {m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel};
-    m_typed.feedbackSound = Rows::FeedbackSound;
-    m_typed.lessonDoneQuestion =
-        QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
-    layout->addLayout(rest, WordPagePanels::RestShare);
-    return page;
+    TypedWordPage::Hooks hooks;
+    hooks.speakWord = [this] { playCurrent(0); };
+    hooks.judged = [this](bool right) { gradeCurrent(right); };
+    hooks.lessonTotal = [this] { return m_total; };
+    hooks.shown = [this] { return currentMode() == Spelling; };
+    m_spellingPage = new SpellingPage(services(), *drill(), typedAnswerSteps(), std::move(hooks));
+    return m_spellingPage;
 }
 
 // ---- opening and modes -------------------------------------------------
@@ -235,8 +207,9 @@ void WordMemorisationFrame::cleanUp()
 {
     m_lessonLoadTimer->stop();
     m_autoSpeak->halt();
-    for (QTimer *t : {m_speakTimer, m_typed.pauseTimer, m_hintTimer})
+    for (QTimer *t : {m_speakTimer, m_hintTimer})
         t->stop();
+    m_spellingPage->stopPause();
     m_judgePage->stopCountdown();
     saveUnfinished(WordDrill::Module::FirstMemory, currentMode());
     drill()->close();
@@ -255,16 +228,10 @@ void WordMemorisationFrame::openMode(int mode)
 {
     if (currentMode() == Browse && m_cycling)
         stopClicked();
-    for (QLabel *l : {m_browseWordLabel, m_browseMeaningLabel, m_spellWordLabel, m_spellRomanLabel,
-                      m_spellMeaningLabel, m_typed.mark})
-        l->clear();
+    m_browsePage->reset();
+    m_spellingPage->reset();
     m_followPage->clearWord();
     m_judgePage->reset();
-    m_typed.pauseTimer->stop();
-    m_typed.diff->clearDiff();
-    m_typed.doneLabel->setText(QStringLiteral("完成:"));
-    m_typed.totalLabel->setText(QStringLiteral("总共:"));
-    m_typed.edit->clear();
     m_modePages->setCurrentIndex(mode - 1);
     int i = Browse;
     for (QPushButton *b : {m_browseModeButton, m_followModeButton, m_judgeModeButton, m_spellModeButton})
@@ -287,8 +254,7 @@ void WordMemorisationFrame::openMode(int mode)
         }
         m_currentModeLabel->setText(kModeCaptions[0]);
         Rows::UnfinishedMode.write(settings(), 1);
-        m_wordGrid->setDataset(drill(), {QStringLiteral("DanCi"), QStringLiteral("CiXing"), QStringLiteral("CiYi")},
-                              {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
+        m_browsePage->open();
     } else {
         // These modes speak each word once, in Korean, with sound: shown on
         // the controls without overwriting the browse mode's settings.
@@ -306,14 +272,11 @@ void WordMemorisationFrame::openMode(int mode)
         m_speak->speakChinese()->setEnabled(false);
         m_speak->thirdCheck()->setEnabled(false);
         m_speak->randomOrder()->setEnabled(true);
-        m_wordGrid->setDataset(nullptr, {}, {});
-        if (mode == WordByWord) {
+        m_browsePage->leave();
+        if (mode == WordByWord)
             m_judgePage->open();
-        } else if (mode == Spelling) {
-            const int sub = Rows::SpellingSubMode.read(settings());
-            if (sub >= 1 && sub <= 3)
-                m_spellSubModeButtons[sub - 1]->setChecked(true);
-        }
+        else if (mode == Spelling)
+            m_spellingPage->open();
     }
     m_lessonLoadTimer->start(200);
 }
@@ -345,7 +308,7 @@ void WordMemorisationFrame::loadLesson()
             Database *words = dbs.wordDatabase;
             const auto r = WordDrill::fill(services().settings(), *drill(), *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
-                                           [this](int total) { m_browse.positionLabel->setText(QStringLiteral("1/") + QString::number(total)); });
+                                           [this](int total) { m_browsePage->showLoading(total); });
             m_total = r.total;
         }
     } catch (const std::exception &e) {
@@ -366,23 +329,10 @@ void WordMemorisationFrame::loadLesson()
 
 void WordMemorisationFrame::presentCurrentPage()
 {
-    Query &q = *drill();
-    const int row = q.isEmpty() ? 0 : q.recNo();
     switch (currentMode()) {
     case Browse:
         m_currentModeLabel->setText(kModeCaptions[0]);
-        m_browseWordLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QStringLiteral("无") : q.text(QStringLiteral("DanCi")));
-        m_browseMeaningLabel->setText(q.isNull(QStringLiteral("CiYi")) ? QStringLiteral("无") : q.text(QStringLiteral("CiYi")));
-        m_browse.positionLabel->setText(position(row, m_total));
-        m_browse.play->show();
-        m_browse.play->setEnabled(true);
-        m_browse.pause->hide();
-        m_browse.stop->setEnabled(false);
-        m_browse.previous->setEnabled(false);
-        m_browse.next->setEnabled(true);
-        DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
-        DrillParts::focusDisplay(services(), m_wordGrid);
-        m_lastClickedRow = row;
+        m_browsePage->present();
         break;
     case FollowRead:
         m_currentModeLabel->setText(kModeCaptions[1]);
@@ -396,9 +346,8 @@ void WordMemorisationFrame::presentCurrentPage()
         break;
     case Spelling:
         m_currentModeLabel->setText(kModeCaptions[3]);
-        m_requeuing = false;
         updateProgress();
-        WordLabels::fill(*drill(), m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
+        m_spellingPage->present();
         break;
     }
 }
@@ -412,8 +361,7 @@ void WordMemorisationFrame::afterScroll()
     case Browse:
         if (m_loading)
             return;
-        showBrowseWord(true);
-        updateBrowseSteps(m_browse);
+        m_browsePage->showWord();
         if (!autoPlay())
             m_speakTimer->start(500);
         break;
@@ -431,29 +379,12 @@ void WordMemorisationFrame::afterScroll()
         m_speakTimer->start(10);
         break;
     case Spelling:
-        if (m_requeuing)
+        if (!m_spellingPage->showNextWord())
             return;
-        clearVerdict(m_typed);
-        m_typed.edit->clear();
-        WordLabels::fill(*drill(), m_spellWordLabel, m_spellRomanLabel, m_spellMeaningLabel, spellSubMode());
         updateProgress();
         m_speakTimer->start(10);
         break;
     }
-}
-
-void WordMemorisationFrame::showBrowseWord(bool withPartOfSpeech)
-{
-    Query &q = *drill();
-    m_browseWordLabel->setText(q.text(QStringLiteral("DanCi")));
-    m_browseMeaningLabel->setText(withPartOfSpeech ? WordDrill::meaningText(q) : q.text(QStringLiteral("CiYi")));
-    m_browse.positionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_total));
-    DrillParts::mirrorToFullScreen(services(), m_lessonLabel, m_browseWordLabel, m_browseMeaningLabel, *drill());
-}
-
-int WordMemorisationFrame::spellSubMode() const
-{
-    return tickedMode(m_spellSubModeButtons);
 }
 
 void WordMemorisationFrame::updateProgress()
@@ -462,8 +393,7 @@ void WordMemorisationFrame::updateProgress()
     const QString done = QStringLiteral("完成:") + QString::number(AnswerSession::done(m_total, rows));
     const QString total = QStringLiteral("总共:") + QString::number(m_total);
     m_judgePage->showCounts(done, total);
-    m_typed.doneLabel->setText(done);
-    m_typed.totalLabel->setText(total);
+    m_spellingPage->showCounts(done, total);
 }
 
 // ---- browse mode and the auto-speak cycle ------------------------------
@@ -509,21 +439,11 @@ PronunciationResultView *WordMemorisationFrame::scoreView() const
     return m_followPage->scoreView();
 }
 
-bool WordMemorisationFrame::hasWord() const
-{
-    // The drill stays closed when the lesson's book could not be opened.
-    return drill()->isActive() && !drill()->isEmpty();
-}
-
 void WordMemorisationFrame::playClicked()
 {
-    m_browse.play->setEnabled(false);
-    m_browse.previous->setEnabled(false);
-    m_browse.next->setEnabled(false);
     m_settingsPanel->setEnabled(false);
-    m_browse.stop->setEnabled(true);
     services().fullScreen().setPlayingMenus(true);
-    DrillParts::focusDisplay(services(), m_wordGrid);
+    m_browsePage->showCycleRunning();
     m_cycling = true;
     setAutoPlay(true);
     m_autoSpeak->begin();
@@ -541,35 +461,11 @@ void WordMemorisationFrame::stopClicked()
     // A pause that is still running would otherwise speak later, as soon as
     // anyone sets the shared auto-play flag again.
     m_autoSpeak->halt();
-    m_browse.play->setText(QStringLiteral("播放"));
-    m_browse.play->setEnabled(true);
-    m_browse.stop->setEnabled(false);
     m_settingsPanel->setEnabled(true);
     setAutoPlay(false);
-    updateBrowseSteps(m_browse);
     stopLessonSound();
     services().fullScreen().setPlayingMenus(false);
-    DrillParts::focusDisplay(services(), m_wordGrid);
-}
-
-void WordMemorisationFrame::moveBy(int step)
-{
-    if (!hasWord())
-        return;
-    if (step < 0)
-        drill()->prior();
-    else
-        drill()->next();
-    if (currentMode() == Browse)
-        DrillParts::focusDisplay(services(), m_wordGrid);
-}
-
-void WordMemorisationFrame::gridClicked(int recNo)
-{
-    if (recNo == m_lastClickedRow)
-        playCurrent(0);
-    else
-        m_lastClickedRow = recNo;
+    m_browsePage->showCycleStopped();
 }
 
 void WordMemorisationFrame::playCurrent(int kind)
@@ -599,7 +495,7 @@ void WordMemorisationFrame::countdownTick()
 // The learner's verdict on the word shown is a review of it.
 void WordMemorisationFrame::gradeCurrent(bool right)
 {
-    if (hasWord())
+    if (WordPageDrill::hasWord(*drill()))
         grades().judged(drill()->text(QStringLiteral("DanCi")), WordDrill::meaningText(*drill()), right);
 }
 
@@ -608,24 +504,6 @@ void WordMemorisationFrame::judgeLessonDone()
     if (askAfterLesson(
             QStringLiteral("在逐词记忆中已经学习完，点击“确定”进入拼写记忆功能学习，点击“取消”则重新开始逐词记忆学习。")))
         m_spellModeButton->click();
-}
-
-// ---- spelling mode ------------------------------------------------------
-
-void WordMemorisationFrame::judgeAnswer()
-{
-    const QString answer = m_typed.edit->text().trimmed();
-    if (answer.isEmpty() || !hasWord())
-        return;
-    const QString word = drill()->text(QStringLiteral("DanCi"));
-    const bool right = answer == word;
-    gradeCurrent(right);
-    answerJudged(m_typed, right, answer, word, m_total);
-}
-
-void WordMemorisationFrame::nextSpellingWord()
-{
-    moveOnAfterAnswer(m_typed, m_requeuing);
 }
 
 // ---- settings, hints, keys, lesson choice -------------------------------
@@ -649,15 +527,6 @@ void WordMemorisationFrame::stopForLessonChange(ItemKind)
         services().fullScreen().stopPlaying();
     else
         stopClicked();
-}
-
-bool WordMemorisationFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_browseWordLabel || watched == m_browseMeaningLabel) && event->type() == QEvent::MouseButtonDblClick) {
-        services().fullScreen().open();
-        return true;
-    }
-    return DrillFrame::eventFilter(watched, event);
 }
 
 void WordMemorisationFrame::resizeEvent(QResizeEvent *event)

@@ -17,11 +17,12 @@ class QTimer;
 
 namespace vezi {
 
-class DrillGrid;
+class BrowsePage;
 class FollowReadPage;
 class PronunciationResultView;
 class RecordingPanel;
 class SpeakSettingsPanel;
+class SpellingPage;
 class WordByWordPage;
 
 // "单词初记": the words of one lesson in four modes — browse with the
@@ -49,6 +50,8 @@ public:
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
+    // The spelling page (tests reach it here).
+    SpellingPage *spellingPage() const { return m_spellingPage; }
     // The follow-read page's recording controls and score.
     RecordingPanel *recordingPanel() const;
     PronunciationResultView *scoreView() const;
@@ -60,31 +63,21 @@ public Q_SLOTS:
     void loadLesson() override;
     void speakCurrent();
     void countdownTick();
-    void nextSpellingWord();
-    // The answer box's Enter.
-    void judgeAnswer();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildUi();
-    QWidget *buildBrowsePage();
+    BrowsePage *buildBrowsePage();
     WordByWordPage *buildJudgePage();
-    QWidget *buildSpellPage();
+    SpellingPage *buildSpellingPage();
     void openMode(int mode);
     void presentCurrentPage();
     void afterScroll();
-    void showBrowseWord(bool withPartOfSpeech);
-    int spellSubMode() const;
     void updateProgress();
-    // A lesson is loaded and has a current word.
-    bool hasWord() const;
     void playClicked();
     void stopClicked();
-    void moveBy(int step);
-    void gridClicked(int recNo);
     void playCurrent(int kind);
     void gradeCurrent(bool right);
     void judgeLessonDone();
@@ -107,11 +100,7 @@ private:
     QTabWidget *m_modePages = nullptr;
 
     // Browse page.
-    DrillGrid *m_wordGrid = nullptr;
-    QLabel *m_browseWordLabel = nullptr;
-    QLabel *m_browseMeaningLabel = nullptr;
-    BrowseControls m_browse;
-    QPushButton *m_saveToLibraryButton = nullptr;
+    BrowsePage *m_browsePage = nullptr;
 
     // Follow-read page.
     FollowReadPage *m_followPage = nullptr;
@@ -120,19 +109,13 @@ private:
     WordByWordPage *m_judgePage = nullptr;
 
     // Spelling page.
-    ModeRadios m_spellSubModeButtons{};
-    QLabel *m_spellWordLabel = nullptr;
-    QLabel *m_spellRomanLabel = nullptr;
-    QLabel *m_spellMeaningLabel = nullptr;
-    TypedAnswerPage m_typed; // "sEdit1", "Image2", "PX_JSLabel", the pause "PX_Timer", …
+    SpellingPage *m_spellingPage = nullptr;
 
     // Timers.
     QTimer *m_speakTimer = nullptr;
 
     int m_total = 0;
-    int m_lastClickedRow = 0;
     bool m_loading = false;
-    bool m_requeuing = false;
     bool m_started = false;
     bool m_cycling = false; // "播 放" pressed and not stopped since
 };

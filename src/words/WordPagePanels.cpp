@@ -7,7 +7,14 @@
 
 #include <QLabel>
 
+#include <cmath>
+
 namespace vezi {
+
+QStringList WordLabels::subModeCaptions()
+{
+    return {QStringLiteral("单词认知"), QStringLiteral("词义认知"), QStringLiteral("听力认知")};
+}
 
 void WordLabels::showForSubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
 {
@@ -29,6 +36,22 @@ void WordLabels::fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *m
     meaning->setText(WordDrill::meaningText(drill));
 }
 
+bool WordPageDrill::hasWord(const Query &drill)
+{
+    return drill.isActive() && !drill.isEmpty();
+}
+
+bool WordPageDrill::step(Query &drill, int step)
+{
+    if (!hasWord(drill))
+        return false;
+    if (step < 0)
+        drill.prior();
+    else
+        drill.next();
+    return true;
+}
+
 WordPagePanels::WordAndMeaning WordPagePanels::wordAndMeaning(QWidget *page, const QString &prefix)
 {
     WordAndMeaning out;
@@ -42,6 +65,13 @@ WordPagePanels::WordAndMeaning WordPagePanels::wordAndMeaning(QWidget *page, con
     out.meaning = widgets::label(out.meaningPanel, prefix + QStringLiteral("_ChineseLabel"));
     (new QVBoxLayout(out.meaningPanel))->addWidget(out.meaning);
     return out;
+}
+
+void WordPagePanels::WordAndMeaning::shareHeight(int pageHeight) const
+{
+    const int h = int(std::lround(pageHeight * 0.35));
+    wordPanel->setFixedHeight(h);
+    meaningPanel->setFixedHeight(h);
 }
 
 } // namespace vezi

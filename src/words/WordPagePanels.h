@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLayout>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -47,6 +48,9 @@ struct WordAndMeaning
     QLabel *roman = nullptr;
     QWidget *meaningPanel = nullptr;
     QLabel *meaning = nullptr;
+
+    // The page holding them is `pageHeight` high: each panel takes 35 % of it.
+    void shareHeight(int pageHeight) const;
 };
 WordAndMeaning wordAndMeaning(QWidget *page, const QString &prefix);
 
@@ -58,6 +62,8 @@ namespace vezi {
 // the word, its romanisation and its meaning.
 namespace WordLabels {
 
+// The sub-modes' captions, for the radios: "单词认知", "词义认知", "听力认知".
+QStringList subModeCaptions();
 // Which of them a sub-mode shows: the word ("单词认知"), the romanisation
 // and the meaning ("词义认知"), or none ("听力认知").
 void showForSubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
@@ -66,5 +72,17 @@ void showForSubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
 void fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
 
 } // namespace WordLabels
+
+// The word pages' look at and steps through the frame's drill.
+namespace WordPageDrill {
+
+// The drill is open and has a current word (it stays closed when the
+// lesson's book could not be opened).
+bool hasWord(const Query &drill);
+// One word back (`step` < 0) or on, as far as the drill goes.  False, and
+// nothing done, without a current word.
+bool step(Query &drill, int step);
+
+} // namespace WordPageDrill
 
 } // namespace vezi

@@ -1,5 +1,6 @@
 #include "WordReviewFrame.h"
 
+#include "DictationPage.h"
 #include "ListeningChoicePage.h"
 #include "RecallPage.h"
 #include "data/WordDrillStore.h"
@@ -15,21 +16,17 @@
 #include "data/db/Query.h"
 #include "shell/NamedWidgets.h"
 #include "shell/BalloonHint.h"
-#include "shell/Fonts.h"
 #include "shell/LessonLoadTimer.h"
 #include "shell/DrillFrameParts.h"
 #include "WordPagePanels.h"
 #include "WordSettings.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -37,7 +34,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vezi {
 
@@ -49,8 +45,6 @@ namespace Rows = WordReviewSettings;
 
 const QString kSection = QStringLiteral("WordReview");
 const QStringList kModeCaptions{QStringLiteral("回想记忆"), QStringLiteral("听选记忆"), QStringLiteral("听写记忆")};
-const QString kDone = QStringLiteral("完成:");
-const QString kTotal = QStringLiteral("总共:");
 } // namespace
 
 WordReviewFrame::WordReviewFrame(Services &services, QWidget *parent)
@@ -148,39 +142,18 @@ void WordReviewFrame::buildUi()
 
     makeLessonLoadTimer(200);
     m_speakTimer = timer(this, QStringLiteral("Speak_Timer"), 200);
-    m_typed.pauseTimer = timer(this, QStringLiteral("TXie_Timer"), AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &WordReviewFrame::speakCurrent);
-    connect(m_typed.pauseTimer, &QTimer::timeout, this, &WordReviewFrame::nextDictationWord);
 }
 
-QWidget *WordReviewFrame::buildDictationPage()
+DictationPage *WordReviewFrame::buildDictationPage()
 {
-    auto *page = named(new QWidget, QStringLiteral("sTabSheet3"));
-    page->installEventFilter(this);
-    auto *layout = new QVBoxLayout(page);
-    m_dictationModeRadios = makeModeRadios(
-        page, layout, QStringLiteral("TXie"),
-        {QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")}, [this](int) {
-            applyDictationMode();
-            m_typed.edit->setFocus();
-        });
-    const WordPagePanels::WordAndMeaning panels = WordPagePanels::wordAndMeaning(page, QStringLiteral("TXie"));
-    m_dictationWordPanel = panels.wordPanel;
-    m_dictationWordLabel = panels.word;
-    m_dictationRomanLabel = panels.roman;
-    m_dictationMeaningPanel = panels.meaningPanel;
-    m_dictationMeaningLabel = panels.meaning;
-    layout->addWidget(m_dictationWordPanel);
-    layout->addWidget(m_dictationMeaningPanel);
-    buildTypedAnswer(
-        m_typed, page, layout, QStringLiteral("TXie"), [this] { judgeAnswer(); }, [this] { m_speakTimer->start(); },
-        true);
-    m_typed.mark->setFixedWidth(32);
-    m_typed.revealed = {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel};
-    m_typed.feedbackSound = Rows::FeedbackSound;
-    m_typed.lessonDoneQuestion =
-        QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，点击“取消”则重新开始逐词记忆学习。");
-    return page;
+    TypedWordPage::Hooks hooks;
+    hooks.speakWord = [this] { m_speakTimer->start(); };
+    hooks.judged = [this](bool right) { gradeCurrent(right); };
+    hooks.lessonTotal = [this] { return m_total; };
+    hooks.shown = [this] { return currentMode() == Dictation; };
+    m_dictation = new DictationPage(services(), *drill(), typedAnswerSteps(), std::move(hooks));
+    return m_dictation;
 }
 
 // ---- opening and modes -------------------------------------------------
@@ -226,8 +199,9 @@ void WordReviewFrame::cleanUp()
 {
     m_lessonLoadTimer->stop();
     m_listening->stopTimers();
-    for (QTimer *t : {m_speakTimer, m_typed.pauseTimer, m_hintTimer})
+    for (QTimer *t : {m_speakTimer, m_hintTimer})
         t->stop();
+    m_dictation->stopPause();
     saveUnfinished(WordDrill::Module::Review, currentMode(), m_listening->remaining());
     drill()->close();
     m_listening->clearWords();
@@ -254,16 +228,10 @@ void WordReviewFrame::showModePictures()
 
 void WordReviewFrame::openMode(int mode)
 {
-    m_typed.pauseTimer->stop();
+    m_dictation->reset();
     // Stops its timers and ticks "选择词意" first.
     m_listening->reset();
     m_recall->reset();
-    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
-        l->clear();
-    clearVerdict(m_typed);
-    m_typed.edit->clear();
-    m_typed.doneLabel->setText(kDone);
-    m_typed.totalLabel->setText(kTotal);
     m_modePages->setCurrentIndex(mode - 1);
 
     services().host().setActiveModuleCode(mode);
@@ -282,12 +250,7 @@ void WordReviewFrame::openMode(int mode)
         if (mode == Listening) {
             m_listening->layoutOptions();
         } else {
-            // "音标词意" stays choosable: greyed out, it could never be
-            // chosen again once the learner had left it.
-            m_dictationModeRadios[0]->setEnabled(true);
-            const int sub = Rows::DictationSubMode.read(settings());
-            if (sub >= 1 && sub <= 3)
-                m_dictationModeRadios[size_t(sub - 1)]->setChecked(true);
+            m_dictation->open();
         }
     }
     showModePictures();
@@ -298,10 +261,7 @@ void WordReviewFrame::openMode(int mode)
 void WordReviewFrame::applyFonts()
 {
     m_recall->applyFonts();
-    m_dictationWordLabel->setFont(Fonts::koreanFont(28));
-    m_dictationRomanLabel->setFont(Fonts::koreanFont(14));
-    m_typed.edit->setFont(Fonts::koreanFont(16));
-    m_dictationMeaningLabel->setFont(Fonts::chineseFont(16));
+    m_dictation->applyFonts();
     m_listening->applyFonts();
 }
 
@@ -311,7 +271,7 @@ void WordReviewFrame::loadLesson()
 {
     m_lessonLoadTimer->stop();
     m_listening->stopTimers();
-    m_typed.pauseTimer->stop();
+    m_dictation->stopPause();
     m_loading = true;
     bool restored = false;
     MainDatabases &dbs = services().databases();
@@ -368,10 +328,7 @@ void WordReviewFrame::presentCurrentPage()
         break;
     case Dictation:
         m_positionLabel->setText(kModeCaptions[2]);
-        m_requeuing = false;
-        showDictationWord();
-        updateDictationProgress();
-        m_typed.speakButton->click();
+        m_dictation->present();
         break;
     }
 }
@@ -389,23 +346,12 @@ void WordReviewFrame::afterScroll()
         m_recall->showNewWord();
         break;
     case Dictation:
-        clearVerdict(m_typed);
-        m_typed.edit->clear();
-        showDictationWord();
-        updateDictationProgress();
-        m_typed.edit->setFocus();
-        m_speakTimer->start();
+        if (m_dictation->showNextWord())
+            m_speakTimer->start();
         break;
     default:
         break;
     }
-}
-
-void WordReviewFrame::updateDictationProgress()
-{
-    const int rows = drill()->isActive() ? drill()->recordCount() : 0;
-    m_typed.doneLabel->setText(kDone + QString::number(AnswerSession::done(m_total, rows)));
-    m_typed.totalLabel->setText(kTotal + QString::number(m_total));
 }
 
 // ---- recall mode: the page runs it -------------------------------------
@@ -470,52 +416,6 @@ void WordReviewFrame::answerOption(int option)
     m_listening->answerOption(option);
 }
 
-// ---- dictation mode -----------------------------------------------------
-
-int WordReviewFrame::dictationMode() const
-{
-    return tickedMode(m_dictationModeRadios);
-}
-
-void WordReviewFrame::applyDictationMode()
-{
-    const ReviewDrill::Visibility v = ReviewDrill::dictationVisibility(dictationMode());
-    m_dictationWordLabel->setVisible(v.word);
-    m_dictationRomanLabel->setVisible(v.roman);
-    m_dictationMeaningLabel->setVisible(v.meaning);
-}
-
-void WordReviewFrame::showDictationWord()
-{
-    Query &q = *drill();
-    for (QLabel *l : {m_dictationWordLabel, m_dictationRomanLabel, m_dictationMeaningLabel})
-        l->clear();
-    applyDictationMode();
-    if (!q.isActive() || q.isEmpty())
-        return;
-    m_dictationWordLabel->setText(q.text(QStringLiteral("DanCi")));
-    if (!q.isNull(QStringLiteral("YinBiao")))
-        m_dictationRomanLabel->setText(q.text(QStringLiteral("YinBiao")));
-    m_dictationMeaningLabel->setText(WordDrill::meaningText(q));
-}
-
-void WordReviewFrame::judgeAnswer()
-{
-    Query &q = *drill();
-    if (currentMode() != Dictation || !q.isActive() || q.isEmpty())
-        return;
-    const QString answer = m_typed.edit->text().trimmed();
-    const QString word = q.text(QStringLiteral("DanCi"));
-    const bool right = answer == word;
-    gradeCurrent(right);
-    answerJudged(m_typed, right, answer, word, m_total);
-}
-
-void WordReviewFrame::nextDictationWord()
-{
-    moveOnAfterAnswer(m_typed, m_requeuing);
-}
-
 // ---- sound, hints, lesson choice ----------------------------------------
 
 void WordReviewFrame::speakCurrent()
@@ -532,19 +432,6 @@ void WordReviewFrame::playCurrent()
 void WordReviewFrame::stopForLessonChange(ItemKind)
 {
     m_speakTimer->stop();
-}
-
-bool WordReviewFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize) {
-        if (auto *page = qobject_cast<QWidget *>(watched);
-            page && page->objectName() == QStringLiteral("sTabSheet3")) {
-            const int h = int(std::lround(page->height() * 0.35));
-            m_dictationWordPanel->setFixedHeight(h);
-            m_dictationMeaningPanel->setFixedHeight(h);
-        }
-    }
-    return DrillFrame::eventFilter(watched, event);
 }
 
 } // namespace vezi

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace vezi {
 
+class DictationPage;
 class ListeningChoicePage;
 class RecallPage;
 
@@ -39,6 +40,8 @@ public:
 
     int currentMode() const;
     int lessonTotal() const { return m_total; }
+    // The dictation page (tests reach it here).
+    DictationPage *dictationPage() const { return m_dictation; }
     // The recall page's uncovered count, passed on to the page (tests call it).
     int revealCount() const;
 
@@ -60,26 +63,16 @@ public Q_SLOTS:
     // The timers' handlers (the timers call them; tests may too).
     void loadLesson() override;
     void speakCurrent();
-    void nextDictationWord();
-    // The answer box's Enter.
-    void judgeAnswer();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
-    QWidget *buildDictationPage();
+    DictationPage *buildDictationPage();
     void openMode(int mode);
     void presentCurrentPage();
     void afterScroll();
     void showModePictures();
     void applyFonts();
     void gradeCurrent(bool right);
-    int dictationMode() const;
-    void applyDictationMode();
-    void showDictationWord();
-    void updateDictationProgress();
     void playCurrent();
 
     // Settings panel.
@@ -104,14 +97,8 @@ private:
     // Listening-choice page ("sTabSheet2").
     ListeningChoicePage *m_listening = nullptr;
 
-    // Dictation page.
-    ModeRadios m_dictationModeRadios{};
-    QLabel *m_dictationWordLabel = nullptr;
-    QLabel *m_dictationRomanLabel = nullptr;
-    QLabel *m_dictationMeaningLabel = nullptr;
-    TypedAnswerPage m_typed; // "sEdit1", "Image2", "TXie_JSLabel", the pause "TXie_Timer", …
-    QWidget *m_dictationWordPanel = nullptr;
-    QWidget *m_dictationMeaningPanel = nullptr;
+    // Dictation page ("sTabSheet3").
+    DictationPage *m_dictation = nullptr;
 
     // Timers.
     QTimer *m_speakTimer = nullptr;

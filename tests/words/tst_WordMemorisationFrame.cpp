@@ -16,6 +16,7 @@
 #include "shell/PronunciationResultView.h"
 #include "shell/RecordingPanel.h"
 #include "shell/SpectrumView.h"
+#include "words/SpellingPage.h"
 #include "words/WordMemorisationFrame.h"
 #include "data/WordDrillStore.h"
 #include "data/db/Database.h"
@@ -587,18 +588,18 @@ private slots:
         auto *pause = shell.w<QTimer>("PX_Timer");
         const QString word = f.drill()->text("DanCi");
         edit->setText(QStringLiteral("   "));
-        f.judgeAnswer();
+        f.spellingPage()->judgeAnswer();
         QVERIFY(!pause->isActive());
         edit->setText(word.toUpper() + QStringLiteral("x"));
-        f.judgeAnswer();
+        f.spellingPage()->judgeAnswer();
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_NO"));
         QCOMPARE(pause->interval(), 3500);
         // Enter again during the pause judges anew; the last verdict acts.
         edit->setText(QStringLiteral("  ") + word + QStringLiteral(" "));
-        f.judgeAnswer();
+        f.spellingPage()->judgeAnswer();
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_OK"));
         QCOMPARE(pause->interval(), 1500);
-        f.nextSpellingWord();
+        f.spellingPage()->nextWord();
         QCOMPARE(f.drill()->recordCount(), total - 1);
         QCOMPARE(shell.text("PX_JSLabel"), QStringLiteral("完成:1"));
     }
@@ -619,25 +620,25 @@ private slots:
         QVERIFY(!wrongVowel.isEmpty());
 
         edit->setText(word + QStringLiteral("요"));
-        f.judgeAnswer();
+        f.spellingPage()->judgeAnswer();
         QVERIFY(!view->isHidden());
         QVERIFY(shell.text("AnswerDiffAnswer").endsWith(QStringLiteral("\">요</span>")));
         QVERIFY(shell.text("AnswerDiffNotes").endsWith(QStringLiteral("多了“요”")));
         QCOMPARE(view->diff().expected().size(), word.toUcs4().size());
 
         edit->setText(wrongVowel);
-        f.judgeAnswer();
+        f.spellingPage()->judgeAnswer();
         QVERIFY2(shell.text("AnswerDiffNotes").contains(QStringLiteral("：元音 ")), qPrintable(shell.text("AnswerDiffNotes")));
 
         edit->setText(word);
-        f.judgeAnswer();
+        f.spellingPage()->judgeAnswer();
         QVERIFY(view->isHidden());
         QVERIFY(shell.text("AnswerDiffExpected").isEmpty());
 
         edit->setText(wrongVowel);
-        f.judgeAnswer();
+        f.spellingPage()->judgeAnswer();
         QVERIFY(!view->isHidden());
-        f.nextSpellingWord();
+        f.spellingPage()->nextWord();
         QVERIFY(view->isHidden());
         QVERIFY(shell.text("AnswerDiffNotes").isEmpty());
     }
@@ -744,8 +745,8 @@ private slots:
                 shell.click(b);
             shell.w<QLineEdit>("sEdit1")->setText(QStringLiteral("사과"));
             QTest::keyClick(shell.w<QLineEdit>("sEdit1"), Qt::Key_Return);
-            f.judgeAnswer();
-            f.nextSpellingWord();
+            f.spellingPage()->judgeAnswer();
+            f.spellingPage()->nextWord();
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }

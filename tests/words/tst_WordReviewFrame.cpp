@@ -14,6 +14,7 @@
 #include "data/db/Query.h"
 #include "shell/BalloonHint.h"
 #include "shell/DrillFrameParts.h"
+#include "words/DictationPage.h"
 #include "words/WordReviewFrame.h"
 #include "shell/AnswerDiffView.h"
 #include "AnswerMistakes.h"
@@ -313,27 +314,27 @@ private slots:
         // An empty answer is a wrong one; the word then goes to the end.
         const QString first = f.drill()->text("DanCi");
         edit->clear();
-        f.judgeAnswer();
+        f.dictationPage()->judgeAnswer();
         QCOMPARE(shell.picture(QStringLiteral("Image2")), QStringLiteral("Image_NO"));
         QVERIFY(!shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
         QCOMPARE(pause->interval(), 3500);
-        f.nextDictationWord();
+        f.dictationPage()->nextWord();
         QCOMPARE(f.drill()->recordCount(), total);
         QVERIFY(f.drill()->text("DanCi") != first);
         QVERIFY(shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
         // Spaces around the word are accepted.
         edit->setText(QStringLiteral("  ") + f.drill()->text("DanCi") + QStringLiteral(" "));
-        f.judgeAnswer();
+        f.dictationPage()->judgeAnswer();
         QCOMPARE(shell.picture(QStringLiteral("Image2")), QStringLiteral("Image_OK"));
         QCOMPARE(pause->interval(), 1500);
-        f.nextDictationWord();
+        f.dictationPage()->nextWord();
         QCOMPARE(f.drill()->recordCount(), total - 1);
         QCOMPARE(shell.text("TXie_JSLabel"), QStringLiteral("完成:1"));
         // The last word: Cancel reloads in the dictation mode.
         while (f.drill()->recordCount() > 1)
             f.drill()->remove();
         shell.dialogs.answers = {false};
-        f.judgeAnswer();
+        f.dictationPage()->judgeAnswer();
         QVERIFY(shell.dialogs.texts().last().contains(QStringLiteral("在听写记忆中已经学习完")));
         f.loadLesson();
         QCOMPARE(f.currentMode(), 3);
@@ -358,26 +359,26 @@ private slots:
 
         // An empty answer is wrong here: the whole word is marked missing.
         edit->clear();
-        f.judgeAnswer();
+        f.dictationPage()->judgeAnswer();
         QVERIFY(!view->isHidden());
         QCOMPARE(shell.text(QStringLiteral("AnswerDiffNotes")), QStringLiteral("没有输入答案"));
         for (const AnswerDiff::Char &c : view->diff().expected())
             QCOMPARE(c.mark, AnswerDiff::Mark::Missing);
 
         edit->setText(wrongVowel);
-        f.judgeAnswer();
+        f.dictationPage()->judgeAnswer();
         QVERIFY(shell.text(QStringLiteral("AnswerDiffNotes")).contains(QStringLiteral("：元音 ")));
         QVERIFY(shell.text(QStringLiteral("AnswerDiffExpected")).contains(QStringLiteral("</span>")));
 
         edit->setText(word);
-        f.judgeAnswer();
+        f.dictationPage()->judgeAnswer();
         QVERIFY(view->isHidden());
         QVERIFY(shell.text(QStringLiteral("AnswerDiffAnswer")).isEmpty());
 
         edit->setText(wrongVowel);
-        f.judgeAnswer();
+        f.dictationPage()->judgeAnswer();
         QVERIFY(!view->isHidden());
-        f.nextDictationWord();
+        f.dictationPage()->nextWord();
         QVERIFY(view->isHidden());
     }
 
