@@ -212,9 +212,9 @@ void ReadTranslateFrame::start()
     connect(m_translator, &TranslatorClient::failed, this, &ReadTranslateFrame::translationFailed);
 
     m_sourceLanguageCombo->clear();
-    m_sourceLanguageCombo->addItems(ReadTran::sourceCaptions());
+    m_sourceLanguageCombo->addItems(ReadTranslate::sourceCaptions());
     m_targetLanguageCombo->clear();
-    m_targetLanguageCombo->addItems(ReadTran::targetCaptions());
+    m_targetLanguageCombo->addItems(ReadTranslate::targetCaptions());
     m_sourceLanguageCombo->setCurrentIndex(0);
     m_targetLanguageCombo->setCurrentIndex(0);
     applyPaneFonts();
@@ -244,12 +244,12 @@ void ReadTranslateFrame::cleanUp()
 
 TranslateLanguage ReadTranslateFrame::sourceLanguage() const
 {
-    return ReadTran::languageOfCaption(m_sourceLanguageCombo->currentText()).value_or(TranslateLanguage::Korean);
+    return ReadTranslate::languageOfCaption(m_sourceLanguageCombo->currentText()).value_or(TranslateLanguage::Korean);
 }
 
 TranslateLanguage ReadTranslateFrame::targetLanguage() const
 {
-    return ReadTran::languageOfCaption(m_targetLanguageCombo->currentText()).value_or(TranslateLanguage::ChineseSimplified);
+    return ReadTranslate::languageOfCaption(m_targetLanguageCombo->currentText()).value_or(TranslateLanguage::ChineseSimplified);
 }
 
 TranslateLanguage ReadTranslateFrame::paneLanguage(int number) const
@@ -283,7 +283,7 @@ bool ReadTranslateFrame::eventFilter(QObject *watched, QEvent *event)
             // Let the pane finish its own handling first, then read the selection.
             QTimer::singleShot(0, this, [this, number] {
                 QPlainTextEdit *memo = pane(number);
-                const QString selected = ReadTran::selectionText(memo->textCursor().selectedText());
+                const QString selected = ReadTranslate::selectionText(memo->textCursor().selectedText());
                 if (!memo->toPlainText().trimmed().isEmpty() && !selected.isEmpty()) {
                     m_selectedText = selected;
                     m_selectionPane = number;
@@ -361,7 +361,7 @@ void ReadTranslateFrame::translationFailed(const QString &message)
 void ReadTranslateFrame::lookUpWords()
 {
     // The selected words of the source pane, else its whole text.
-    QString text = ReadTran::selectionText(m_sourceEdit->textCursor().selectedText());
+    QString text = ReadTranslate::selectionText(m_sourceEdit->textCursor().selectedText());
     if (WordLookup::koreanWords(text).isEmpty())
         text = m_sourceEdit->toPlainText();
     if (WordLookup::koreanWords(text).isEmpty()) {
@@ -401,7 +401,7 @@ void ReadTranslateFrame::loadClicked()
     }
     const auto page = sourceLanguage() == TranslateLanguage::Korean ? Cipher::CodePage::Korean
                                                                    : Cipher::CodePage::Chinese;
-    QString text = ReadTran::decodeTextFile(file.readAll(), page);
+    QString text = ReadTranslate::decodeTextFile(file.readAll(), page);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     m_sourceEdit->setPlainText(text);
@@ -490,7 +490,7 @@ void ReadTranslateFrame::speechReady(const QVector<float> &samples, int sampleRa
         }
         QDir().mkpath(m_outFolderEdit->text());
         m_soundFile = wav;
-        m_pendingMp3 = ReadTran::outputFile(m_outFolderEdit->text());
+        m_pendingMp3 = ReadTranslate::outputFile(m_outFolderEdit->text());
     }
     sound.setTempo(LessonChannel, 0); // the speed is already in the spoken sound
     sound.setVolume(LessonChannel, 100);

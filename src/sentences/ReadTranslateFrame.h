@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReadTranLogic.h"
+#include "ReadTranslateLogic.h"
 #include "media/TranslatorClient.h"
 #include "shell/ModuleFrame.h"
 

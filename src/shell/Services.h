@@ -62,9 +62,9 @@ public:
 // What the program shares with every module: the settings file, the dialogs,
 // the databases, the player and recorder, the playback hub, the skin, the
 // balloon hint, the module host and registry, the full-screen display and —
-// while a main window runs — the main window.  One object of a derived class is built in
-// main() (tests build their own) and handed to each module when the host
-// creates it; nothing reaches these through globals.
+// while a main window runs — the main window.  One object of a derived class
+// is built in main() (tests build their own) and handed to each module when
+// the host creates it; nothing reaches these through globals.
 class Services
 {
 public:

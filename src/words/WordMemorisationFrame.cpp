@@ -305,8 +305,7 @@ void WordMemorisationFrame::loadLesson()
             }
         }
         if (!restored) {
-            Database *words = dbs.wordDatabase;
-            const auto r = WordDrill::fill(services().settings(), *drill(), *words, m_names.lesson, m_speak->randomOrder()->isChecked(),
+            const auto r = WordDrill::fill(services().settings(), *drill(), *dbs.wordDatabase, m_names.lesson, m_speak->randomOrder()->isChecked(),
                                            WordDrill::Variant::FirstMemory,
                                            [this](int total) { m_browsePage->showLoading(total); });
             m_total = r.total;

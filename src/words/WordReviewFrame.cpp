@@ -276,26 +276,23 @@ void WordReviewFrame::loadLesson()
     bool restored = false;
     MainDatabases &dbs = services().databases();
     try {
-        {
-            const auto r = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *drill(), settings(),
-                                                  *dbs.unfinishedDatabase, services().dialogs());
-            if (r.outcome == WordDrill::ResumeOutcome::Restored) {
-                restored = true;
-                m_total = r.total;
-                if (currentMode() == Listening) {
-                    m_listening->setWords(r.remaining);
-                    m_total = int(r.remaining.size());
-                }
-            } else if (!r.error.isEmpty()) {
-                showHint(QStringLiteral("上次未学完的单词无法恢复，重新开始学习：") + r.error, Dialogs::Icon::Warning);
+        const auto resume = WordDrill::resumeCheck(WordDrill::Module::Review, currentMode(), *drill(), settings(),
+                                                   *dbs.unfinishedDatabase, services().dialogs());
+        if (resume.outcome == WordDrill::ResumeOutcome::Restored) {
+            restored = true;
+            m_total = resume.total;
+            if (currentMode() == Listening) {
+                m_listening->setWords(resume.remaining);
+                m_total = int(resume.remaining.size());
             }
+        } else if (!resume.error.isEmpty()) {
+            showHint(QStringLiteral("上次未学完的单词无法恢复，重新开始学习：") + resume.error, Dialogs::Icon::Warning);
         }
         if (!restored) {
-            Database *words = dbs.wordDatabase;
-            const auto r = WordDrill::fill(services().settings(), *drill(), *words, m_names.lesson, m_randomOrderCheck->isChecked(),
-                                           WordDrill::Variant::Review);
-            m_total = r.total;
-            m_listening->setWords(r.order);
+            const auto filled = WordDrill::fill(services().settings(), *drill(), *dbs.wordDatabase, m_names.lesson,
+                                                m_randomOrderCheck->isChecked(), WordDrill::Variant::Review);
+            m_total = filled.total;
+            m_listening->setWords(filled.order);
         }
     } catch (const std::exception &e) {
         m_loading = false;

@@ -14,7 +14,7 @@
 #include "data/LessonData.h"
 #include "data/UserFolder.h"
 #include "data/db/Database.h"
-#include "sentences/ReadTranLogic.h"
+#include "sentences/ReadTranslateLogic.h"
 #include "media/SpeechSynth.h"
 #include "sentences/ExportFolderDialog.h"
 #include "sentences/ReadTranslateFrame.h"
@@ -199,17 +199,17 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, fallback);
         QFETCH(QString, text);
-        QCOMPARE(ReadTran::decodeTextFile(bytes, Cipher::CodePage(fallback)), text);
+        QCOMPARE(ReadTranslate::decodeTextFile(bytes, Cipher::CodePage(fallback)), text);
     }
 
     void outputNamesNeverOverwrite()
     {
         QTemporaryDir dir;
         const QDateTime when(QDate(2024, 3, 9), QTime(8, 5, 7));
-        const QString first = ReadTran::outputFile(dir.path(), when);
+        const QString first = ReadTranslate::outputFile(dir.path(), when);
         QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("朗读-20240309-080507.mp3"));
         QFile(first).open(QIODevice::WriteOnly);
-        QCOMPARE(QFileInfo(ReadTran::outputFile(dir.path(), when)).fileName(), QStringLiteral("朗读-20240309-080507-2.mp3"));
+        QCOMPARE(QFileInfo(ReadTranslate::outputFile(dir.path(), when)).fileName(), QStringLiteral("朗读-20240309-080507-2.mp3"));
     }
 
     void conversionFailuresAndCancel()

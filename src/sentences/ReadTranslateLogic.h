@@ -14,7 +14,7 @@
 namespace vezi {
 
 // The rules of the read-and-translate module that need no widget.
-namespace ReadTran {
+namespace ReadTranslate {
 
 // The captions of the two language lists, in list order.
 QStringList sourceCaptions(); // "韩语", "汉语（简体）", "汉语（繁体）"
@@ -34,7 +34,7 @@ QString decodeTextFile(const QByteArray &bytes, Cipher::CodePage fallback);
 // "-2", "-3", … added while that name is taken.
 QString outputFile(const QString &folder, const QDateTime &now = QDateTime::currentDateTime());
 
-} // namespace ReadTran
+} // namespace ReadTranslate
 
 // Converts a spoken sound file (WAV or MP3) into an MP3 of 44.1 kHz,
 // 128 kbit/s, stereo, one block of a second at a time, so the caller can let

@@ -1,4 +1,4 @@
-#include "ReadTranLogic.h"
+#include "ReadTranslateLogic.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 namespace vezi {
 
-namespace ReadTran {
+namespace ReadTranslate {
 
 namespace {
 const QString kKorean = QStringLiteral("韩语");
@@ -67,7 +67,7 @@ QString outputFile(const QString &folder, const QDateTime &now)
     return path;
 }
 
-} // namespace ReadTran
+} // namespace ReadTranslate
 
 Mp3Conversion::~Mp3Conversion()
 {
