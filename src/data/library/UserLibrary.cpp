@@ -1,6 +1,7 @@
 #include "UserLibrary.h"
 
 #include "data/Cipher.h"
+#include "data/ItemCipher.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
 
@@ -246,11 +247,13 @@ std::vector<LibraryEntry> UserLibrary::entries(const QString &group)
     q.setParam(QStringLiteral("dept1"), group);
     q.open();
     std::vector<LibraryEntry> out;
+    // The field key is derived once for the group, not for every field.
+    const ItemCipher cipher(m_settings, m_config.kind);
     for (q.first(); !q.eof(); q.next()) {
         LibraryEntry e;
         e.id = q.integer(QStringLiteral("ID"));
-        e.text = plainText(q.text(m_config.textField));
-        e.meaning = plainMeaning(q.text(m_config.meaningField));
+        e.text = cipher.text(q.text(m_config.textField));
+        e.meaning = cipher.meaning(q.text(m_config.meaningField));
         if (!m_config.posField.isEmpty())
             e.partOfSpeech = q.text(m_config.posField);
         out.push_back(e);
