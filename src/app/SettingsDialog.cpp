@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QFormLayout>
@@ -74,6 +75,12 @@ SettingsDialog::SettingsDialog(IniFile &settings, Dialogs &dialogs, SoundPlay *p
     layout->addWidget(m_chineseGroup, 1);
     buildTranslateGroup();
     layout->addWidget(m_translateGroup);
+    // Typed answers: after a wrong one the drills wait for Enter or "下一个"
+    // unless this is ticked.
+    m_continueAfterWrongBox = new QCheckBox(QStringLiteral("答错后自动继续"), this);
+    m_continueAfterWrongBox->setObjectName(QStringLiteral("ContinueAfterWrongBox"));
+    m_continueAfterWrongBox->setToolTip(QStringLiteral("拼写、听写和句子输入答错后，显示更正片刻即自动进入下一个"));
+    layout->addWidget(m_continueAfterWrongBox);
 
     m_okButton = new QPushButton(QStringLiteral("确 定"), this);
     m_okButton->setObjectName(QStringLiteral("sBitBtn1"));
@@ -221,6 +228,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     const TranslatorSettings translate = TranslatorSettings::read(m_settings);
     m_serviceUrlEdit->setText(translate.serviceUrl);
     m_apiKeyEdit->setText(translate.apiKey);
+    m_continueAfterWrongBox->setChecked(SystemSettings::ContinueAfterWrong.read(m_settings));
     // 4. Focus on "取 消".
     m_cancelButton->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
@@ -258,8 +266,10 @@ void SettingsDialog::previewChinese()
 
 void SettingsDialog::done(int result)
 {
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         TranslatorSettings::store(m_settings, m_serviceUrlEdit->text(), m_apiKeyEdit->text());
+        SystemSettings::ContinueAfterWrong.write(m_settings, m_continueAfterWrongBox->isChecked());
+    }
     if (SoundPlay *sound = player()) {
         sound->stopSound(PreviewChannel);
         sound->closeSound(PreviewChannel);

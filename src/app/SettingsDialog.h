@@ -5,6 +5,7 @@
 
 #include "media/Channel.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -24,7 +25,8 @@ class SoundPlay;
 // plays a sample recording at that speed on the preview channel.  The voice
 // settings are not stored: every showing starts again from the stored
 // playback speed.  Below them the "翻译服务" group holds the translation
-// server's address and key, which "确 定" stores.
+// server's address and key, and "答错后自动继续" whether typed-answer drills
+// move on by themselves after a wrong answer; "确 定" stores both.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -67,6 +69,8 @@ private:
     IniFile &m_settings;
     Dialogs &m_dialogs;
     QPointer<SoundPlay> m_player;
+
+    QCheckBox *m_continueAfterWrongBox = nullptr;
 
     QGroupBox *m_koreanGroup = nullptr;
     QRadioButton *m_koreanRecordedRadio = nullptr;

@@ -1,5 +1,6 @@
 #include "ScoreCommands.h"
 
+#include "core/AnswerJudge.h"
 #include "media/scoring/PronunciationScorer.h"
 
 namespace vezi::cli {
@@ -57,6 +58,22 @@ int score(const CommandLine &line, QTextStream &out)
     return 0;
 }
 
+// The verdict on one typed answer, by the rule of the drills: "right",
+// "wrong" or "empty" on the first line, then one note a line.
+int judge(const CommandLine &line, QTextStream &out)
+{
+    const bool word = line.flag(QStringLiteral("word"));
+    if (word == line.flag(QStringLiteral("sentence")))
+        throw UsageError{QStringLiteral("give exactly one of --word and --sentence")};
+    line.expectArguments(2, QStringLiteral("judge needs EXPECTED and ANSWER"));
+    const AnswerJudge::Result r = AnswerJudge::judge(word ? AnswerJudge::Kind::Word : AnswerJudge::Kind::Sentence,
+                                                     line.argument(0), line.argument(1));
+    out << AnswerJudge::verdictName(r.verdict) << '\n';
+    for (const QString &note : r.notes)
+        out << note << '\n';
+    return 0;
+}
+
 } // namespace
 
 QList<Command> scoreCommands()
@@ -67,6 +84,13 @@ QList<Command> scoreCommands()
          .summary = QStringLiteral("Scores how close RECORDING comes to the model recording MODEL, 0 to 100; one "
                                    "name <TAB> values line each, times in ms of each file."),
          .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return score(line, out); }},
+        {.name = QStringLiteral("judge"),
+         .synopsis = QStringLiteral("judge (--word | --sentence) EXPECTED ANSWER   (prints right, wrong or empty, then the notes)"),
+         .summary = QStringLiteral("Judges a typed ANSWER against the item EXPECTED as the drills do: the verdict on the "
+                                   "first line, then what differs (or what did not count), one note a line."),
+         .options = {QCommandLineOption(QStringLiteral("word"), QStringLiteral("EXPECTED is a word")),
+                     QCommandLineOption(QStringLiteral("sentence"), QStringLiteral("EXPECTED is a sentence"))},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return judge(line, out); }},
     };
 }
 

@@ -5,6 +5,8 @@
 namespace vezi::cli {
 
 // "score MODEL RECORDING": how close a recording comes to a model recording.
+// "judge (--word | --sentence) EXPECTED ANSWER": a typed answer judged as the
+// drills judge it.
 QList<Command> scoreCommands();
 
 } // namespace vezi::cli

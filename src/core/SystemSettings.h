@@ -23,6 +23,10 @@ inline constexpr IntSetting PlaybackTempo{"SystemSet", "Tempo", 0};
 // The speed slider of the drill modules (−50 … +50).
 inline constexpr IntSetting SpeechSpeed{"SystemSet", "QwTTSSpeed_A", 0};
 
+// Typed answers: after a wrong answer the drill moves on by itself after a
+// pause ("答错后自动继续"); off, it waits for Enter or "下一个".
+inline constexpr BoolSetting ContinueAfterWrong{"SystemSet", "AutoNextAfterWrong", false};
+
 // Folders
 // The folder of the last file dialog.
 inline constexpr StringSetting LastFolder{"SystemSet", "LastFolder"};

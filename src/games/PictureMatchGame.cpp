@@ -1,5 +1,6 @@
 #include "PictureMatchGame.h"
 
+#include "core/AnswerJudge.h"
 #include "data/MainDatabases.h"
 #include "GameParts.h"
 
@@ -192,7 +193,7 @@ void PictureMatchGame::loadLesson()
     }
     QStringList list, meanings;
     for (m_lessonWords->first(); !m_lessonWords->eof(); m_lessonWords->next()) {
-        list << WordGames::removeParentheses(m_lessonWords->text(QStringLiteral("DanCi")));
+        list << AnswerJudge::withoutHints(m_lessonWords->text(QStringLiteral("DanCi")));
         meanings << m_lessonWords->text(QStringLiteral("CiYi"));
     }
     m_board.setLesson(list, meanings, m_rng);

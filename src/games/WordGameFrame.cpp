@@ -1,5 +1,6 @@
 #include "WordGameFrame.h"
 
+#include "core/AnswerJudge.h"
 #include "data/MainDatabases.h"
 #include "shell/LessonPickerLabel.h"
 #include "GameBestTimes.h"
@@ -192,7 +193,7 @@ void WordGameFrame::speakFrom(Query &words, const QString &word, bool stripParen
     for (words.first(); !words.eof(); words.next()) {
         QString danCi = words.text(QStringLiteral("DanCi"));
         if (stripParentheses)
-            danCi = WordGames::removeParentheses(danCi);
+            danCi = AnswerJudge::withoutHints(danCi);
         if (danCi == word) {
             PlayWordSound(services().player(), words, 0, false, m_speedSlider->value());
             return;

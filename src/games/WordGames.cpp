@@ -5,23 +5,6 @@
 
 namespace vezi::WordGames {
 
-QString removeParentheses(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool skipping = false;
-    for (const QChar c : text) {
-        if (c == u'(' || c == u'（') {
-            skipping = true;
-        } else if (c == u')' || c == u'）') {
-            skipping = false;
-        } else if (!skipping) {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 QList<int> drawAll(QList<int> pool, QRandomGenerator &rng)
 {
     QList<int> out;

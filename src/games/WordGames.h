@@ -12,10 +12,6 @@ namespace vezi {
 // split of a lesson into boards.
 namespace WordGames {
 
-// The word without its parenthesised parts: "(" / "（" start a skipped part,
-// ")" / "）" end it; the parentheses themselves are dropped.
-QString removeParentheses(const QString &text);
-
 // Moves every entry of `pool` to the result in random order: each time a
 // uniform index below the number of entries left.
 QList<int> drawAll(QList<int> pool, QRandomGenerator &rng);

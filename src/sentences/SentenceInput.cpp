@@ -86,16 +86,5 @@ Display display(int mode, const QString &sentence, const QString &typed)
     }
 }
 
-QString trimmedAnswer(const QString &typed)
-{
-    return typed.trimmed();
-}
-
-bool isRightAnswer(const QString &typed, const QString &sentence)
-{
-    const QString answer = trimmedAnswer(typed);
-    return !answer.isEmpty() && answer == sentence;
-}
-
 } // namespace SentenceInput
 } // namespace vezi

@@ -16,7 +16,7 @@ QString MaskSentenceText(const QString &sentence);
 QString MaskSentenceText(const QString &sentence, const QString &typed);
 
 // The sentence module's input practice: what is shown while the learner
-// types, and how an answer is judged.
+// types.  Answers are judged by AnswerJudge.
 namespace SentenceInput {
 
 enum DisplayMode {
@@ -37,14 +37,6 @@ struct Display
 // `typed` what the answer box holds (it lifts the mask of mode 2 where it is
 // right).  A mode outside 1 … 3 shows the sentence as mode 1 does.
 Display display(int mode, const QString &sentence, const QString &typed = QString());
-
-// The answer as judged: leading and trailing blanks removed.  An empty
-// result is no answer at all.
-QString trimmedAnswer(const QString &typed);
-
-// Right only when the trimmed answer equals the sentence exactly: letter
-// case, inner spaces and punctuation all count.
-bool isRightAnswer(const QString &typed, const QString &sentence);
 
 } // namespace SentenceInput
 } // namespace vezi

@@ -94,6 +94,7 @@ void SentenceReadingFrame::buildUi()
     makeAutoSpeak();
     m_typed.pauseTimer = timer(this, "TXie_Timer", AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakCurrent);
+    m_typed.next = [this] { nextInputSentence(); };
     connect(m_typed.pauseTimer, &QTimer::timeout, this, &SentenceReadingFrame::nextInputSentence);
 }
 
@@ -440,16 +441,18 @@ void SentenceReadingFrame::speakCurrent()
 void SentenceReadingFrame::judgeAnswer()
 {
     Query &q = *drill();
-    const QString answer = SentenceInput::trimmedAnswer(m_typed.edit->text());
-    if (answer.isEmpty() || !q.isActive() || q.isEmpty())
+    if (!q.isActive() || q.isEmpty() || m_typed.session.showingVerdict())
         return;
     const QString sentence = q.text(QStringLiteral("JuZi"));
-    const bool right = SentenceInput::isRightAnswer(m_typed.edit->text(), sentence);
+    const AnswerJudge::Result verdict = AnswerJudge::judge(AnswerJudge::Kind::Sentence, sentence, m_typed.edit->text());
+    if (!verdict.judged())
+        return;
+    const bool right = verdict.right();
     // Typing a sentence that stays in sight is weaker proof than from memory.
     grades().setDrill(displayMode() == SentenceInput::Compare ? DrillGrades::Drill::SentenceCopying
                                                               : DrillGrades::Drill::SentenceTyping);
     grades().judged(sentence, q.text(QStringLiteral("JuYi")), right);
-    answerJudged(m_typed, right, answer, sentence, m_total);
+    answerJudged(m_typed, verdict, m_total);
 }
 
 void SentenceReadingFrame::nextInputSentence()

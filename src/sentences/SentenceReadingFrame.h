@@ -46,6 +46,8 @@ public Q_SLOTS:
     void nextInputSentence();
     // The answer box's Enter.
     void judgeAnswer();
+    // The current sentence on the input page: no verdict, an empty box.
+    void showInputSentence();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,7 +60,6 @@ private:
     void presentLoaded();
     void afterScroll();
     void showBrowseSentence();
-    void showInputSentence();
     void applyDisplayMode();
     void showProgress();
     void showTypedProgress();

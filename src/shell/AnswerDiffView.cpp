@@ -106,6 +106,24 @@ void AnswerDiffView::showDiff(const QString &answer, const QString &expected)
     show();
 }
 
+void AnswerDiffView::showJudgement(const AnswerJudge::Result &result)
+{
+    if (!result.right()) {
+        showDiff(result.answer, result.expected);
+        return;
+    }
+    clearDiff();
+    if (result.notes.isEmpty())
+        return;
+    m_expected->setText(result.expected.toHtmlEscaped());
+    m_answer->setText(result.answer.toHtmlEscaped());
+    QStringList escapedNotes;
+    for (const QString &n : result.notes)
+        escapedNotes << n.toHtmlEscaped();
+    m_notes->setText(escapedNotes.join(QStringLiteral("<br>")));
+    show();
+}
+
 void AnswerDiffView::clearDiff()
 {
     m_diff = AnswerDiff();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AnswerDiff.h"
+#include "core/AnswerJudge.h"
 
 #include <QFrame>
 
@@ -24,6 +25,9 @@ public:
     // Compares the (trimmed) answer with the expected text and shows the
     // result; hides the view when they are the same.
     void showDiff(const QString &answer, const QString &expected);
+    // A verdict: the difference of a wrong answer; for a right one what did
+    // not count (a mark, a blank), as notes only; nothing when it is exact.
+    void showJudgement(const AnswerJudge::Result &result);
     // Hides the view and forgets the last comparison.
     void clearDiff();
     // Whether a difference is on show.

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/SystemSettings.h"
 #include "data/MainDatabases.h"
 #include "data/SelectBook.h"
 #include "data/db/Database.h"
@@ -325,8 +326,11 @@ void DrillFrame::buildTypedAnswer(TypedAnswerPage &page, QWidget *parent, QVBoxL
     page.edit = widgets::named(new QLineEdit(parent), QStringLiteral("sEdit1"));
     page.mark = widgets::label(parent, QStringLiteral("Image2"));
     page.speakButton = widgets::button(parent, QStringLiteral("sSpeedButton12"), QStringLiteral("发 音"));
+    page.nextButton = widgets::button(parent, QStringLiteral("NextItemButton"), QStringLiteral("下一个"));
+    page.nextButton->hide();
     answer->addWidget(page.edit, 1);
     answer->addWidget(page.mark);
+    answer->addWidget(page.nextButton);
     answer->addWidget(page.speakButton);
     layout->addLayout(answer);
     page.diff = new AnswerDiffView(parent);
@@ -341,29 +345,54 @@ void DrillFrame::buildTypedAnswer(TypedAnswerPage &page, QWidget *parent, QVBoxL
     counts->addWidget(page.doneLabel);
     counts->addWidget(page.totalLabel);
     layout->addLayout(counts);
-    connect(page.edit, &QLineEdit::returnPressed, this, std::move(judge));
+    // While a verdict is on show Enter only moves on: an answer typed then
+    // is never judged against the next item.
+    connect(page.edit, &QLineEdit::returnPressed, this, [&page, judge = std::move(judge)] {
+        switch (page.session.enter()) {
+        case AnswerSession::Enter::Judge:
+            judge();
+            break;
+        case AnswerSession::Enter::MoveOn:
+            page.next();
+            break;
+        case AnswerSession::Enter::Ignore:
+            break;
+        }
+    });
+    connect(page.nextButton, &QPushButton::clicked, this, [&page] {
+        if (page.session.enter() == AnswerSession::Enter::MoveOn)
+            page.next();
+        page.edit->setFocus();
+    });
     connect(page.speakButton, &QPushButton::clicked, this, [edit = page.edit, speak = std::move(speak)] {
         speak();
         edit->setFocus();
     });
 }
 
-void DrillFrame::answerJudged(TypedAnswerPage &page, bool right, const QString &answer, const QString &expected,
-                              int total)
+void DrillFrame::answerJudged(TypedAnswerPage &page, const AnswerJudge::Result &result, int total)
 {
-    const AnswerSession::Next next = page.session.judged(right, m_drillQuery->recordCount());
+    const bool right = result.right();
+    const AnswerSession::Next next = page.session.judged(right, m_drillQuery->recordCount(),
+                                                         SystemSettings::ContinueAfterWrong.read(settings()));
+    page.edit->setReadOnly(true);
     page.mark->setText(right ? QStringLiteral("✔") : QStringLiteral("✘"));
     page.mark->setProperty("picture", right ? QStringLiteral("Image_OK") : QStringLiteral("Image_NO"));
     DrillParts::playFeedback(services(), page.feedbackSound, right ? QStringLiteral("ok.wav") : QStringLiteral("no.wav"));
     for (QLabel *l : std::as_const(page.revealed))
         l->show();
-    if (right)
-        page.diff->clearDiff();
-    else
-        page.diff->showDiff(answer, expected);
-    if (next == AnswerSession::Next::Pause) {
+    page.diff->showJudgement(result);
+    switch (next) {
+    case AnswerSession::Next::Pause:
         page.pauseTimer->start(page.session.pauseMs());
         return;
+    case AnswerSession::Next::WaitForLearner:
+        page.pauseTimer->stop();
+        page.nextButton->show();
+        page.edit->setFocus();
+        return;
+    case AnswerSession::Next::LessonDone:
+        break;
     }
     page.pauseTimer->stop();
     page.doneLabel->setText(QStringLiteral("完成:") + QString::number(total));
@@ -374,6 +403,11 @@ void DrillFrame::answerJudged(TypedAnswerPage &page, bool right, const QString &
 void DrillFrame::moveOnAfterAnswer(TypedAnswerPage &page, bool &requeuing)
 {
     page.pauseTimer->stop();
+    // The answer judged goes with its item, whether or not the drill shows
+    // another one.
+    page.nextButton->hide();
+    page.edit->clear();
+    page.edit->setReadOnly(false);
     Query &q = *m_drillQuery;
     try {
         switch (page.session.move(q.isActive() && !q.isEmpty())) {
@@ -402,14 +436,18 @@ DrillFrame::TypedAnswerSteps DrillFrame::typedAnswerSteps()
                          std::function<void()> judge, std::function<void()> speak, bool countsRight) {
         buildTypedAnswer(page, parent, layout, countPrefix, std::move(judge), std::move(speak), countsRight);
     };
-    steps.judged = [this](TypedAnswerPage &page, bool right, const QString &answer, const QString &expected,
-                          int total) { answerJudged(page, right, answer, expected, total); };
+    steps.judged = [this](TypedAnswerPage &page, const AnswerJudge::Result &result, int total) {
+        answerJudged(page, result, total);
+    };
     steps.moveOn = [this](TypedAnswerPage &page, bool &requeuing) { moveOnAfterAnswer(page, requeuing); };
     return steps;
 }
 
 void DrillFrame::clearVerdict(TypedAnswerPage &page)
 {
+    page.session.clear();
+    page.nextButton->hide();
+    page.edit->setReadOnly(false);
     page.mark->clear();
     page.mark->setProperty("picture", QString());
     page.diff->clearDiff();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AnswerJudge.h"
 #include "core/Setting.h"
 #include "data/LessonMenu.h"
 #include "data/WordDrillStore.h"
@@ -107,17 +108,19 @@ public:
     {
         QLineEdit *edit = nullptr;         // "sEdit1"
         QPushButton *speakButton = nullptr; // "发 音"
+        QPushButton *nextButton = nullptr;  // "下一个", while a correction waits for the learner
         QLabel *totalLabel = nullptr;      // "总共:n"
         QLabel *mark = nullptr;         // "✔" / "✘" and its picture
         AnswerDiffView *diff = nullptr; // where a wrong answer differs
         QLabel *doneLabel = nullptr;    // "完成:n"
         QTimer *pauseTimer = nullptr;   // the pause before the next item
+        std::function<void()> next;     // the page's way to the next item (the pause's end)
         QList<QLabel *> revealed;       // shown with the verdict
         BoolSetting feedbackSound{};    // allows the ok/no sound (Sound_TS)
         QString lessonDoneQuestion;     // asked after the lesson's last item
         AnswerSession session;
     };
-    // A new item: no mark, no difference.
+    // A new item: no mark, no difference, the answer box open for an answer.
     static void clearVerdict(TypedAnswerPage &page);
 
     // What a page of its own (a class apart from its frame) that holds a
@@ -134,9 +137,7 @@ public:
                            std::function<void()> judge, std::function<void()> speak, bool countsRight)>
             build;
         // answerJudged()
-        std::function<void(TypedAnswerPage &page, bool right, const QString &answer, const QString &expected,
-                           int total)>
-            judged;
+        std::function<void(TypedAnswerPage &page, const AnswerJudge::Result &result, int total)> judged;
         // moveOnAfterAnswer()
         std::function<void(TypedAnswerPage &page, bool &requeuing)> moveOn;
     };
@@ -258,15 +259,17 @@ protected:
     // button), the difference view below it and the "完成:"/"总共:" labels
     // ("<countPrefix>_JSLabel", "<countPrefix>_RecCount_Label") into
     // `layout`; `countsRight` pushes the counts to the right and the rest of
-    // the page up.  Enter in the box calls `judge`; the button calls `speak`
-    // and gives the box the keyboard again.
+    // the page up.  Enter in the box calls `judge`, or moves on while a
+    // verdict is on show ("下一个" too); the button calls `speak` and gives
+    // the box the keyboard again.
     void buildTypedAnswer(TypedAnswerPage &page, QWidget *parent, QVBoxLayout *layout, const QString &countPrefix,
                           std::function<void()> judge, std::function<void()> speak, bool countsRight = false);
-    // Shows the verdict on `answer` (mark, feedback sound, the hidden labels,
-    // the difference to `expected`) and starts the pause; after the
-    // lesson's last item asks the page's question instead: "确定" brings up
-    // the lesson hint, "取消" loads the lesson again.
-    void answerJudged(TypedAnswerPage &page, bool right, const QString &answer, const QString &expected, int total);
+    // Shows the verdict (mark, feedback sound, the hidden labels, the
+    // correction or what did not count) and starts the pause, or after a
+    // wrong answer waits for the learner (AnswerSession); after the lesson's
+    // last item asks the page's question instead: "确定" brings up the lesson
+    // hint, "取消" loads the lesson again.
+    void answerJudged(TypedAnswerPage &page, const AnswerJudge::Result &result, int total);
     // The pause's end: a right item leaves the drill, a wrong one goes to its
     // end (`requeuing` set meanwhile).
     void moveOnAfterAnswer(TypedAnswerPage &page, bool &requeuing);

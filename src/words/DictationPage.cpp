@@ -29,7 +29,6 @@ DictationPage::DictationPage(Services &services, Query &drill, Steps steps, Hook
                     {.pageName = QStringLiteral("sTabSheet3"),
                      .prefix = QStringLiteral("TXie"),
                      .subModeCaptions = {QStringLiteral("音标词意"), QStringLiteral("纯 词 意"), QStringLiteral("纯 听 力")},
-                     .emptyAnswer = WordAnswer::EmptyAnswer::Wrong,
                      .feedbackSound = Rows::FeedbackSound,
                      .lessonDoneQuestion = QStringLiteral("在听写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
                                                           "点击“取消”则重新开始逐词记忆学习。")},

@@ -26,7 +26,6 @@ SpellingPage::SpellingPage(Services &services, Query &drill, Steps steps, Hooks 
                     {.pageName = QStringLiteral("sTabSheet4"),
                      .prefix = QStringLiteral("PX"),
                      .subModeCaptions = WordLabels::subModeCaptions(),
-                     .emptyAnswer = WordAnswer::EmptyAnswer::Ignored,
                      .feedbackSound = Rows::FeedbackSound,
                      .lessonDoneQuestion = QStringLiteral("在拼写记忆中已经学习完，点击“确定”选择新的课程进行学习，"
                                                           "点击“取消”则重新开始逐词记忆学习。")},

@@ -52,6 +52,7 @@ void TypedWordPage::buildAnswer(QVBoxLayout *layout, bool countsRight)
     m_typed.feedbackSound = m_setup.feedbackSound;
     m_typed.lessonDoneQuestion = m_setup.lessonDoneQuestion;
     m_typed.pauseTimer = widgets::timer(this, m_setup.prefix + QStringLiteral("_Timer"), AnswerSession::RightPauseMs);
+    m_typed.next = [this] { nextWord(); };
     connect(m_typed.pauseTimer, &QTimer::timeout, this, &TypedWordPage::nextWord);
 }
 
@@ -113,14 +114,14 @@ void TypedWordPage::showCounts(const QString &done, const QString &total)
 
 void TypedWordPage::judgeAnswer()
 {
-    if (!m_hooks.shown() || !WordPageDrill::hasWord(m_drill))
+    if (!m_hooks.shown() || !WordPageDrill::hasWord(m_drill) || m_typed.session.showingVerdict())
         return;
-    const QString word = m_drill.text(QStringLiteral("DanCi"));
-    const WordAnswer::Verdict verdict = WordAnswer::judge(m_typed.edit->text(), word, m_setup.emptyAnswer);
-    if (!verdict.judged)
+    const AnswerJudge::Result verdict =
+        AnswerJudge::judge(AnswerJudge::Kind::Word, m_drill.text(QStringLiteral("DanCi")), m_typed.edit->text());
+    if (!verdict.judged())
         return;
-    m_hooks.judged(verdict.right);
-    m_steps.judged(m_typed, verdict.right, verdict.answer, word, m_hooks.lessonTotal());
+    m_hooks.judged(verdict.right());
+    m_steps.judged(m_typed, verdict, m_hooks.lessonTotal());
 }
 
 void TypedWordPage::nextWord()

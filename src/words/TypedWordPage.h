@@ -1,6 +1,5 @@
 #pragma once
 
-#include "WordAnswer.h"
 #include "shell/DrillFrame.h"
 
 #include <QStringList>
@@ -22,9 +21,9 @@ class Services;
 // its romanisation and its meaning (shown as the sub-mode says, all three
 // with the verdict), the answer box ("sEdit1") with "发 音", the verdict
 // ("Image2") and where a wrong answer differs, and the "完成:"/"总共:"
-// counts.  Enter judges the answer (WordAnswer); the verdict stays in sight
-// for a pause ("<prefix>_Timer"), then a right word leaves the drill and a
-// wrong one goes to its end.  The derived page lays the labels out and says
+// counts.  Enter judges the answer (AnswerJudge; an empty box judges
+// nothing); a right word leaves the drill after a pause ("<prefix>_Timer"),
+// a wrong one goes to its end when the learner has read the correction.  The derived page lays the labels out and says
 // which of them a sub-mode shows.  The frame's sub-mode radios and
 // typed-answer steps come as DrillFrame::TypedAnswerSteps; otherwise the
 // page reaches its frame only through the hooks below.
@@ -41,7 +40,6 @@ public:
         QString pageName; // the page's objectName
         QString prefix;   // of the radios', the counts' and the pause's names
         QStringList subModeCaptions;
-        WordAnswer::EmptyAnswer emptyAnswer = WordAnswer::EmptyAnswer::Ignored;
         BoolSetting feedbackSound{}; // allows the ok/no sound
         QString lessonDoneQuestion;  // asked after the lesson's last word
     };

@@ -91,6 +91,16 @@ void TestCliCommandLine::answers_data()
         << QStringList{"import", "--words", "list.xlsx", "--note-type", "Basic", "--unit", "u", "--korean", "1", "--meaning", "2"}
         << 2 << "" << "unknown option: --note-type\nusage:\n  import --words|--sentences FILE --unit UNIT";
 
+    // A typed answer judged by the drills' rule: the verdict first, then the notes.
+    QTest::newRow("judge: hint not required") << QStringList{"judge", "--word", "학교(學校)", "학교"} << 0 << "right\n" << "";
+    QTest::newRow("judge: punctuation noted") << QStringList{"judge", "--sentence", "안녕하세요?", "안녕하세요"} << 0
+                                              << "right\n标点符号不同" << "";
+    QTest::newRow("judge: wrong, with where") << QStringList{"judge", "--word", "사과", "사고"} << 0
+                                              << "wrong\n第2个字“고”应为“과”" << "";
+    QTest::newRow("judge: empty") << QStringList{"judge", "--sentence", "안녕하세요?", "  "} << 0 << "empty\n" << "";
+    QTest::newRow("judge: kind missing") << QStringList{"judge", "사과", "사과"} << 2 << ""
+                                         << "give exactly one of --word and --sentence";
+
     // Failures: the reason alone and exit code 1, whichever library raised it.
     QTest::newRow("no such book") << QStringList{"lessons", "--words", "nope"} << 1 << "" << "vezi-cli: no such book: nope\n";
     QTest::newRow("unreadable recording") << QStringList{"score", "/nonexistent/m.wav", "/nonexistent/r.wav"} << 1 << ""

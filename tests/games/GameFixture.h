@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../words/WordFixture.h"
+#include "core/AnswerJudge.h"
 #include "TestHome.h"
 #include "ProgramShell.h"
 #include "shell/ModuleHost.h"
@@ -85,7 +86,7 @@ inline QList<WordPair> longestCourseCaptions(int count)
     QList<WordPair> all = courseWords();
     QStringList words, meanings;
     for (const WordPair &p : all) {
-        words << WordGames::removeParentheses(p.word);
+        words << AnswerJudge::withoutHints(p.word);
         meanings << p.meaning;
     }
     auto longestFirst = [](QStringList list) {

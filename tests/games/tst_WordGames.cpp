@@ -40,24 +40,6 @@ class TestWordGames : public QObject
     Q_OBJECT
 
 private slots:
-    void removeParentheses_data()
-    {
-        QTest::addColumn<QString>("in");
-        QTest::addColumn<QString>("out");
-        QTest::newRow("plain") << "사과" << "사과";
-        QTest::newRow("ascii") << "가다(去)" << "가다";
-        QTest::newRow("full-width") << "보다（看）요" << "보다요";
-        QTest::newRow("two parts") << "(a)b(c)d" << "bd";
-        QTest::newRow("unclosed") << "책(book" << "책";
-        QTest::newRow("stray close") << "a)b" << "ab";
-    }
-    void removeParentheses()
-    {
-        QFETCH(QString, in);
-        QFETCH(QString, out);
-        QCOMPARE(WordGames::removeParentheses(in), out);
-    }
-
     void dealUsesWholeLessonOrRandomFifteen()
     {
         // Exactly 15: every word is on the board.

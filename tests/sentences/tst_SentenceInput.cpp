@@ -88,37 +88,6 @@ private slots:
         QCOMPARE(d.sentenceVisible, sentenceShown);
         QCOMPARE(d.translationVisible, translationShown);
     }
-
-    void answer_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("right");
-        QTest::newRow("exact") << QStringLiteral("가나, Kim 1.") << true;
-        QTest::newRow("outer spaces") << QStringLiteral("   가나, Kim 1.  ") << true;
-        QTest::newRow("outer tab and newline") << QStringLiteral("\t가나, Kim 1.\n") << true;
-        QTest::newRow("inner space missing") << QStringLiteral("가나,Kim 1.") << false;
-        QTest::newRow("inner space doubled") << QStringLiteral("가나,  Kim 1.") << false;
-        QTest::newRow("letter case") << QStringLiteral("가나, kim 1.") << false;
-        QTest::newRow("no final full stop") << QStringLiteral("가나, Kim 1") << false;
-        QTest::newRow("extra final full stop") << QStringLiteral("가나, Kim 1..") << false;
-        QTest::newRow("wide full stop") << QStringLiteral("가나, Kim 1。") << false;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("blank") << QStringLiteral("    ") << false;
-    }
-    void answer()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, right);
-        QCOMPARE(SentenceInput::isRightAnswer(typed, QStringLiteral("가나, Kim 1.")), right);
-    }
-
-    void blankAnswerIsNoAnswer()
-    {
-        QVERIFY(SentenceInput::trimmedAnswer(QStringLiteral(" \t ")).isEmpty());
-        QCOMPARE(SentenceInput::trimmedAnswer(QStringLiteral("  a b ")), QStringLiteral("a b"));
-        // Even an empty sentence is not matched by an empty answer.
-        QVERIFY(!SentenceInput::isRightAnswer(QString(), QString()));
-    }
 };
 
 QTEST_APPLESS_MAIN(TestSentenceInput)

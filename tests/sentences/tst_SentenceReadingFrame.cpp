@@ -1,3 +1,4 @@
+#include "TypedAnswerDrive.h"
 #include "FakeDialogs.h"
 #include "ProgramShell.h"
 #include "TestHome.h"
@@ -451,12 +452,14 @@ private slots:
         // A spacing mistake is named as such.
         QString spaced = sentence;
         spaced.insert(spaced.indexOf(marked) + 1, QLatin1Char(' '));
+        f.showInputSentence(); // the same sentence, the verdict gone
         edit->setText(spaced);
         f.judgeAnswer();
         QVERIFY(view->diff().spacingOnly());
         QVERIFY(shell.text("AnswerDiffNotes").startsWith(QStringLiteral("只有空格（分写）不对")));
 
-        // Right during the pause: nothing extra stays.
+        // Right: nothing extra stays.
+        f.showInputSentence();
         edit->setText(sentence);
         f.judgeAnswer();
         QCOMPARE(f.verdict(), 1);
@@ -464,6 +467,7 @@ private slots:
         QVERIFY(shell.text("AnswerDiffExpected").isEmpty());
 
         // Wrong again, then the next sentence comes: cleared.
+        f.showInputSentence();
         edit->setText(wrongAnswer);
         f.judgeAnswer();
         QVERIFY(!view->isHidden());
@@ -515,11 +519,11 @@ private slots:
         QVERIFY(!pause->isActive());
 
         // Wrong: the sentence goes to the end of the queue with its recordings.
-        edit->setText(first + QStringLiteral("."));
+        edit->setText(first + QStringLiteral("요"));
         f.judgeAnswer();
         QCOMPARE(f.verdict(), 0);
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_NO"));
-        QCOMPARE(pause->interval(), 3500);
+        QVERIFY(!pause->isActive());
         f.nextInputSentence();
         QCOMPARE(q.recordCount(), total);
         QCOMPARE(q.recNo(), 1);
@@ -534,12 +538,10 @@ private slots:
         q.first();
         q.enableControls();
 
-        // Enter again during the pause judges anew; the last verdict acts.
+        // Right, whatever the final mark and the blanks around.
         const QString second = q.text("JuZi");
-        edit->setText(second.toLower() == second ? second + QStringLiteral(" ") + QStringLiteral("x") : second.toLower());
-        f.judgeAnswer();
-        QCOMPARE(pause->interval(), 3500);
-        edit->setText(QStringLiteral("  ") + second + QStringLiteral(" "));
+        QVERIFY(second.back().isPunct());
+        edit->setText(QStringLiteral("  ") + second.chopped(1) + QStringLiteral(" "));
         f.judgeAnswer();
         QCOMPARE(f.verdict(), 1);
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_OK"));
@@ -548,6 +550,27 @@ private slots:
         QCOMPARE(q.recordCount(), total - 1);
         QCOMPARE(shell.text("TXie_JSLabel"), QStringLiteral("完成:1"));
         QVERIFY(q.text("JuZi") != second);
+    }
+
+    // Sentence typing through the answer box's keys, in each of its views.
+    void typedSentenceFeedbackWaits_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::newRow("对照练习") << 1;
+        QTest::newRow("对位练习") << 2;
+        QTest::newRow("听写练习") << 3;
+    }
+    void typedSentenceFeedbackWaits()
+    {
+        QFETCH(int, view);
+        Shell shell([view](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", view); });
+        SentenceReadingFrame &f = *shell.frame;
+        shell.form->show();
+        shell.click("sSpeedButton2");
+        f.loadLesson();
+        test::TypedAnswerDrive drive{shell.w("sEdit1")->parentWidget(), shell.w<QLineEdit>("sEdit1"),
+                                     shell.w<QTimer>("TXie_Timer"), [&f] { return f.drill()->text("JuZi"); }};
+        drive.feedbackWaitsForTheLearner();
     }
 
     void singleSentenceLessonEnds_data()

@@ -14,6 +14,7 @@ private slots:
     void judged_data();
     void judged();
     void verdictFollowsTheLatestAnswer();
+    void enterDuringTheVerdictNeverJudges();
     void done_data();
     void done();
 };
@@ -31,9 +32,9 @@ void TestAnswerSession::judged_data()
     QTest::addColumn<Move>("move");
 
     QTest::newRow("right, more to come") << true << 5 << Next::Pause << 1 << 1500 << Move::Remove;
-    QTest::newRow("wrong, more to come") << false << 5 << Next::Pause << 0 << 3500 << Move::Requeue;
+    QTest::newRow("wrong, more to come") << false << 5 << Next::WaitForLearner << 0 << 3500 << Move::Requeue;
     QTest::newRow("right, two left") << true << 2 << Next::Pause << 1 << 1500 << Move::Remove;
-    QTest::newRow("wrong, two left") << false << 2 << Next::Pause << 0 << 3500 << Move::Requeue;
+    QTest::newRow("wrong, two left") << false << 2 << Next::WaitForLearner << 0 << 3500 << Move::Requeue;
     // The only item left ends the lesson even when it was answered wrong.
     QTest::newRow("right, last item") << true << 1 << Next::LessonDone << 1 << 1500 << Move::Remove;
     QTest::newRow("wrong, last item") << false << 1 << Next::LessonDone << 0 << 3500 << Move::Requeue;
@@ -75,6 +76,37 @@ void TestAnswerSession::verdictFollowsTheLatestAnswer()
     session.judged(true, 2);
     QCOMPARE(session.pauseMs(), AnswerSession::RightPauseMs);
     QCOMPARE(session.move(true), Move::Remove);
+}
+
+// Between a verdict and the next item Enter moves on and never judges; a
+// wrong answer waits for the learner unless asked to go on by itself.
+void TestAnswerSession::enterDuringTheVerdictNeverJudges()
+{
+    using Enter = AnswerSession::Enter;
+    AnswerSession session;
+    QCOMPARE(session.enter(), Enter::Judge);
+    QVERIFY(!session.showingVerdict());
+    QCOMPARE(session.judged(false, 5), Next::WaitForLearner);
+    QCOMPARE(session.enter(), Enter::MoveOn);
+    QCOMPARE(session.move(true), Move::Requeue);
+    QCOMPARE(session.enter(), Enter::Judge);
+
+    QCOMPARE(session.judged(false, 5, true), Next::Pause);
+    QCOMPARE(session.pauseMs(), AnswerSession::WrongPauseMs);
+    QCOMPARE(session.enter(), Enter::MoveOn);
+    session.clear();
+    QCOMPARE(session.enter(), Enter::Judge);
+
+    QCOMPARE(session.judged(true, 5), Next::Pause);
+    QCOMPARE(session.enter(), Enter::MoveOn);
+    session.move(false);
+    QCOMPARE(session.enter(), Enter::Judge);
+
+    // After the lesson's last item the question decides; Enter does nothing.
+    QCOMPARE(session.judged(true, 1), Next::LessonDone);
+    QCOMPARE(session.enter(), Enter::Ignore);
+    session.clear();
+    QCOMPARE(session.enter(), Enter::Judge);
 }
 
 void TestAnswerSession::done_data()

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include "shell/AnswerDiffView.h"
 #include "AnswerMistakes.h"
+#include "TypedAnswerDrive.h"
+#include "core/SystemSettings.h"
 
 #include <QSpinBox>
 #include <QCheckBox>
@@ -138,6 +140,38 @@ private slots:
             mini->close();
         QVERIFY(std::is_permutation(first.begin(), first.end(), stored.begin(), stored.end()));
         QVERIFY2(first != stored, qPrintable(first.join(u' ')));
+    }
+
+    // A fresh learner folder (no "RandomOrder" key at all: "随机顺序" is on by
+    // default): opened as the program opens it, then "浏览记忆", the grid
+    // lists the lesson shuffled.
+    void freshFolderBrowseGridIsShuffled()
+    {
+        test::ProgramShell shell{QString()};
+        QVERIFY(!test::settings().hasKey(S, QStringLiteral("RandomOrder")));
+        shell.form->show();
+        auto *frame = qobject_cast<WordMemorisationFrame *>(shell.form->host().openModule(ModuleCode::WordFrame01));
+        QVERIFY(frame);
+        QVERIFY(frame->findChild<QCheckBox *>(QStringLiteral("sCheckBox2"))->isChecked());
+        frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton1"))->click();
+        auto *grid = frame->findChild<QTableView *>(QStringLiteral("DBGridEh1"));
+        auto shown = [grid] {
+            QStringList out;
+            for (int r = 0; grid->model() && r < grid->model()->rowCount(); ++r)
+                out << grid->model()->index(r, 0).data().toString();
+            return out;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown().size() >= 20, 3000);
+        QTest::qWait(400); // every load the opening arms has run
+        const QStringList listed = shown();
+        Query scratch(shell.databases().scratchDatabase);
+        WordDrill::fill(test::settings(), scratch, *shell.databases().wordDatabase, frame->currentLesson(ItemKind::Word).lesson,
+                        false, WordDrill::Variant::Sound);
+        QStringList stored;
+        for (scratch.first(); !scratch.eof(); scratch.next())
+            stored << scratch.text(QStringLiteral("DanCi"));
+        QVERIFY(std::is_permutation(listed.begin(), listed.end(), stored.begin(), stored.end()));
+        QVERIFY2(listed != stored, qPrintable(listed.join(u' ')));
     }
 
     // The follow-read buttons keep their places: the "followed" mark that
@@ -593,15 +627,62 @@ private slots:
         edit->setText(word.toUpper() + QStringLiteral("x"));
         f.spellingPage()->judgeAnswer();
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_NO"));
-        QCOMPARE(pause->interval(), 3500);
-        // Enter again during the pause judges anew; the last verdict acts.
+        QVERIFY(!pause->isActive());
+        // While the verdict is on show nothing is judged again.
         edit->setText(QStringLiteral("  ") + word + QStringLiteral(" "));
+        f.spellingPage()->judgeAnswer();
+        QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_NO"));
+        f.spellingPage()->nextWord();
+        QCOMPARE(f.drill()->recordCount(), total);
+        const QString second = f.drill()->text("DanCi");
+        edit->setText(QStringLiteral("  ") + second + QStringLiteral(" "));
         f.spellingPage()->judgeAnswer();
         QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_OK"));
         QCOMPARE(pause->interval(), 1500);
         f.spellingPage()->nextWord();
         QCOMPARE(f.drill()->recordCount(), total - 1);
         QCOMPARE(shell.text("PX_JSLabel"), QStringLiteral("完成:1"));
+    }
+
+    // Spelling through the answer box's keys: the feedback waits for the
+    // learner after a wrong answer, or not, as "答错后自动继续" says.
+    void spellingFeedbackWaits_data()
+    {
+        QTest::addColumn<bool>("continueAfterWrong");
+        QTest::newRow("waits for the learner") << false;
+        QTest::newRow("continues after a pause") << true;
+    }
+    void spellingFeedbackWaits()
+    {
+        QFETCH(bool, continueAfterWrong);
+        Shell shell([&](IniFile &ini) { SystemSettings::ContinueAfterWrong.write(ini, continueAfterWrong); });
+        WordMemorisationFrame &f = *shell.frame;
+        shell.form->show();
+        shell.click("sSpeedButton4");
+        f.loadLesson();
+        test::TypedAnswerDrive drive{f.spellingPage(), shell.w<QLineEdit>("sEdit1"), shell.w<QTimer>("PX_Timer"),
+                                     [&f] { return f.drill()->text("DanCi"); }};
+        if (continueAfterWrong)
+            drive.wrongAnswerContinuesWhenAsked();
+        else
+            drive.feedbackWaitsForTheLearner();
+    }
+
+    // A bracketed hint is shown, never required.
+    void spellingAcceptsTheWordWithoutItsHint()
+    {
+        Shell shell;
+        WordMemorisationFrame &f = *shell.frame;
+        shell.click("sSpeedButton4");
+        f.loadLesson();
+        f.drill()->edit();
+        f.drill()->setValue(QStringLiteral("DanCi"), QStringLiteral("학교(學校)"));
+        f.drill()->post();
+        f.spellingPage()->showNextWord();
+        shell.w<QLineEdit>("sEdit1")->setText(QStringLiteral("학교"));
+        f.spellingPage()->judgeAnswer();
+        QCOMPARE(shell.w("Image2")->property("picture").toString(), QStringLiteral("Image_OK"));
+        QVERIFY(shell.w<AnswerDiffView>("AnswerDiffView")->isHidden());
     }
 
     // A wrong spelling shows the word and the answer with their differences
@@ -626,15 +707,18 @@ private slots:
         QVERIFY(shell.text("AnswerDiffNotes").endsWith(QStringLiteral("多了“요”")));
         QCOMPARE(view->diff().expected().size(), word.toUcs4().size());
 
+        f.spellingPage()->showNextWord(); // the same word, the verdict gone
         edit->setText(wrongVowel);
         f.spellingPage()->judgeAnswer();
         QVERIFY2(shell.text("AnswerDiffNotes").contains(QStringLiteral("：元音 ")), qPrintable(shell.text("AnswerDiffNotes")));
 
+        f.spellingPage()->showNextWord();
         edit->setText(word);
         f.spellingPage()->judgeAnswer();
         QVERIFY(view->isHidden());
         QVERIFY(shell.text("AnswerDiffExpected").isEmpty());
 
+        f.spellingPage()->showNextWord();
         edit->setText(wrongVowel);
         f.spellingPage()->judgeAnswer();
         QVERIFY(!view->isHidden());

@@ -18,6 +18,7 @@
 #include "words/WordReviewFrame.h"
 #include "shell/AnswerDiffView.h"
 #include "AnswerMistakes.h"
+#include "TypedAnswerDrive.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -311,13 +312,18 @@ private slots:
         shell.w<QRadioButton>(QStringLiteral("TXie_sRadioButton3"))->setChecked(true);
         auto *edit = shell.w<QLineEdit>(QStringLiteral("sEdit1"));
         auto *pause = shell.w<QTimer>(QStringLiteral("TXie_Timer"));
-        // An empty answer is a wrong one; the word then goes to the end.
+        // An empty answer judges nothing; a wrong one shows the word, which
+        // then goes to the end.
         const QString first = f.drill()->text("DanCi");
         edit->clear();
         f.dictationPage()->judgeAnswer();
+        QCOMPARE(shell.picture(QStringLiteral("Image2")), QString());
+        QVERIFY(shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
+        edit->setText(test::withVowelChanged(first));
+        f.dictationPage()->judgeAnswer();
         QCOMPARE(shell.picture(QStringLiteral("Image2")), QStringLiteral("Image_NO"));
         QVERIFY(!shell.w(QStringLiteral("TXie_DispLabel"))->isHidden());
-        QCOMPARE(pause->interval(), 3500);
+        QVERIFY(!pause->isActive());
         f.dictationPage()->nextWord();
         QCOMPARE(f.drill()->recordCount(), total);
         QVERIFY(f.drill()->text("DanCi") != first);
@@ -334,7 +340,9 @@ private slots:
         while (f.drill()->recordCount() > 1)
             f.drill()->remove();
         shell.dialogs.answers = {false};
+        edit->setText(QStringLiteral("가"));
         f.dictationPage()->judgeAnswer();
+        QVERIFY(!shell.dialogs.texts().isEmpty());
         QVERIFY(shell.dialogs.texts().last().contains(QStringLiteral("在听写记忆中已经学习完")));
         f.loadLesson();
         QCOMPARE(f.currentMode(), 3);
@@ -357,29 +365,43 @@ private slots:
         const QString wrongVowel = test::withVowelChanged(word);
         QVERIFY(!wrongVowel.isEmpty());
 
-        // An empty answer is wrong here: the whole word is marked missing.
+        // An empty answer judges nothing.
         edit->clear();
         f.dictationPage()->judgeAnswer();
-        QVERIFY(!view->isHidden());
-        QCOMPARE(shell.text(QStringLiteral("AnswerDiffNotes")), QStringLiteral("没有输入答案"));
-        for (const AnswerDiff::Char &c : view->diff().expected())
-            QCOMPARE(c.mark, AnswerDiff::Mark::Missing);
+        QVERIFY(view->isHidden());
 
         edit->setText(wrongVowel);
         f.dictationPage()->judgeAnswer();
         QVERIFY(shell.text(QStringLiteral("AnswerDiffNotes")).contains(QStringLiteral("：元音 ")));
         QVERIFY(shell.text(QStringLiteral("AnswerDiffExpected")).contains(QStringLiteral("</span>")));
 
+        f.dictationPage()->showNextWord(); // the same word, the verdict gone
         edit->setText(word);
         f.dictationPage()->judgeAnswer();
         QVERIFY(view->isHidden());
         QVERIFY(shell.text(QStringLiteral("AnswerDiffAnswer")).isEmpty());
 
+        f.dictationPage()->showNextWord();
         edit->setText(wrongVowel);
         f.dictationPage()->judgeAnswer();
         QVERIFY(!view->isHidden());
         f.dictationPage()->nextWord();
         QVERIFY(view->isHidden());
+    }
+
+    // Dictation through the answer box's keys: an empty Enter judges
+    // nothing (as in spelling), and a wrong answer waits for the learner.
+    void dictationFeedbackWaits()
+    {
+        Shell shell([](IniFile &ini) { ini.writeInteger(S, "TXie_Learn_Mode", 3); });
+        WordReviewFrame &f = *shell.frame;
+        shell.form->show();
+        shell.click(QStringLiteral("sSpeedButton3"));
+        f.loadLesson();
+        test::TypedAnswerDrive drive{f.dictationPage(), shell.w<QLineEdit>(QStringLiteral("sEdit1")),
+                                     shell.w<QTimer>(QStringLiteral("TXie_Timer")),
+                                     [&f] { return f.drill()->text("DanCi"); }};
+        drive.feedbackWaitsForTheLearner();
     }
 
     void resumeListeningChoice()
