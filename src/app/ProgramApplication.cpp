@@ -1,6 +1,7 @@
 #include "ProgramApplication.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorBoundary.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -15,8 +16,7 @@ ProgramApplication::ProgramApplication(int &argc, char **argv)
 
 QString ProgramApplication::messageFor(const QString &what)
 {
-    return QStringLiteral("程序出现错误，刚才的操作没有完成：\n") + what
-        + QStringLiteral("\n可以继续使用；如果问题反复出现，请重新启动程序。");
+    return ErrorBoundary::messageFor(what);
 }
 
 bool ProgramApplication::notify(QObject *receiver, QEvent *event)

@@ -6,11 +6,11 @@ namespace vezi {
 
 class Dialogs;
 
-// The program's application object.  An exception that leaves an event
-// handler or a slot (a database that failed to open, a file that went away)
-// would otherwise end the program with the learner's work unsaved; here it
-// is logged, the learner is told that the action was not done, and the
-// program goes on.
+// The program's application object.  Exceptions end at the frames' entry
+// points (ErrorBoundary); one that still leaves an event handler or a slot
+// would otherwise end the program with the learner's work unsaved, so as a
+// last resort it is logged here, the learner is told that the action was
+// not done, and the program goes on.
 class ProgramApplication : public QApplication
 {
     Q_OBJECT

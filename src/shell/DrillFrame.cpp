@@ -1,6 +1,7 @@
 #include "DrillFrame.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorBoundary.h"
 #include "core/IniFile.h"
 #include "core/SystemSettings.h"
 #include "data/MainDatabases.h"
@@ -70,7 +71,8 @@ QLabel *DrillFrame::makeLessonLabel(QWidget *panel)
 
 LessonLoadTimer *DrillFrame::makeLessonLoadTimer(int intervalMs)
 {
-    m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, intervalMs);
+    m_lessonLoadTimer =
+        new LessonLoadTimer(this, ErrorBoundary::guarded(services().dialogs(), [this] { loadLesson(); }), intervalMs);
     return m_lessonLoadTimer;
 }
 
@@ -347,21 +349,24 @@ void DrillFrame::buildTypedAnswer(TypedAnswerPage &page, QWidget *parent, QVBoxL
     layout->addLayout(counts);
     // While a verdict is on show Enter only moves on: an answer typed then
     // is never judged against the next item.
-    connect(page.edit, &QLineEdit::returnPressed, this, [&page, judge = std::move(judge)] {
-        switch (page.session.enter()) {
-        case AnswerSession::Enter::Judge:
-            judge();
-            break;
-        case AnswerSession::Enter::MoveOn:
-            page.next();
-            break;
-        case AnswerSession::Enter::Ignore:
-            break;
-        }
+    Dialogs &dialogs = services().dialogs();
+    connect(page.edit, &QLineEdit::returnPressed, this, [&page, &dialogs, judge = std::move(judge)] {
+        ErrorBoundary::run(dialogs, [&] {
+            switch (page.session.enter()) {
+            case AnswerSession::Enter::Judge:
+                judge();
+                break;
+            case AnswerSession::Enter::MoveOn:
+                page.next();
+                break;
+            case AnswerSession::Enter::Ignore:
+                break;
+            }
+        });
     });
-    connect(page.nextButton, &QPushButton::clicked, this, [&page] {
+    connect(page.nextButton, &QPushButton::clicked, this, [&page, &dialogs] {
         if (page.session.enter() == AnswerSession::Enter::MoveOn)
-            page.next();
+            ErrorBoundary::run(dialogs, page.next);
         page.edit->setFocus();
     });
     connect(page.speakButton, &QPushButton::clicked, this, [edit = page.edit, speak = std::move(speak)] {

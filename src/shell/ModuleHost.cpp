@@ -2,6 +2,7 @@
 
 #include "ModuleFrame.h"
 #include "Services.h"
+#include "core/ErrorBoundary.h"
 #include "core/IniFile.h"
 #include "core/SystemSettings.h"
 
@@ -144,7 +145,7 @@ void ModuleHost::placeFrame(ModuleFrame *frame)
     QPointer<ModuleFrame> guard(frame);
     emit aboutToStart(frame, m_group);
     if (guard)
-        frame->start();
+        ErrorBoundary::run(m_services.dialogs(), [frame] { frame->start(); });
     if (guard)
         emit started(frame, m_group);
 }

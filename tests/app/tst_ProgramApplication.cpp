@@ -1,5 +1,6 @@
 #include "FakeDialogs.h"
 #include "app/ProgramApplication.h"
+#include "core/ErrorBoundary.h"
 #include "data/db/DbError.h"
 
 #include <QLineEdit>
@@ -8,8 +9,9 @@
 
 using namespace vezi;
 
-// An exception out of a slot or a timer is told to the learner and the
-// program goes on; nothing reaches the event loop.
+// An exception out of a slot or a timer ends at the action's boundary: it is
+// told to the learner and the program goes on; nothing reaches Qt's event
+// handling.
 class TestProgramApplication : public QObject
 {
     Q_OBJECT
@@ -27,14 +29,16 @@ private slots:
         QFETCH(bool, byKey);
         QFETCH(bool, database);
         test::FakeDialogs dialogs;
+        // The last resort must stay quiet: the boundary has told the learner.
+        test::FakeDialogs lastResort;
         auto *app = qobject_cast<ProgramApplication *>(QCoreApplication::instance());
-        app->setDialogs(&dialogs);
+        app->setDialogs(&lastResort);
         const auto restore = qScopeGuard([app] { app->setDialogs(nullptr); });
-        auto fail = [database] {
+        const auto fail = ErrorBoundary::guarded(dialogs, [database] {
             if (database)
                 throw DbError(QStringLiteral("数据集没有打开"));
             throw std::runtime_error("bad thing");
-        };
+        });
         QLineEdit box;
         connect(&box, &QLineEdit::returnPressed, &box, fail);
         if (byKey)
@@ -48,6 +52,9 @@ private slots:
         // The program still works, and the next failure is told again.
         QTimer::singleShot(0, &box, fail);
         QTRY_COMPARE(dialogs.shown.size(), 2);
+        QVERIFY(dialogs.shown[1].text.startsWith(ProgramApplication::messageFor(QString()).left(10)));
+        QTest::qWait(10);
+        QVERIFY(lastResort.shown.isEmpty());
     }
 };
 

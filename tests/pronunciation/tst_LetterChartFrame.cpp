@@ -339,12 +339,25 @@ private slots:
         auto *slider = shell.w<QSlider>("SliderVolume1");
         slider->resize(slider->sizeHint().width(), 200);
         auto handleY = [slider] {
-            struct Peek : QSlider
-            {
-                using QSlider::initStyleOption;
-            };
+            // The style option the slider paints with, filled from its
+            // public state.
             QStyleOptionSlider opt;
-            static_cast<Peek *>(slider)->initStyleOption(&opt);
+            opt.initFrom(slider);
+            opt.orientation = slider->orientation();
+            if (opt.orientation == Qt::Horizontal)
+                opt.state |= QStyle::State_Horizontal;
+            opt.minimum = slider->minimum();
+            opt.maximum = slider->maximum();
+            opt.sliderPosition = slider->sliderPosition();
+            opt.sliderValue = slider->value();
+            opt.singleStep = slider->singleStep();
+            opt.pageStep = slider->pageStep();
+            opt.tickPosition = slider->tickPosition();
+            opt.tickInterval = slider->tickInterval();
+            opt.upsideDown = opt.orientation == Qt::Horizontal
+                ? slider->invertedAppearance() != (slider->layoutDirection() == Qt::RightToLeft)
+                : !slider->invertedAppearance();
+            opt.subControls = QStyle::SC_None;
             return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center().y();
         };
         const struct { int volume; bool top; } cases[] = {{100, true}, {0, false}};
