@@ -1,6 +1,7 @@
 #include "ScoreCommands.h"
 
 #include "core/AnswerJudge.h"
+#include "core/HangulComposer.h"
 #include "media/scoring/PronunciationScorer.h"
 
 namespace vezi::cli {
@@ -74,6 +75,18 @@ int judge(const CommandLine &line, QTextStream &out)
     return 0;
 }
 
+// The Hangul that KEYS type on a Latin keyboard.
+int compose(const CommandLine &line, QTextStream &out)
+{
+    line.expectArguments(1, QStringLiteral("compose needs KEYS"));
+    HangulComposer::Keyboard keyboard = HangulComposer::Keyboard::TwoSet;
+    const QString name = line.value(QStringLiteral("keyboard")).value_or(QStringLiteral("2"));
+    if (!HangulComposer::keyboardFromName(name, &keyboard))
+        throw UsageError{QStringLiteral("--keyboard must be 2 or ro")};
+    out << HangulComposer::compose(keyboard, line.argument(0)) << '\n';
+    return 0;
+}
+
 } // namespace
 
 QList<Command> scoreCommands()
@@ -91,6 +104,13 @@ QList<Command> scoreCommands()
          .options = {QCommandLineOption(QStringLiteral("word"), QStringLiteral("EXPECTED is a word")),
                      QCommandLineOption(QStringLiteral("sentence"), QStringLiteral("EXPECTED is a sentence"))},
          .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return judge(line, out); }},
+        {.name = QStringLiteral("compose"),
+         .synopsis = QStringLiteral("compose [--keyboard 2|ro] KEYS   (prints the Hangul the keys type)"),
+         .summary = QStringLiteral("Prints the Hangul that KEYS type on a Latin keyboard, as the answer boxes compose "
+                                   "it: the 2-set layout (2, the default) or romaja (ro)."),
+         .options = {valueOption(QStringLiteral("keyboard"), QStringLiteral("2|ro"),
+                                 QStringLiteral("the keyboard: 2 (2-set) or ro (romaja)"))},
+         .run = [](const CommandLine &line, QTextStream &out, QTextStream &) { return compose(line, out); }},
     };
 }
 

@@ -101,6 +101,11 @@ void TestCliCommandLine::answers_data()
     QTest::newRow("judge: kind missing") << QStringList{"judge", "사과", "사과"} << 2 << ""
                                          << "give exactly one of --word and --sentence";
 
+    QTest::newRow("compose: 2-set") << QStringList{"compose", "dkssudgktpdy"} << 0 << "안녕하세요\n" << "";
+    QTest::newRow("compose: romaja") << QStringList{"compose", "--keyboard", "ro", "han"} << 0 << "한\n" << "";
+    QTest::newRow("compose: unknown keyboard") << QStringList{"compose", "--keyboard=3", "han"} << 2 << ""
+                                               << "--keyboard must be 2 or ro";
+
     // Failures: the reason alone and exit code 1, whichever library raised it.
     QTest::newRow("no such book") << QStringList{"lessons", "--words", "nope"} << 1 << "" << "vezi-cli: no such book: nope\n";
     QTest::newRow("unreadable recording") << QStringList{"score", "/nonexistent/m.wav", "/nonexistent/r.wav"} << 1 << ""
