@@ -147,11 +147,16 @@ int importPackage(const CommandLine &line, QTextStream &out)
             units << item.unit;
     out << "imported " << report.written << (kind == ItemKind::Word ? " words" : " sentences") << " of "
         << report.notes << " notes (" << flat(type.name) << ") into " << flat(units.join(QStringLiteral(", ")))
-        << " (" << report.unitsCreated << " new units, " << report.groupsCreated << " new groups)\n";
+        << " (" << report.unitsCreated << " new units, " << report.groupsCreated << " new groups)";
+    if (report.skippedNoHangul > 0)
+        out << "; " << report.skippedNoHangul << " notes skipped: no Korean (Hangul) in field "
+            << flat(type.fields[request.fields.korean]);
+    out << '\n';
     out << "recordings: " << report.withSound << " (" << report.soundsConverted << " converted to MP3); "
         << "unreadable: " << report.soundsUnreadable << "; missing: " << report.soundsMissing
         << " (the speech engine reads those)\n";
-    out << "skipped: " << report.skippedCloze << " cloze, " << report.skippedEmpty << " without Korean; "
+    out << "skipped: " << report.skippedCloze << " cloze, " << report.skippedEmpty << " blank, "
+        << report.skippedNoHangul << " without Korean; "
         << "pictures left out: " << report.withImages << "; with a review state: " << report.scheduled
         << " (history taken into the schedule: " << report.historiesReplayed << ")\n";
     return 0;

@@ -5,6 +5,7 @@
 
 #include "core/Dialogs.h"
 #include "data/db/Database.h"
+#include "data/library/HeaderColumns.h"
 #include "shell/BalloonHint.h"
 #include "shell/Fonts.h"
 
@@ -268,6 +269,7 @@ void LibraryImportDialog::loadSheet(int index)
 {
     resetMapping();
     clearPreview();
+    m_skipHeaderBox->setChecked(false);
     std::unique_ptr<Workbook> book;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -298,12 +300,26 @@ void LibraryImportDialog::loadSheet(int index)
         if (box)
             box->addItems(names);
     }
+    proposeColumnsFromHeader();
     m_model->setSheet(&m_sheet);
     for (int c = 0; c < m_sheet.columns && c < 256; ++c)
         m_previewGrid->setColumnWidth(c, width);
     m_previewFooter->setText(QStringLiteral("记录数:") + QString::number(m_sheet.rows - 1));
     if (m_sheet.rows > 0)
         m_previewGrid->selectRow(0);
+}
+
+void LibraryImportDialog::proposeColumnsFromHeader()
+{
+    const std::optional<ImportColumns> named = columnsFromHeader(m_sheet, m_kind);
+    m_skipHeaderBox->setChecked(named.has_value());
+    if (!named)
+        return;
+    // The boxes list "" first, then the columns.
+    m_textColumnBox->setCurrentIndex(named->text + 1);
+    meaningBox()->setCurrentIndex(named->meaning + 1);
+    if (m_kind == ItemKind::Word)
+        m_secondColumnBox->setCurrentIndex(named->partOfSpeech + 1);
 }
 
 void LibraryImportDialog::hintAt(QWidget *target, const QString &text)

@@ -77,6 +77,8 @@ public:
     QWidget *m_ankiPanel = nullptr;
     QComboBox *m_ankiSoundBox = nullptr;
     QCheckBox *m_ankiDeckUnitBox = nullptr;
+    // Shown when most notes hold no Hangul in the field chosen as Korean.
+    QLabel *m_ankiKoreanWarning = nullptr;
     bool ankiMode() const { return m_anki != nullptr; }
 
 public slots:
@@ -101,8 +103,11 @@ private:
     bool chooseAnkiFile(const QString &path); // false: not a package
     void loadAnkiNoteType(int index);
     void importAnki();
+    void showKoreanWarning(); // of the note type and Korean field chosen
     void leaveAnkiMode();
     void showSheetPreview(); // the grid over m_sheet
+    // Maps the columns a header row names and ticks "去掉首行"; without one, nothing is mapped.
+    void proposeColumnsFromHeader();
     std::unique_ptr<anki::AnkiPackage> m_anki;
     std::unique_ptr<anki::Collection> m_ankiCollection;
 

@@ -3,6 +3,7 @@
 // notes as plain text, and the import through the Anki importer.
 #include "LibraryImportDialog.h"
 
+#include "KoreanFieldCheck.h"
 #include "media/anki/AnkiCollection.h"
 #include "media/anki/AnkiImport.h"
 #include "media/anki/AnkiPackage.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -62,6 +64,28 @@ void LibraryImportDialog::buildAnkiPanel(QVBoxLayout *top)
     row->addStretch(1);
     top->addWidget(m_ankiPanel);
     m_ankiPanel->hide();
+
+    m_ankiKoreanWarning = new QLabel(this);
+    m_ankiKoreanWarning->setObjectName(QStringLiteral("AnkiKoreanWarning"));
+    m_ankiKoreanWarning->setWordWrap(true);
+    QPalette red = m_ankiKoreanWarning->palette();
+    red.setColor(QPalette::WindowText, QColor(0xC0, 0, 0));
+    m_ankiKoreanWarning->setPalette(red);
+    top->addWidget(m_ankiKoreanWarning);
+    m_ankiKoreanWarning->hide();
+    connect(m_textColumnBox, &QComboBox::currentIndexChanged, this, &LibraryImportDialog::showKoreanWarning);
+}
+
+void LibraryImportDialog::showKoreanWarning()
+{
+    const int typeIndex = m_sheetBox->currentIndex();
+    QString warning;
+    if (m_ankiCollection && typeIndex >= 0 && typeIndex < int(m_ankiCollection->noteTypes.size()))
+        warning = checkKoreanField(*m_ankiCollection, m_ankiCollection->noteTypes[size_t(typeIndex)],
+                                   m_textColumnBox->currentIndex() - 1)
+                      .warning();
+    m_ankiKoreanWarning->setText(warning);
+    m_ankiKoreanWarning->setVisible(!warning.isEmpty());
 }
 
 void LibraryImportDialog::leaveAnkiMode()
@@ -69,6 +93,7 @@ void LibraryImportDialog::leaveAnkiMode()
     m_anki.reset();
     m_ankiCollection.reset();
     m_ankiPanel->hide();
+    m_ankiKoreanWarning->hide();
     m_skipHeaderBox->show();
 }
 
@@ -186,6 +211,14 @@ void LibraryImportDialog::importAnki()
     request.group = m_group;
     request.groupSize = m_groupSizeBox->value();
 
+    // Notes without Hangul are skipped; when they are most of the deck the
+    // learner says whether the rest should still go in.  A deck with none at
+    // all is refused by the importer below.
+    const KoreanFieldCheck check =
+        checkKoreanField(*m_ankiCollection, m_ankiCollection->noteTypes[size_t(typeIndex)], request.fields.korean);
+    if (check.mostWithout() && !check.noneWith() && !m_dialogs.question(QStringLiteral("提示"), check.question()))
+        return;
+
     m_progressBar->setValue(0);
     setRunning(true);
     anki::AnkiImporter importer(*m_anki, *m_ankiCollection);
@@ -224,7 +257,8 @@ void LibraryImportDialog::importAnki()
         notes << QStringLiteral("%1个录音无法读取或缺失，这些").arg(unread) + noun() + QStringLiteral("将由语音朗读");
     QStringList skipped;
     for (const QString &s : {withCount(QStringLiteral("填空题"), report.skippedCloze),
-                             withCount(QStringLiteral("空白笔记"), report.skippedEmpty)})
+                             withCount(QStringLiteral("空白笔记"), report.skippedEmpty),
+                             withCount(QStringLiteral("没有韩文的笔记"), report.skippedNoHangul)})
         if (!s.isEmpty())
             skipped << s;
     if (!skipped.isEmpty())

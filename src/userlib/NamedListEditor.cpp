@@ -88,6 +88,11 @@ void NamedListEditor::updateDeleteButton()
 
 void NamedListEditor::reload()
 {
+    reloadChoosing({});
+}
+
+void NamedListEditor::reloadChoosing(const QString &name)
+{
     QStringList names;
     try {
         names = m_hooks.names();
@@ -100,7 +105,7 @@ void NamedListEditor::reload()
     m_filling = true;
     m_list->clear();
     m_list->addItems(names);
-    m_list->setCurrentRow(0);
+    m_list->setCurrentRow(std::max(0, int(names.indexOf(name))));
     m_filling = false;
     updateDeleteButton();
     m_hooks.chosen();

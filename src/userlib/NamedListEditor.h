@@ -73,6 +73,8 @@ public:
     // Fills the list from the library and chooses the first item; a failure
     // is reported and an empty answer leaves the list as it was.
     void reload();
+    // The same, choosing the item called name when the library still has it.
+    void reloadChoosing(const QString &name);
     void clear();
 
     void addClicked();

@@ -600,8 +600,14 @@ void UserLibraryFrame::openImport(bool intoGroup)
                   origin.y() + int(std::lround((area->height() - form.height()) / 2.0)));
     }
     form.exec();
-    if (form.imported())
-        m_loadGroupsTimer->start();
+    if (!form.imported())
+        return;
+    // An import may have made units (an Anki deck by its decks) and groups:
+    // both lists are read again, staying on the unit and group the import was
+    // started from.
+    m_units->reloadChoosing(unit);
+    m_loadGroupsTimer->stop();
+    m_groups->reloadChoosing(intoGroup ? group : QString());
 }
 
 // ---------------------------------------------------------------- the two modules

@@ -5,6 +5,7 @@
 #include "data/library/LibraryBackup.h"
 #include "data/library/UserLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -25,6 +26,7 @@ class TestLibraryBackup : public QObject
     Q_OBJECT
 private slots:
     void names();
+    void restoreCopyNamedAfterItsTime();
     void backupWhileOpenAndRestore();
     void refusedFilesLeaveTheLibrary_data();
     void refusedFilesLeaveTheLibrary();
@@ -40,6 +42,27 @@ void TestLibraryBackup::names()
     const QString taken = home.file(QStringLiteral("a.dat"));
     QVERIFY(QFile(taken).open(QIODevice::WriteOnly));
     QCOMPARE(LibraryBackup::freeName(taken), home.file(QStringLiteral("a (2).dat")));
+    QCOMPARE(LibraryBackup::unusedName(taken), home.file(QStringLiteral("a (2).dat")));
+    QCOMPARE(LibraryBackup::unusedName(home.file(QStringLiteral("b.dat"))), home.file(QStringLiteral("b.dat")));
+}
+
+// The copy a restore keeps is named after its time; only a second restore
+// within the same second writes beside it.
+void TestLibraryBackup::restoreCopyNamedAfterItsTime()
+{
+    test::LibraryFixture f;
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
+    lib.addUnit(QStringLiteral("旅行"));
+    const QString saved = f.home.file(QStringLiteral("saved.dat"));
+    LibraryBackup::backup(*f.db, saved);
+    const QDateTime when(QDate(2024, 3, 5), QTime(8, 9, 10));
+    const QDir folder(Paths::backupDir());
+    QCOMPARE(LibraryBackup::restoreKeepingCopy(*f.db, saved, when),
+             folder.filePath(QStringLiteral("恢复前自动备份(20240305-080910).dat")));
+    QCOMPARE(LibraryBackup::restoreKeepingCopy(*f.db, saved, when),
+             folder.filePath(QStringLiteral("恢复前自动备份(20240305-080910) (2).dat")));
+    QCOMPARE(folder.entryList({QStringLiteral("恢复前自动备份*")}, QDir::Files).size(), 2);
+    QVERIFY(lib.unitExists(QStringLiteral("旅行")));
 }
 
 void TestLibraryBackup::backupWhileOpenAndRestore()

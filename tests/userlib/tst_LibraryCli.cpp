@@ -1,3 +1,4 @@
+#include "AnkiDeckFixture.h"
 #include "LibraryFixture.h"
 #include "TestHome.h"
 #include "XlsxFixture.h"
@@ -30,6 +31,7 @@ class TestLibraryCli : public QObject
     Q_OBJECT
 private slots:
     void importBackupRestore();
+    void packageNotesWithoutKoreanSkipped();
     void badArguments_data();
     void badArguments();
 };
@@ -70,6 +72,35 @@ void TestLibraryCli::importBackupRestore()
     f.db->disconnect();
     QCOMPARE(cli({"restore", backup}).code, 0);
     QVERIFY(lib.unitExists(QStringLiteral("生活")));
+}
+
+// An Anki package is imported without a question: notes with no Hangul in
+// the Korean field are skipped, and the summary line counts them.
+void TestLibraryCli::packageNotesWithoutKoreanSkipped()
+{
+    test::LibraryFixture f;
+    const QString mixed = f.home.file(QStringLiteral("mixed.apkg"));
+    test::writeWordDeck(mixed, 3, 7);
+    Run r = cli({"import", "--words", mixed, "--unit", "生活"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    const QString summary = r.out.section(u'\n', 0, 0);
+    QVERIFY2(summary.startsWith(QStringLiteral("imported 3 words of 10 notes")), qPrintable(r.out));
+    QVERIFY2(summary.endsWith(QStringLiteral("; 7 notes skipped: no Korean (Hangul) in field 韩语")), qPrintable(r.out));
+    UserLibrary lib(test::settings(), *f.db, ItemKind::Word);
+    QStringList texts;
+    for (const LibraryEntry &e : lib.entries(QStringLiteral("生活第1组")))
+        texts << e.text;
+    QCOMPARE(texts, (QStringList{"단어1", "단어2", "단어3"}));
+    f.db->disconnect();
+
+    // A deck with no Korean at all imports nothing and says why.
+    const QString chinese = f.home.file(QStringLiteral("chinese.apkg"));
+    test::writeWordDeck(chinese, 0, 5);
+    r = cli({"import", "--words", chinese, "--unit", "汉语"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("没有韩文")), qPrintable(r.err));
+    QVERIFY(!lib.unitExists(QStringLiteral("汉语")));
 }
 
 void TestLibraryCli::badArguments_data()

@@ -2,6 +2,7 @@
 #include "TestHome.h"
 #include "XlsxFixture.h"
 #include "data/db/Query.h"
+#include "data/library/HeaderColumns.h"
 #include "data/library/LibraryImport.h"
 #include "data/library/UserLibrary.h"
 
@@ -37,6 +38,8 @@ private slots:
     void stopHalfWayKeepsFinishedRows();
     void failureKeepsFinishedBatches();
     void missingColumnsRefused();
+    void columnsFromHeaderRow_data();
+    void columnsFromHeaderRow();
 };
 
 void TestLibraryImport::hundredRowsIntoGroupsTwice()
@@ -187,6 +190,49 @@ void TestLibraryImport::missingColumnsRefused()
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(sheet, r));
     r.columns = {0, 1, 7};
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, LibraryImporter(test::settings(), *f.db, ItemKind::Word).run(sheet, r));
+}
+
+void TestLibraryImport::columnsFromHeaderRow_data()
+{
+    QTest::addColumn<bool>("words");
+    QTest::addColumn<QStringList>("firstRow");
+    QTest::addColumn<QList<int>>("columns"); // text, part of speech, meaning; empty: no header
+
+    const QList<int> none;
+    QTest::newRow("单词/词性/词意") << true << QStringList{"单词", "词性", "词意"} << QList<int>{0, 1, 2};
+    QTest::newRow("Korean/POS/Meaning") << true << QStringList{"Korean", "POS", "Meaning"} << QList<int>{0, 1, 2};
+    QTest::newRow("case, blanks and colons") << true << QStringList{" meaning: ", "KOREAN", "Part of Speech："}
+                                             << QList<int>{1, 2, 0};
+    QTest::newRow("韩语/释义 after a number column") << true << QStringList{"序号", "韩语", "释义"} << QList<int>{1, -1, 2};
+    QTest::newRow("Word/中文意思") << true << QStringList{"Word", "中文意思"} << QList<int>{0, -1, 1};
+    QTest::newRow("单词/意思, 词义 left over") << true << QStringList{"单词", "意思", "词义"} << QList<int>{0, -1, 1};
+    QTest::newRow("句子/句意") << false << QStringList{"句子", "句意"} << QList<int>{0, -1, 1};
+    QTest::newRow("Sentence/Meaning") << false << QStringList{"Sentence", "meaning"} << QList<int>{0, -1, 1};
+    QTest::newRow("sentences: 韩文/翻译") << false << QStringList{"韩文", "翻译", "词性"} << QList<int>{0, -1, 1};
+    QTest::newRow("sentences take no 单词/词意") << false << QStringList{"单词", "词意"} << none;
+    QTest::newRow("words take no 句子/句意") << true << QStringList{"句子", "句意"} << none;
+    QTest::newRow("a row of data") << true << QStringList{"사과", "名", "苹果"} << none;
+    QTest::newRow("Korean named, meaning not") << true << QStringList{"单词", "备注"} << none;
+    QTest::newRow("empty sheet") << true << QStringList{} << none;
+}
+
+void TestLibraryImport::columnsFromHeaderRow()
+{
+    QFETCH(bool, words);
+    QFETCH(QStringList, firstRow);
+    QFETCH(QList<int>, columns);
+    SheetData sheet;
+    if (!firstRow.isEmpty()) {
+        sheet.rows = 2;
+        sheet.columns = int(firstRow.size());
+        sheet.cells = firstRow.toVector();
+        for (int c = 0; c < sheet.columns; ++c)
+            sheet.cells << QStringLiteral("사과");
+    }
+    const std::optional<ImportColumns> found = columnsFromHeader(sheet, words ? ItemKind::Word : ItemKind::Sentence);
+    QCOMPARE(found.has_value(), !columns.isEmpty());
+    if (found)
+        QCOMPARE((QList<int>{found->text, found->partOfSpeech, found->meaning}), columns);
 }
 
 QTEST_GUILESS_MAIN(TestLibraryImport)

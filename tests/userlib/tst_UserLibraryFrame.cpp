@@ -7,6 +7,7 @@
 #include "shell/ModuleRegistry.h"
 #include "data/UserFolder.h"
 #include "data/db/Query.h"
+#include "data/library/KoreanText.h"
 #include "userlib/LibraryImportDialog.h"
 #include "userlib/UserLibraryFrame.h"
 #include "shell/BalloonHint.h"
@@ -107,6 +108,9 @@ private slots:
     void cancelShowsTheLastRow();
     void sentenceLibrary();
     void unitImportThroughTheDialog();
+    void deckImportShowsItsUnits();
+    void headerRowPicksTheColumns_data();
+    void headerRowPicksTheColumns();
     void importDialogHints();
     void importOneRowWithHeader();
     void editorRefusesCharactersItCannotKeep_data();
@@ -472,6 +476,96 @@ void TestUserLibraryFrame::unitImportThroughTheDialog()
     QTRY_COMPARE(s.frame->m_entryQuery->recordCount(), 15);
     QCOMPARE(s.text("sEdit1"), QStringLiteral("단어1"));
     QCOMPARE(s.library().entries(QStringLiteral("生活第7组")).size(), size_t(10));
+}
+
+// An Anki package imported by its decks makes units: the unit list shows
+// them as soon as the dialog closes, and the unit the import started from
+// stays chosen.
+void TestUserLibraryFrame::deckImportShowsItsUnits()
+{
+    Screen s(ItemKind::Word);
+    s.dialogs.inputs = {QStringLiteral("生活")};
+    s.frame->m_addUnitButton->click();
+    QTRY_COMPARE(items(s.frame->m_groupList), QStringList{"生活第1组"});
+
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *form = qobject_cast<LibraryImportDialog *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        seen = true;
+        form->chooseFile(QStringLiteral(VEZI_TEST_FIXTURES "/anki/legacy2.apkg"));
+        form->m_ankiDeckUnitBox->setChecked(true);
+        form->m_importButton->click();
+    });
+    s.frame->m_importIntoUnitButton->click();
+    QVERIFY(seen);
+    QVERIFY2(s.dialogs.texts().last().startsWith(QStringLiteral("单词批量已导入完成!")), qPrintable(s.dialogs.texts().last()));
+    QCOMPARE(items(s.frame->m_unitList),
+             (QStringList{UserFolder::seedWordUnit(), QStringLiteral("生活"), QStringLiteral("第1课"), QStringLiteral("第2课")}));
+    QCOMPARE(s.frame->currentUnit(), QStringLiteral("生活"));
+    QTRY_COMPARE(items(s.frame->m_groupList), QStringList{"生活第1组"});
+
+    // The new unit opens with its words.
+    s.frame->m_unitList->setCurrentRow(2);
+    QTRY_COMPARE(items(s.frame->m_groupList), QStringList{"第1课第1组"});
+    QTRY_COMPARE(s.frame->m_entryQuery->recordCount(), 4);
+}
+
+// A header row naming the columns maps them and is left out of the import.
+void TestUserLibraryFrame::headerRowPicksTheColumns_data()
+{
+    QTest::addColumn<bool>("words");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QStringList>("boxes"); // the Korean box, then the part of speech (words) and the meaning
+    QTest::addColumn<bool>("header");
+
+    QTest::newRow("单词/词性/词意") << true << "单词,词性,词意\n사과,名,苹果\n" << QStringList{"A1", "A2", "A3"} << true;
+    QTest::newRow("English, other order and case") << true << "meaning,KOREAN,Pos\n苹果,사과,名\n"
+                                                   << QStringList{"A2", "A3", "A1"} << true;
+    QTest::newRow("韩语/中文, no part of speech") << true << "韩语,中文\n사과,苹果\n" << QStringList{"A1", "", "A2"} << true;
+    QTest::newRow("句子/句意") << false << "句子,句意\n안녕하세요,你好\n" << QStringList{"A1", "A2"} << true;
+    QTest::newRow("Meaning/Sentence") << false << "Meaning,Sentence\n你好,안녕하세요\n" << QStringList{"A2", "A1"} << true;
+    QTest::newRow("no header") << true << "사과,名,苹果\n" << QStringList{"", "", ""} << false;
+}
+
+void TestUserLibraryFrame::headerRowPicksTheColumns()
+{
+    QFETCH(bool, words);
+    QFETCH(QString, csv);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, header);
+    test::LibraryFixture data;
+    test::FakeDialogs dialogs;
+    BalloonHint hint;
+    std::unique_ptr<LibraryImportDialog> form;
+    if (words)
+        form = std::make_unique<WordUnitImportDialog>(test::settings(), *data.db, dialogs, hint, UserFolder::seedWordUnit());
+    else
+        form = std::make_unique<SentenceUnitImportDialog>(test::settings(), *data.db, dialogs, hint, UserFolder::seedSentenceUnit());
+    QTemporaryDir dir;
+    const QString headed = dir.filePath(QStringLiteral("headed.csv"));
+    QVERIFY(test::writeFile(headed, words ? QByteArray("单词,词性,词意\n") : QByteArray("句子,句意\n")));
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    QVERIFY(test::writeFile(path, csv.toUtf8()));
+    // What one file proposed does not stay for the next.
+    form->chooseFile(headed);
+    form->chooseFile(path);
+
+    QStringList chosen{form->m_textColumnBox->currentText(), form->m_secondColumnBox->currentText()};
+    if (words)
+        chosen << form->m_wordMeaningColumnBox->currentText();
+    QCOMPARE(chosen, boxes);
+    QCOMPARE(form->m_skipHeaderBox->isChecked(), header);
+    if (!header)
+        return;
+    form->m_importButton->click();
+    QVERIFY2(dialogs.texts().last().contains(QStringLiteral("共导入1个")), qPrintable(dialogs.texts().last()));
+    const QString group = (words ? UserFolder::seedWordUnit() : UserFolder::seedSentenceUnit()) + QStringLiteral("第1组");
+    const auto entries = UserLibrary(test::settings(), *data.db, words ? ItemKind::Word : ItemKind::Sentence).entries(group);
+    QCOMPARE(entries.size(), size_t(1));
+    QVERIFY(containsHangul(entries.front().text));
+    QVERIFY(!containsHangul(entries.front().meaning));
 }
 
 void TestUserLibraryFrame::importDialogHints()

@@ -98,6 +98,11 @@ QString freeName(const QString &path)
     }
 }
 
+QString unusedName(const QString &path)
+{
+    return QFileInfo::exists(path) ? freeName(path) : path;
+}
+
 void backup(Database &user, const QString &target)
 {
     const QFileInfo info(target);
@@ -194,7 +199,7 @@ QString restoreKeepingCopy(Database &user, const QString &source, const QDateTim
         throw DbError(QStringLiteral("用户资料文件的位置未知。"));
     if (!QDir().mkpath(Paths::backupDir()))
         throw DbError(QStringLiteral("无法建立备份文件夹 ") + QDir::toNativeSeparators(Paths::backupDir()));
-    const QString copy = freeName(QDir(Paths::backupDir()).filePath(safetyCopyName(when)));
+    const QString copy = unusedName(QDir(Paths::backupDir()).filePath(safetyCopyName(when)));
     try {
         backup(user, copy);
     } catch (const DbError &) {

@@ -20,6 +20,8 @@ QString defaultFileName(const QDate &date);
 QString backupFolder(const IniFile &settings);
 // A name beside path that no file has yet: "name (2).dat", "name (3).dat", ...
 QString freeName(const QString &path);
+// path itself while no file has it, else freeName(path).
+QString unusedName(const QString &path);
 
 // Writes a consistent copy of the open user database to target through the
 // engine's online backup (the database may be in use meanwhile; what is
@@ -49,8 +51,9 @@ QString safetyCopyName(const QDateTime &when);
 // A restore that keeps what it replaces: once source is known to be a
 // library, the current library is copied to the user folder's Backup/
 // (through the online backup, else as the plain file when it no longer
-// opens), then source is restored.  Returns the copy's path.  Nothing is
-// replaced when the copy cannot be made.  Throws DbError.
+// opens) as safetyCopyName(when), or beside it when a copy of that second is
+// there already; then source is restored.  Returns the copy's path.  Nothing
+// is replaced when the copy cannot be made.  Throws DbError.
 QString restoreKeepingCopy(Database &user, const QString &source, const QDateTime &when);
 
 } // namespace LibraryBackup

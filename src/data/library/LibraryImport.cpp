@@ -85,8 +85,9 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
             + config.meaningField;
         QString values = QStringLiteral(":Book, :Unit, :Lesson, :Text, :Meaning");
         if (words) {
-            columns += QStringLiteral(", ") + config.posField;
-            values += QStringLiteral(", :Pos");
+            columns += QStringLiteral(", ") + config.posField + QStringLiteral(", HanZi");
+            values += QStringLiteral(", :Pos, :HanZi");
+            library.addHanZiColumn();
         }
         insert.addLine(QStringLiteral("insert into ") + config.entryTable + QStringLiteral(" (")
                        + columns + QStringLiteral(") values (") + values + QStringLiteral(")"));
@@ -122,9 +123,11 @@ ImportResult LibraryImporter::run(const SheetData &sheet, const ImportRequest &r
                 pendingChanges << QStringLiteral("第%1行：").arg(row + 1) + change;
             insert.setParam(QStringLiteral("Text"), cipher.storedText(text));
             insert.setParam(QStringLiteral("Meaning"), cipher.storedMeaning(meaning));
-            if (words)
+            if (words) {
                 insert.setParam(QStringLiteral("Pos"), cols.partOfSpeech >= 0
                                     ? sheet.cell(row, cols.partOfSpeech) : QString());
+                insert.setParam(QStringLiteral("HanZi"), library.hanZiFor(text.trimmed(), meaning.trimmed()));
+            }
             insert.exec();
             ++inBatch;
             ++done;

@@ -4,6 +4,8 @@
 #include "data/ItemCipher.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
+#include "data/hanja/HanjaDictionary.h"
+#include "data/hanja/WordHanZi.h"
 
 namespace vezi {
 
@@ -249,6 +251,9 @@ std::vector<LibraryEntry> UserLibrary::entries(const QString &group)
     std::vector<LibraryEntry> out;
     // The field key is derived once for the group, not for every field.
     const ItemCipher cipher(m_settings, m_config.kind);
+    // Libraries made before words had their hanja lack the column.
+    const QString hanZi = QString::fromLatin1(WordHanZi::Column);
+    const bool hasHanZi = q.fieldIndex(hanZi) >= 0;
     for (q.first(); !q.eof(); q.next()) {
         LibraryEntry e;
         e.id = q.integer(QStringLiteral("ID"));
@@ -256,6 +261,8 @@ std::vector<LibraryEntry> UserLibrary::entries(const QString &group)
         e.meaning = cipher.meaning(q.text(m_config.meaningField));
         if (!m_config.posField.isEmpty())
             e.partOfSpeech = q.text(m_config.posField);
+        if (hasHanZi)
+            e.hanZi = q.text(hanZi);
         out.push_back(e);
     }
     return out;
@@ -283,6 +290,11 @@ qint64 UserLibrary::addEntry(const QString &unit, const QString &group, const Li
         columns += QStringLiteral(", ") + m_config.posField;
         values += QStringLiteral(", :Pos");
         q.setParam(QStringLiteral("Pos"), entry.partOfSpeech.trimmed());
+        // Checked every time: a backup of an older library may have been put back.
+        addHanZiColumn();
+        columns += QStringLiteral(", HanZi");
+        values += QStringLiteral(", :HanZi");
+        q.setParam(QStringLiteral("HanZi"), hanZiFor(entry.text.trimmed(), entry.meaning.trimmed()));
     }
     q.addLine(QStringLiteral("insert into ") + m_config.entryTable + QStringLiteral(" (") + columns
               + QStringLiteral(") values (") + values + QStringLiteral(")"));
@@ -304,6 +316,9 @@ void UserLibrary::updateEntry(qint64 id, const QString &unit, const QString &gro
     if (!m_config.posField.isEmpty()) {
         sets += QStringLiteral(", ") + m_config.posField + QStringLiteral("=:Pos");
         q.setParam(QStringLiteral("Pos"), entry.partOfSpeech.trimmed());
+        addHanZiColumn();
+        sets += QStringLiteral(", HanZi=:HanZi");
+        q.setParam(QStringLiteral("HanZi"), hanZiFor(entry.text.trimmed(), entry.meaning.trimmed()));
     }
     q.addLine(QStringLiteral("update ") + m_config.entryTable + QStringLiteral(" set ") + sets
               + QStringLiteral(" where ID=:ID"));
@@ -366,6 +381,23 @@ QString UserLibrary::storedChange(const QString &text, const QString &meaning)
                 + Cipher::fromCodePage(Cipher::toCodePage(*value, page), page) + QStringLiteral("』");
     }
     return changes.join(QStringLiteral("，"));
+}
+
+void UserLibrary::addHanZiColumn()
+{
+    if (m_config.kind == ItemKind::Word)
+        WordHanZi::addColumn(m_db);
+}
+
+QVariant UserLibrary::hanZiFor(const QString &text, const QString &meaning)
+{
+    if (m_config.kind != ItemKind::Word)
+        return {};
+    if (!m_hanjaTried) {
+        m_hanjaTried = true;
+        m_hanja = HanjaLookupFile::openShipped();
+    }
+    return WordHanZi::storedValue(m_hanja.get(), text, meaning);
 }
 
 QString UserLibrary::storedText(const QString &text) const

@@ -4,11 +4,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace vezi {
 
 class Database;
+class HanjaDictionary;
 class IniFile;
 
 // What tells the word library from the sentence library: book name, tables,
@@ -37,6 +40,11 @@ struct LibraryEntry
     QString text;
     QString partOfSpeech; // words only
     QString meaning;
+    // Words: the hanja reading as entries() reads it back ("学校（學校）"),
+    // empty when the word has none or it is not known yet.  The library
+    // works it out itself whenever it stores a word; a value given here is
+    // not stored.
+    QString hanZi;
 };
 
 // The learner's own library of one kind in the user database: units hold
@@ -79,7 +87,9 @@ public:
     std::vector<LibraryEntry> entries(const QString &group);
     // Whether the group holds an entry with this text (stored values compared).
     bool hasEntry(const QString &group, const QString &text);
-    // Texts are trimmed before they are stored.  Returns the new row's ID.
+    // Texts are trimmed before they are stored, a word with its hanja
+    // reading (WordHanZi) worked out from its text and meaning.  Returns the
+    // new row's ID.
     qint64 addEntry(const QString &unit, const QString &group, const LibraryEntry &entry);
     void updateEntry(qint64 id, const QString &unit, const QString &group, const LibraryEntry &entry);
     void removeEntry(qint64 id);
@@ -98,11 +108,22 @@ public:
     QString plainText(const QString &stored) const;
     QString plainMeaning(const QString &stored) const;
 
+    // Adds the words' HanZi column to a library that lacks it (a library
+    // made before it, or a backup of one put back), so it can be written.
+    void addHanZiColumn();
+    // What a word stores in its HanZi column (WordHanZi::storedValue) with
+    // the program's hanja lookup, opened on first use; NULL for sentences
+    // and when there is no lookup.
+    QVariant hanZiFor(const QString &text, const QString &meaning);
+
 private:
     QStringList column(const QString &sql, const QString &param);
     const IniFile &m_settings;
     Database &m_db;
     const LibraryConfig &m_config;
+    // The hanja lookup, once opened; hanjaTried tells a missing one apart.
+    std::shared_ptr<HanjaDictionary> m_hanja;
+    bool m_hanjaTried = false;
 };
 
 } // namespace vezi

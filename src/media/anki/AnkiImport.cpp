@@ -9,6 +9,7 @@
 #include "data/db/Query.h"
 #include "data/schedule/Fsrs.h"
 #include "data/schedule/ReviewStore.h"
+#include "data/library/KoreanText.h"
 #include "data/library/LibraryImport.h"
 #include "data/library/UserLibrary.h"
 
@@ -19,16 +20,6 @@
 namespace vezi::anki {
 
 namespace {
-
-bool hasHangul(const QString &s)
-{
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        if ((u >= 0xAC00 && u <= 0xD7A3) || (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F))
-            return true;
-    }
-    return false;
-}
 
 bool hasHan(const QString &s)
 {
@@ -92,7 +83,7 @@ FieldMapping guessMapping(const Collection &collection, const NoteType &type)
             if (!soundReferences(html).isEmpty())
                 ++sound[i];
             const QString plain = fieldPlainText(html);
-            if (hasHangul(plain))
+            if (containsHangul(plain))
                 ++hangul[i];
             if (hasHan(plain))
                 ++han[i];
@@ -217,6 +208,12 @@ std::vector<ImportItem> AnkiImporter::prepare(const AnkiImportRequest &request, 
             ++report->skippedEmpty;
             continue;
         }
+        // A note whose "Korean" holds no Hangul (a Chinese or English deck,
+        // or the wrong field) would be a word the learner cannot learn.
+        if (!containsHangul(item.text)) {
+            ++report->skippedNoHangul;
+            continue;
+        }
         item.meaning = fieldPlainText(field(*note, m.meaning));
         if (m.partOfSpeech >= 0)
             item.partOfSpeech = fieldPlainText(field(*note, m.partOfSpeech));
@@ -245,6 +242,9 @@ std::vector<ImportItem> AnkiImporter::prepare(const AnkiImportRequest &request, 
         }
         items.push_back(std::move(item));
     }
+    if (items.empty() && report->skippedNoHangul > 0)
+        throw AnkiError(QStringLiteral("所选的韩语字段『") + type->fields[m.korean]
+                        + QStringLiteral("』中没有韩文，没有可导入的笔记。请选择韩语所在的字段。"));
     if (items.empty())
         throw AnkiError(QStringLiteral("Anki卡组中没有可导入的笔记（填空题和空白笔记不能导入）。"));
     return items;
@@ -282,8 +282,9 @@ void AnkiImporter::write(const IniFile &settings, Database &db, ItemKind kind, c
             + config.meaningField + QStringLiteral(", Sound_Qw");
         QString values = QStringLiteral(":Book, :Unit, :Lesson, :Text, :Meaning, :Sound");
         if (words) {
-            columns += QStringLiteral(", ") + config.posField;
-            values += QStringLiteral(", :Pos");
+            columns += QStringLiteral(", ") + config.posField + QStringLiteral(", HanZi");
+            values += QStringLiteral(", :Pos, :HanZi");
+            library.addHanZiColumn();
         }
         insert.addLine(QStringLiteral("insert into ") + config.entryTable + QStringLiteral(" (") + columns
                        + QStringLiteral(") values (") + values + QStringLiteral(")"));
@@ -326,8 +327,10 @@ void AnkiImporter::write(const IniFile &settings, Database &db, ItemKind kind, c
                 insert.setParam(QStringLiteral("Text"), cipher.storedText(item.text));
                 insert.setParam(QStringLiteral("Meaning"), cipher.storedMeaning(item.meaning));
                 insert.setParam(QStringLiteral("Sound"), item.sound.isEmpty() ? QVariant() : QVariant(item.sound));
-                if (words)
+                if (words) {
                     insert.setParam(QStringLiteral("Pos"), item.partOfSpeech);
+                    insert.setParam(QStringLiteral("HanZi"), library.hanZiFor(item.text, item.meaning));
+                }
                 insert.exec();
                 if (item.schedule && !item.schedule->reviews.empty()) {
                     const ItemKey key{kind, config.book, group.lesson, item.text};

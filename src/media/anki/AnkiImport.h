@@ -71,6 +71,7 @@ struct AnkiImportReport
     int soundsMissing = 0;    // [sound:] names the package does not hold
     int skippedCloze = 0;
     int skippedEmpty = 0;     // no Korean text
+    int skippedNoHangul = 0;  // text in the Korean field, but no Hangul in it
     int withImages = 0;       // notes whose pictures were left out
     int scheduled = 0;        // notes that carry a review state
     int historiesReplayed = 0; // of those written, the ones whose answers now feed our schedule
