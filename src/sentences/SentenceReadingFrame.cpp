@@ -19,6 +19,7 @@
 #include "shell/Fonts.h"
 #include "shell/LessonLoadTimer.h"
 #include "shell/DrillFrameParts.h"
+#include "shell/HangulInput.h"
 #include "shell/SpeakSettingsPanel.h"
 #include "data/WordDrillStore.h"
 #include "SentenceSettings.h"
@@ -146,6 +147,7 @@ QWidget *SentenceReadingFrame::buildInputPage()
     m_inputMeaningLabel = label(page, "TXie_ChineseLabel", Fonts::chineseFont(16));
     layout->addWidget(m_inputSentenceLabel);
     layout->addWidget(m_inputMeaningLabel);
+    m_typed.hangulMode = HangulInputSettings::SentenceAnswer;
     buildTypedAnswer(m_typed, page, layout, QStringLiteral("TXie"), [this] { judgeAnswer(); }, [this] { playCurrent(0); });
     m_typed.edit->setFont(Fonts::koreanFont(16));
     m_typed.revealed = {m_inputSentenceLabel, m_inputMeaningLabel};
@@ -207,7 +209,7 @@ void SentenceReadingFrame::openView(int view)
     for (QLabel *l : {m_browseSentenceLabel, m_browseMeaningLabel, m_inputSentenceLabel, m_inputMeaningLabel})
         l->clear();
     clearVerdict(m_typed);
-    m_typed.edit->clear();
+    clearAnswer(m_typed);
     m_typed.doneLabel->setText(QStringLiteral("完成:"));
     m_typed.totalLabel->setText(QStringLiteral("总共:"));
     m_viewPages->setCurrentIndex(view - 1);
@@ -315,7 +317,7 @@ void SentenceReadingFrame::showBrowseSentence()
 void SentenceReadingFrame::showInputSentence()
 {
     clearVerdict(m_typed);
-    m_typed.edit->clear();
+    clearAnswer(m_typed);
     m_inputMeaningLabel->setText(drill()->text(QStringLiteral("JuYi")));
     showProgress();
     applyDisplayMode();

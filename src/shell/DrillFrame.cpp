@@ -16,6 +16,8 @@
 #include "shell/AnswerDiffView.h"
 #include "shell/AutoSpeakController.h"
 #include "shell/DrillFrameParts.h"
+#include "shell/HangulInput.h"
+#include "shell/HangulKeyboard.h"
 #include "shell/LessonHint.h"
 #include "shell/LessonLoadTimer.h"
 #include "shell/LessonPickerLabel.h"
@@ -330,11 +332,20 @@ void DrillFrame::buildTypedAnswer(TypedAnswerPage &page, QWidget *parent, QVBoxL
     page.speakButton = widgets::button(parent, QStringLiteral("sSpeedButton12"), QStringLiteral("发 音"));
     page.nextButton = widgets::button(parent, QStringLiteral("NextItemButton"), QStringLiteral("下一个"));
     page.nextButton->hide();
+    // Hangul typed on the Latin keys, with the 2-set keyboard on screen
+    // under the box when the learner wants it.
+    page.hangul = new HangulInput(page.edit, settings(), page.hangulMode.key ? page.hangulMode
+                                                                              : HangulInputSettings::WordAnswer);
+    page.keyboard = new HangulKeyboard(*page.hangul, parent);
+    page.keyboard->hide();
     answer->addWidget(page.edit, 1);
+    answer->addWidget(page.hangul->makeSwitch(parent));
     answer->addWidget(page.mark);
     answer->addWidget(page.nextButton);
+    answer->addWidget(HangulKeyboard::makeToggle(page.keyboard, parent));
     answer->addWidget(page.speakButton);
     layout->addLayout(answer);
+    layout->addWidget(page.keyboard);
     page.diff = new AnswerDiffView(parent);
     layout->addWidget(page.diff);
     if (countsRight)
@@ -411,7 +422,7 @@ void DrillFrame::moveOnAfterAnswer(TypedAnswerPage &page, bool &requeuing)
     // The answer judged goes with its item, whether or not the drill shows
     // another one.
     page.nextButton->hide();
-    page.edit->clear();
+    clearAnswer(page);
     page.edit->setReadOnly(false);
     Query &q = *m_drillQuery;
     try {
@@ -446,6 +457,12 @@ DrillFrame::TypedAnswerSteps DrillFrame::typedAnswerSteps()
     };
     steps.moveOn = [this](TypedAnswerPage &page, bool &requeuing) { moveOnAfterAnswer(page, requeuing); };
     return steps;
+}
+
+void DrillFrame::clearAnswer(TypedAnswerPage &page)
+{
+    page.hangul->reset();
+    page.edit->clear();
 }
 
 void DrillFrame::clearVerdict(TypedAnswerPage &page)

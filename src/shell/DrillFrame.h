@@ -33,6 +33,8 @@ namespace vezi {
 class AnswerDiffView;
 class AutoSpeakController;
 class AutoSpeakCycle;
+class HangulInput;
+class HangulKeyboard;
 class IniFile;
 class LessonLoadTimer;
 class Query;
@@ -107,6 +109,9 @@ public:
     struct TypedAnswerPage
     {
         QLineEdit *edit = nullptr;         // "sEdit1"
+        BoolSetting hangulMode{};          // where the box keeps its 한/EN state (set before building)
+        HangulInput *hangul = nullptr;     // Hangul typed without an input method
+        HangulKeyboard *keyboard = nullptr; // the 2-set keyboard on screen, under the box
         QPushButton *speakButton = nullptr; // "发 音"
         QPushButton *nextButton = nullptr;  // "下一个", while a correction waits for the learner
         QLabel *totalLabel = nullptr;      // "总共:n"
@@ -122,6 +127,8 @@ public:
     };
     // A new item: no mark, no difference, the answer box open for an answer.
     static void clearVerdict(TypedAnswerPage &page);
+    // An empty answer box, with no syllable left half-typed in it.
+    static void clearAnswer(TypedAnswerPage &page);
 
     // What a page of its own (a class apart from its frame) that holds a
     // TypedAnswerPage needs of the frame: the frame's sub-mode radios and

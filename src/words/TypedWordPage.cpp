@@ -73,7 +73,7 @@ void TypedWordPage::reset()
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel})
         l->clear();
     DrillFrame::clearVerdict(m_typed);
-    m_typed.edit->clear();
+    DrillFrame::clearAnswer(m_typed);
     m_typed.doneLabel->setText(kDone);
     m_typed.totalLabel->setText(kTotal);
 }
@@ -94,7 +94,7 @@ bool TypedWordPage::showNextWord()
     if (m_requeuing)
         return false;
     DrillFrame::clearVerdict(m_typed);
-    m_typed.edit->clear();
+    DrillFrame::clearAnswer(m_typed);
     showWord();
     return true;
 }

@@ -571,6 +571,7 @@ private slots:
         test::TypedAnswerDrive drive{shell.w("sEdit1")->parentWidget(), shell.w<QLineEdit>("sEdit1"),
                                      shell.w<QTimer>("TXie_Timer"), [&f] { return f.drill()->text("JuZi"); }};
         drive.feedbackWaitsForTheLearner();
+        drive.answerWithLatinKeys(false);
     }
 
     void singleSentenceLessonEnds_data()

@@ -2,6 +2,8 @@
 
 #include "AnswerMistakes.h"
 #include "TestHome.h"
+#include "TwoSetKeys.h"
+#include "core/AnswerJudge.h"
 #include "core/IniFile.h"
 #include "core/SystemSettings.h"
 
@@ -99,6 +101,38 @@ struct TypedAnswerDrive
         QCOMPARE(verdict(), QString());
         QCOMPARE(edit->text(), QString());
         QVERIFY(!edit->isReadOnly());
+    }
+
+    // The current item answered on the Latin keys of the 2-set layout, as a
+    // learner without a Korean input method types it; with `onScreen` by
+    // clicks on the keyboard shown under the box (Shift for doubled keys).
+    void answerWithLatinKeys(bool onScreen) const
+    {
+        const QString item = AnswerJudge::withoutHints(current());
+        const QString keys = twoSetKeys(item);
+        if (onScreen) {
+            auto *show = page->findChild<QAbstractButton *>(QStringLiteral("HangulKeyboardButton"));
+            QTest::mouseClick(show, Qt::LeftButton);
+            QWidget *keyboard = page->findChild<QWidget *>(QStringLiteral("HangulKeyboard"));
+            QVERIFY(keyboard->isVisible());
+            for (QChar k : keys) {
+                const char c = k.toLatin1();
+                if (c >= 'a' && c <= 'z') {
+                    QTest::mouseClick(keyboard->findChild<QPushButton *>(QStringLiteral("HangulKey_") + k), Qt::LeftButton);
+                } else if (c >= 'A' && c <= 'Z') {
+                    QTest::mouseClick(keyboard->findChild<QPushButton *>(QStringLiteral("HangulKey_Shift")), Qt::LeftButton);
+                    QTest::mouseClick(keyboard->findChild<QPushButton *>(QStringLiteral("HangulKey_") + k.toLower()),
+                                      Qt::LeftButton);
+                } else {
+                    type(QString(k));
+                }
+            }
+        } else {
+            QTest::keyClicks(edit, keys);
+        }
+        enter();
+        QCOMPARE(edit->text(), item);
+        QCOMPARE(verdict(), QStringLiteral("Image_OK"));
     }
 
     // "答错后自动继续" ticked: a wrong answer moves on after the timed pause,

@@ -668,6 +668,19 @@ private slots:
             drive.feedbackWaitsForTheLearner();
     }
 
+    // A learner without a Korean input method spells on the Latin keys.
+    void spellingOnLatinKeys()
+    {
+        Shell shell;
+        WordMemorisationFrame &f = *shell.frame;
+        shell.form->show();
+        shell.click("sSpeedButton4");
+        f.loadLesson();
+        test::TypedAnswerDrive drive{f.spellingPage(), shell.w<QLineEdit>("sEdit1"), shell.w<QTimer>("PX_Timer"),
+                                     [&f] { return f.drill()->text("DanCi"); }};
+        drive.answerWithLatinKeys(false);
+    }
+
     // A bracketed hint is shown, never required.
     void spellingAcceptsTheWordWithoutItsHint()
     {

@@ -402,6 +402,8 @@ private slots:
                                      shell.w<QTimer>(QStringLiteral("TXie_Timer")),
                                      [&f] { return f.drill()->text("DanCi"); }};
         drive.feedbackWaitsForTheLearner();
+        // The next word, on the keyboard shown on screen.
+        drive.answerWithLatinKeys(true);
     }
 
     void resumeListeningChoice()
