@@ -6,12 +6,15 @@
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "core/SystemSettings.h"
+#include "shell/HangulInput.h"
 #include "media/TranslatorClient.h"
 #include "words/ScheduleSettingsDialog.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,20 +70,38 @@ SettingsDialog::SettingsDialog(IniFile &settings, Dialogs &dialogs, SoundPlay *p
     setFixedSize(ClientWidth, ClientHeight);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 16, 18, 16);
-    layout->setSpacing(14);
+    layout->setContentsMargins(18, 12, 18, 12);
+    layout->setSpacing(6);
     buildGroup(0);
     buildGroup(1);
     layout->addWidget(m_koreanGroup, 1);
     layout->addWidget(m_chineseGroup, 1);
     buildTranslateGroup();
     layout->addWidget(m_translateGroup);
-    // Typed answers: after a wrong one the drills wait for Enter or "下一个"
-    // unless this is ticked.
-    m_continueAfterWrongBox = new QCheckBox(QStringLiteral("答错后自动继续"), this);
+    // Practice: typed answers, the hanja line, the keys that type Hangul.
+    auto *practice = new QGroupBox(QStringLiteral("练习"), this);
+    practice->setObjectName(QStringLiteral("PracticeGroup"));
+    // After a wrong answer the drills wait for Enter or "下一个" unless this
+    // is ticked.
+    m_continueAfterWrongBox = new QCheckBox(QStringLiteral("答错后自动继续"), practice);
     m_continueAfterWrongBox->setObjectName(QStringLiteral("ContinueAfterWrongBox"));
     m_continueAfterWrongBox->setToolTip(QStringLiteral("拼写、听写和句子输入答错后，显示更正片刻即自动进入下一个"));
-    layout->addWidget(m_continueAfterWrongBox);
+    // The word pages show "汉字词：学校（學校）" under a Sino-Korean word's meaning.
+    m_showHanjaBox = new QCheckBox(QStringLiteral("显示汉字词"), practice);
+    m_showHanjaBox->setObjectName(QStringLiteral("ShowHanZiBox"));
+    m_showHanjaBox->setToolTip(QStringLiteral("在单词的词意下显示汉字词的汉字，如“汉字词：学校（學校）”"));
+    m_hangulKeyboardCombo = new QComboBox(practice);
+    m_hangulKeyboardCombo->setObjectName(QStringLiteral("HangulKeyboardCombo"));
+    m_hangulKeyboardCombo->addItem(QStringLiteral("两套式（韩国键盘）"), QStringLiteral("2"));
+    m_hangulKeyboardCombo->addItem(QStringLiteral("罗马字（han → 한）"), QStringLiteral("ro"));
+    auto *practiceGrid = new QGridLayout(practice);
+    practiceGrid->setContentsMargins(16, 8, 16, 8);
+    practiceGrid->setVerticalSpacing(6);
+    practiceGrid->addWidget(m_continueAfterWrongBox, 0, 0);
+    practiceGrid->addWidget(m_showHanjaBox, 0, 1);
+    practiceGrid->addWidget(new QLabel(QStringLiteral("韩文键盘："), practice), 1, 0);
+    practiceGrid->addWidget(m_hangulKeyboardCombo, 1, 1);
+    layout->addWidget(practice);
 
     m_okButton = new QPushButton(QStringLiteral("确 定"), this);
     m_okButton->setObjectName(QStringLiteral("sBitBtn1"));
@@ -140,9 +161,9 @@ void SettingsDialog::buildGroup(int group)
     button->setMinimumSize(160, 30);
 
     auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(16, 18, 16, 14);
+    grid->setContentsMargins(16, 12, 16, 8);
     grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(14);
+    grid->setVerticalSpacing(8);
     grid->setColumnStretch(1, 1);
     grid->addWidget(new QLabel(QString::fromUtf8(text.callLabel), box), 0, 0);
     auto *radios = new QHBoxLayout;
@@ -229,6 +250,9 @@ void SettingsDialog::showEvent(QShowEvent *event)
     m_serviceUrlEdit->setText(translate.serviceUrl);
     m_apiKeyEdit->setText(translate.apiKey);
     m_continueAfterWrongBox->setChecked(SystemSettings::ContinueAfterWrong.read(m_settings));
+    m_showHanjaBox->setChecked(SystemSettings::ShowHanja.read(m_settings));
+    m_hangulKeyboardCombo->setCurrentIndex(
+        std::max(0, m_hangulKeyboardCombo->findData(HangulInputSettings::Keyboard.read(m_settings))));
     // 4. Focus on "取 消".
     m_cancelButton->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
@@ -268,7 +292,14 @@ void SettingsDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
         TranslatorSettings::store(m_settings, m_serviceUrlEdit->text(), m_apiKeyEdit->text());
-        SystemSettings::ContinueAfterWrong.write(m_settings, m_continueAfterWrongBox->isChecked());
+        // Written only when changed: OK on an unchanged dialog stores nothing.
+        if (m_continueAfterWrongBox->isChecked() != SystemSettings::ContinueAfterWrong.read(m_settings))
+            SystemSettings::ContinueAfterWrong.write(m_settings, m_continueAfterWrongBox->isChecked());
+        if (m_showHanjaBox->isChecked() != SystemSettings::ShowHanja.read(m_settings))
+            SystemSettings::ShowHanja.write(m_settings, m_showHanjaBox->isChecked());
+        const QString keyboard = m_hangulKeyboardCombo->currentData().toString();
+        if (keyboard != HangulInputSettings::Keyboard.read(m_settings))
+            HangulInputSettings::Keyboard.write(m_settings, keyboard);
     }
     if (SoundPlay *sound = player()) {
         sound->stopSound(PreviewChannel);

@@ -25,8 +25,10 @@ class SoundPlay;
 // plays a sample recording at that speed on the preview channel.  The voice
 // settings are not stored: every showing starts again from the stored
 // playback speed.  Below them the "翻译服务" group holds the translation
-// server's address and key, and "答错后自动继续" whether typed-answer drills
-// move on by themselves after a wrong answer; "确 定" stores both.
+// server's address and key, "答错后自动继续" whether typed-answer drills
+// move on by themselves after a wrong answer, and "显示汉字词" whether the
+// word pages show the hanja of Sino-Korean words, and "韩文键盘" the keys the
+// answer boxes turn into Hangul (2-set or romaja); "确 定" stores them.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
@@ -71,6 +73,8 @@ private:
     QPointer<SoundPlay> m_player;
 
     QCheckBox *m_continueAfterWrongBox = nullptr;
+    QCheckBox *m_showHanjaBox = nullptr;
+    QComboBox *m_hangulKeyboardCombo = nullptr; // "韩文键盘"
 
     QGroupBox *m_koreanGroup = nullptr;
     QRadioButton *m_koreanRecordedRadio = nullptr;

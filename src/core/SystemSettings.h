@@ -27,6 +27,10 @@ inline constexpr IntSetting SpeechSpeed{"SystemSet", "QwTTSSpeed_A", 0};
 // pause ("答错后自动继续"); off, it waits for Enter or "下一个".
 inline constexpr BoolSetting ContinueAfterWrong{"SystemSet", "AutoNextAfterWrong", false};
 
+// Word pages: the hanja of a Sino-Korean word under its meaning
+// ("汉字词：学校（學校）", "显示汉字词").
+inline constexpr BoolSetting ShowHanja{"SystemSet", "ShowHanZi", true};
+
 // Folders
 // The folder of the last file dialog.
 inline constexpr StringSetting LastFolder{"SystemSet", "LastFolder"};

@@ -224,6 +224,11 @@ bool HangulInput::eventFilter(QObject *watched, QEvent *event)
         if (!m_applying)
             commit();
         break;
+    case QEvent::FocusIn:
+        // The keyboard may have changed in 系统设置 meanwhile.
+        if (!m_composer.isComposing())
+            m_composer.setKeyboard(keyboardOf(m_settings));
+        break;
     case QEvent::FocusOut:
     case QEvent::MouseButtonPress:
     case QEvent::Hide:

@@ -1,6 +1,10 @@
 // The voice settings dialog: what a showing starts from, the previews on
 // channel 0, closing, and the "系统设置" command of the main window.
 
+#include "core/SystemSettings.h"
+#include "shell/HangulInput.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include "FakeDialogs.h"
 #include "TestHome.h"
 #include "shell/ModuleRegistry.h"
@@ -136,6 +140,7 @@ private slots:
     void shippedSamplesPlay();
     void commandShowsDialogOverWorkArea();
     void translationServerIsStoredByOk();
+    void practiceChoicesAreStoredByOk();
 };
 
 void TestSystemSetForm::layoutAndCaptions()
@@ -442,6 +447,38 @@ void TestSystemSetForm::translationServerIsStoredByOk()
     QCOMPARE(ini.readString(QStringLiteral("Translate"), QStringLiteral("ServiceUrl"), QString()),
              QStringLiteral("localhost:5000"));
     QCOMPARE(ini.readString(QStringLiteral("Translate"), QStringLiteral("ApiKey"), QStringLiteral("?")), QString());
+}
+
+// "答错后自动继续" and "韩文键盘": shown as stored, stored by OK only, and the
+// answer boxes type with the keyboard chosen.
+void TestSystemSetForm::practiceChoicesAreStoredByOk()
+{
+    Fixture fx;
+    IniFile &ini = test::settings();
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
+    auto *continueBox = child<QCheckBox>(form, "ContinueAfterWrongBox");
+    auto *keyboard = child<QComboBox>(form, "HangulKeyboardCombo");
+    form.show();
+    QVERIFY(!continueBox->isChecked());
+    QCOMPARE(keyboard->currentText(), QStringLiteral("两套式（韩国键盘）"));
+    continueBox->setChecked(true);
+    keyboard->setCurrentIndex(1);
+    child<QPushButton>(form, "sBitBtn2")->click();
+    QVERIFY(!SystemSettings::ContinueAfterWrong.read(ini));
+    QCOMPARE(HangulInputSettings::Keyboard.read(ini), QStringLiteral("2"));
+    form.show();
+    QVERIFY(!continueBox->isChecked());
+    continueBox->setChecked(true);
+    keyboard->setCurrentIndex(1);
+    child<QPushButton>(form, "sBitBtn1")->click();
+    QVERIFY(SystemSettings::ContinueAfterWrong.read(ini));
+    QCOMPARE(HangulInputSettings::Keyboard.read(ini), QStringLiteral("ro"));
+
+    QLineEdit box;
+    HangulInput input(&box, ini, HangulInputSettings::WordAnswer);
+    QTest::keyClicks(&box, QStringLiteral("han"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.text(), QStringLiteral("한"));
 }
 
 QTEST_MAIN(TestSystemSetForm)
