@@ -1,4 +1,5 @@
 #include "UserLibraryFrame.h"
+#include "shell/HangulInput.h"
 
 #include "data/MainDatabases.h"
 #include "LibraryImportDialog.h"
@@ -178,6 +179,9 @@ void UserLibraryFrame::buildUi()
         addRow(0, QStringLiteral("句 子:"), memo("sMemo1", Fonts::koreanFont()), c.textField, 1);
         addRow(1, QStringLiteral("句 意:"), memo("sMemo2", Fonts::chineseFont()), c.meaningField, 1);
     }
+    // The Korean field composes Hangul from Latin keys, as the answer boxes do.
+    m_koreanInput = new HangulInput(textBox(), services().settings(), HangulInputSettings::LibraryKorean);
+    form->addWidget(m_koreanInput->makeSwitch(editor), 0, 2, Qt::AlignTop);
     strip->addWidget(editor, 1);
 
     auto *buttons = new QVBoxLayout;
@@ -480,6 +484,7 @@ void UserLibraryFrame::saveClicked()
 {
     if (m_mode == Mode::Browse)
         return;
+    m_koreanInput->commit();
     const QString text = fieldText(0).trimmed();
     const QString meaning = fieldText(int(m_fields.size()) - 1).trimmed();
     // A refused save says why, at the box that needs filling.

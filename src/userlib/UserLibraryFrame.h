@@ -17,6 +17,8 @@ class QToolButton;
 
 namespace vezi {
 
+class HangulInput;
+
 class Query;
 class EntryGridModel;
 class NamedListEditor;
@@ -115,6 +117,7 @@ private:
     QWidget *m_listPanel = nullptr;
     EntryGridModel *m_model = nullptr;
     std::vector<EditorField> m_fields;
+    HangulInput *m_koreanInput = nullptr; // on the Korean field
 };
 
 class UserWordLibraryFrame : public UserLibraryFrame

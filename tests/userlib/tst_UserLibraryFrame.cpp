@@ -102,6 +102,8 @@ private slots:
     void lastUnitCannotBeDeleted();
     void deletingTheOnlyGroupEmptiesIt();
     void addWordAndDuplicateQuestion();
+    void koreanFieldTypesHangulOnLatinKeys_data();
+    void koreanFieldTypesHangulOnLatinKeys();
     void editingOnlyTheMeaningAsksNothing();
     void enterMovesThroughTheEditor();
     void editInEmptyGroupStartsNewEntry();
@@ -287,6 +289,27 @@ void TestUserLibraryFrame::deletingTheOnlyGroupEmptiesIt()
     QVERIFY(s.library().entries(group).empty());
 }
 
+// Without a Korean input method: the Korean field composes Hangul from Latin
+// keys, and "保存" takes the syllable still being typed.
+void TestUserLibraryFrame::koreanFieldTypesHangulOnLatinKeys_data()
+{
+    QTest::addColumn<ItemKind>("kind");
+    QTest::newRow("words") << ItemKind::Word;
+    QTest::newRow("sentences") << ItemKind::Sentence;
+}
+void TestUserLibraryFrame::koreanFieldTypesHangulOnLatinKeys()
+{
+    QFETCH(ItemKind, kind);
+    Screen s(kind);
+    s.frame->m_addEntryButton->click();
+    auto *korean = s.frame->findChild<QWidget *>(kind == ItemKind::Word ? QStringLiteral("sEdit1") : QStringLiteral("sMemo1"));
+    QTest::keyClicks(korean, QStringLiteral("tkrhk"));
+    s.type(kind == ItemKind::Word ? "sMemo1" : "sMemo2", QStringLiteral("苹果"));
+    s.frame->m_saveButton->click();
+    QCOMPARE(s.frame->mode(), UserLibraryFrame::Mode::Browse);
+    QCOMPARE(s.frame->m_entryGrid->model()->index(0, 0).data().toString(), QStringLiteral("사과"));
+}
+
 void TestUserLibraryFrame::addWordAndDuplicateQuestion()
 {
     Screen s(ItemKind::Word);
@@ -414,10 +437,10 @@ void TestUserLibraryFrame::sentenceLibrary()
     s.frame->m_addEntryButton->click();
     auto *sentence = s.child<QPlainTextEdit>("sMemo1");
     auto *meaning = s.child<QPlainTextEdit>("sMemo2");
-    QTest::keyClicks(sentence, QStringLiteral("abc"));
+    QTest::keyClicks(sentence, QStringLiteral("gks"));
     QTest::keyClick(sentence, Qt::Key_Return);
     QTRY_VERIFY(meaning->hasFocus());
-    QCOMPARE(sentence->toPlainText(), QStringLiteral("abc"));
+    QCOMPARE(sentence->toPlainText(), QStringLiteral("한"));
     s.type("sMemo1", QStringLiteral("안녕하세요."));
     s.type("sMemo2", QStringLiteral("你好。"));
     s.frame->m_saveButton->click();
