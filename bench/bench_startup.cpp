@@ -5,12 +5,13 @@
 //     shown and its first events handled, less the 4 s the program shows
 //     its splash on purpose,
 //   - the resident memory (RSS) right after start-up and after opening every
-//     registered module once, with its peak.
+//     registered module once, with its peak; with ROUNDS, after each further
+//     round through every module (what keeps growing is a leak).
 // The sound goes through Qt Multimedia as in the program (PulseAudio when a
 // server answers); the platform is offscreen unless QT_QPA_PLATFORM says
 // otherwise.
 //
-//   bench_startup
+//   bench_startup [ROUNDS]
 
 #include "core/Paths.h"
 #include "core/IniFile.h"
@@ -21,6 +22,9 @@
 #include "app/MainWindow.h"
 #include "media/QtAudioBackend.h"
 #include "data/UserFolder.h"
+
+#include <algorithm>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -127,6 +131,25 @@ int main(int argc, char *argv[])
         }
         const auto [rss, peak] = memoryMiB();
         std::printf("memory after opening every module once: RSS %.1f MiB (peak %.1f MiB)\n", rss, peak);
+        const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1;
+        for (int round = 2; round <= rounds; ++round) {
+            for (const int code : services.modules().codes()) {
+                const auto info = services.modules().find(code);
+                if (info && info->createFrame) {
+                    const double before = memoryMiB().first;
+                    window.host().openModule(code);
+                    settle(300);
+                    if (qEnvironmentVariableIsSet("VEZI_BENCH_EACH_MODULE"))
+                        std::printf("    module %2d %-10s %+.1f MiB\n", code, qPrintable(info->caption),
+                                    memoryMiB().first - before);
+                }
+            }
+            const auto [again, againPeak] = memoryMiB();
+            // The heap in use tells a leak (it keeps growing) from memory the
+            // allocator keeps for reuse (RSS that levels off).
+            std::printf("  after round %d through every module: RSS %.1f MiB (peak %.1f MiB), heap in use %.1f MiB\n",
+                        round, again, againPeak, double(mallinfo2().uordblks) / 1048576.0);
+        }
         about.close();
     }
     return 0;
