@@ -39,7 +39,8 @@ public:
     // Frames between the mixer's clock and what is actually heard.
     virtual qint64 outputLatencyFrames() const = 0;
 
-    // Input devices, the system default first.
+    // Input devices, the system default first.  The list follows the
+    // system: inputDevicesChanged() tells when a device came or went.
     virtual QStringList inputDeviceNames() const = 0;
     virtual bool isInputAccessible(int device) const = 0;
     // volume: 0..1.  Only one capture runs at a time.
@@ -56,6 +57,9 @@ signals:
     // Regular progress notice (tens of milliseconds apart) while ticks are
     // requested; players look for ended sounds, the recorder reports time.
     void tick();
+    // The system's input devices changed (a microphone plugged in or
+    // removed); inputDeviceNames() already gives the new list.
+    void inputDevicesChanged();
 
 protected:
     virtual void ticksNeeded(bool on) { Q_UNUSED(on); }

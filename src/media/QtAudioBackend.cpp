@@ -150,6 +150,12 @@ private:
 QtAudioBackend::QtAudioBackend(Output output, QObject *parent) : AudioBackend(parent)
 {
     m_clock.start();
+    m_devices = new QMediaDevices(this);
+    m_knownInputs = inputSignature();
+    connect(m_devices, &QMediaDevices::audioInputsChanged, this, &QtAudioBackend::checkInputs);
+    m_inputCheck.setInterval(InputCheckMs);
+    connect(&m_inputCheck, &QTimer::timeout, this, &QtAudioBackend::checkInputs);
+    m_inputCheck.start();
     m_tickTimer.setInterval(TickMs);
     connect(&m_tickTimer, &QTimer::timeout, this, &AudioBackend::tick);
     m_silentTimer.setInterval(SilentStepMs);
@@ -263,6 +269,23 @@ QList<QAudioDevice> QtAudioBackend::inputDevices() const
     if (it != devices.end() && it != devices.begin())
         std::rotate(devices.begin(), it, it + 1);
     return devices;
+}
+
+QStringList QtAudioBackend::inputSignature() const
+{
+    QStringList signature;
+    for (const QAudioDevice &device : inputDevices())
+        signature << QString::fromUtf8(device.id()) + u'\t' + device.description();
+    return signature;
+}
+
+void QtAudioBackend::checkInputs()
+{
+    QStringList inputs = inputSignature();
+    if (inputs == m_knownInputs)
+        return;
+    m_knownInputs = std::move(inputs);
+    emit inputDevicesChanged();
 }
 
 QStringList QtAudioBackend::inputDeviceNames() const

@@ -11,6 +11,7 @@
 
 class QAudioSink;
 class QAudioSource;
+class QMediaDevices;
 
 namespace vezi {
 
@@ -23,6 +24,9 @@ class Resampler;
 // silent sink driven by a timer renders the mixer at the real-time pace, so
 // sounds still end and every playback cycle advances.  Capture uses a
 // QAudioSource opened per recording; its data may arrive late and in bursts.
+// The input list is watched for devices that come and go: Qt's change signal
+// where it has one, and a look at the list every InputCheckMs (Qt 6.4 on
+// PulseAudio updates the list but never signals).
 class QtAudioBackend : public AudioBackend
 {
     Q_OBJECT
@@ -31,6 +35,8 @@ public:
         Device, // the system's default output, the silent sink when there is none
         Silent, // the silent sink only
     };
+
+    static constexpr int InputCheckMs = 1000;
 
     explicit QtAudioBackend(Output output = Output::Device, QObject *parent = nullptr);
     ~QtAudioBackend() override;
@@ -56,6 +62,10 @@ protected:
 
 private:
     QList<QAudioDevice> inputDevices() const;
+    // Each input's id and name, in list order.
+    QStringList inputSignature() const;
+    // Emits inputDevicesChanged() when the inputs differ from the last look.
+    void checkInputs();
     void openOutput();
     void useSilentOutput();
     void renderSilent();
@@ -63,6 +73,10 @@ private:
 
     QElapsedTimer m_clock;
     QTimer m_tickTimer;
+    // Tells when the system's inputs change.
+    QMediaDevices *m_devices = nullptr;
+    QTimer m_inputCheck;
+    QStringList m_knownInputs;
     QAudioSink *m_sink = nullptr;
     MixDevice *m_mixDevice = nullptr;
     QAudioDevice m_outputDevice;

@@ -23,6 +23,8 @@ SoundRecorder::SoundRecorder(SoundPlay &player, QObject *parent)
     : QObject(parent), m_backend(player.sharedBackend())
 {
     connect(m_backend.get(), &AudioBackend::tick, this, &SoundRecorder::onTick);
+    connect(m_backend.get(), &AudioBackend::inputDevicesChanged, this, &SoundRecorder::onInputDevicesChanged);
+    m_deviceName = inputDeviceName(0);
     m_backend->mixer().setTap(Mixer::RecorderSlot, &m_ring);
 }
 
@@ -51,7 +53,17 @@ int SoundRecorder::selectInputDevice(int device)
     if (!m_backend->isInputAccessible(device))
         return 1;
     m_device = device;
+    m_deviceName = inputDeviceName(device);
     return 0;
+}
+
+void SoundRecorder::onInputDevicesChanged()
+{
+    const int kept = int(m_backend->inputDeviceNames().indexOf(m_deviceName));
+    m_device = std::max(0, kept);
+    if (kept < 0)
+        m_deviceName = inputDeviceName(0);
+    emit inputDevicesChanged();
 }
 
 int SoundRecorder::inputChannelCount(int device) const
@@ -79,7 +91,7 @@ int SoundRecorder::inputChannelVolume(int device, int line) const
 {
     if (checkInputChannel(device, line) != 0)
         return 0;
-    return m_volumes.value(device, 100);
+    return m_volumes.value(inputDeviceName(device), 100);
 }
 
 void SoundRecorder::setInputChannelVolume(int device, int line, int volume)
@@ -87,11 +99,10 @@ void SoundRecorder::setInputChannelVolume(int device, int line, int volume)
     if (checkInputChannel(device, line) != 0)
         return;
     volume = std::clamp(volume, 0, 100);
-    m_volumes.insert(device, volume);
-    if (m_status == Recording || m_status == Finalising) {
-        if (device == m_device)
-            m_backend->setCaptureVolume(volume / 100.0);
-    }
+    const QString name = inputDeviceName(device);
+    m_volumes.insert(name, volume);
+    if ((m_status == Recording || m_status == Finalising) && name == m_captureDevice)
+        m_backend->setCaptureVolume(volume / 100.0);
 }
 
 void SoundRecorder::discardRecordedSound()
@@ -122,7 +133,9 @@ int SoundRecorder::startRecording(int device, int line)
     m_startClock = m_backend->clockMs();
     m_lastReport = -1;
     m_device = device;
-    if (!m_backend->startCapture(device, m_volumes.value(device, 100) / 100.0, this))
+    m_deviceName = inputDeviceName(device);
+    m_captureDevice = m_deviceName;
+    if (!m_backend->startCapture(device, m_volumes.value(m_deviceName, 100) / 100.0, this))
         return 2;
     m_status = Recording;
     updateTicks();

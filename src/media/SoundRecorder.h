@@ -24,6 +24,9 @@ class SoundPlay;
 // Devices are the system's audio inputs, the default one first.  The system
 // exposes no mixer lines, so every device has exactly one input channel,
 // named after the device; its volume (0..100) is the input stream's volume.
+// The list follows the system: inputDevicesChanged() tells that devices came
+// or went, and the numbers may now stand for other devices.  A device keeps
+// its volume, and stays selected, for as long as it is there.
 //
 // Status values:
 //   0 Idle
@@ -102,6 +105,9 @@ public:
     QVector<float> spectrum(int bands) const;
 
 signals:
+    // The system's input devices changed; selectedInputDevice() is the
+    // selected device's new number (0 when it went away).
+    void inputDevicesChanged();
     void recordingDuration(int milliseconds);
     void recordingFinalizationDone(int result);
     void soundPlaybackDone();
@@ -110,6 +116,7 @@ private:
     void captured(const float *interleaved, qint64 frames) override;
     void captureFailed() override;
     void onTick();
+    void onInputDevicesChanged();
     qint64 capturedFrames() const;
     bool finalisationComplete();
     void finishRecording(int result, bool deferred);
@@ -118,7 +125,12 @@ private:
 
     std::shared_ptr<AudioBackend> m_backend;
     int m_device = 0;
-    QHash<int, int> m_volumes;
+    // The selected device and the one recording, by name: numbers change
+    // with the device list.
+    QString m_deviceName;
+    QString m_captureDevice;
+    // Input volumes by device name.
+    QHash<QString, int> m_volumes;
     int m_status = Idle;
     PcmData m_capture;
     SharedPcm m_recorded;

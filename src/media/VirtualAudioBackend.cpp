@@ -35,7 +35,10 @@ void VirtualAudioBackend::setKeepOutput(bool keep)
 
 void VirtualAudioBackend::setInputDevices(const QStringList &names)
 {
+    if (names == m_inputs)
+        return;
     m_inputs = names;
+    emit inputDevicesChanged();
 }
 
 void VirtualAudioBackend::setInputAccessible(int device, bool accessible)

@@ -26,6 +26,7 @@ public:
     const PcmData &output() const { return m_output; }
     void clearOutput() { m_output.clear(); }
 
+    // Changing the list tells listeners, as a device plugged in or removed.
     void setInputDevices(const QStringList &names);
     void setInputAccessible(int device, bool accessible);
     void setCaptureTone(double frequencyHz, float amplitude);

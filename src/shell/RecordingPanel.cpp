@@ -125,6 +125,8 @@ RecordingPanel::RecordingPanel(SoundRecorder *recorder, Dialogs &dialogs, const 
     grid->setColumnStretch(1, 1);
 
     connect(m_devices, &QComboBox::currentIndexChanged, this, &RecordingPanel::deviceChosen);
+    if (m_recorder)
+        connect(m_recorder, &SoundRecorder::inputDevicesChanged, this, &RecordingPanel::devicesChanged);
     connect(m_channels, &QComboBox::currentIndexChanged, this, &RecordingPanel::channelChosen);
     connect(m_volume, &QSlider::valueChanged, this, [this](int position) {
         if (!m_filling && m_recorder)
@@ -139,20 +141,39 @@ void RecordingPanel::prepare()
 {
     if (!m_recorder)
         return;
+    fillDevices(0);
+    showSpectrum();
+    m_recorder->prepareRecorder();
+}
+
+void RecordingPanel::fillDevices(int selected)
+{
     m_filling = true;
     {
         const QSignalBlocker block(m_devices);
         m_devices->clear();
         for (int i = 0; i < m_recorder->inputDeviceCount(); ++i)
             m_devices->addItem(m_recorder->inputDeviceName(i));
-        m_devices->setCurrentIndex(m_devices->count() ? 0 : -1);
+        m_devices->setCurrentIndex(m_devices->count() ? selected : -1);
         static_cast<NameComboBox *>(m_devices)->namesChanged();
     }
-    m_deviceIndex = 0;
+    m_deviceIndex = selected;
     m_filling = false;
     fillChannels();
-    showSpectrum();
-    m_recorder->prepareRecorder();
+}
+
+void RecordingPanel::devicesChanged()
+{
+    // The chosen device under its new number, the first one when it is gone.
+    const QString chosen = m_devices->itemText(m_deviceIndex);
+    int index = 0;
+    for (int i = 0; i < m_recorder->inputDeviceCount(); ++i) {
+        if (m_recorder->inputDeviceName(i) == chosen) {
+            index = i;
+            break;
+        }
+    }
+    fillDevices(index);
 }
 
 void RecordingPanel::fillChannels()

@@ -21,7 +21,9 @@ class SpectrumView;
 // display in "sPanel_SpectrumDisp".  The module names the two buttons.
 // The device and channel lists are as wide as their longest name; only when
 // the panel has no room for that is the name shortened with "…" (the whole
-// name is in the tooltip and in the opened list).
+// name is in the tooltip and in the opened list).  The device list follows
+// the system's devices as they come and go, keeping the chosen one while it
+// is there.
 class RecordingPanel : public QFrame
 {
     Q_OBJECT
@@ -68,6 +70,9 @@ signals:
 private:
     void showSpectrum();
 
+    // Lists the recorder's devices and shows the one numbered `selected`.
+    void fillDevices(int selected);
+    void devicesChanged();
     void deviceChosen(int index);
     void fillChannels();
     void channelChosen(int index);

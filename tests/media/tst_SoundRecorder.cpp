@@ -45,6 +45,7 @@ private slots:
     void cleanup();
 
     void devicesAndChannels();
+    void devicesFollowTheSystem();
     void recordsIntoMemoryWithDurationReports();
     void burstyInputIsWaitedFor();
     void lateInputKeepsWhatWasCaptured();
@@ -137,6 +138,34 @@ void TestSoundRecorder::devicesAndChannels()
     QCOMPARE(m_recorder->startRecording(1, 0), 1);
     QCOMPARE(m_recorder->startRecording(0, 2), 1);
     QCOMPARE(m_recorder->status(), int(SoundRecorder::Idle));
+}
+
+void TestSoundRecorder::devicesFollowTheSystem()
+{
+    m_backend->setInputDevices({"Microphone", "Line in"});
+    QSignalSpy changed(m_recorder.get(), &SoundRecorder::inputDevicesChanged);
+    QCOMPARE(m_recorder->selectInputDevice(1), 0);
+    m_recorder->setInputChannelVolume(1, 0, 30);
+
+    // A device plugged in ahead of it: the selection and the volume move
+    // with the line-in to its new number.
+    m_backend->setInputDevices({"Headset", "Microphone", "Line in"});
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_recorder->inputDeviceCount(), 3);
+    QCOMPARE(m_recorder->selectedInputDevice(), 2);
+    QCOMPARE(m_recorder->inputChannelVolume(2, 0), 30);
+    QCOMPARE(m_recorder->inputChannelVolume(1, 0), 100);
+    QCOMPARE(m_recorder->startRecording(2, 0), 0);
+    QCOMPARE(m_backend->captureVolume(), 0.3);
+    m_recorder->discardRecordedSound();
+
+    // Unplugged: the first device is selected.
+    m_backend->setInputDevices({"Headset", "Microphone"});
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(m_recorder->selectedInputDevice(), 0);
+    // The same list again is no change.
+    m_backend->setInputDevices({"Headset", "Microphone"});
+    QCOMPARE(changed.size(), 2);
 }
 
 void TestSoundRecorder::recordsIntoMemoryWithDurationReports()

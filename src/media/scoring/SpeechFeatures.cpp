@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <numbers>
+#include <optional>
 
 namespace vezi::scoring {
 
@@ -27,6 +29,19 @@ constexpr double MelHighHz = 7000.0;
 constexpr double TargetRms = 0.1;     // loudness after normalisation (-20 dBFS)
 constexpr double SilentRms = 0.003;   // loudest frame below this (-50 dBFS): nothing heard
 constexpr int MinSpeechFrames = 12;   // about 100 ms of sound
+// Voice activity: speech is what lies within SpeechRangeDb of the loudest
+// frame, and NoiseMarginDb above the noise where there is noise to measure.
+constexpr double SpeechRangeDb = 25.0;
+constexpr double NoiseMarginDb = 10.0;
+// The loudest part of the speech, which no noise estimate may cut into.
+constexpr double CoreRangeDb = 15.0;
+// Noise is measured on frames this far from the loudest part (farther than
+// the breath of an aspirated consonant reaches), and only when there are
+// enough of them: a model file trimmed to its sound has none.
+constexpr int NoiseDistanceFrames = 20;
+constexpr int MinNoiseFrames = 10;
+// The edges of the speech are placed to the sample with 5 ms windows.
+constexpr int EdgeWindow = AnalysisRate / 200;
 constexpr double MinVoicedFraction = 0.15;
 
 // Pitch runs at half the analysis rate; 60…450 Hz covers children to low men.
@@ -248,6 +263,72 @@ QVector<float> decimate(const QVector<float> &mono)
     return out;
 }
 
+// The median level of the frames at least NoiseDistanceFrames away from
+// every frame above coreDb; none when fewer than MinNoiseFrames are.
+std::optional<double> noiseLevel(const std::vector<double> &level, double coreDb)
+{
+    const int n = int(level.size());
+    std::vector<int> nearestCore(n, std::numeric_limits<int>::max());
+    int lastCore = -1;
+    for (int k = 0; k < n; ++k) {
+        if (level[k] > coreDb)
+            lastCore = k;
+        if (lastCore >= 0)
+            nearestCore[k] = k - lastCore;
+    }
+    lastCore = -1;
+    for (int k = n - 1; k >= 0; --k) {
+        if (level[k] > coreDb)
+            lastCore = k;
+        if (lastCore >= 0)
+            nearestCore[k] = std::min(nearestCore[k], lastCore - k);
+    }
+    std::vector<double> quiet;
+    for (int k = 0; k < n; ++k)
+        if (nearestCore[k] >= NoiseDistanceFrames)
+            quiet.push_back(level[k]);
+    if (int(quiet.size()) < MinNoiseFrames)
+        return std::nullopt;
+    std::nth_element(quiet.begin(), quiet.begin() + quiet.size() / 2, quiet.end());
+    return quiet[quiet.size() / 2];
+}
+
+// Where the sound starts: the first sample in [from, to) that ends a short
+// window above thresholdDb, the signal taken as silent before its start.
+// Nothing but the sound itself decides it, so a file cut right at the
+// sound and a recording with room before it give the same place.
+qsizetype soundStart(const QVector<float> &mono, qsizetype from, qsizetype to, double thresholdDb)
+{
+    to = std::min(to, mono.size());
+    const double limit = EdgeWindow * std::pow(10.0, thresholdDb / 10);
+    double sum = 0;
+    for (qsizetype i = std::max<qsizetype>(0, from - EdgeWindow + 1); i < to; ++i) {
+        sum += double(mono[i]) * mono[i];
+        if (i - EdgeWindow >= 0)
+            sum -= double(mono[i - EdgeWindow]) * mono[i - EdgeWindow];
+        if (i >= from && sum > limit)
+            return i;
+    }
+    return std::min(from, mono.size());
+}
+
+// Where the sound ends: one past the last sample in [from, to) that starts
+// a short window above thresholdDb, the signal taken as silent after its end.
+qsizetype soundEnd(const QVector<float> &mono, qsizetype from, qsizetype to, double thresholdDb)
+{
+    to = std::min(to, mono.size());
+    const double limit = EdgeWindow * std::pow(10.0, thresholdDb / 10);
+    double sum = 0;
+    for (qsizetype i = std::min(mono.size(), to + EdgeWindow - 1) - 1; i >= from; --i) {
+        sum += double(mono[i]) * mono[i];
+        if (i + EdgeWindow < mono.size())
+            sum -= double(mono[i + EdgeWindow]) * mono[i + EdgeWindow];
+        if (i < to && sum > limit)
+            return i + 1;
+    }
+    return to;
+}
+
 } // namespace
 
 void prepareTransforms()
@@ -372,16 +453,21 @@ SpeechFeatures analyseSpeech(const QVector<float> &mono)
         return f;
     }
 
-    // Voice activity: frames well above the noise floor and not too far
-    // below the loudest, judged on a 3-frame median against clicks.
+    // Voice activity, the same for a model file cut to its sound and for a
+    // recording with silence around it, or a short sound would be compared
+    // with a different stretch of itself: the threshold follows the loudest
+    // frame, and the noise only where frames away from the speech show it.
+    // Frames are judged on a 3-frame median against clicks; the speech runs
+    // from the first active frame to the last, without margins, since the
+    // edge of a trimmed file leaves no room for them.
     std::vector<double> level(energy.size());
     for (size_t k = 0; k < energy.size(); ++k)
         level[k] = 10 * std::log10(energy[k] + 1e-12);
-    std::vector<double> sorted = level;
-    std::sort(sorted.begin(), sorted.end());
-    const double peakDb = sorted.back();
-    const double floorDb = sorted[sorted.size() / 10];
-    const double threshold = std::max(peakDb - 35.0, std::min(floorDb + 10.0, peakDb - 20.0));
+    const double peakDb = *std::max_element(level.begin(), level.end());
+    double threshold = peakDb - SpeechRangeDb;
+    const std::optional<double> noiseDb = noiseLevel(level, peakDb - CoreRangeDb);
+    if (noiseDb)
+        threshold = std::max(threshold, std::min(*noiseDb + NoiseMarginDb, peakDb - CoreRangeDb));
     auto active = [&](size_t k) {
         std::array<double, 3> w{level[k > 0 ? k - 1 : k], level[k], level[k + 1 < level.size() ? k + 1 : k]};
         std::sort(w.begin(), w.end());
@@ -405,15 +491,24 @@ SpeechFeatures analyseSpeech(const QVector<float> &mono)
         f.problem = SignalProblem::TooShort;
         return f;
     }
-    first = std::max(0, first - 2);
-    last = std::min(int(level.size()) - 1, last + 2);
-    const qsizetype begin = qsizetype(first) * FrameStep;
-    const qsizetype end = std::min<qsizetype>(mono.size(), qsizetype(last) * FrameStep + FrameLength);
+    // The edges to the millisecond, so that the frames of the speech start
+    // where the sound starts, wherever it lies in the signal.
+    const qsizetype begin = soundStart(mono, qsizetype(std::max(0, first - 1)) * FrameStep,
+                                       qsizetype(first + 1) * FrameStep + FrameLength, threshold);
+    const qsizetype end = soundEnd(mono, qsizetype(std::max(0, last - 1)) * FrameStep,
+                                   qsizetype(last + 1) * FrameStep + FrameLength, threshold);
+    if (end - begin < qsizetype(MinSpeechFrames) * FrameStep) {
+        f.speechStartMs = 1000.0 * begin / AnalysisRate;
+        f.speechEndMs = 1000.0 * end / AnalysisRate;
+        f.problem = SignalProblem::TooShort;
+        return f;
+    }
     f.speechStartMs = 1000.0 * begin / AnalysisRate;
     f.speechEndMs = 1000.0 * end / AnalysisRate;
 
     // Loudness: the speech to a fixed RMS.
     QVector<float> speech = mono.mid(begin, end - begin);
+    const std::vector<double> speechEnergy = frameEnergies(speech);
     double sum = 0;
     for (float s : speech)
         sum += double(s) * s;
@@ -428,7 +523,7 @@ SpeechFeatures analyseSpeech(const QVector<float> &mono)
     f.pitchHz.resize(qsizetype(f.cepstra.size()));
     int voiced = 0;
     for (qsizetype k = 0; k < f.pitchHz.size(); ++k) {
-        if (level[size_t(first + k) < level.size() ? first + k : level.size() - 1] <= threshold)
+        if (10 * std::log10(speechEnergy[size_t(k)] + 1e-12) <= threshold)
             f.pitchHz[k] = 0;
         if (f.pitchHz[k] > 0)
             ++voiced;

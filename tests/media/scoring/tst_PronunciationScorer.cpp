@@ -123,6 +123,8 @@ private slots:
     void scoresFollowTheExpectedOrder();
     void symmetric_data();
     void symmetric();
+    void trimmedModelAgainstRecordingWithRoom_data();
+    void trimmedModelAgainstRecordingWithRoom();
     void pathKeepsTheSlopeAndFindsTheStretch();
     void worstStretchIsWhereTheyDiffer();
     void pitchFollowsTheVoice();
@@ -217,6 +219,67 @@ void TestPronunciationScorer::symmetric()
     QVERIFY2(std::abs(ab.score - ba.score) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(ab.score).arg(ba.score)));
     QVERIFY(std::abs(ab.cost - ba.cost) <= 1e-3 * std::max(1.0, ab.cost));
     QCOMPARE(ab.slopeConstrained, ba.slopeConstrained);
+}
+
+namespace {
+
+// A breath before the vowel, as an aspirated consonant has: noise well
+// under the vowel, right up to it.
+QVector<float> breathThenVowel(double paddingMs)
+{
+    const int pad = int(paddingMs * Rate / 1000);
+    QVector<float> breath = noise(150, 0.03, 11);
+    QVector<float> out(pad, 0.0f);
+    out += breath;
+    out += vowels({A, O}, 300, 140, 0);
+    out += QVector<float>(pad, 0.0f);
+    return out;
+}
+
+} // namespace
+
+void TestPronunciationScorer::trimmedModelAgainstRecordingWithRoom_data()
+{
+    // The chart models are cut to their sound; a recording has the time
+    // before and after the learner speaks.  A short sound must be compared
+    // with the same stretch of itself either way.
+    QTest::addColumn<Maker>("model");
+    QTest::addColumn<Maker>("right");
+    QTest::addColumn<Maker>("wrong");
+    QTest::addColumn<int>("least");
+    const Maker roomNoise = [] { return noise(1750, 0.004, 3); };
+    QTest::newRow("glide, silence around")
+        << Maker([] { return vowels({I, A}, 350, 140, 0); })
+        << Maker([] { return vowels({I, A}, 350, 140, 700); })
+        << Maker([] { return vowels({U, O}, 350, 140, 700); }) << 95;
+    // Noise inside the sound costs some points, the room around it none.
+    QTest::newRow("glide, room noise around")
+        << Maker([] { return vowels({I, A}, 350, 140, 0); })
+        << Maker([roomNoise] { return plus(vowels({I, A}, 350, 140, 700), roomNoise()); })
+        << Maker([roomNoise] { return plus(vowels({U, O}, 350, 140, 700), roomNoise()); }) << 85;
+    QTest::newRow("breath before the vowel")
+        << Maker([] { return breathThenVowel(0); })
+        << Maker([] { return breathThenVowel(700); })
+        << Maker([] { return vowels({A, O}, 300, 140, 700); }) << 95;
+}
+
+void TestPronunciationScorer::trimmedModelAgainstRecordingWithRoom()
+{
+    QFETCH(Maker, model);
+    QFETCH(Maker, right);
+    QFETCH(Maker, wrong);
+    QFETCH(int, least);
+    const SpeechFeatures m = features(model());
+    const PronunciationScore good = PronunciationScorer::compare(m, features(right()));
+    const PronunciationScore bad = PronunciationScorer::compare(m, features(wrong()));
+    QVERIFY(good.scored() && bad.scored());
+    QVERIFY2(good.score >= least, qPrintable(QStringLiteral("right %1 (cost %2)").arg(good.score).arg(good.cost)));
+    QVERIFY2(bad.score < PronunciationScorer::FairScore,
+             qPrintable(QStringLiteral("wrong %1 (cost %2)").arg(bad.score).arg(bad.cost)));
+    // The speech found in the recording is the sound itself, room left out.
+    QVERIFY2(std::abs((good.recordingEndMs - good.recordingStartMs) - (good.modelEndMs - good.modelStartMs)) <= 20,
+             qPrintable(QStringLiteral("%1…%2 against %3…%4").arg(good.recordingStartMs).arg(good.recordingEndMs)
+                            .arg(good.modelStartMs).arg(good.modelEndMs)));
 }
 
 void TestPronunciationScorer::pathKeepsTheSlopeAndFindsTheStretch()
