@@ -184,7 +184,7 @@ const std::array<BarGroup, 6> &barGroups()
          {1, 2, 3}},
         {"BarFrame5",
          {{QStringLiteral("系统设置"), QStringLiteral("设")},
-          {QStringLiteral("软件升级"), QStringLiteral("升")},
+          {QStringLiteral("软件升级"), QStringLiteral("升"), true},
           {QStringLiteral("用户单词"), QStringLiteral("词")},
           {QStringLiteral("用户句子"), QStringLiteral("句")}},
          {3, 4}},

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace vezi::HelpLinks {
 
@@ -24,18 +25,34 @@ QString helpPage(const QString &topic)
     return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
-bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs, const QString &topic, QWidget *owner)
+bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs, const IniFile &settings, const QString &topic,
+              QWidget *owner)
 {
     const QString page = helpPage(topic);
     if (page.isEmpty())
         return false;
     if (!window) {
-        window = new HelpWindow(dialogs, owner);
+        window = new HelpWindow(dialogs, settings, owner);
         if (!owner)
             window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->showPage(page);
     return true;
+}
+
+QString withSetAddressesOnly(const QString &html, const IniFile &settings)
+{
+    QString page = html;
+    const std::pair<const char *, bool> marks[] = {{"HomePage", MakerInfo::webSite(settings).isEmpty()},
+                                                   {"SupportMail", MakerInfo::supportMail(settings).isEmpty()}};
+    for (const auto &[mark, unset] : marks) {
+        if (!unset)
+            continue;
+        const QString name = QString::fromLatin1(mark);
+        page.remove(QRegularExpression(QStringLiteral("<!--\\s*%1\\s*-->.*?<!--\\s*/%1\\s*-->").arg(name),
+                                       QRegularExpression::DotMatchesEverythingOption));
+    }
+    return page;
 }
 
 bool openWebSite(Dialogs &dialogs, const IniFile &settings)

@@ -22,10 +22,16 @@ namespace HelpLinks {
 // the page is not there.
 QString helpPage(const QString &topic = QStringLiteral("Main.htm"));
 // Shows the help page in window (made on first use with dialogs for its
-// messages, owned by owner when given, else gone when closed); a missing page
-// does nothing.  Returns whether a page is shown.
-bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs,
+// messages and the settings for the addresses it mentions, owned by owner
+// when given, else gone when closed); a missing page does nothing.  Returns
+// whether a page is shown.
+bool openHelp(QPointer<HelpWindow> &window, Dialogs &dialogs, const IniFile &settings,
               const QString &topic = QStringLiteral("Main.htm"), QWidget *owner = nullptr);
+// A help page's text as the program shows it: what the page marks as
+// needing the web site (<!--HomePage--> … <!--/HomePage-->) or the feedback
+// address (<!--SupportMail--> … <!--/SupportMail-->) is left out while that
+// address is not set, as the navigation bar leaves out its button.
+QString withSetAddressesOnly(const QString &html, const IniFile &settings);
 // False without an address in settings (SystemSet/HomePage,
 // SystemSet/SupportMail) or when the desktop cannot open it.
 bool openWebSite(Dialogs &dialogs, const IniFile &settings);

@@ -1,7 +1,9 @@
 #include "HelpWindow.h"
 
+#include "HelpLinks.h"
 #include "core/Dialogs.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QTextBrowser>
@@ -10,7 +12,35 @@
 
 namespace vezi {
 
-HelpWindow::HelpWindow(Dialogs &dialogs, QWidget *parent)
+namespace {
+
+// Reads the help pages through HelpLinks::withSetAddressesOnly().
+class HelpBrowser : public QTextBrowser
+{
+public:
+    HelpBrowser(const IniFile &settings, QWidget *parent)
+        : QTextBrowser(parent)
+        , m_settings(settings)
+    {
+    }
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type == QTextDocument::HtmlResource && name.isLocalFile()) {
+            QFile file(name.toLocalFile());
+            if (file.open(QIODevice::ReadOnly))
+                return HelpLinks::withSetAddressesOnly(QString::fromUtf8(file.readAll()), m_settings);
+        }
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    const IniFile &m_settings;
+};
+
+} // namespace
+
+HelpWindow::HelpWindow(Dialogs &dialogs, const IniFile &settings, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_dialogs(dialogs)
 {
@@ -30,7 +60,7 @@ HelpWindow::HelpWindow(Dialogs &dialogs, QWidget *parent)
     m_forward = makeButton("HelpForwardButton", QStringLiteral("前进 ▶"));
     m_home = makeButton("HelpHomeButton", QStringLiteral("帮助首页"));
 
-    m_browser = new QTextBrowser(this);
+    m_browser = new HelpBrowser(settings, this);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     // Every link comes to followLink(): help pages stay here, the rest goes
     // to the desktop.

@@ -9,16 +9,20 @@ class QToolButton;
 namespace vezi {
 
 class Dialogs;
+class IniFile;
 
 // The help pages in a window of the program, so help works without a web
 // browser.  Links between help pages stay inside the window; links to web
-// pages and mail go to the desktop, and a failure to open one is said.
+// pages and mail go to the desktop, and a failure to open one is said.  A
+// page is shown without what it says about an address that is not set
+// (HelpLinks::withSetAddressesOnly).
 class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // dialogs: where a link that cannot be followed is reported.
-    explicit HelpWindow(Dialogs &dialogs, QWidget *parent = nullptr);
+    // dialogs: where a link that cannot be followed is reported; settings:
+    // the addresses the pages mention only when they are set.
+    HelpWindow(Dialogs &dialogs, const IniFile &settings, QWidget *parent = nullptr);
 
     // Shows a page (a file of the help folder) and brings the window up.
     void showPage(const QString &path);

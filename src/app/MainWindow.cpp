@@ -127,8 +127,10 @@ QString rgb(const QColor &c)
     return c.name(QColor::HexRgb);
 }
 
-// "今日复习" and "学习统计" from the arrow of the bar's "单词复习": its group
-// already fills the bar's height with four buttons.
+// "今日复习" and "学习统计" from the bar's "单词复习" (its group already fills
+// the bar's height with four buttons): held down, or clicked with the right
+// button, it shows them; a plain click opens word review.  The button keeps
+// the size and look of its neighbours, a small arrow in its corner.
 void addScheduleMenu(Services &services, QToolButton *review, QWidget *window)
 {
     if (!review || review->menu())
@@ -145,7 +147,10 @@ void addScheduleMenu(Services &services, QToolButton *review, QWidget *window)
         services.modules().runCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand));
     });
     review->setMenu(menu);
-    review->setPopupMode(QToolButton::MenuButtonPopup);
+    review->setPopupMode(QToolButton::DelayedPopup);
+    review->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(review, &QToolButton::customContextMenuRequested, menu,
+                     [review, menu](const QPoint &at) { menu->popup(review->mapToGlobal(at)); });
 }
 } // namespace
 
@@ -521,7 +526,7 @@ void MainWindow::formShow()
     m_host->loadPlaybackSpeed();
     // 7. Help on the first run.
     if (StartupSettings::takeFirstRun(ini))
-        HelpLinks::openHelp(m_helpWindow, m_services.dialogs(), QStringLiteral("Main.htm"), this);
+        HelpLinks::openHelp(m_helpWindow, m_services.dialogs(), m_services.settings(), QStringLiteral("Main.htm"), this);
     centreHomePanel();
 }
 
@@ -673,6 +678,9 @@ void MainWindow::groupOpened(int group, QWidget *widget)
         frame->button(2)->setText(QStringLiteral("韩语字母"));
         frame->button(3)->setText(QStringLiteral("字母拼合"));
     }
+    // The one group that closes the open module: "系统设置" (its buttons are
+    // the settings and the learner's own libraries, none a drill to go back
+    // to).  Every other group only shows its buttons.
     if (group == 4) {
         m_services.hint().hideHint();
         if (m_host->activeFrame()) {
@@ -701,7 +709,7 @@ void MainWindow::barButtonClicked(int group, int number)
         m_services.modules().runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand));
     } else if (group == 5) {
         switch (number) {
-        case 1: HelpLinks::openHelp(m_helpWindow, m_services.dialogs(), QStringLiteral("Main.htm"), this); break;
+        case 1: HelpLinks::openHelp(m_helpWindow, m_services.dialogs(), m_services.settings(), QStringLiteral("Main.htm"), this); break;
         case 2: {
             AboutWindow about(m_services.settings(), m_services.dialogs(), this);
             about.showSplash(m_workArea);

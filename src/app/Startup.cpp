@@ -22,6 +22,26 @@ void describeApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(VEZI_VERSION));
 }
 
+void useChineseSystemLocale()
+{
+    // Qt takes the system locale from LC_ALL first (then LC_TIME, LANG …) and
+    // keeps what it read for the rest of the run.
+    const char *const names[] = {"LC_ALL", "LANGUAGE"};
+    const char *const chinese[] = {"zh_CN.UTF-8", "zh_CN"};
+    std::pair<bool, QByteArray> saved[2];
+    for (int i = 0; i < 2; ++i) {
+        saved[i] = {qEnvironmentVariableIsSet(names[i]), qgetenv(names[i])};
+        qputenv(names[i], chinese[i]);
+    }
+    (void)QLocale::system();
+    for (int i = 0; i < 2; ++i) {
+        if (saved[i].first)
+            qputenv(names[i], saved[i].second);
+        else
+            qunsetenv(names[i]);
+    }
+}
+
 bool installQtTranslations()
 {
     // The interface is Simplified Chinese: Qt's own dialogs (message box

@@ -18,6 +18,13 @@ namespace Startup {
 // Application name and version (what --version prints).  Safe before any
 // application object exists.
 void describeApplication();
+// Makes Simplified Chinese the system locale as Qt sees it, whatever the
+// desktop's locale (C, English …): Qt's own widgets that format with it —
+// the file dialog's dates and numbers — then format in Chinese like the rest
+// of the program.  Call it first in main(), before any application object:
+// Qt reads the system locale once.  The environment that programs started
+// later inherit is left as it was.
+void useChineseSystemLocale();
 // Once the QApplication exists: the display name, the interface font and
 // Qt's own Simplified Chinese translations.
 void prepareApplication();

@@ -55,6 +55,8 @@ void answerWithoutDisplay(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Before anything of Qt reads the system locale.
+    vezi::Startup::useChineseSystemLocale();
     answerWithoutDisplay(argc, argv);
 
     vezi::ProgramApplication app(argc, argv);

@@ -79,6 +79,8 @@ void LessonExportFrame::buildUi()
     m_lessonLabel = named(new LessonPickerLabel(this), "SelLessonLabel");
     m_lessonLabel->setCursor(Qt::PointingHandCursor);
     m_lessonLabel->installEventFilter(this);
+    // One line high: the item labels below take the frame's spare height.
+    m_lessonLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     lessonRow->addWidget(m_wordRadio);
     lessonRow->addWidget(m_textRadio);
     lessonRow->addWidget(m_lessonLabel, 1);

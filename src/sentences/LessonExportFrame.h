@@ -24,6 +24,7 @@ class QWidget;
 
 namespace vezi {
 
+class IniFile;
 class Query;
 class SpeakSettingsPanel;
 
@@ -51,6 +52,12 @@ public:
     QString outputFile() const { return m_outputFile; }
     QString lyricFile() const { return m_lyricFile; }
     qint64 runningMs() const { return m_renderer ? m_renderer->runningMs() : 0; }
+
+    // The .apkg "导出Anki" proposes in its save dialog: named after the book
+    // (and the unit or lesson; scope 0 lesson, 1 unit, 2 book), in the folder
+    // the last deck was saved to while it exists, else in outFolder.
+    static QString proposedAnkiFile(const IniFile &settings, const QString &outFolder, const LessonNames &chosen,
+                                    int scope);
 
     QRadioButton *m_wordRadio = nullptr;
     QRadioButton *m_textRadio = nullptr;

@@ -1,12 +1,14 @@
 // "导出Anki" beside the MP3 export: the chosen lesson, its unit or its whole
-// book written as an Anki deck package into the output folder.
+// book written as an Anki deck package where the learner saves it.
 #include "data/MainDatabases.h"
 #include "LessonExportFrame.h"
 
+#include "SentenceSettings.h"
 #include "VoiceModuleParts.h"
 #include "media/anki/AnkiExport.h"
 #include "media/anki/AnkiPackage.h"
 #include "core/Dialogs.h"
+#include "core/IniFile.h"
 #include "data/LessonData.h"
 #include "data/SelectBook.h"
 #include "data/db/Database.h"
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QToolButton>
 
 namespace vezi {
@@ -31,11 +34,41 @@ QString safeFileName(QString name)
     return name.trimmed().isEmpty() ? QStringLiteral("vezi") : name.trimmed();
 }
 
+// A button that opens its menu at once.  The style draws such a button's
+// arrow in its right corner without making room for it; the room is added
+// here, so the arrow sits beside the caption instead of on it.
+class MenuToolButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        QSize size = QToolButton::sizeHint();
+        size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+const QString kAnkiTitle = QStringLiteral("导出Anki卡组");
+
 } // namespace
+
+QString LessonExportFrame::proposedAnkiFile(const IniFile &settings, const QString &outFolder,
+                                            const LessonNames &chosen, int scope)
+{
+    QString part = chosen.lesson;
+    if (scope == 1)
+        part = chosen.unit;
+    const QString name = safeFileName(scope == 2 ? chosen.book : chosen.book + u'-' + part) + QStringLiteral(".apkg");
+    const QString remembered = LessonExportSettings::AnkiFolder.read(settings);
+    const QString folder = !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : outFolder;
+    return QDir(folder).filePath(name);
+}
 
 void LessonExportFrame::buildAnkiButton(QHBoxLayout *buttons)
 {
-    m_ankiExportButton = new QToolButton(this);
+    m_ankiExportButton = new MenuToolButton(this);
     m_ankiExportButton->setObjectName(QStringLiteral("AnkiExportButton"));
     m_ankiExportButton->setText(QStringLiteral("导出Anki"));
     m_ankiExportButton->setToolTip(QStringLiteral("把课程导出为Anki卡组（.apkg）"));
@@ -62,15 +95,20 @@ void LessonExportFrame::exportAnki(int scope)
     Database *book = services().databases().itemDatabase(k);
     Database *menuData = services().databases().menuDatabase;
     Database *userData = services().databases().userDatabase;
-    QString part = chosen.lesson;
-    if (scope == 1)
-        part = chosen.unit;
-    else if (scope == 2)
-        part = chosen.book;
-    const QString folder = m_outFolderEdit->text();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(safeFileName(scope == 2 ? chosen.book : chosen.book + u'-' + part)
-                                               + QStringLiteral(".apkg"));
+    // Where the deck goes is the learner's choice; the folder is kept for next time.
+    QString path = services().dialogs().saveFile(
+        kAnkiTitle, proposedAnkiFile(services().settings(), m_outFolderEdit->text(), chosen, scope),
+        QStringLiteral("Anki卡组 (*.apkg)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".apkg"), Qt::CaseInsensitive))
+        path += QStringLiteral(".apkg");
+    if (QFileInfo::exists(path)
+        && !services().dialogs().question(QStringLiteral("提示"), QStringLiteral("文件“%1”已经存在，是否进行覆盖？")
+                                                                  .arg(QFileInfo(path).fileName())))
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    LessonExportSettings::AnkiFolder.write(services().settings(), folder);
     m_ankiExportButton->setEnabled(false);
     m_startButton->setEnabled(false);
     QString failure;

@@ -264,7 +264,9 @@ void ReadTranslateFrame::applyPaneFonts()
                                                      : Fonts::chineseFont(kPaneFontSize);
     };
     m_sourceEdit->setFont(fontFor(sourceLanguage()));
-    m_targetEdit->setFont(fontFor(targetLanguage()));
+    // The dictionary's lines lead with Korean words: the Korean font, like
+    // every other Korean text of the program.
+    m_targetEdit->setFont(m_targetShowsDictionary ? Fonts::koreanFont(kPaneFontSize) : fontFor(targetLanguage()));
 }
 
 bool ReadTranslateFrame::eventFilter(QObject *watched, QEvent *event)
@@ -336,6 +338,8 @@ void ReadTranslateFrame::translateNow()
     if (!m_translator)
         return;
     m_targetEdit->clear();
+    m_targetShowsDictionary = false;
+    applyPaneFonts();
     const QString text = m_sourceEdit->toPlainText();
     if (text.trimmed().isEmpty())
         return;
@@ -346,6 +350,8 @@ void ReadTranslateFrame::translateNow()
 void ReadTranslateFrame::translated(const QString &text)
 {
     m_translateBusy->hide();
+    m_targetShowsDictionary = false;
+    applyPaneFonts();
     m_targetEdit->setPlainText(text);
 }
 
@@ -383,6 +389,8 @@ void ReadTranslateFrame::lookUpWords()
         m_translator->cancel(); // the meanings take the target pane
     m_translateTimer->stop();
     m_translateBusy->hide();
+    m_targetShowsDictionary = true;
+    applyPaneFonts();
     m_targetEdit->setPlainText(WordLookup::format(dictionary.lookUp(text)));
 }
 

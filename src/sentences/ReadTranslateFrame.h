@@ -94,6 +94,8 @@ protected:
 
 private:
     void buildUi();
+    // The panes in the fonts of their languages; the target pane in the
+    // Korean font while it holds the dictionary's words.
     void applyPaneFonts();
     QPlainTextEdit *pane(int number) const { return number == 2 ? m_targetEdit : m_sourceEdit; }
     TranslateLanguage paneLanguage(int number) const;
@@ -113,6 +115,7 @@ private:
     void chooseOutFolder();
 
     bool m_loading = false;
+    bool m_targetShowsDictionary = false; // "词典" filled the target pane
     QButtonGroup *m_paneChoice = nullptr;
     TranslatorClient *m_translator = nullptr;
     SpeechJob *m_speech = nullptr;

@@ -59,6 +59,9 @@ inline constexpr IntSetting SpeakingOrder{"VoiceOut", "FirstSpeak", 0};
 inline constexpr IntSetting LyricEncoding{"VoiceOut", "LrcOutputFormat", 0};
 // Milliseconds between a recording handed over and its rendering into the file.
 inline constexpr IntSetting RenderDelayMs{"VoiceOut", "ActTTS_YS_Convert", 50};
+// The folder the last Anki deck ("导出Anki") was saved to; the save dialog
+// proposes it next time (empty: the MP3 output folder).
+inline constexpr StringSetting AnkiFolder{"VoiceOut", "AnkiFolder"};
 
 } // namespace LessonExportSettings
 

@@ -1,5 +1,7 @@
 #include "StatisticsPage.h"
 
+#include "HeatMapView.h"
+
 #include "core/Dialogs.h"
 #include "data/LessonData.h"
 #include "data/db/Database.h"
@@ -10,6 +12,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -29,57 +32,21 @@
 
 namespace vezi {
 
-// The last year's study days as a calendar: a column a week, a row a
-// weekday, darker for more reviews.
-class HeatMapView : public QWidget
-{
-public:
-    explicit HeatMapView(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("HeatMapView"));
-        setMinimumHeight(7 * 13 + 24);
-    }
-    void setDays(const QMap<QDate, ScheduleStats::Day> &days, const QDate &today)
-    {
-        m_days = days;
-        m_today = today;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const int cell = 13;
-        const QDate first = m_today.addDays(-364 - (m_today.dayOfWeek() % 7));
-        int most = 1;
-        for (const auto &d : m_days)
-            most = std::max(most, d.reviews);
-        for (QDate d = first; d <= m_today; d = d.addDays(1)) {
-            const int week = int(first.daysTo(d) / 7);
-            const int row = d.dayOfWeek() % 7;
-            const auto it = m_days.constFind(d);
-            const int n = it == m_days.cend() ? 0 : it->reviews;
-            QColor c(235, 237, 240);
-            if (n > 0) {
-                const double share = std::min(1.0, 0.25 + 0.75 * double(n) / most);
-                c = QColor::fromRgbF(float(1 - 0.85 * share), float(1 - 0.45 * share), float(1 - 0.85 * share));
-            }
-            p.fillRect(QRect(4 + week * cell, 4 + row * cell, cell - 2, cell - 2), c);
-        }
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(4, 7 * cell + 6, width() - 8, 16), Qt::AlignLeft,
-                   QStringLiteral("过去一年每天的复习（颜色越深，复习越多）"));
-    }
-
-private:
-    QMap<QDate, ScheduleStats::Day> m_days;
-    QDate m_today;
-};
-
 namespace {
+
+// The axis labels a size smaller than the titles, so a week of dates fits
+// under the bars of a chart half the page wide.
+QFont labelFont()
+{
+    QFont f;
+    f.setPixelSize(11);
+    return f;
+}
+
+void useLabelFont(QAbstractAxis *axis)
+{
+    axis->setLabelsFont(labelFont());
+}
 
 // An axis of counts from 0 whose ticks fall on whole numbers (1, 2, 5, 10 …
 // apart), so no label repeats a rounded value.
@@ -93,6 +60,7 @@ void wholeNumberAxis(QValueAxis *axis, double most)
     axis->setRange(0, end);
     axis->setTickCount(int(std::lround(end / step)) + 1);
     axis->setLabelFormat(QStringLiteral("%d"));
+    useLabelFont(axis);
 }
 
 QChartView *makeView(QWidget *parent, const QString &name)
@@ -100,14 +68,52 @@ QChartView *makeView(QWidget *parent, const QString &name)
     auto *view = new QChartView(parent);
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(240);
+    view->setMinimumHeight(230);
     return view;
+}
+
+// A day axis under the bars 0 … count-1: a label at each of `labels`
+// (bar index, text), level with the text, so no label is turned on its
+// side or cut short.
+QCategoryAxis *dayAxis(int count, const QList<std::pair<int, QString>> &labels)
+{
+    auto *axis = new QCategoryAxis;
+    axis->setRange(-0.5, count - 0.5);
+    axis->setStartValue(-0.5);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setGridLineVisible(false);
+    for (const auto &[index, text] : labels)
+        axis->append(text, index);
+    useLabelFont(axis);
+    return axis;
+}
+
+// The labels of the daily chart, `span` days ending with `last`: every
+// fifth day of a month's span, every fifteenth of three months, and the
+// first of each month over a year; counted back from today so today is
+// always named.
+QList<std::pair<int, QString>> spanLabels(const QDate &last, int span)
+{
+    QList<std::pair<int, QString>> labels;
+    if (span > 120) {
+        for (int i = 0; i < span; ++i) {
+            const QDate d = last.addDays(i - span + 1);
+            if (d.day() == 1)
+                labels.append({i, QStringLiteral("%1月").arg(d.month())});
+        }
+        return labels;
+    }
+    const int step = span > 31 ? 15 : 5;
+    for (int i = span - 1; i >= 0; i -= step)
+        labels.prepend({i, last.addDays(i - span + 1).toString(QStringLiteral("M/d"))});
+    return labels;
 }
 
 void replaceChart(QChartView *view, QChart *chart)
 {
     QChart *old = view->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     view->setChart(chart);
     delete old;
 }
@@ -196,22 +202,23 @@ void StatisticsPage::display(const ScheduleStats &stats, const StudyDay &today)
     m_heat->setDays(stats.days, last);
     redrawDaily();
 
-    // Due forecast.
+    // Due forecast: today, then every fifth day.
     {
         auto *set = new QBarSet(QStringLiteral("到期数量"));
-        QStringList days;
+        QList<std::pair<int, QString>> labels;
         for (int i = 0; i < stats.forecast.size(); ++i) {
             *set << stats.forecast[i];
-            days << (i == 0 ? QStringLiteral("今天") : last.addDays(i).toString(QStringLiteral("M/d")));
+            if (i == 0)
+                labels.append({i, QStringLiteral("今天")});
+            else if (i % 5 == 0)
+                labels.append({i, last.addDays(i).toString(QStringLiteral("M/d"))});
         }
         auto *series = new QBarSeries;
         series->append(set);
         auto *chart = new QChart;
         chart->setTitle(QStringLiteral("今后30天的到期预测"));
         chart->addSeries(series);
-        auto *x = new QBarCategoryAxis;
-        x->append(days);
-        x->setLabelsAngle(-90);
+        auto *x = dayAxis(int(stats.forecast.size()), labels);
         auto *y = new QValueAxis;
         wholeNumberAxis(y, stats.forecast.isEmpty() ? 1 : *std::max_element(stats.forecast.begin(), stats.forecast.end()));
         chart->addAxis(x, Qt::AlignBottom);
@@ -221,7 +228,8 @@ void StatisticsPage::display(const ScheduleStats &stats, const StudyDay &today)
         chart->legend()->hide();
         replaceChart(m_forecast, chart);
     }
-    // Cards by state.
+    // Cards by state; the legend beside the pie, a state a line, where the
+    // half-width chart has room for the names.
     {
         auto *series = new QPieSeries;
         const char *names[4] = {"新内容", "学习中", "复习中", "重新学习"};
@@ -233,28 +241,35 @@ void StatisticsPage::display(const ScheduleStats &stats, const StudyDay &today)
         chart->setTitle(QStringLiteral("各状态的内容（共%1）").arg(stats.cards()));
         chart->addSeries(series);
         replaceChart(m_states, chart);
+        chart->legend()->setAlignment(Qt::AlignRight);
+        chart->legend()->setFont(labelFont());
     }
-    // True retention by month.
+    // True retention by month, the last twelve months (a month's name is
+    // then never shown twice).
     {
         auto *set = new QBarSet(QStringLiteral("实际记忆保持率 %"));
         QStringList months;
-        for (auto it = stats.months.cbegin(); it != stats.months.cend(); ++it) {
+        const QDate firstMonth = QDate(last.year(), last.month(), 1).addMonths(-11);
+        for (auto it = stats.months.lowerBound(firstMonth); it != stats.months.cend(); ++it) {
             if (it->reviews == 0)
                 continue;
             *set << it->retention() * 100;
-            months << it.key().toString(QStringLiteral("yyyy-MM"));
+            months << QStringLiteral("%1月").arg(it.key().month());
         }
         auto *series = new QBarSeries;
         series->append(set);
         auto *chart = new QChart;
-        chart->setTitle(months.isEmpty() ? QStringLiteral("每月实际记忆保持率（还没有到期复习的记录）")
-                                         : QStringLiteral("每月实际记忆保持率（复习中的内容答对的比例）"));
+        chart->setTitle(months.isEmpty() ? QStringLiteral("最近12个月的实际记忆保持率（还没有到期复习的记录）")
+                                         : QStringLiteral("最近12个月的实际记忆保持率（复习中的内容答对的比例）"));
         chart->addSeries(series);
         auto *x = new QBarCategoryAxis;
         x->append(months);
+        useLabelFont(x);
         auto *y = new QValueAxis;
         y->setRange(0, 100);
+        y->setTickCount(5);
         y->setLabelFormat(QStringLiteral("%d%%"));
+        useLabelFont(y);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
@@ -279,7 +294,6 @@ void StatisticsPage::redrawDaily()
     auto *reviews = new QBarSet(QStringLiteral("复习次数"));
     auto *minutes = new QLineSeries;
     minutes->setName(QStringLiteral("学习时间（分钟）"));
-    QStringList labels;
     int most = 1;
     double mostMinutes = 1;
     for (int i = 0; i < span; ++i) {
@@ -291,7 +305,6 @@ void StatisticsPage::redrawDaily()
         minutes->append(i, m);
         most = std::max(most, n);
         mostMinutes = std::max(mostMinutes, m);
-        labels << d.toString(QStringLiteral("M/d"));
     }
     auto *bars = new QBarSeries;
     bars->append(reviews);
@@ -299,44 +312,51 @@ void StatisticsPage::redrawDaily()
     chart->setTitle(QStringLiteral("每天的复习次数和学习时间"));
     chart->addSeries(bars);
     chart->addSeries(minutes);
-    auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    x->setLabelsAngle(-90);
-    x->setLabelsVisible(span <= 31); // a date a bar only while they fit
+    // One day axis for the bars and the line.
+    auto *x = dayAxis(span, spanLabels(last, span));
     auto *y = new QValueAxis;
     wholeNumberAxis(y, most);
     auto *y2 = new QValueAxis;
     wholeNumberAxis(y2, mostMinutes);
-    auto *xLine = new QValueAxis;
-    xLine->setRange(-0.5, span - 0.5);
-    xLine->setVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(xLine, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     chart->addAxis(y2, Qt::AlignRight);
     bars->attachAxis(x);
     bars->attachAxis(y);
-    minutes->attachAxis(xLine);
+    minutes->attachAxis(x);
     minutes->attachAxis(y2);
     replaceChart(m_daily, chart);
 }
 
+void StatisticsPage::setSpanDays(int days)
+{
+    const int index = m_span->findData(days);
+    if (index >= 0)
+        m_span->setCurrentIndex(index);
+}
+
+StatisticsDialog::StatisticsDialog(QWidget *over)
+    : QDialog(over)
+{
+    setObjectName(QStringLiteral("StatisticsForm"));
+    setWindowTitle(QStringLiteral("学习统计"));
+    // Within the main window's usual client area (1002 × 666).
+    resize(900, 580);
+    auto *layout = new QVBoxLayout(this);
+    m_page = new StatisticsPage(this);
+    layout->addWidget(m_page);
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(close);
+}
+
 void showStatistics(const IniFile &settings, Database &user, Dialogs &dialogs, QWidget *over)
 {
-    QDialog dialog(over);
-    dialog.setObjectName(QStringLiteral("StatisticsForm"));
-    dialog.setWindowTitle(QStringLiteral("学习统计"));
-    dialog.resize(900, 580);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *page = new StatisticsPage(&dialog);
-    layout->addWidget(page);
-    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(close);
+    StatisticsDialog dialog(over);
     try {
         ReviewStore store(settings, user);
         const int offset = QDateTime::currentDateTime().offsetFromUtc();
-        page->load(store, StudyDay(QDateTime::currentMSecsSinceEpoch(), offset), offset);
+        dialog.page()->load(store, StudyDay(QDateTime::currentMSecsSinceEpoch(), offset), offset);
     } catch (const DbError &e) {
         dialogs.message(QStringLiteral("提示"), QStringLiteral("复习记录无法读取：") + e.message(), Dialogs::Icon::Warning);
         return;

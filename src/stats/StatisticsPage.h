@@ -2,6 +2,7 @@
 
 #include "data/schedule/ScheduleStats.h"
 
+#include <QDialog>
 #include <QWidget>
 
 class QComboBox;
@@ -33,6 +34,8 @@ public:
 
     bool showsEmptyHint() const;
     int spanDays() const;
+    // Chooses the span of the daily chart (30, 90 or 365 days).
+    void setSpanDays(int days);
 
 private:
     void redrawDaily();
@@ -48,6 +51,18 @@ private:
     QChartView *m_forecast = nullptr;
     QChartView *m_retention = nullptr;
     QChartView *m_states = nullptr;
+};
+
+// "学习统计": the page in a dialog with a close button, over `over`, sized
+// to fit within the main window at its usual size.
+class StatisticsDialog : public QDialog
+{
+public:
+    explicit StatisticsDialog(QWidget *over);
+    StatisticsPage *page() const { return m_page; }
+
+private:
+    StatisticsPage *m_page = nullptr;
 };
 
 // "学习统计": the statistics of the learner's schedule, kept in the user

@@ -202,10 +202,9 @@ void TodayReviewButton::refresh()
         const ScheduleSettings settings = ScheduleSettings::read(m_services.settings());
         const DailySession c =
             DailyQueue::counts(store, StudyDay(nowMs(), localOffset()), settings);
-        setText(QStringLiteral("今日复习\n到期 %1　新 %2")
-                    .arg(qMin(c.dueTotal, c.reviewsLeft))
-                    .arg(qMin(c.newLeft, c.newAvailable)));
-        setToolTip(QString());
+        // The count the session starts with ("剩余"), the same function's.
+        setText(QStringLiteral("今日复习\n剩余 %1").arg(c.cardsToday()));
+        setToolTip(QStringLiteral("到期复习 %1，新内容 %2").arg(c.dueToday()).arg(c.newToday()));
     } catch (const DbError &e) {
         setText(QStringLiteral("今日复习"));
         setToolTip(QStringLiteral("复习记录无法读取：") + e.message());

@@ -56,8 +56,9 @@ private:
     QElapsedTimer m_shownFor;
 };
 
-// The home page's "今日复习" button: shows how many cards are due and how
-// many new ones are allowed today, refreshed whenever it comes into view,
+// The home page's "今日复习" button: shows how many cards today's session
+// holds (DailySession::cardsToday(), the "剩余" the session starts with; the
+// due and new ones apart in its tip), refreshed whenever it comes into view,
 // and opens the review session.
 class TodayReviewButton : public QPushButton
 {

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -92,6 +93,34 @@ private slots:
         QVERIFY(checked >= 4);
     }
 
+    // The file dialog's dates come from the system locale, which the
+    // program makes Chinese at start even under the C locale (this test's
+    // main() starts like the program's), without passing it on to programs
+    // it starts.
+    void fileDialogDatesAreChinese()
+    {
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("C"));
+        QCOMPARE(QLocale::system().name(), QStringLiteral("zh_CN"));
+        test::TestHome home;
+        QFile file(home.file(QStringLiteral("单词.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'x'));
+        file.close();
+        QFileDialog dialog(nullptr, QStringLiteral("打开"), home.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        auto *model = dialog.findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QModelIndex row;
+        QTRY_VERIFY((row = model->index(file.fileName())).isValid()
+                    && !model->index(row.row(), 3, row.parent()).data().toString().isEmpty());
+        const QDateTime modified = QFileInfo(file).lastModified();
+        const QString shown = model->index(row.row(), 3, row.parent()).data().toString();
+        QCOMPARE(shown, QLocale(QLocale::Chinese, QLocale::China).toString(modified, QLocale::ShortFormat));
+        QVERIFY2(!hasLatinWord(shown), qPrintable(shown));
+    }
+
     void fileDialogsStartInTheLearnersFolders()
     {
         test::TestHome home;
@@ -113,5 +142,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChineseDialogs)
+int main(int argc, char *argv[])
+{
+    // A desktop in the C locale, then the program's own start.
+    qputenv("LC_ALL", "C");
+    Startup::useChineseSystemLocale();
+    QApplication app(argc, argv);
+    TestChineseDialogs test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ChineseDialogs.moc"

@@ -145,7 +145,10 @@ private slots:
     void homeButtonKeepsOpenGroup();
     void miniWindowReplacesMainWindow();
     void unregisteredButtonDoesNothing();
-    void settingsGroupClosesModule();
+    void switchingGroupsKeepsTheModule();
+    void barShowsWorkingButtonsOnly_data();
+    void barShowsWorkingButtonsOnly();
+    void pressedReviewButtonHasNoStrip();
     void skinButtonsSwitchLive();
     void barIconsFollowTheSkin();
     void keysReachTheModuleFirst();
@@ -476,7 +479,12 @@ void TestMainForm::unregisteredButtonDoesNothing()
     QCOMPARE(g_log, QStringList{"WordFrame01:start"});
 }
 
-void TestMainForm::settingsGroupClosesModule()
+// Opening a navigation group never closes the open module, whichever group
+// it is; the settings group's "系统设置" still shows its dialog and springs
+// back.
+// One rule for every group: opening a group keeps the open module, except
+// "系统设置", which closes it and shows the home page.
+void TestMainForm::switchingGroupsKeepsTheModule()
 {
     Start start;
     int settingsShown = 0;
@@ -486,12 +494,74 @@ void TestMainForm::settingsGroupClosesModule()
     fastTimers(form);
     form.show();
     form.host().openModule(ModuleCode::WordFrame01);
+    for (int group : {2, 3, 5, 0, 1, 2, 5}) { // group 0 starts open
+        openGroup(form, group);
+        QCOMPARE(form.openGroupFrame()->objectName(), QStringLiteral("BarFrame%1").arg(group + 1));
+        QCOMPARE(form.host().activeFrameName(), QStringLiteral("WordFrame01"));
+        QVERIFY(!child<QWidget>(form, "MainPan")->isVisible());
+    }
+    QCOMPARE(g_log, QStringList{"WordFrame01:start"});
     openGroup(form, 4);
     QVERIFY(!form.host().activeFrame());
     QVERIFY(child<QWidget>(form, "MainPan")->isVisible());
     form.openGroupFrame()->button(1)->click();
     QCOMPARE(settingsShown, 1);
     QVERIFY(!form.openGroupFrame()->button(1)->isChecked()); // springs back
+}
+
+void TestMainForm::barShowsWorkingButtonsOnly_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QStringList>("captions");
+    // No "软件升级"; no web site or feedback mail without their addresses.
+    QTest::newRow("settings") << 4 << QStringList{"系统设置", "用户单词", "用户句子"};
+    QTest::newRow("help") << 5 << QStringList{"软件帮助", "关    于"};
+}
+
+void TestMainForm::barShowsWorkingButtonsOnly()
+{
+    QFETCH(int, group);
+    QFETCH(QStringList, captions);
+    Start start;
+    MainWindow form(start.services());
+    form.show();
+    openGroup(form, group);
+    BarFrame *bar = form.openGroupFrame();
+    QStringList shown;
+    for (int i = 1; i <= bar->buttonCount(); ++i)
+        if (bar->button(i)->isVisibleTo(bar))
+            shown << bar->button(i)->text();
+    QCOMPARE(shown, captions);
+}
+
+// The pressed "单词复习" of the bar (word review open) is drawn like its
+// neighbours: its menu adds no dark strip down its right side.
+void TestMainForm::pressedReviewButtonHasNoStrip()
+{
+    Start start;
+    MainWindow form(start.services());
+    fastTimers(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    openGroup(form, 1);
+    BarFrame *bar = form.openGroupFrame();
+    QToolButton *review = bar->button(2);
+    QVERIFY(review->menu()); // "今日复习" and "学习统计" are still there
+    review->click();
+    QCOMPARE(form.host().activeFrameName(), QStringLiteral("WordFrame02"));
+    QVERIFY(review->isChecked());
+    QCoreApplication::processEvents();
+    const QImage image = review->grab().toImage();
+    // The button's face left of the icon and right of it, top to bottom.
+    auto columnLightness = [&image](int x) {
+        int sum = 0;
+        for (int y = 6; y < image.height() - 14; ++y)
+            sum += image.pixelColor(x, y).lightness();
+        return sum / (image.height() - 20);
+    };
+    const int left = columnLightness(12);
+    const int right = columnLightness(image.width() - 12);
+    QVERIFY2(qAbs(left - right) < 20, qPrintable(QStringLiteral("left %1, right %2").arg(left).arg(right)));
 }
 
 void TestMainForm::skinButtonsSwitchLive()
@@ -570,8 +640,8 @@ void TestMainForm::lowWindowGroupScrollsWithoutCuttingButtons()
             QVERIFY2(b.left() >= 0 && b.right() < bar->viewport()->width(), qPrintable(bar->objectName()));
         }
     }
-    // The settings group needs its scroll bar at this height.
-    form.frameBar()->openGroup(4);
+    // A group of four buttons needs its scroll bar at this height.
+    form.frameBar()->openGroup(1);
     QCoreApplication::processEvents();
     QVERIFY(form.openGroupFrame()->verticalScrollBar()->isVisible());
 }

@@ -53,7 +53,7 @@ void TestScheduleReview::emptyDaySaysSo()
     ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     TodayReviewButton button(services);
     button.refresh();
-    QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 0　新 0"));
+    QCOMPARE(button.text(), QStringLiteral("今日复习\n剩余 0"));
     button.openSession();
     QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("今天没有需要复习的内容。")});
 }
@@ -77,7 +77,7 @@ void TestScheduleReview::sessionGradesWithFourButtons()
     ProgramServices services(test::settings(), std::make_shared<VirtualAudioBackend>(), &dialogs);
     TodayReviewButton button(services);
     button.refresh();
-    QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 1　新 1"));
+    QCOMPARE(button.text(), QStringLiteral("今日复习\n剩余 2"));
 
     ScheduleReviewDialog dialog(services, *f.db);
     QVERIFY(dialog.start());
@@ -113,7 +113,7 @@ void TestScheduleReview::sessionGradesWithFourButtons()
     QCOMPARE(store.logCount(), qint64(3));
     QCOMPARE(store.consistencyFault(), QString());
     button.refresh();
-    QCOMPARE(button.text(), QStringLiteral("今日复习\n到期 0　新 0"));
+    QCOMPARE(button.text(), QStringLiteral("今日复习\n剩余 0"));
 }
 
 // A bundled word plays its recording from the book, as the drills do; the

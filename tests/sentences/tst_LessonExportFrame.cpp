@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QAction>
+#include <QImage>
 #include <QTreeView>
 #include <QFileInfo>
 #include <QUrl>
@@ -255,6 +257,125 @@ private slots:
         QVERIFY(shell.dialogs.shown[0].text.endsWith(QStringLiteral(" 文件建立失败！")));
         QCOMPARE(f->m_startButton->text(), QStringLiteral("开 始"));
         QCOMPARE(f->m_progressBar->value(), 0);
+    }
+
+    // At the main window's usual size the lesson box is one line high and
+    // the arrow of "导出Anki" lies beside its caption, not on it.
+    void controlsAtTheUsualSize()
+    {
+        Shell shell;
+        shell.main->resize(1002, 666);
+        shell.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.main.get()));
+        LessonExportFrame *f = shell.open();
+        QVERIFY(f);
+        QTRY_VERIFY(!f->m_koreanLabel->text().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY2(f->m_lessonLabel->height() <= f->m_lessonLabel->sizeHint().height(),
+                 qPrintable(QString::number(f->m_lessonLabel->height())));
+
+        // The same button without a menu: where the two pictures differ is
+        // the arrow, which must keep clear of the caption's ink.
+        QToolButton *anki = f->m_ankiExportButton;
+        QToolButton plain(anki->parentWidget());
+        plain.setText(anki->text());
+        plain.setFont(anki->font());
+        plain.setFixedSize(anki->size());
+        plain.show();
+        const QImage withArrow = anki->grab().toImage();
+        const QImage without = plain.grab().toImage();
+        QCOMPARE(withArrow.size(), without.size());
+        const QColor background = without.pixelColor(2, without.height() / 2);
+        int inkLeft = without.width(), inkRight = -1;
+        for (int x = 0; x < without.width(); ++x)
+            for (int y = 3; y < without.height() - 3; ++y)
+                if (qAbs(without.pixelColor(x, y).lightness() - background.lightness()) > 80) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        QVERIFY(inkRight > inkLeft);
+        int arrowLeft = withArrow.width(), arrowRight = -1;
+        for (int x = 0; x < withArrow.width(); ++x)
+            for (int y = 0; y < withArrow.height(); ++y)
+                if (withArrow.pixel(x, y) != without.pixel(x, y)) {
+                    arrowLeft = std::min(arrowLeft, x);
+                    arrowRight = std::max(arrowRight, x);
+                }
+        QVERIFY(arrowRight >= arrowLeft);
+        // Clear of the caption by at least its own width.
+        QVERIFY2(arrowLeft - inkRight > arrowRight - arrowLeft,
+                 qPrintable(QStringLiteral("caption %1…%2, arrow %3…%4").arg(inkLeft).arg(inkRight).arg(arrowLeft).arg(arrowRight)));
+    }
+
+    // "导出Anki" asks where to save the deck, writes it there and proposes
+    // that folder the next time; a cancelled dialog writes nothing, and an
+    // existing file is replaced only when the learner says so.
+    void ankiDeckGoesWhereTheLearnerSaves()
+    {
+        Shell shell;
+        LessonExportFrame *f = shell.open();
+        QVERIFY(f);
+        QTRY_VERIFY(!f->m_koreanLabel->text().isEmpty());
+        QAction *lesson = f->m_ankiExportButton->menu()->actions().front();
+        QTemporaryDir decks;
+
+        lesson->trigger(); // cancelled
+        QCOMPARE(shell.dialogs.shown.size(), 1);
+        QCOMPARE(shell.dialogs.shown[0].kind, QStringLiteral("save"));
+        QCOMPARE(shell.dialogs.shown[0].title, QStringLiteral("导出Anki卡组"));
+        QVERIFY(QDir(shell.out.path()).entryList({QStringLiteral("*.apkg")}).isEmpty());
+        QCOMPARE(test::settings().readString(kSection, QStringLiteral("AnkiFolder"), QString()), QString());
+
+        const QString chosen = decks.filePath(QStringLiteral("我的卡组")); // the ending is added
+        shell.dialogs.shown.clear();
+        shell.dialogs.inputs = {chosen};
+        lesson->trigger();
+        QVERIFY2(QFile::exists(chosen + QStringLiteral(".apkg")), qPrintable(shell.dialogs.texts().join(u'|')));
+        QCOMPARE(test::settings().readString(kSection, QStringLiteral("AnkiFolder"), QString()), decks.path());
+        QCOMPARE(shell.dialogs.shown.size(), 2);
+        QVERIFY(shell.dialogs.shown[1].text.startsWith(QStringLiteral("Anki卡组导出完成：")));
+        QVERIFY(shell.dialogs.shown[1].text.contains(QDir::toNativeSeparators(decks.path())));
+        QVERIFY(QDir(shell.out.path()).entryList({QStringLiteral("*.apkg")}).isEmpty());
+
+        // The same file again, and No to replacing it: nothing is written.
+        QFile::resize(chosen + QStringLiteral(".apkg"), 3);
+        shell.dialogs.shown.clear();
+        shell.dialogs.inputs = {chosen + QStringLiteral(".apkg")};
+        shell.dialogs.answers = {false};
+        lesson->trigger();
+        QCOMPARE(shell.dialogs.shown.size(), 2);
+        QVERIFY(shell.dialogs.shown[1].text.contains(QStringLiteral("已经存在")));
+        QCOMPARE(QFileInfo(chosen + QStringLiteral(".apkg")).size(), qint64(3));
+    }
+
+    void proposedAnkiFile_data()
+    {
+        QTest::addColumn<QString>("remembered"); // "", "kept" or "gone"
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("expected"); // folder "out" or "kept", then the name
+        QTest::newRow("lesson beside the MP3s") << "" << 0 << "out/vivodu-vivodu(一) 第1课.apkg";
+        QTest::newRow("unit") << "" << 1 << "out/vivodu-vivodu(一).apkg";
+        QTest::newRow("book") << "" << 2 << "out/vivodu.apkg";
+        QTest::newRow("folder used last") << "kept" << 0 << "kept/vivodu-vivodu(一) 第1课.apkg";
+        QTest::newRow("folder used last is gone") << "gone" << 0 << "out/vivodu-vivodu(一) 第1课.apkg";
+    }
+    void proposedAnkiFile()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(int, scope);
+        QFETCH(QString, expected);
+        test::TestHome home;
+        QTemporaryDir root;
+        QDir(root.path()).mkpath(QStringLiteral("out"));
+        QDir(root.path()).mkpath(QStringLiteral("kept"));
+        if (!remembered.isEmpty())
+            test::settings().writeString(kSection, QStringLiteral("AnkiFolder"), root.filePath(remembered));
+        LessonNames chosen;
+        chosen.book = QStringLiteral("vivodu");
+        chosen.unit = QStringLiteral("vivodu(一)");
+        chosen.lesson = QStringLiteral("vivodu(一) 第1课");
+        QCOMPARE(LessonExportFrame::proposedAnkiFile(test::settings(), root.filePath(QStringLiteral("out")), chosen, scope),
+                 root.filePath(expected));
     }
 
     void outputFolderDialog()

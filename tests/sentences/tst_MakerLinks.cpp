@@ -57,14 +57,14 @@ private slots:
         test::TestHome home;
         test::FakeDialogs dialogs;
         QPointer<HelpWindow> window;
-        QVERIFY(HelpLinks::openHelp(window, dialogs));
+        QVERIFY(HelpLinks::openHelp(window, dialogs, test::settings()));
         QVERIFY(window);
         QVERIFY(window->isVisible());
         // Nothing went to the desktop: no browser is needed for help.
         QVERIFY(dialogs.opened.isEmpty());
         QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/Main.htm")));
         QVERIFY(window->browser()->toPlainText().contains(QStringLiteral("主窗口")));
-        QVERIFY(!HelpLinks::openHelp(window, dialogs, QStringLiteral("missing.htm")));
+        QVERIFY(!HelpLinks::openHelp(window, dialogs, test::settings(), QStringLiteral("missing.htm")));
 
         // A link between help pages stays in the window.
         emit window->browser()->anchorClicked(QUrl(QStringLiteral("games.htm")));
@@ -82,6 +82,40 @@ private slots:
         QVERIFY(dialogs.shown[0].text.contains(QStringLiteral("网页浏览器")));
         // The page shown did not change.
         QVERIFY(window->currentPage().toLocalFile().endsWith(QStringLiteral("help/games.htm")));
+        window->close();
+    }
+
+    // The help names the web site and the feedback mail only where the
+    // addresses are set, as the navigation bar shows their buttons.
+    void helpMentionsOnlySetAddresses_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("mail");
+        QTest::newRow("neither") << QString() << QString();
+        QTest::newRow("web site") << QStringLiteral("https://example.net/vezi/") << QString();
+        QTest::newRow("mail") << QString() << QStringLiteral("help@example.net");
+        QTest::newRow("both") << QStringLiteral("https://example.net/vezi/") << QStringLiteral("help@example.net");
+    }
+    void helpMentionsOnlySetAddresses()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, mail);
+        test::TestHome home;
+        test::FakeDialogs dialogs;
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("HomePage"), site);
+        test::settings().writeString(QStringLiteral("SystemSet"), QStringLiteral("SupportMail"), mail);
+        QPointer<HelpWindow> window;
+        QVERIFY(HelpLinks::openHelp(window, dialogs, test::settings()));
+        const QString main = window->browser()->toPlainText();
+        QVERIFY(main.contains(QStringLiteral("软件帮助、关于")));
+        QCOMPARE(main.contains(QStringLiteral("软件主页")), !site.isEmpty());
+        QCOMPARE(main.contains(QStringLiteral("访问主页")), !site.isEmpty());
+        QCOMPARE(main.contains(QStringLiteral("用户反馈")), !mail.isEmpty());
+        QCOMPARE(main.contains(QStringLiteral("发送反馈邮件")), !mail.isEmpty());
+        emit window->browser()->anchorClicked(QUrl(QStringLiteral("library.htm")));
+        const QString library = window->browser()->toPlainText();
+        QVERIFY(library.contains(QStringLiteral("遇到问题")));
+        QCOMPARE(library.contains(QStringLiteral("用户反馈")), !mail.isEmpty());
         window->close();
     }
 

@@ -493,6 +493,10 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("학교에 → 학교(學校) — [名] 学校")));
         QVERIFY2(lines.contains(QStringLiteral("가요 → 가다 — [动] 去")), qPrintable(lines.join(u"|")));
         QCOMPARE(lines.last(), QStringLiteral("뷁꿻 — 词典中没有"));
+        // The words are shown in the program's Korean font, not the Chinese
+        // pane's serif one.
+        QCOMPARE(f->m_targetEdit->font().family(), Fonts::koreanFont().family());
+        QVERIFY(Fonts::koreanFont().family() != Fonts::chineseFont().family());
 
         // A selection is looked up alone.
         selectIn(f->m_sourceEdit, 3, 6);

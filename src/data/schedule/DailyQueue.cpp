@@ -77,8 +77,8 @@ DailySession DailyQueue::counts(ReviewStore &store, const StudyDay &day, const S
 DailySession DailyQueue::session(ReviewStore &store, const StudyDay &day, const ScheduleSettings &s)
 {
     DailySession out = counts(store, day, s);
-    out.reviews = store.dueCards(day.end(), out.reviewsLeft);
-    out.fresh = store.newCards(out.newLeft);
+    out.reviews = store.dueCards(day.end(), out.dueToday());
+    out.fresh = store.newCards(out.newToday());
     return out;
 }
 

@@ -59,6 +59,16 @@ struct DailySession
     int reviewsLeft = 0;   // limit minus reviews done today
     int newLeft = 0;       // limit minus new cards learnt today
     int newAvailable = 0;  // new cards known
+
+    // The due cards today's session asks: those due within what is left of
+    // the review limit.
+    int dueToday() const { return qMin(dueTotal, reviewsLeft); }
+    // The new cards it asks: within what is left of the new-card limit.
+    int newToday() const { return qMin(newLeft, newAvailable); }
+    // Every card it asks, the one count of "今日复习": the home page's
+    // button shows it and the session starts with it (the session() below
+    // fetches exactly these cards).
+    int cardsToday() const { return dueToday() + newToday(); }
 };
 
 class DailyQueue
@@ -69,7 +79,8 @@ public:
     // cards (ReviewStore::enrolOwnLibrary), so they share the new-card limit
     // with every other new card.
     static DailySession counts(ReviewStore &store, const StudyDay &day, const ScheduleSettings &s);
-    // The cards of the session.
+    // The cards of the session: dueToday() due cards, the most overdue
+    // first, and newToday() new ones.
     static DailySession session(ReviewStore &store, const StudyDay &day, const ScheduleSettings &s);
 };
 

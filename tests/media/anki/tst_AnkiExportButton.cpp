@@ -50,14 +50,17 @@ void TestAnkiExportButton::exportsTheChosenLessonBesideTheMp3s()
     QCOMPARE(button->text(), QStringLiteral("导出Anki"));
     const QList<QAction *> actions = button->menu()->actions();
     QCOMPARE(actions.size(), 3);
+    // The save dialog proposes the lesson's name beside the MP3s; the learner takes it.
+    const QString path = QDir(out.path()).filePath(QStringLiteral("vivodu-vivodu(一) 第1课.apkg"));
+    dialogs.inputs = {path};
     actions.front()->trigger(); // this lesson
 
-    const QString path = QDir(out.path()).filePath(QStringLiteral("vivodu-vivodu(一) 第1课.apkg"));
     QVERIFY2(QFile::exists(path), qPrintable(dialogs.texts().join(u'\n')));
-    QCOMPARE(dialogs.shown.size(), 1);
-    QCOMPARE(dialogs.shown.front().kind, QStringLiteral("question"));
-    QVERIFY(dialogs.shown.front().text.startsWith(QStringLiteral("Anki卡组导出完成：")));
-    QVERIFY(dialogs.shown.front().text.contains(QDir::toNativeSeparators(out.path())));
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown.front().kind, QStringLiteral("save"));
+    QCOMPARE(dialogs.shown.back().kind, QStringLiteral("question"));
+    QVERIFY(dialogs.shown.back().text.startsWith(QStringLiteral("Anki卡组导出完成：")));
+    QVERIFY(dialogs.shown.back().text.contains(QDir::toNativeSeparators(out.path())));
 
     QProcess p;
     p.start(QStringLiteral(VEZI_PYTHON3), {QStringLiteral(VEZI_READ_APKG), path});
