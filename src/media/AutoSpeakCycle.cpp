@@ -6,9 +6,8 @@
 
 namespace vezi {
 
-AutoSpeakCycle::AutoSpeakCycle(QString section, QTimer *speakKorean, QTimer *speakChinese,
-                               QTimer *nextItem)
-    : m_section(std::move(section))
+AutoSpeakCycle::AutoSpeakCycle(Rows rows, QTimer *speakKorean, QTimer *speakChinese, QTimer *nextItem)
+    : m_rows(rows)
     , m_speakKorean(speakKorean)
     , m_speakChinese(speakChinese)
     , m_nextItem(nextItem)
@@ -26,7 +25,9 @@ void AutoSpeakCycle::arm(QTimer *timer, int pauseMs)
 void AutoSpeakCycle::step(const IniFile &settings)
 {
     // The pause between sounds is at most a minute, whatever the file says.
-    const int pause = settings.readInteger(m_section, QStringLiteral("JGTime"), 2, 0, 60) * 1000;
+    const int pause = settings.readInteger(m_rows.interval.sectionName(), m_rows.interval.keyName(),
+                                           m_rows.interval.fallback, 0, 60)
+        * 1000;
     if (firstPageShowing && !firstPageShowing())
         return;
     if (soundKind == Korean) {
@@ -35,7 +36,7 @@ void AutoSpeakCycle::step(const IniFile &settings)
             return;
         }
         if (koreanCount == 1) {
-            const bool chinese = settings.readBool(m_section, QStringLiteral("SpeakChinese"), true);
+            const bool chinese = m_rows.speakChinese.read(settings);
             arm(chinese ? m_speakChinese : m_nextItem, pause);
         } else {
             --koreanCount;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Setting.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,14 +15,23 @@ class IniFile;
 // lesson player it decides whether the same item is spoken again, its
 // translation follows, or the module moves on, and arms the matching timer of
 // the module with the pause the learner set.  The module owns the three
-// timers and fills the counters before each item.
+// timers and fills the counters before each item.  The pause and whether the
+// translation is spoken are read from the module's own rows, the same rows
+// its settings panel shows, so what the learner sees is what is used.
 class AutoSpeakCycle
 {
 public:
     enum SoundKind { Korean = 0, Chinese = 1 };
 
-    // section: the module's settings section (JGTime, SpeakChinese).
-    AutoSpeakCycle(QString section, QTimer *speakKorean, QTimer *speakChinese, QTimer *nextItem);
+    // Where the module keeps its pause in seconds ("JGTime") and whether the
+    // translation is spoken ("SpeakChinese").
+    struct Rows
+    {
+        IntSetting interval;
+        BoolSetting speakChinese;
+    };
+
+    AutoSpeakCycle(Rows rows, QTimer *speakKorean, QTimer *speakChinese, QTimer *nextItem);
 
     int soundKind = Korean;
     int koreanCount = 0;
@@ -37,12 +48,12 @@ public:
     // One end of a playback.
     void step(const IniFile &settings);
 
-    QString section() const { return m_section; }
+    const Rows &rows() const { return m_rows; }
 
 private:
     static void arm(QTimer *timer, int pauseMs);
 
-    QString m_section;
+    Rows m_rows;
     QTimer *m_speakKorean;
     QTimer *m_speakChinese;
     QTimer *m_nextItem;

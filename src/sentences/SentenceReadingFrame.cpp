@@ -92,7 +92,7 @@ void SentenceReadingFrame::buildUi()
 
     makeLessonLoadTimer(200);
     m_speakTimer = timer(this, "Speak_Timer", 100);
-    makeAutoSpeak();
+    makeAutoSpeak({Rows::Interval, Rows::SpeakChinese});
     m_typed.pauseTimer = timer(this, "TXie_Timer", AnswerSession::RightPauseMs);
     connect(m_speakTimer, &QTimer::timeout, this, &SentenceReadingFrame::speakCurrent);
     m_typed.next = [this] { nextInputSentence(); };

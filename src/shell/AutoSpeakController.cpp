@@ -15,12 +15,12 @@ QTimer *makeTimer(QObject *parent, const char *name)
 
 } // namespace
 
-AutoSpeakController::AutoSpeakController(const QString &section, QObject *parent)
+AutoSpeakController::AutoSpeakController(AutoSpeakCycle::Rows rows, QObject *parent)
     : QObject(parent)
     , m_speakKoreanTimer(makeTimer(this, "AutoSpeakTimer01"))
     , m_speakChineseTimer(makeTimer(this, "AutoSpeakTimer02"))
     , m_nextItemTimer(makeTimer(this, "AutoSpeakTimer03"))
-    , m_cycle(section, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer)
+    , m_cycle(rows, m_speakKoreanTimer, m_speakChineseTimer, m_nextItemTimer)
 {
     setObjectName(QStringLiteral("AutoSpeak"));
     connect(m_speakKoreanTimer, &QTimer::timeout, this, &AutoSpeakController::speakKorean);

@@ -22,9 +22,9 @@ class AutoSpeakController : public QObject
 {
     Q_OBJECT
 public:
-    // section: the owner's settings section (pause, translation on/off).
+    // rows: the owner's pause and translation on/off, as its panel shows them.
     // The timers are children of the controller, found by their names.
-    AutoSpeakController(const QString &section, QObject *parent);
+    AutoSpeakController(AutoSpeakCycle::Rows rows, QObject *parent);
     ~AutoSpeakController() override;
 
     AutoSpeakCycle &cycle() { return m_cycle; }

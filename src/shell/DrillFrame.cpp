@@ -213,9 +213,9 @@ void DrillFrame::showLessonUnreadable(const std::exception &error)
              Dialogs::Icon::Error);
 }
 
-AutoSpeakController *DrillFrame::makeAutoSpeak()
+AutoSpeakController *DrillFrame::makeAutoSpeak(AutoSpeakCycle::Rows rows)
 {
-    m_autoSpeak = new AutoSpeakController(m_setup.section, this);
+    m_autoSpeak = new AutoSpeakController(rows, this);
     m_autoSpeak->running = [this] { return cycleRuns(); };
     m_autoSpeak->moveToNext = [this] { return DrillParts::nextOrLoop(services(), *m_drillQuery, m_setup.loopSpeak); };
     m_autoSpeak->fillCounts = [this](AutoSpeakCycle &cycle) { fillCycleCounts(cycle); };

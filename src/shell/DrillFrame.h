@@ -5,6 +5,7 @@
 #include "data/LessonMenu.h"
 #include "data/WordDrillStore.h"
 #include "data/schedule/DrillGrades.h"
+#include "media/AutoSpeakCycle.h"
 #include "shell/AnswerSession.h"
 #include "shell/LessonClient.h"
 #include "shell/ModuleFrame.h"
@@ -32,7 +33,7 @@ namespace vezi {
 
 class AnswerDiffView;
 class AutoSpeakController;
-class AutoSpeakCycle;
+
 class HangulInput;
 class HangulKeyboard;
 class IniFile;
@@ -236,7 +237,8 @@ protected:
     // timers ("AutoSpeakTimer01" … "03") step through the drill (after the
     // last item the first again when the section's LoopSpeak is set) while
     // cycleRuns(), speak through speakCycleItem() and end in stopCycle().
-    AutoSpeakController *makeAutoSpeak();
+    // `rows`: the pause and the translation switch its settings panel shows.
+    AutoSpeakController *makeAutoSpeak(AutoSpeakCycle::Rows rows);
     virtual bool cycleRuns() const;
     // The Korean and Chinese repeat counts of each item.
     virtual void fillCycleCounts(AutoSpeakCycle &cycle) const;

@@ -91,7 +91,7 @@ MiniWordWindow::MiniWordWindow(Services &services)
     connect(m_drillQuery, &Dataset::afterScroll, this, &MiniWordWindow::showCurrent);
 
     m_lessonLoadTimer = new LessonLoadTimer(this, [this] { loadLesson(); }, 1);
-    m_autoSpeak = new AutoSpeakController(kSection, this);
+    m_autoSpeak = new AutoSpeakController({Rows::Interval, Rows::SpeakChinese}, this);
     m_hintTimer = timer(this, "Timer_Hint", 2000);
     connect(m_hintTimer, &QTimer::timeout, this, &MiniWordWindow::showMenuHint);
 

@@ -114,7 +114,7 @@ void WordMemorisationFrame::buildUi()
 
     makeLessonLoadTimer(1);
     m_speakTimer = timer(this, "Speak_Timer", 100);
-    makeAutoSpeak();
+    makeAutoSpeak({Rows::BrowseInterval, Rows::SpeakChinese});
     connect(m_speakTimer, &QTimer::timeout, this, &WordMemorisationFrame::speakCurrent);
 }
 
@@ -450,8 +450,10 @@ void WordMemorisationFrame::playClicked()
 
 void WordMemorisationFrame::fillCycleCounts(AutoSpeakCycle &cycle) const
 {
-    cycle.koreanCount = Rows::CycleKoreanCount.read(settings());
-    cycle.chineseCount = Rows::CycleChineseCount.read(settings());
+    // The counts the browse page shows (the cycle runs there only), held to
+    // the spin boxes' range as they show them.
+    cycle.koreanCount = std::clamp(Rows::BrowseKoreanCount.read(settings()), 1, 99);
+    cycle.chineseCount = std::clamp(Rows::BrowseChineseCount.read(settings()), 1, 99);
 }
 
 void WordMemorisationFrame::stopClicked()

@@ -14,13 +14,11 @@ namespace WordMemorisationSettings {
 inline constexpr IntSetting OpeningKoreanCount{"WordSteno", "QwSpeakCiShu", 1};
 inline constexpr IntSetting OpeningChineseCount{"WordSteno", "ChiSpeakCiShu", 1};
 inline constexpr IntSetting OpeningInterval{"WordSteno", "JGTime", 2}; // seconds
-// The same counts as the browse page shows them.
+// The same counts as the browse page shows them, and as its speaking cycle
+// uses them.
 inline constexpr IntSetting BrowseKoreanCount{"WordSteno", "QwSpeakCiShu", 3};
 inline constexpr IntSetting BrowseChineseCount{"WordSteno", "ChiSpeakCiShu", 0};
 inline constexpr IntSetting BrowseInterval{"WordSteno", "JGTime", 1}; // seconds
-// The counts the browse page's speaking cycle uses for each word.
-inline constexpr IntSetting CycleKoreanCount{"WordSteno", "QwSpeakCiShu", 1, 0, 99};
-inline constexpr IntSetting CycleChineseCount{"WordSteno", "ChiSpeakCiShu", 1, 0, 99};
 
 inline constexpr BoolSetting SpeakChinese{"WordSteno", "SpeakChinese", true};
 inline constexpr BoolSetting RandomOrder{"WordSteno", "RandomOrder", true};

@@ -24,8 +24,9 @@ struct FakeModule
 {
     QTimer t1, t2, t3;
     AutoSpeakCycle cycle;
-    explicit FakeModule(const QString &section)
-        : cycle(section, &t1, &t2, &t3)
+    // The module's pause row defaults to 2 s, its translation row to on.
+    explicit FakeModule(const char *section)
+        : cycle({IntSetting{section, "JGTime", 2}, BoolSetting{section, "SpeakChinese", true}}, &t1, &t2, &t3)
     {
         for (QTimer *t : {&t1, &t2, &t3})
             t->setSingleShot(true);
@@ -124,7 +125,7 @@ private Q_SLOTS:
         hub.channelPlaybackDone(3);
         QCOMPARE(m.armed(), QString("K"));
         QCOMPARE(m.cycle.koreanCount, 1);
-        // The default pause is 2 s.
+        // The pause is the row's default.
         QCOMPARE(m.t1.interval(), 2000);
     }
 

@@ -217,6 +217,23 @@ private slots:
         QTest::newRow("with Chinese") << true << QStringList{"K", "K", "K", "C", "C", "next"};
         QTest::newRow("Korean only") << false << QStringList{"K", "K", "K", "next"};
     }
+    // A fresh profile: the counts and the pause as the panel shows them are
+    // the ones the reading cycle uses (3 Korean, 1 Chinese, 1 s).
+    void readingCycleUsesWhatItShows()
+    {
+        Shell shell;
+        for (const char *key : {"QwSpeakCiShu", "ChiSpeakCiShu", "JGTime"})
+            QVERIFY(!test::settings().hasKey(S, QString::fromLatin1(key)));
+        const int korean = shell.w<QSpinBox>("sSpinEdit1")->value();
+        const int chinese = shell.w<QSpinBox>("sSpinEdit2")->value();
+        const int pause = shell.w<QSpinBox>("sSpinEdit3")->value();
+        QCOMPARE(QList<int>({korean, chinese, pause}), QList<int>({3, 1, 1}));
+        shell.click("sBitBtn1");
+        QList<int> intervals;
+        QCOMPARE(shell.runCycle(&intervals), (QStringList{"K", "K", "K", "C", "next"}));
+        QCOMPARE(intervals, QList<int>(4, pause * 1000));
+    }
+
     void readingCycle()
     {
         QFETCH(bool, speakChinese);
