@@ -8,6 +8,7 @@
 #include "data/Secrets.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
+#include "data/hanja/WordHanZi.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,8 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
                   .arg(catalogue->book).arg(m_synth.spokenCount()).arg(m_synth.cachedCount()));
 
     const IniFile keys = DataFile::keySettings();
-    return writeDatabaseFile(outFile, Secrets::databasePassword(keys), [&](Database &db) {
+    int withHanja = 0;
+    const bool written = writeDatabaseFile(outFile, Secrets::databasePassword(keys), [&](Database &db) {
         Schema::createItems(db, kind);
         int done = 0;
         for (const auto &row : tsv.rows()) {
@@ -133,10 +135,14 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
             Query insert(&db);
             insert.addLine(QStringLiteral("insert into ") + itemTable(kind));
             if (words) {
-                insert.addLine(QStringLiteral("(Book, Unit, Lesson, DanCi, YinBiao, CiXing, CiYi, Sound_Qw, Sound_Chi)"));
-                insert.addLine(QStringLiteral("values (:Book, :Unit, :Lesson, :Text, :YinBiao, :CiXing, :Meaning, :Qw, :Chi)"));
+                insert.addLine(QStringLiteral("(Book, Unit, Lesson, DanCi, YinBiao, CiXing, CiYi, Sound_Qw, Sound_Chi, HanZi)"));
+                insert.addLine(QStringLiteral("values (:Book, :Unit, :Lesson, :Text, :YinBiao, :CiXing, :Meaning, :Qw, :Chi, :HanZi)"));
                 insert.setParam(QStringLiteral("YinBiao"), tsv.value(row, QStringLiteral("YinBiao")));
                 insert.setParam(QStringLiteral("CiXing"), tsv.value(row, QStringLiteral("CiXing")));
+                const QVariant hanZi = WordHanZi::storedValue(m_hanja, text, meaning);
+                if (!hanZi.toString().isEmpty())
+                    ++withHanja;
+                insert.setParam(QStringLiteral("HanZi"), hanZi);
             } else {
                 insert.addLine(QStringLiteral("(Book, Unit, Lesson, JuZi, JuYi, Sound_Qw, Sound_Chi)"));
                 insert.addLine(QStringLiteral("values (:Book, :Unit, :Lesson, :Text, :Meaning, :Qw, :Chi)"));
@@ -153,6 +159,9 @@ bool BookBuilder::build(ItemKind kind, const QString &tsvPath, const QString &au
                 m_log(QStringLiteral("  %1: %2 of %3 items").arg(catalogue->book).arg(done).arg(tsv.rows().size()));
         }
     }, error);
+    if (written && words && m_hanja)
+        m_log(QStringLiteral("  %1: %2 of %3 words with hanja").arg(catalogue->book).arg(withHanja).arg(tsv.rows().size()));
+    return written;
 }
 
 } // namespace vezi::tools

@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+namespace vezi {
+class HanjaDictionary;
+}
+
 namespace vezi::tools {
 
 class SpeechSynth;
@@ -31,6 +35,10 @@ public:
 
     BookBuilder(SpeechSynth &synth, Log log);
 
+    // Where the words' hanja readings come from (HanjaChoice); without a
+    // dictionary the HanZi column stays NULL, to be worked out later.
+    void setHanja(HanjaDictionary *dictionary) { m_hanja = dictionary; }
+
     // Writes outFile (through a temporary file); the book name is taken from
     // the source and must be the same on every row.  On failure nothing is
     // left at outFile and *error names the file and line.
@@ -48,6 +56,7 @@ private:
 
     SpeechSynth &m_synth;
     Log m_log;
+    HanjaDictionary *m_hanja = nullptr;
 };
 
 } // namespace vezi::tools

@@ -4,6 +4,8 @@
 #include "DataBuilder.h"
 #include "DataFile.h"
 #include "data/DatabaseFile.h"
+#include "data/db/DbError.h"
+#include "data/hanja/HanjaDictionary.h"
 #include "TsvTable.h"
 
 #include <QDir>
@@ -126,6 +128,15 @@ bool BookInstaller::install(const Request &request, QString *error)
     m_log(QStringLiteral("%1 book %2 -> data/%3")
               .arg(words ? QStringLiteral("word") : QStringLiteral("sentence"), planned.book, fileName));
     BookBuilder builder(m_synth, m_log);
+    // The words' hanja from the data folder's own lookup, else the program's.
+    std::unique_ptr<HanjaLookupFile> hanja;
+    try {
+        const QString own = dataDir + QStringLiteral("/Hanja.dat");
+        hanja = QFileInfo(own).isFile() ? std::make_unique<HanjaLookupFile>(own) : HanjaLookupFile::openShipped();
+    } catch (const DbError &) {
+        hanja = HanjaLookupFile::openShipped();
+    }
+    builder.setHanja(hanja.get());
     CatalogueBook built;
     if (!builder.build(request.kind, request.tsvPath, request.audioDir, bookTemp, &built, error))
         return false;

@@ -1,7 +1,9 @@
 #include "ContentLinter.h"
 
+#include "HanjaSource.h"
 #include "Romaniser.h"
 #include "data/Cipher.h"
+#include "data/hanja/HanjaChoice.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +131,7 @@ struct ContentLinter::Book
 
 ContentLinter::ContentLinter(QString booksDir)
     : m_dir(std::move(booksDir))
+    , m_hanjaSource(HanjaSource::defaultPath())
     , m_openCc(std::make_unique<OpenCc>())
 {
 }
@@ -307,8 +310,10 @@ std::vector<ContentLinter::Problem> ContentLinter::run()
         }
     }
 
+    m_hints.clear();
     for (Book &book : books)
         checkBook(book, &problems);
+    checkHanjaHints(&problems);
 
     // Sentence lessons follow the lessons of the word book of the same name.
     for (const Book &sentences : books) {
@@ -432,6 +437,8 @@ void ContentLinter::checkWordRows(Book &book, std::vector<Problem> *problems)
         ++lessonSize[lesson];
         if (!word.isEmpty())
             byWord[Romaniser::withoutHints(word)].push_back(&row);
+        if (!HanjaChoice::wordForm(word).hint.isEmpty())
+            m_hints.push_back({t.path, row.line, word});
         if (!meaning.isEmpty())
             meaningsByLesson[lesson][meaning].push_back(row.line);
         if (!pos.isEmpty() && !partsOfSpeech().contains(pos))
@@ -490,6 +497,36 @@ void ContentLinter::checkWordRows(Book &book, std::vector<Problem> *problems)
                                                        .arg(meaning, lineList(others))});
             }
         }
+    }
+}
+
+void ContentLinter::checkHanjaHints(std::vector<Problem> *problems)
+{
+    if (m_hints.empty())
+        return;
+    QSet<QString> keys;
+    for (const HintUse &use : m_hints)
+        for (const QString &key : HanjaChoice::lookupKeys(HanjaChoice::wordForm(use.word).hangul))
+            keys.insert(key);
+    QHash<QString, QStringList> readings;
+    QString error;
+    if (!HanjaSource::readingsOf(m_hanjaSource, keys, &readings, &error)) {
+        problems->push_back({m_hints.front().path, 0, error + QStringLiteral(": hanja hints were not checked")});
+        return;
+    }
+    for (const HintUse &use : m_hints) {
+        const HanjaChoice::WordForm form = HanjaChoice::wordForm(use.word);
+        const QString hint = form.hint.normalized(QString::NormalizationForm_C);
+        QStringList known;
+        for (const QString &key : HanjaChoice::lookupKeys(form.hangul))
+            known += readings.value(key);
+        if (known.contains(hint))
+            continue;
+        QString message = QStringLiteral("the hanja hint %1 of %2 is not a reading of %2 in the hanja dictionary")
+                              .arg(form.hint, form.hangul);
+        if (!known.isEmpty())
+            message += QStringLiteral(" (it has %1)").arg(known.mid(0, 8).join(u' '));
+        problems->push_back({use.path, use.line, message});
     }
 }
 

@@ -14,7 +14,8 @@ namespace vezi::tools {
 // the stored code pages cannot hold, romanisations that disagree with the
 // pronunciation, Traditional characters in Chinese glosses, repeated words
 // and meanings, thin lessons, sentence lessons without their word lesson,
-// sentences without an end mark and unknown parts of speech.
+// sentences without an end mark, unknown parts of speech and hanja hints
+// (학교(學校)) that are no reading of their word in the hanja dictionary.
 class ContentLinter
 {
 public:
@@ -32,6 +33,10 @@ public:
 
     explicit ContentLinter(QString booksDir);
     ~ContentLinter();
+
+    // The hanja dictionary hints are checked against (HanjaSource); the
+    // system's libhangul one unless set.
+    void setHanjaSource(const QString &path) { m_hanjaSource = path; }
 
     // Checks everything; the problems in file order, books in catalogue order.
     std::vector<Problem> run();
@@ -58,9 +63,19 @@ private:
     void checkBook(Book &book, std::vector<Problem> *problems);
     void checkWordRows(Book &book, std::vector<Problem> *problems);
     void checkSentenceRows(Book &book, std::vector<Problem> *problems);
+    void checkHanjaHints(std::vector<Problem> *problems);
 
     QString m_dir;
     QHash<QString, QStringList> m_exceptions; // Korean -> accepted forms
+    QString m_hanjaSource;
+    // The words with a hanja hint, gathered while the books are read.
+    struct HintUse
+    {
+        QString path;
+        int line = 0;
+        QString word;
+    };
+    std::vector<HintUse> m_hints;
     struct OpenCc;
     std::unique_ptr<OpenCc> m_openCc;
 };

@@ -3,6 +3,8 @@
 #include "DataFile.h"
 #include "data/DatabaseFile.h"
 #include "DocumentBuilder.h"
+#include "HanjaSource.h"
+#include "data/hanja/HanjaDictionary.h"
 #include "ResourceBuilder.h"
 #include "SoundBuilder.h"
 #include "SpeechSynth.h"
@@ -24,6 +26,7 @@ namespace vezi::tools {
 DataBuilder::DataBuilder(QString contentDir, QString outDir)
     : m_content(std::move(contentDir))
     , m_out(std::move(outDir))
+    , m_hanjaSource(HanjaSource::defaultPath())
 {
 }
 
@@ -62,9 +65,26 @@ bool DataBuilder::buildAll(QString *error)
         *error = QStringLiteral("cannot create ") + m_out;
         return false;
     }
-    return buildBooks(error) && buildCatalogue(m_books, error) && buildVoiceDb(error)
+    return buildHanja(error) && buildBooks(error) && buildCatalogue(m_books, error) && buildVoiceDb(error)
            && buildResources(error) && buildDocuments(error) && buildCuTable(error)
            && buildSounds(error) && copyHelp(error);
+}
+
+bool DataBuilder::buildHanja(QString *error)
+{
+    const QString target = m_out + u'/' + QString::fromLatin1(HanjaLookupFile::RelativePath);
+    const QString stamp = HanjaSource::stamp(m_hanjaSource);
+    if (QFileInfo(m_hanjaSource).isFile() && HanjaLookupFile::sourceOf(target) == stamp) {
+        log(QStringLiteral("hanja lookup data/Hanja.dat is up to date"));
+        return true;
+    }
+    log(QStringLiteral("hanja %1 -> data/Hanja.dat").arg(m_hanjaSource));
+    HanjaSimplifier simplifier;
+    HanjaTable table;
+    if (!HanjaSource::read(m_hanjaSource, simplifier, &table, error))
+        return false;
+    log(QStringLiteral("  %1 readings of %2 words").arg(table.readingCount()).arg(table.entries().size()));
+    return HanjaLookupFile::write(target, table, stamp, error);
 }
 
 bool DataBuilder::buildBooks(QString *error)
@@ -80,6 +100,19 @@ bool DataBuilder::buildBooks(QString *error)
         return false;
     }
     BookBuilder builder(synth(), [this](const QString &l) { log(l); });
+    // The words' hanja from the lookup buildHanja made; without one they are
+    // left to be worked out later.
+    std::unique_ptr<HanjaLookupFile> hanja;
+    const QString lookup = m_out + u'/' + QString::fromLatin1(HanjaLookupFile::RelativePath);
+    if (QFileInfo(lookup).isFile()) {
+        try {
+            hanja = std::make_unique<HanjaLookupFile>(lookup);
+        } catch (const DbError &e) {
+            *error = lookup + QStringLiteral(": ") + e.message();
+            return false;
+        }
+    }
+    builder.setHanja(hanja.get());
     m_books.clear();
     for (const auto &row : list.rows()) {
         const QString kindText = list.value(row, QStringLiteral("Kind"));

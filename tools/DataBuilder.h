@@ -30,10 +30,17 @@ public:
     void setSpeechCache(const QString &dir);
     // Speaks in worker processes of program (see SpeechSynth::setWorkerProgram).
     void setSpeechWorkers(const QString &program, int workers = 0);
+    // The hanja dictionary the lookup is built from (HanjaSource); the
+    // system's libhangul one unless set.
+    void setHanjaSource(const QString &path) { m_hanjaSource = path; }
 
     bool buildAll(QString *error);
 
     // Individual steps (buildAll runs them in order).
+    // data/Hanja.dat, the hanja lookup the books and the learner's library
+    // take their words' readings from; kept when it was built from the
+    // dictionary as it is now.
+    bool buildHanja(QString *error);
     bool buildBooks(QString *error);
     bool buildCatalogue(const std::vector<CatalogueBook> &books, QString *error);
     bool buildVoiceDb(QString *error);    // data/VoiceDB.dat
@@ -66,6 +73,7 @@ private:
     Log m_log;
     std::unique_ptr<SpeechSynth> m_synth;
     std::vector<CatalogueBook> m_books;
+    QString m_hanjaSource;
 };
 
 } // namespace vezi::tools

@@ -4,6 +4,7 @@
 #include "shell/ModuleRegistry.h"
 #include "shell/Services.h"
 #include "data/db/Dataset.h"
+#include "data/hanja/WordHanZi.h"
 #include "shell/Fonts.h"
 #include "shell/LessonPopupMenu.h"
 
@@ -143,6 +144,11 @@ FullScreenWindow::FullScreenWindow(Services &services)
     m_meaningLabel->setObjectName(QStringLiteral("LL_ChineseLabel"));
     m_meaningLabel->setWordWrap(true);
     m_meaningLabel->setAlignment(Qt::AlignCenter);
+    m_hanjaLabel = new QLabel(this);
+    m_hanjaLabel->setObjectName(QStringLiteral("LL_HanZiLabel"));
+    m_hanjaLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_hanjaLabel->setFont(sansChinese(20));
+    m_hanjaLabel->hide();
     m_positionLabel = new QLabel(this);
     m_positionLabel->setObjectName(QStringLiteral("LL_JLabel"));
     m_positionLabel->setAlignment(Qt::AlignCenter);
@@ -159,6 +165,7 @@ FullScreenWindow::FullScreenWindow(Services &services)
     layout->addWidget(m_lessonLabel);
     layout->addWidget(m_wordLabel, 1);
     layout->addWidget(m_meaningLabel, 1);
+    layout->addWidget(m_hanjaLabel);
     // "<", the play button and ">" on one line, centred; the position below
     // the play button.
     auto *strip = new QGridLayout;
@@ -264,6 +271,18 @@ void FullScreenWindow::setTexts(const QString &lesson, const QString &word, cons
     m_lessonLabel->setText(lesson);
     m_wordLabel->setText(word);
     m_meaningLabel->setText(meaning);
+    showHanja(meaning);
+}
+
+void FullScreenWindow::showHanja(const QString &meaning)
+{
+    // The hanja of the word the module's drill is on, under its meaning.
+    QString line;
+    if (QWidget *frame = moduleFrame(); frame && !meaning.isEmpty())
+        if (auto *drill = frame->findChild<Dataset *>(QStringLiteral("ABSQuery_Temp")))
+            line = WordHanZi::shownLine(m_services.settings(), *drill);
+    m_hanjaLabel->setText(line);
+    m_hanjaLabel->setVisible(!line.isEmpty());
 }
 
 void FullScreenWindow::setPosition(const QString &text)

@@ -52,6 +52,7 @@ protected:
 private:
     bool servesModule() const;
     QWidget *moduleFrame() const;
+    void showHanja(const QString &meaning);
     void pressModuleButton(const char *name) const;
     void insertLessonMenu();
     void showPlayState();
@@ -61,6 +62,7 @@ private:
     QLabel *m_lessonLabel;
     QLabel *m_wordLabel;
     QLabel *m_meaningLabel;
+    QLabel *m_hanjaLabel; // "汉字词：…" of the word shown
     QLabel *m_positionLabel;
     QPushButton *m_playButton;
     QPushButton *m_previousButton;

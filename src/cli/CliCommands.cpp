@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "DataCommands.h"
 #include "ExportCommands.h"
+#include "HanjaCommands.h"
 #include "LibraryCommands.h"
 #include "ScoreCommands.h"
 #include "SrsCommands.h"
@@ -22,7 +23,7 @@ namespace {
 const QList<Command> &allCommands()
 {
     static const QList<Command> commands = dataCommands() + exportCommands() + libraryCommands() + srsCommands()
-        + ankiCommands() + scoreCommands() + translateCommands();
+        + ankiCommands() + scoreCommands() + translateCommands() + hanjaCommands();
     return commands;
 }
 

@@ -134,6 +134,8 @@ std::vector<LessonItem> readLessonItems(const IniFile &settings, Database &bookD
     const ItemCipher cipher(settings, kind);
     std::vector<LessonItem> out;
     out.reserve(size_t(q.recordCount()));
+    // Books built before words had their hanja lack the column.
+    const bool hasHanZi = words && q.fieldIndex(QStringLiteral("HanZi")) >= 0;
     for (q.first(); !q.eof(); q.next()) {
         LessonItem item;
         item.id = q.integer(QStringLiteral("ID"));
@@ -142,6 +144,8 @@ std::vector<LessonItem> readLessonItems(const IniFile &settings, Database &bookD
         if (words) {
             item.romanisation = q.text(QStringLiteral("YinBiao"));
             item.partOfSpeech = q.text(QStringLiteral("CiXing"));
+            if (hasHanZi)
+                item.hanZi = q.text(QStringLiteral("HanZi"));
         }
         item.soundKorean = q.blob(QStringLiteral("Sound_Qw"));
         item.soundChinese = q.blob(QStringLiteral("Sound_Chi"));

@@ -72,6 +72,7 @@ struct LessonItem
     QString romanisation;  // YinBiao
     QString partOfSpeech;  // CiXing
     QString meaning;       // CiYi / JuYi
+    QString hanZi;         // HanZi (words): the hanja reading's display form; empty when none or unknown
     QByteArray soundKorean;  // Sound_Qw
     QByteArray soundChinese; // Sound_Chi
 };

@@ -36,6 +36,10 @@ QStringList itemColumns(ItemKind kind)
     else
         c << QStringLiteral("JuZi TEXT") << QStringLiteral("JuYi TEXT");
     c << QStringLiteral("Sound_Qw BLOB") << QStringLiteral("Sound_Chi BLOB");
+    // Words added their hanja later, as the last column (WordHanZi): files
+    // written before lack it, and older programs read it as one more column.
+    if (kind == ItemKind::Word)
+        c << QStringLiteral("HanZi TEXT");
     return c;
 }
 
@@ -85,6 +89,15 @@ void createDocumentTables(Database &db)
 void createCuTable(Database &db)
 {
     Table(&db, QStringLiteral("CuTable")).create({QStringLiteral("APPID TEXT")});
+}
+
+void createHanjaTables(Database &db)
+{
+    // Hangul and hanja take two bytes each in UTF-16, three in UTF-8; big
+    // endian, so the keys sort as QString sorts them (and go in in order).
+    db.execute(QStringLiteral("PRAGMA encoding = 'UTF-16be'"));
+    db.execute(QStringLiteral("create table Hanja (Hangul TEXT PRIMARY KEY, Readings TEXT) without rowid"));
+    Table(&db, QStringLiteral("Source")).create({QStringLiteral("Stamp TEXT")});
 }
 
 void addBook(Database &db, ItemKind kind, const QString &book, const QString &fileName)

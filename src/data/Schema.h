@@ -17,7 +17,7 @@ namespace Schema {
 QStringList bookColumns();   // TB_cBook / TB_jBook
 QStringList unitColumns();   // TB_cUnit / TB_jUnit
 QStringList lessonColumns(); // TB_cLesson / TB_jLesson
-QStringList itemColumns(ItemKind kind); // TB_Word / TB_Sentence
+QStringList itemColumns(ItemKind kind); // TB_Word (with HanZi) / TB_Sentence
 
 // Creates the catalogue tables of both kinds (books only when withBooks).
 void createCatalogue(Database &db, bool withBooks);
@@ -29,6 +29,9 @@ void createVoiceTables(Database &db);    // Korean_Letter, Exemple (VoiceDB.dat)
 void createPictureTables(Database &db);  // ICO, PIC (Resource.dat)
 void createDocumentTables(Database &db); // Introduction_TV, Introduction_Data (GData.dat)
 void createCuTable(Database &db);        // CuTable (RuDiDuz.Dat)
+// Hanja (Hangul word → its readings) and Source (what it was built from):
+// the hanja lookup Hanja.dat, not enciphered, its text in UTF-16.
+void createHanjaTables(Database &db);
 
 // Appends one catalogue row (book, unit or lesson) of a kind.
 void addBook(Database &db, ItemKind kind, const QString &book, const QString &fileName);

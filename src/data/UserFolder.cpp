@@ -6,6 +6,8 @@
 #include "Secrets.h"
 #include "core/Paths.h"
 #include "data/db/Database.h"
+#include "data/hanja/HanjaDictionary.h"
+#include "data/hanja/WordHanZi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +42,23 @@ bool createUserLibrary(const IniFile &settings, const QString &path, QString *er
     return ok;
 }
 
+void upgradeUserLibrary(const IniFile &settings, const QString &path)
+{
+    try {
+        Database db(QStringLiteral("UserUpgrade"));
+        db.setFileName(path);
+        db.setPassword(Secrets::databasePassword(settings));
+        db.connect();
+        WordHanZi::addColumn(db);
+        if (auto hanja = HanjaLookupFile::openShipped())
+            WordHanZi::fillMissing(settings, db, *hanja);
+        db.disconnect();
+    } catch (const DbError &) {
+        // A library that cannot be read now fails where it is opened, with
+        // the program's own message.
+    }
+}
+
 bool prepare(const IniFile &settings, QString *error)
 {
     const QString user = Paths::userDir();
@@ -51,8 +70,10 @@ bool prepare(const IniFile &settings, QString *error)
         }
     }
     const QString existing = Paths::findIn(user, QString::fromLatin1(DataFiles::UserFile));
-    if (!existing.isEmpty())
+    if (!existing.isEmpty()) {
+        upgradeUserLibrary(settings, existing);
         return true;
+    }
     return createUserLibrary(settings, Paths::writable(QString::fromLatin1(DataFiles::UserFile)), error);
 }
 

@@ -33,7 +33,8 @@ const QStringList &copiedColumns()
                                QStringLiteral("CiXing"),   QStringLiteral("CiYi"),
                                QStringLiteral("Sound_Qw"), QStringLiteral("Sound_Chi"),
                                QStringLiteral("Lesson"),   QStringLiteral("Unit"),
-                               QStringLiteral("Book"),     QStringLiteral("GD_Flag")};
+                               QStringLiteral("Book"),     QStringLiteral("GD_Flag"),
+                               QStringLiteral("HanZi")};
     return c;
 }
 
@@ -70,7 +71,8 @@ QStringList tableScript(Variant variant)
             QStringLiteral("  Lesson TEXT,"),
             QStringLiteral("  Unit TEXT,"),
             QStringLiteral("  Book TEXT,"),
-            QStringLiteral("  GD_Flag TEXT"),
+            QStringLiteral("  GD_Flag TEXT,"),
+            QStringLiteral("  HanZi TEXT"),
             QStringLiteral("  );"),
             QStringLiteral("select * from %1;").arg(name)};
 }
@@ -113,7 +115,7 @@ FillResult fill(const IniFile &settings, Query &drill, Database &source, const Q
     // One pass over the lesson: read its rows once, in stored order.
     struct Source
     {
-        QVariant danCi, yinBiao, ciXing, ciYi, soundQw, soundChi, lesson, unit, book;
+        QVariant danCi, yinBiao, ciXing, ciYi, soundQw, soundChi, lesson, unit, book, hanZi;
     };
     std::vector<Source> rows;
     const ItemCipher cipher(settings, ItemKind::Word);
@@ -125,6 +127,8 @@ FillResult fill(const IniFile &settings, Query &drill, Database &source, const Q
         q.setParam(QStringLiteral("dept1"), lesson);
         q.open();
         rows.reserve(size_t(q.recordCount()));
+        // Books built before words had their hanja lack the column.
+        const bool hasHanZi = q.fieldIndex(QStringLiteral("HanZi")) >= 0;
         for (q.first(); !q.eof(); q.next()) {
             Source s;
             const QVariant d = q.value(QStringLiteral("DanCi"));
@@ -140,6 +144,8 @@ FillResult fill(const IniFile &settings, Query &drill, Database &source, const Q
             s.lesson = nullableText(q.value(QStringLiteral("Lesson")));
             s.unit = nullableText(q.value(QStringLiteral("Unit")));
             s.book = nullableText(q.value(QStringLiteral("Book")));
+            if (hasHanZi)
+                s.hanZi = nullableText(q.value(QStringLiteral("HanZi")));
             rows.push_back(std::move(s));
         }
     }
@@ -164,13 +170,13 @@ FillResult fill(const IniFile &settings, Query &drill, Database &source, const Q
         Database &mem = drill.requireDatabase();
         Transaction tx(mem);
         Statement insert(mem.handle(),
-                         QStringLiteral("INSERT INTO %1 (%2) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,'0')")
+                         QStringLiteral("INSERT INTO %1 (%2) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,'0',?10)")
                              .arg(tableName(variant), copiedColumns().join(u',')));
         for (const QString &entry : result.order) {
             const Source &s = rows[size_t(entry.toInt() - 1)];
             const QVariant values[] = {s.danCi,    s.yinBiao, s.ciXing, s.ciYi, s.soundQw,
-                                       s.soundChi, s.lesson,  s.unit,   s.book};
-            for (int i = 0; i < 9; ++i)
+                                       s.soundChi, s.lesson,  s.unit,   s.book, s.hanZi};
+            for (int i = 0; i < 10; ++i)
                 insert.bind(i + 1, values[i]);
             insert.run();
             sqlite3_reset(insert.get());
@@ -307,11 +313,11 @@ void saveOnClose(Module module, int mode, Query &drill, IniFile &settings, Datab
 QString resumeQuestion(Module module, int mode, int residual)
 {
     const QString counted = QStringLiteral("上次有 ") + QString::number(residual)
-                            + QStringLiteral(" 个单词未学完，是否要继续学完吗？");
+                            + QStringLiteral(" 个单词未学完，要继续学完吗？");
     if (module == Module::FirstMemory) {
         switch (mode) {
         case 2:
-            return QStringLiteral("上次未学完，是否要接着继续学完吗？");
+            return QStringLiteral("上次未学完，要接着学完吗？");
         case 3:
             return residual >= 5 ? counted : QString();
         case 4:

@@ -1,5 +1,6 @@
 #include "BrowsePage.h"
 
+#include "HanjaLine.h"
 #include "WordPagePanels.h"
 
 #include "data/WordDrillStore.h"
@@ -46,8 +47,10 @@ BrowsePage::BrowsePage(Services &services, Query &drill, const Builders &builder
     m_meaningLabel->setToolTip(QStringLiteral("双击全屏模式"));
     m_wordLabel->installEventFilter(this);
     m_meaningLabel->installEventFilter(this);
+    m_hanjaLine = new HanjaLine(m_meaningLabel, services.settings(), QStringLiteral("LL_HanZiLabel"), this);
     layout->addWidget(m_wordLabel);
     layout->addWidget(m_meaningLabel);
+    layout->addWidget(m_hanjaLine);
     m_controls = builders.browseRow(this, layout, [this](int step) { moveBy(step); });
     m_saveToLibraryButton = button(this, "sBitBtn6", QStringLiteral("存到用户词库"));
     m_controls.row->addWidget(m_saveToLibraryButton);
@@ -58,6 +61,7 @@ void BrowsePage::reset()
 {
     m_wordLabel->clear();
     m_meaningLabel->clear();
+    m_hanjaLine->clear();
 }
 
 void BrowsePage::open()
@@ -82,6 +86,7 @@ void BrowsePage::present()
     const int row = q.isEmpty() ? 0 : q.recNo();
     m_wordLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QStringLiteral("无") : q.text(QStringLiteral("DanCi")));
     m_meaningLabel->setText(q.isNull(QStringLiteral("CiYi")) ? QStringLiteral("无") : q.text(QStringLiteral("CiYi")));
+    m_hanjaLine->showFor(q);
     m_controls.positionLabel->setText(position(row, m_hooks.lessonTotal()));
     m_controls.play->show();
     m_controls.play->setEnabled(true);
@@ -99,6 +104,7 @@ void BrowsePage::showWord()
     const Query &q = m_drill;
     m_wordLabel->setText(q.text(QStringLiteral("DanCi")));
     m_meaningLabel->setText(WordDrill::meaningText(q));
+    m_hanjaLine->showFor(q);
     m_controls.positionLabel->setText(position(q.isEmpty() ? 0 : q.recNo(), m_hooks.lessonTotal()));
     mirrorToFullScreen();
     m_hooks.updateSteps(m_controls);

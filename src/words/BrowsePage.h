@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace vezi {
 
 class DrillGrid;
+class HanjaLine;
 class Query;
 class Services;
 
@@ -96,6 +97,7 @@ private:
     DrillGrid *m_grid = nullptr;
     QLabel *m_wordLabel = nullptr;
     QLabel *m_meaningLabel = nullptr;
+    HanjaLine *m_hanjaLine = nullptr;
     Controls m_controls;
     QPushButton *m_saveToLibraryButton = nullptr;
 

@@ -1,5 +1,7 @@
 #include "DictationPage.h"
 
+#include "HanjaLine.h"
+
 #include "ReviewDrill.h"
 #include "WordSettings.h"
 #include "data/WordDrillStore.h"
@@ -35,10 +37,11 @@ DictationPage::DictationPage(Services &services, Query &drill, Steps steps, Hook
                     parent)
 {
     QVBoxLayout *layout = pageLayout();
-    m_panels = WordPagePanels::wordAndMeaning(this, QStringLiteral("TXie"));
+    m_panels = WordPagePanels::wordAndMeaning(this, QStringLiteral("TXie"), services.settings());
     m_wordLabel = m_panels.word;
     m_romanLabel = m_panels.roman;
     m_meaningLabel = m_panels.meaning;
+    m_hanjaLine = m_panels.hanja;
     layout->addWidget(m_panels.wordPanel);
     layout->addWidget(m_panels.meaningPanel);
     buildAnswer(layout, true);
@@ -80,12 +83,14 @@ void DictationPage::showWord()
     const Query &q = m_drill;
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel})
         l->clear();
+    m_hanjaLine->clear();
     showSubMode(subMode());
     if (q.isActive() && !q.isEmpty()) {
         m_wordLabel->setText(q.text(QStringLiteral("DanCi")));
         if (!q.isNull(QStringLiteral("YinBiao")))
             m_romanLabel->setText(q.text(QStringLiteral("YinBiao")));
         m_meaningLabel->setText(WordDrill::meaningText(q));
+        m_hanjaLine->showFor(q);
     }
     updateProgress();
     m_typed.edit->setFocus();

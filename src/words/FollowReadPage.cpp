@@ -1,5 +1,6 @@
 #include "FollowReadPage.h"
 
+#include "HanjaLine.h"
 #include "WordPagePanels.h"
 #include "WordSettings.h"
 #include "data/WordDrillStore.h"
@@ -43,6 +44,7 @@ FollowReadPage::FollowReadPage(Services &services, Query &drill, Hooks hooks, QW
     m_wordLabel = label(this, "GD_DispLabel", Fonts::koreanFont(28));
     m_romanLabel = label(this, "GD_RomanLabel", Fonts::koreanFont(14));
     m_meaningLabel = label(this, "GD_ChineseLabel", Fonts::chineseFont(16));
+    m_hanjaLine = new HanjaLine(m_meaningLabel, services.settings(), QStringLiteral("GD_HanZiLabel"), this);
     m_previousWordLabel = label(this, "GD_YiXueLabel", Fonts::koreanFont(12));
     m_nextWordLabel = label(this, "GD_WeiXueLabel", Fonts::koreanFont(12));
     m_positionLabel = label(this, "GD_JSLabel");
@@ -65,7 +67,7 @@ FollowReadPage::FollowReadPage(Services &services, Query &drill, Hooks hooks, QW
     neighbours->addWidget(m_wordLabel, 1);
     neighbours->addWidget(m_nextWordLabel);
     layout->addWidget(WordPagePanels::panelOf(this, {m_romanLabel}, neighbours), WordPagePanels::PanelShare);
-    layout->addWidget(WordPagePanels::panelOf(this, {m_meaningLabel}), WordPagePanels::PanelShare);
+    layout->addWidget(WordPagePanels::panelOf(this, {m_meaningLabel, m_hanjaLine}), WordPagePanels::PanelShare);
     auto *rest = new QVBoxLayout;
     auto *buttons = new QHBoxLayout;
     m_previousButton = button(this, "sSpeedButton15", QStringLiteral("<"));
@@ -156,6 +158,7 @@ void FollowReadPage::clearWord()
 {
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel, m_previousWordLabel, m_nextWordLabel})
         l->clear();
+    m_hanjaLine->clear();
 }
 
 void FollowReadPage::showWord()
@@ -171,6 +174,7 @@ void FollowReadPage::showWord()
     m_wordLabel->setText(q.text(QStringLiteral("DanCi")));
     m_romanLabel->setText(q.text(QStringLiteral("YinBiao")));
     m_meaningLabel->setText(WordDrill::meaningText(q));
+    m_hanjaLine->showFor(q);
     m_followedMark->setVisible(q.text(QStringLiteral("GD_Flag")) == QStringLiteral("1"));
     if (Rows::ShowNeighbours.read(m_services.settings())) {
         if (row >= 2 && row - 2 < m_neighbours.size())

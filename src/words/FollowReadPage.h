@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace vezi {
 
+class HanjaLine;
 class PronunciationResultView;
 class Query;
 class RecordingPanel;
@@ -76,6 +77,7 @@ private:
 
     QLabel *m_wordLabel = nullptr;
     QLabel *m_romanLabel = nullptr;
+    HanjaLine *m_hanjaLine = nullptr;
     QLabel *m_meaningLabel = nullptr;
     QLabel *m_previousWordLabel = nullptr;
     QLabel *m_nextWordLabel = nullptr;

@@ -1,5 +1,7 @@
 #include "MiniWordWindow.h"
 
+#include "HanjaLine.h"
+
 #include "data/MainDatabases.h"
 #include "media/PlayWordSound.h"
 #include "data/WordDrillStore.h"
@@ -164,6 +166,10 @@ void MiniWordWindow::buildUi()
         l->setAlignment(Qt::AlignCenter);
         texts->addWidget(l);
     }
+    m_hanjaLine = new HanjaLine(m_meaningLabel, m_services.settings(), QStringLiteral("HanZiDisp_Label"), m_panel);
+    m_hanjaLine->setFont(Fonts::chineseFont(10));
+    m_hanjaLine->setWordWrap(false);
+    texts->addWidget(m_hanjaLine);
     row->addLayout(texts, 1);
 
     for (QWidget *w : {static_cast<QWidget *>(m_panel), static_cast<QWidget *>(m_wordLabel),
@@ -356,12 +362,17 @@ void MiniWordWindow::showCurrent()
     m_wordLabel->setText(q.isNull(QStringLiteral("DanCi")) ? QString() : q.text(QStringLiteral("DanCi")));
     const bool noMeaning = q.isNull(QStringLiteral("CiYi")) || q.text(QStringLiteral("CiYi")).isEmpty();
     m_meaningLabel->setText(noMeaning ? QString() : WordDrill::meaningText(q));
+    if (noMeaning)
+        m_hanjaLine->clear();
+    else
+        m_hanjaLine->showFor(q);
 }
 
 void MiniWordWindow::clearLabels()
 {
     m_wordLabel->clear();
     m_meaningLabel->clear();
+    m_hanjaLine->clear();
 }
 
 bool MiniWordWindow::autoPlay() const

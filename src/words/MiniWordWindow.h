@@ -15,6 +15,7 @@ class QTimer;
 namespace vezi {
 
 class AutoSpeakController;
+class HanjaLine;
 class LessonLoadTimer;
 class LessonPopupMenu;
 class Query;
@@ -101,6 +102,7 @@ private:
     QLabel *m_dragHandle = nullptr;
     QLabel *m_wordLabel = nullptr;
     QLabel *m_meaningLabel = nullptr;
+    HanjaLine *m_hanjaLine = nullptr;
 
     QMenu *m_popupMenu = nullptr;
     QAction *m_autoPlayAction = nullptr;

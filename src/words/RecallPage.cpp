@@ -1,5 +1,7 @@
 #include "RecallPage.h"
 
+#include "HanjaLine.h"
+
 #include "WordPagePanels.h"
 
 #include "data/WordDrillStore.h"
@@ -30,17 +32,19 @@ const QString kTotal = QStringLiteral("总共:");
 
 } // namespace
 
-RecallPage::RecallPage(Query &drill, Hooks hooks, const JudgeRowBuilder &buildJudgeRow, QWidget *parent)
+RecallPage::RecallPage(Query &drill, const IniFile &settings, Hooks hooks, const JudgeRowBuilder &buildJudgeRow,
+                       QWidget *parent)
     : QWidget(parent)
     , m_drill(drill)
     , m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("sTabSheet1"));
     auto *layout = new QVBoxLayout(this);
-    m_panels = WordPagePanels::wordAndMeaning(this, QStringLiteral("HX"));
+    m_panels = WordPagePanels::wordAndMeaning(this, QStringLiteral("HX"), settings);
     m_wordLabel = m_panels.word;
     m_romanLabel = m_panels.roman;
     m_meaningLabel = m_panels.meaning;
+    m_hanjaLine = m_panels.hanja;
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel}) {
         l->setCursor(Qt::PointingHandCursor);
         l->setMinimumHeight(24);
@@ -78,6 +82,7 @@ void RecallPage::clearWord()
 {
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel})
         l->clear();
+    m_hanjaLine->clear();
 }
 
 void RecallPage::showNewWord()
@@ -114,6 +119,8 @@ void RecallPage::reveal(QLabel *target)
     }
     const bool wasEmpty = target->text().isEmpty();
     target->setText(target == m_wordLabel ? m_drill.text(QStringLiteral("DanCi")) : WordDrill::meaningText(m_drill));
+    if (target == m_meaningLabel)
+        m_hanjaLine->showFor(m_drill);
     if (wasEmpty)
         ++m_reveal;
     if (m_reveal > 1 && m_judge.pages->currentIndex() == 0)

@@ -14,6 +14,8 @@ class QStackedWidget;
 
 namespace vezi {
 
+class HanjaLine;
+class IniFile;
 class Query;
 
 // "回想记忆", the recall page of "单词复习" ("sTabSheet1"): the learner hears
@@ -52,8 +54,10 @@ public:
         std::function<void()> lessonDone;
     };
 
-    // `drill` is the frame's drill table; it outlives the page.
-    RecallPage(Query &drill, Hooks hooks, const JudgeRowBuilder &buildJudgeRow, QWidget *parent = nullptr);
+    // `drill` is the frame's drill table; it outlives the page.  `settings`
+    // say whether the meaning shows its word's hanja.
+    RecallPage(Query &drill, const IniFile &settings, Hooks hooks, const JudgeRowBuilder &buildJudgeRow,
+               QWidget *parent = nullptr);
     ~RecallPage() override;
 
     // How many of the word and its meaning are uncovered.
@@ -91,6 +95,7 @@ private:
     QLabel *m_wordLabel = nullptr;
     QLabel *m_romanLabel = nullptr;
     QLabel *m_meaningLabel = nullptr;
+    HanjaLine *m_hanjaLine = nullptr;
     QLabel *m_promptLabel = nullptr;
     JudgeRow m_judge;
 

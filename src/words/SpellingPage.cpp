@@ -1,5 +1,7 @@
 #include "SpellingPage.h"
 
+#include "HanjaLine.h"
+
 #include "WordPagePanels.h"
 #include "WordSettings.h"
 #include "shell/Fonts.h"
@@ -35,8 +37,9 @@ SpellingPage::SpellingPage(Services &services, Query &drill, Steps steps, Hooks 
     m_wordLabel = label(this, "PX_DispLabel", Fonts::koreanFont(28));
     m_romanLabel = label(this, "PX_RomanLabel", Fonts::koreanFont(14));
     m_meaningLabel = label(this, "PX_ChineseLabel", Fonts::chineseFont(16));
+    m_hanjaLine = new HanjaLine(m_meaningLabel, services.settings(), QStringLiteral("PX_HanZiLabel"), this);
     layout->addWidget(WordPagePanels::panelOf(this, {m_wordLabel, m_romanLabel}), WordPagePanels::PanelShare);
-    layout->addWidget(WordPagePanels::panelOf(this, {m_meaningLabel}), WordPagePanels::PanelShare);
+    layout->addWidget(WordPagePanels::panelOf(this, {m_meaningLabel, m_hanjaLine}), WordPagePanels::PanelShare);
     auto *rest = new QVBoxLayout;
     buildAnswer(rest, false);
     m_typed.edit->setFont(Fonts::koreanFont(16));
@@ -50,7 +53,7 @@ void SpellingPage::open()
 
 void SpellingPage::showWord()
 {
-    WordLabels::fill(m_drill, m_wordLabel, m_romanLabel, m_meaningLabel, subMode());
+    WordLabels::fill(m_drill, m_wordLabel, m_romanLabel, m_meaningLabel, m_hanjaLine, subMode());
 }
 
 void SpellingPage::showSubMode(int mode)

@@ -1,5 +1,7 @@
 #include "TypedWordPage.h"
 
+#include "HanjaLine.h"
+
 #include "WordPagePanels.h"
 
 #include "data/db/Query.h"
@@ -72,6 +74,7 @@ void TypedWordPage::reset()
     m_typed.pauseTimer->stop();
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel})
         l->clear();
+    m_hanjaLine->clear();
     DrillFrame::clearVerdict(m_typed);
     DrillFrame::clearAnswer(m_typed);
     m_typed.doneLabel->setText(kDone);

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace vezi {
 
+class HanjaLine;
 class Query;
 class Services;
 
@@ -84,7 +85,7 @@ protected:
     // `drill` is the frame's drill table; it outlives the page.  Builds
     // the page's layout (pageLayout()) with the sub-mode radios in a row at
     // its top.  The derived page adds its labels (m_wordLabel, m_romanLabel,
-    // m_meaningLabel), then buildAnswer().
+    // m_meaningLabel, m_hanjaLine), then buildAnswer().
     TypedWordPage(Services &services, Query &drill, Steps steps, Hooks hooks, Setup setup, QWidget *parent);
 
     QVBoxLayout *pageLayout() const { return m_layout; }
@@ -106,6 +107,7 @@ protected:
     QLabel *m_wordLabel = nullptr;
     QLabel *m_romanLabel = nullptr;
     QLabel *m_meaningLabel = nullptr;
+    HanjaLine *m_hanjaLine = nullptr; // under m_meaningLabel
     DrillFrame::TypedAnswerPage m_typed; // "sEdit1", "Image2", "<prefix>_JSLabel", …
 
 private:

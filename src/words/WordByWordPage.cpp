@@ -1,5 +1,7 @@
 #include "WordByWordPage.h"
 
+#include "HanjaLine.h"
+
 #include "WordPagePanels.h"
 #include "WordSettings.h"
 #include "data/WordDrillStore.h"
@@ -45,9 +47,10 @@ WordByWordPage::WordByWordPage(Services &services, Query &drill, const Builders 
     m_wordLabel = label(this, "ZC_DispLabel", Fonts::koreanFont(28));
     m_romanLabel = label(this, "ZC_RomanLabel", Fonts::koreanFont(14));
     m_meaningLabel = label(this, "ZC_ChineseLabel", Fonts::chineseFont(16));
+    m_hanjaLine = new HanjaLine(m_meaningLabel, services.settings(), QStringLiteral("ZC_HanZiLabel"), this);
     m_promptLabel = label(this, "sLabel7");
     layout->addWidget(WordPagePanels::panelOf(this, {m_wordLabel, m_romanLabel}), WordPagePanels::PanelShare);
-    layout->addWidget(WordPagePanels::panelOf(this, {m_meaningLabel}), WordPagePanels::PanelShare);
+    layout->addWidget(WordPagePanels::panelOf(this, {m_meaningLabel, m_hanjaLine}), WordPagePanels::PanelShare);
     auto *rest = new QVBoxLayout;
     rest->addWidget(m_promptLabel);
     m_judge = builders.judgeRow(this, rest);
@@ -68,6 +71,7 @@ void WordByWordPage::reset()
 {
     for (QLabel *l : {m_wordLabel, m_romanLabel, m_meaningLabel, m_promptLabel})
         l->clear();
+    m_hanjaLine->clear();
     m_countdownTimer->stop();
     m_judge.pages->setCurrentIndex(0);
     m_judge.doneLabel->setText(QStringLiteral("完成:"));
@@ -86,7 +90,7 @@ void WordByWordPage::open()
 void WordByWordPage::present()
 {
     m_requeuing = false;
-    WordLabels::fill(m_drill, m_wordLabel, m_romanLabel, m_meaningLabel, subMode());
+    WordLabels::fill(m_drill, m_wordLabel, m_romanLabel, m_meaningLabel, m_hanjaLine, subMode());
     startCountdown();
 }
 
@@ -94,7 +98,7 @@ bool WordByWordPage::showNextWord()
 {
     if (m_requeuing)
         return false;
-    WordLabels::fill(m_drill, m_wordLabel, m_romanLabel, m_meaningLabel, subMode());
+    WordLabels::fill(m_drill, m_wordLabel, m_romanLabel, m_meaningLabel, m_hanjaLine, subMode());
     m_requeuing = false;
     startCountdown();
     return true;

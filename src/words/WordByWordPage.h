@@ -17,6 +17,7 @@ class QVBoxLayout;
 
 namespace vezi {
 
+class HanjaLine;
 class Query;
 class Services;
 
@@ -107,6 +108,7 @@ private:
     QLabel *m_wordLabel = nullptr;
     QLabel *m_romanLabel = nullptr;
     QLabel *m_meaningLabel = nullptr;
+    HanjaLine *m_hanjaLine = nullptr;
     QLabel *m_promptLabel = nullptr;
     JudgeRow m_judge;
     QTimer *m_countdownTimer = nullptr;

@@ -1,5 +1,7 @@
 #include "WordPagePanels.h"
 
+#include "HanjaLine.h"
+
 #include "data/WordDrillStore.h"
 #include "data/db/Query.h"
 
@@ -23,17 +25,20 @@ void WordLabels::showForSubMode(QLabel *word, QLabel *roman, QLabel *meaning, in
     meaning->setVisible(subMode == 2);
 }
 
-void WordLabels::fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *meaning, int subMode)
+void WordLabels::fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *meaning, HanjaLine *hanja,
+                      int subMode)
 {
     word->clear();
     roman->clear();
     meaning->clear();
+    hanja->clear();
     showForSubMode(word, roman, meaning, subMode);
     if (drill.isEmpty())
         return;
     word->setText(drill.text(QStringLiteral("DanCi")));
     roman->setText(drill.text(QStringLiteral("YinBiao")));
     meaning->setText(WordDrill::meaningText(drill));
+    hanja->showFor(drill);
 }
 
 bool WordPageDrill::hasWord(const Query &drill)
@@ -52,7 +57,8 @@ bool WordPageDrill::step(Query &drill, int step)
     return true;
 }
 
-WordPagePanels::WordAndMeaning WordPagePanels::wordAndMeaning(QWidget *page, const QString &prefix)
+WordPagePanels::WordAndMeaning WordPagePanels::wordAndMeaning(QWidget *page, const QString &prefix,
+                                                              const IniFile &settings)
 {
     WordAndMeaning out;
     out.wordPanel = new QWidget(page);
@@ -63,7 +69,10 @@ WordPagePanels::WordAndMeaning WordPagePanels::wordAndMeaning(QWidget *page, con
     wordLayout->addWidget(out.roman, 1);
     out.meaningPanel = new QWidget(page);
     out.meaning = widgets::label(out.meaningPanel, prefix + QStringLiteral("_ChineseLabel"));
-    (new QVBoxLayout(out.meaningPanel))->addWidget(out.meaning);
+    out.hanja = new HanjaLine(out.meaning, settings, prefix + QStringLiteral("_HanZiLabel"), out.meaningPanel);
+    auto *meaningLayout = new QVBoxLayout(out.meaningPanel);
+    meaningLayout->addWidget(out.meaning, 1);
+    meaningLayout->addWidget(out.hanja);
     return out;
 }
 

@@ -11,6 +11,8 @@ class QLabel;
 class QString;
 
 namespace vezi {
+class HanjaLine;
+class IniFile;
 class Query;
 }
 
@@ -38,9 +40,9 @@ inline QWidget *panelOf(QWidget *page, std::initializer_list<QWidget *> widgets,
 }
 
 // Word review's two panels: the word above its romanisation (2 : 1 of the
-// panel's height), and the meaning.  The labels are "<prefix>_DispLabel",
-// "<prefix>_RomanLabel" and "<prefix>_ChineseLabel"; the caller adds the
-// panels to its layout.
+// panel's height), and the meaning above its hanja line.  The labels are
+// "<prefix>_DispLabel", "<prefix>_RomanLabel", "<prefix>_ChineseLabel" and
+// "<prefix>_HanZiLabel"; the caller adds the panels to its layout.
 struct WordAndMeaning
 {
     QWidget *wordPanel = nullptr;
@@ -48,11 +50,12 @@ struct WordAndMeaning
     QLabel *roman = nullptr;
     QWidget *meaningPanel = nullptr;
     QLabel *meaning = nullptr;
+    HanjaLine *hanja = nullptr;
 
     // The page holding them is `pageHeight` high: each panel takes 35 % of it.
     void shareHeight(int pageHeight) const;
 };
-WordAndMeaning wordAndMeaning(QWidget *page, const QString &prefix);
+WordAndMeaning wordAndMeaning(QWidget *page, const QString &prefix, const IniFile &settings);
 
 } // namespace vezi::WordPagePanels
 
@@ -68,8 +71,8 @@ QStringList subModeCaptions();
 // and the meaning ("词义认知"), or none ("听力认知").
 void showForSubMode(QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
 // The drill's current word in them (blank without one), shown as the
-// sub-mode says.
-void fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *meaning, int subMode);
+// sub-mode says; the hanja line under the meaning with it.
+void fill(const Query &drill, QLabel *word, QLabel *roman, QLabel *meaning, HanjaLine *hanja, int subMode);
 
 } // namespace WordLabels
 

@@ -122,7 +122,7 @@ void WordReviewFrame::buildUi()
                 "在回想记忆中已经学习完，点击“确定”进入听选记忆功能学习，点击“取消”则重新开始回想记忆学习。")))
             m_listeningModeButton->click();
     };
-    m_recall = new RecallPage(*drill(), std::move(recallHooks), [this](QWidget *page, QBoxLayout *layout) {
+    m_recall = new RecallPage(*drill(), services().settings(), std::move(recallHooks), [this](QWidget *page, QBoxLayout *layout) {
         const SelfJudgeControls judge = buildSelfJudge(page, layout, QStringLiteral("HX"), false,
                                                        QStringLiteral("sSpeedButton5"), QStringLiteral("存到用户词库"));
         opensUserWordMenu(judge.extra); // "存到用户词库"

@@ -141,6 +141,7 @@ private slots:
     void commandShowsDialogOverWorkArea();
     void translationServerIsStoredByOk();
     void practiceChoicesAreStoredByOk();
+    void showHanjaIsStoredByOk();
 };
 
 void TestSystemSetForm::layoutAndCaptions()
@@ -479,6 +480,29 @@ void TestSystemSetForm::practiceChoicesAreStoredByOk()
     QTest::keyClicks(&box, QStringLiteral("han"));
     QTest::keyClick(&box, Qt::Key_Return);
     QCOMPARE(box.text(), QStringLiteral("한"));
+}
+
+void TestSystemSetForm::showHanjaIsStoredByOk()
+{
+    Fixture fx;
+    IniFile &ini = test::settings();
+    SettingsDialog form(test::settings(), fx.dialogs, &fx.player);
+    auto *box = child<QCheckBox>(form, "ShowHanZiBox");
+    QCOMPARE(box->text(), QStringLiteral("显示汉字词"));
+    form.show();
+    QVERIFY(box->isChecked()); // on unless turned off
+    // Whole inside the dialog's fixed size.
+    QVERIFY(form.rect().contains(QRect(box->mapTo(&form, QPoint(0, 0)), box->size())));
+    box->setChecked(false);
+    child<QPushButton>(form, "sBitBtn2")->click(); // cancel keeps it on
+    QVERIFY(SystemSettings::ShowHanja.read(ini));
+    form.show();
+    QVERIFY(box->isChecked());
+    box->setChecked(false);
+    child<QPushButton>(form, "sBitBtn1")->click();
+    QVERIFY(!SystemSettings::ShowHanja.read(ini));
+    form.show();
+    QVERIFY(!box->isChecked());
 }
 
 QTEST_MAIN(TestSystemSetForm)

@@ -3,6 +3,7 @@
 #include "games/GameBestTimes.h"
 #include "data/LessonData.h"
 #include "data/Schema.h"
+#include "data/hanja/HanjaDictionary.h"
 #include "data/Secrets.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
@@ -51,7 +52,7 @@ void runScript(Database &db, const QStringList &lines)
 
 const QStringList kDrillColumns{"ID INTEGER pk", "DanCi TEXT", "YinBiao TEXT", "CiXing TEXT", "CiYi TEXT",
                                 "Sound_Qw BLOB", "Sound_Chi BLOB", "Lesson TEXT", "Unit TEXT", "Book TEXT",
-                                "GD_Flag TEXT", "autoincrement"};
+                                "GD_Flag TEXT", "HanZi TEXT", "autoincrement"};
 const QStringList kWordTextColumns{"ID INTEGER pk", "DanCi TEXT", "YinBiao TEXT", "CiXing TEXT", "CiYi TEXT",
                                    "Sound_Qw BLOB", "Sound_Chi BLOB", "Lesson TEXT", "SoundCode TEXT",
                                    "autoincrement"};
@@ -75,7 +76,7 @@ QList<Layout> layouts()
     }
     out << Layout{"words", "TB_Word", [](Database &db) { Schema::createItems(db, ItemKind::Word); },
                   {"ID INTEGER pk", "Book TEXT", "Unit TEXT", "Lesson TEXT", "DanCi TEXT", "YinBiao TEXT",
-                   "CiXing TEXT", "CiYi TEXT", "Sound_Qw BLOB", "Sound_Chi BLOB", "autoincrement"}}
+                   "CiXing TEXT", "CiYi TEXT", "Sound_Qw BLOB", "Sound_Chi BLOB", "HanZi TEXT", "autoincrement"}}
         << Layout{"sentences", "TB_Sentence", [](Database &db) { Schema::createItems(db, ItemKind::Sentence); },
                   {"ID INTEGER pk", "Book TEXT", "Unit TEXT", "Lesson TEXT", "JuZi TEXT", "JuYi TEXT",
                    "Sound_Qw BLOB", "Sound_Chi BLOB", "autoincrement"}};
@@ -124,7 +125,9 @@ QList<Layout> layouts()
                   {"Key Integer", "Parent Integer", "List TEXT"}}
         << Layout{"documents", "Introduction_Data", Schema::createDocumentTables,
                   {"ID INTEGER pk", "Title TEXT", "Data BLOB", "autoincrement"}}
-        << Layout{"licence", "CuTable", Schema::createCuTable, {"APPID TEXT"}};
+        << Layout{"licence", "CuTable", Schema::createCuTable, {"APPID TEXT"}}
+        << Layout{"hanja lookup", "Hanja", Schema::createHanjaTables, {"Hangul TEXT notnull pk", "Readings TEXT"}}
+        << Layout{"hanja source", "Source", Schema::createHanjaTables, {"Stamp TEXT"}};
     return out;
 }
 
@@ -241,8 +244,15 @@ void TestStoredSchema::shippedFiles()
     if (path.isEmpty())
         QSKIP("the shipped folder has not been built");
     test::TestHome home;
-    const bool cuTable = QFileInfo(path).fileName() == QFileInfo(QLatin1String(DataFiles::CuTableFile)).fileName();
-    auto db = fileDb(path, cuTable ? Secrets::cuTablePassword(test::settings()) : Secrets::databasePassword(test::settings()), false);
+    const QString name = QFileInfo(path).fileName();
+    const bool cuTable = name == QFileInfo(QLatin1String(DataFiles::CuTableFile)).fileName();
+    // The hanja lookup is public data and not enciphered.
+    const bool hanja = name == QFileInfo(QLatin1String(HanjaLookupFile::RelativePath)).fileName();
+    auto db = fileDb(path,
+                     cuTable ? Secrets::cuTablePassword(test::settings())
+                     : hanja ? QByteArray()
+                             : Secrets::databasePassword(test::settings()),
+                     false);
     const QList<Layout> all = layouts();
     const QStringList tables = tablesOf(*db);
     QVERIFY(!tables.isEmpty());

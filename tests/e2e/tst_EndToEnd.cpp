@@ -4,6 +4,10 @@
 // each step go to e2e-shots/ in the build folder.
 
 #include "AutoDialogs.h"
+#include "TwoSetKeys.h"
+#include "core/AnswerJudge.h"
+#include "words/DictationPage.h"
+#include "words/WordReviewFrame.h"
 #include "LayoutCheck.h"
 #include "PulseProbe.h"
 #include "LocalHttpServer.h"
@@ -191,6 +195,9 @@ private slots:
     // longest meanings.
     void followReadPage();
     void fullScreenWindow();
+    // A learner without a Korean input method: a dictation answered on the
+    // Latin keys (2-set), the keyboard on screen, a wrong answer that waits.
+    void dictationOnLatinKeys();
     void letterChart();
     void pictureGameLongestMeanings();
     void winLineGame();
@@ -669,6 +676,45 @@ void TestEndToEnd::spellingAnswer()
     QCOMPARE(progress->text(), QStringLiteral("完成:1"));
 }
 
+void TestEndToEnd::dictationOnLatinKeys()
+{
+    REQUIRE_PROGRAM();
+    auto *frame = qobject_cast<WordReviewFrame *>(openByNavigation(ModuleCode::WordFrame02));
+    QVERIFY2(frame, "word review did not open");
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("sSpeedButton3")), Qt::LeftButton); // "听写记忆"
+    QTRY_VERIFY(frame->dictationPage()->isVisible() && frame->drill()->isActive() && !frame->drill()->isEmpty());
+    waitUntilSettled();
+    auto *edit = frame->dictationPage()->findChild<QLineEdit *>(QStringLiteral("sEdit1"));
+    auto *mark = frame->dictationPage()->findChild<QLabel *>(QStringLiteral("Image2"));
+    auto *switchButton = frame->dictationPage()->findChild<QAbstractButton *>(QStringLiteral("HangulSwitch"));
+    QCOMPARE(switchButton->text(), QStringLiteral("한"));
+    QTest::mouseClick(frame->dictationPage()->findChild<QAbstractButton *>(QStringLiteral("HangulKeyboardButton")),
+                      Qt::LeftButton); // "键盘"
+    QTRY_VERIFY(frame->dictationPage()->findChild<QWidget *>(QStringLiteral("HangulKeyboard"))->isVisible());
+
+    // Wrong first: the correction waits for the learner.
+    const QString first = AnswerJudge::withoutHints(frame->drill()->text(QStringLiteral("DanCi")));
+    QTest::keyClicks(edit, test::twoSetKeys(test::withVowelChanged(first)));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(mark->property("picture").toString(), QStringLiteral("Image_NO"));
+    settle(600);
+    QVERIFY(frame->dictationPage()->findChild<QPushButton *>(QStringLiteral("NextItemButton"))->isVisible());
+    shot(QStringLiteral("dictation-wrong-waits"));
+    QTest::keyClick(edit, Qt::Key_Return); // on to the next word
+    QTRY_COMPARE(mark->property("picture").toString(), QString());
+
+    // Right, on the Latin keys: the last syllable shows underlined while it
+    // is being typed.
+    const QString word = AnswerJudge::withoutHints(frame->drill()->text(QStringLiteral("DanCi")));
+    QTest::keyClicks(edit, test::twoSetKeys(word));
+    settle(100);
+    shot(QStringLiteral("dictation-2set-keys"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(edit->text(), word);
+    QCOMPARE(mark->property("picture").toString(), QStringLiteral("Image_OK"));
+    shot(QStringLiteral("dictation-keyboard"));
+}
+
 void TestEndToEnd::followReadPage()
 {
     REQUIRE_PROGRAM();
@@ -889,10 +935,10 @@ void TestEndToEnd::importWorkbook()
         QTest::mouseClick(form->m_chooseFileButton, Qt::LeftButton); // choose the file
         if (form->m_textColumnBox->count() < 4)
             return QStringLiteral("the workbook's columns were not offered: ") + form->m_previewFooter->text();
-        QTest::mouseClick(form->m_skipHeaderBox, Qt::LeftButton); // first row is a header
-        chooseInCombo(form->m_textColumnBox, 1);                  // word: column A
-        chooseInCombo(form->m_secondColumnBox, 2);                  // part of speech: B
-        chooseInCombo(form->m_wordMeaningColumnBox, 3);                  // meaning: C
+        // The header row names the columns: the dialog proposes them.
+        if (!form->m_skipHeaderBox->isChecked() || form->m_textColumnBox->currentIndex() != 1
+            || form->m_secondColumnBox->currentIndex() != 2 || form->m_wordMeaningColumnBox->currentIndex() != 3)
+            return QStringLiteral("the columns named in the header row were not proposed");
         shot(QStringLiteral("import-form"));
         QTest::mouseClick(form->m_importButton, Qt::LeftButton); // import
         return form->imported() ? QString() : QStringLiteral("nothing was imported");

@@ -203,6 +203,8 @@ private slots:
             "words:18: the word 학교 is also on line 2");
         row("repeated meaning", true, 8, p + QStringLiteral("물\tmul\t名\t书"),
             "words:7: the meaning \"书\" is also on line 8");
+        row("hanja hint that is no reading of its word", true, 2, p + QStringLiteral("학교(學高)\thakgyo\t名\t学校"),
+            "words:2: the hanja hint 學高 of 학교 is not a reading of 학교 in the hanja dictionary (it has 學校 學敎)");
         row("part of speech", true, 9, p + QStringLiteral("친구\tchingu\t名词\t朋友"),
             "words:9: the part of speech \"名词\" is not one of 名 动 形 副 代 数 量 感 助");
         row("small lesson", true, 0, QStringLiteral("测试\t测试(一)\t测试(一) 第2课\t사람\tsaram\t名\t人"),
@@ -246,6 +248,19 @@ private slots:
         for (const QString &p : problems)
             found = found || p.startsWith(wanted);
         QVERIFY2(found, qPrintable(QStringLiteral("wanted: %1\ngot:\n%2").arg(wanted, problems.join(u'\n'))));
+    }
+
+    void hanjaHintsNeedTheDictionary()
+    {
+        Folder f;
+        f.write(cleanWordLines(), cleanSentenceLines());
+        ContentLinter linter(f.dir.path());
+        linter.setHanjaSource(f.dir.filePath(QStringLiteral("no-hanja.txt")));
+        const QStringList problems = problemTexts(linter.run());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].startsWith(f.words() + QStringLiteral(": cannot read the hanja dictionary")),
+                 qPrintable(problems[0]));
+        QVERIFY(problems[0].endsWith(QStringLiteral("hanja hints were not checked")));
     }
 
     void exceptionListIsHonoured_data()

@@ -144,6 +144,28 @@ private Q_SLOTS:
         QCOMPARE(cli({"frobnicate"}).code, 2);
     }
 
+    void cliListsHanjaReadings()
+    {
+        test::TestHome home;
+        const CliResult all = cli({"hanja", QString::fromUtf8("학교")});
+        QCOMPARE(all.code, 0);
+        QVERIFY(all.out.contains(QString::fromUtf8("學校\t学校\n")));
+        QVERIFY(all.out.contains(QString::fromUtf8("學敎\t学教\n")));
+
+        const CliResult chosen = cli({"hanja", QString::fromUtf8("학교"), "--meaning", QString::fromUtf8("学校")});
+        QCOMPARE(chosen.code, 0);
+        QCOMPARE(chosen.out, QString::fromUtf8("學校\t学校\n"));
+
+        for (const char *meaning : {"爱", "学习"}) {
+            const CliResult none = cli({"hanja", QString::fromUtf8("사랑"), "--meaning", QString::fromUtf8(meaning)});
+            QCOMPARE(none.code, 1);
+            QVERIFY(none.out.isEmpty());
+        }
+        QCOMPARE(cli({"hanja", QString::fromUtf8("운동하다"), "--meaning", QString::fromUtf8("运动")}).out,
+                 QString::fromUtf8("運動\t运动\n"));
+        QCOMPARE(cli({"hanja"}).code, 2);
+    }
+
     void cliCipherRoundTrip_data()
     {
         QTest::addColumn<QStringList>("keyArgs");

@@ -6,7 +6,11 @@
 #include "VoiceDbBuilder.h"
 #include "media/AudioFileReader.h"
 #include "core/Paths.h"
+#include "core/IniFile.h"
+#include "data/ItemCipher.h"
 #include "data/Secrets.h"
+#include "data/hanja/HanjaChoice.h"
+#include "data/hanja/HanjaReading.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
 
@@ -373,6 +377,44 @@ private Q_SLOTS:
         QVERIFY2(words >= 1500, qPrintable(QString::number(words)));
         QCOMPARE(sentenceLessons, wordLessons);
         QVERIFY2(sentences >= 700, qPrintable(QString::number(sentences)));
+    }
+
+    // Every word of the course has been looked at (HanZi not NULL); a good
+    // share of them are Sino-Korean with their reading, the course's hints
+    // among them.
+    void courseWordsCarryTheirHanja()
+    {
+        const IniFile &settings = test::settings();
+        const ItemCipher cipher(settings, ItemKind::Word);
+        int withHanja = 0;
+        int hints = 0;
+        QHash<QString, QString> shown;
+        for (const QString &file : {QStringLiteral("vivodu_c.dat"), QStringLiteral("shuzi_c.dat")}) {
+            auto db = open(file, Secrets::databasePassword(settings));
+            Query q(db.get());
+            q.addLine(QStringLiteral("select DanCi, HanZi from TB_Word"));
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                const QString word = cipher.text(q.text(QStringLiteral("DanCi")));
+                QVERIFY2(!q.isNull(QStringLiteral("HanZi")), qPrintable(word));
+                const HanjaReading reading = HanjaReading::fromStored(q.text(QStringLiteral("HanZi")));
+                if (!reading.isEmpty())
+                    ++withHanja;
+                shown.insert(word, reading.display());
+                if (const QString hint = HanjaChoice::wordForm(word).hint; !hint.isEmpty()) {
+                    ++hints;
+                    QCOMPARE(reading.hanja, hint);
+                }
+            }
+        }
+        // 347 when this was written (31 of them from hints).
+        QVERIFY2(withHanja >= 340, qPrintable(QString::number(withHanja)));
+        QVERIFY(hints >= 31);
+        const QList<std::pair<const char *, const char *>> samples{
+            {"학교(學校)", "学校（學校）"}, {"후(後)", "后（後）"}, {"도서관", "图书馆（圖書館）"},
+            {"청소하다", "清扫（淸掃）"}, {"사랑하다", ""}, {"강아지", ""}, {"기차", ""}};
+        for (const auto &[word, display] : samples)
+            QCOMPARE(shown.value(QString::fromUtf8(word), QStringLiteral("?")), QString::fromUtf8(display));
     }
 
     void translationSettingsUseTheirOwnPassword()

@@ -54,7 +54,7 @@ private slots:
     void scriptVariants()
     {
         const QStringList first = tableScript(Variant::FirstMemory);
-        QCOMPARE(first.size(), 15);
+        QCOMPARE(first.size(), 16);
         QCOMPARE(first.first(), QStringLiteral("Drop table if exists WordTemp;"));
         QCOMPARE(first[5], QStringLiteral("  CiXing TEXT,"));
         QCOMPARE(first.last(), QStringLiteral("select * from WordTemp;"));
@@ -227,12 +227,12 @@ private slots:
 
     void resumeQuestions()
     {
-        QCOMPARE(resumeQuestion(Module::FirstMemory, 2, 0), QStringLiteral("上次未学完，是否要接着继续学完吗？"));
+        QCOMPARE(resumeQuestion(Module::FirstMemory, 2, 0), QStringLiteral("上次未学完，要接着学完吗？"));
         QCOMPARE(resumeQuestion(Module::FirstMemory, 3, 4), QString());
-        QCOMPARE(resumeQuestion(Module::FirstMemory, 3, 5), QStringLiteral("上次有 5 个单词未学完，是否要继续学完吗？"));
-        QCOMPARE(resumeQuestion(Module::FirstMemory, 4, 1), QStringLiteral("上次有 1 个单词未学完，是否要继续学完吗？"));
+        QCOMPARE(resumeQuestion(Module::FirstMemory, 3, 5), QStringLiteral("上次有 5 个单词未学完，要继续学完吗？"));
+        QCOMPARE(resumeQuestion(Module::FirstMemory, 4, 1), QStringLiteral("上次有 1 个单词未学完，要继续学完吗？"));
         QCOMPARE(resumeQuestion(Module::Review, 2, 4), QString());
-        QCOMPARE(resumeQuestion(Module::Review, 1, 2), QStringLiteral("上次有 2 个单词未学完，是否要继续学完吗？"));
+        QCOMPARE(resumeQuestion(Module::Review, 1, 2), QStringLiteral("上次有 2 个单词未学完，要继续学完吗？"));
     }
 
     void saveAndResume()
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(r.total, 6);
         QCOMPARE(drill.text("DanCi"), QStringLiteral("단어3"));
         QCOMPARE(drill.blob("Sound_Qw"), QByteArray("qw-3"));
-        QCOMPARE(dialogs.shown.last().text, QStringLiteral("上次有 6 个单词未学完，是否要继续学完吗？"));
+        QCOMPARE(dialogs.shown.last().text, QStringLiteral("上次有 6 个单词未学完，要继续学完吗？"));
         QCOMPARE(ini.readInteger("WordSteno", "FinishProgress", -1), 0);
         QCOMPARE(ini.readInteger("WordSteno", "UnfinishedWZ", -1), 1);
         QVERIFY(m_disk->tableExists("UnFinishedWord1")); // left in place

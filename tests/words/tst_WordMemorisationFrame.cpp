@@ -5,6 +5,7 @@
 #include "shell/ModuleRegistry.h"
 #include "app/ProgramServices.h"
 #include "app/MainWindow.h"
+#include "app/FullScreenWindow.h"
 #include "media/SoundPlay.h"
 #include "media/SoundRecorder.h"
 #include "media/VirtualAudioBackend.h"
@@ -27,6 +28,9 @@
 #include "AnswerMistakes.h"
 #include "TypedAnswerDrive.h"
 #include "core/SystemSettings.h"
+#include "core/Paths.h"
+#include "data/Secrets.h"
+#include "data/library/UserLibrary.h"
 
 #include <QSpinBox>
 #include <QCheckBox>
@@ -286,6 +290,37 @@ private slots:
         QCOMPARE(steps, (QStringList{"K", "K", "K", "C", "C", "next"}));
         QCOMPARE(f.drill()->recNo(), 2);
         QCOMPARE(shell.text("LL_JSPanel"), QStringLiteral("2/%1").arg(f.lessonTotal()));
+    }
+
+    // A fresh profile: the browse page's counts and pause as shown are the
+    // ones the speaking cycle uses (3 Korean, 1 Chinese, 1 s).
+    void browseCycleUsesWhatItShows()
+    {
+        Shell shell;
+        WordMemorisationFrame &f = *shell.frame;
+        for (const char *key : {"QwSpeakCiShu", "ChiSpeakCiShu", "JGTime"})
+            QVERIFY(!test::settings().hasKey(S, QString::fromLatin1(key)));
+        const int korean = shell.w<QSpinBox>("sSpinEdit1")->value();
+        const int chinese = shell.w<QSpinBox>("sSpinEdit2")->value();
+        const int pause = shell.w<QSpinBox>("sSpinEdit3")->value();
+        QCOMPARE(QList<int>({korean, chinese, pause}), QList<int>({3, 1, 1}));
+        shell.click("sBitBtn1");
+        auto *t1 = shell.w<QTimer>("AutoSpeakTimer01");
+        auto *t2 = shell.w<QTimer>("AutoSpeakTimer02");
+        auto *t3 = shell.w<QTimer>("AutoSpeakTimer03");
+        f.speakKorean();
+        QStringList steps{"K"};
+        for (int i = 0; i < 10; ++i) {
+            shell.finishSound();
+            QTimer *armed = t1->isActive() ? t1 : t2->isActive() ? t2 : t3->isActive() ? t3 : nullptr;
+            QVERIFY2(armed, "no timer armed after a playback");
+            QCOMPARE(armed->interval(), pause * 1000);
+            if (armed == t3)
+                break;
+            steps << (armed == t1 ? "K" : "C");
+            armed == t1 ? f.speakKorean() : f.speakChinese();
+        }
+        QCOMPARE(steps, (QStringList{"K", "K", "K", "C"}));
     }
 
     void loopAtLastWord_data()
@@ -852,6 +887,55 @@ private slots:
             QVERIFY2(d.kind != QStringLiteral("confirm"), qPrintable(d.text));
     }
 
+    // Words the learner saved carry their hanja: the browse page shows it
+    // under the meaning of a Sino-Korean word, nothing under a native one,
+    // and nothing once the setting is off.
+    void hanjaUnderTheMeaning()
+    {
+        test::TestHome home; // a library and lesson of its own
+        Shell shell([](IniFile &ini) {
+            Database user(QStringLiteral("Fixture"));
+            user.setFileName(Paths::resolve(QString::fromLatin1(DataFiles::UserFile)));
+            user.setPassword(Secrets::databasePassword(ini));
+            UserLibrary library(ini, user, ItemKind::Word);
+            const QString unit = UserFolder::seedWordUnit();
+            const QString group = UserLibrary::numberedGroup(unit, 1);
+            library.addEntry(unit, group, {0, QStringLiteral("학교"), QStringLiteral("名"), QStringLiteral("学校")});
+            library.addEntry(unit, group, {0, QStringLiteral("사랑"), QStringLiteral("名"), QStringLiteral("爱")});
+            ini.writeString(S, "BookName", QString::fromUtf8(DataFiles::UserWordBook));
+            ini.writeString(S, "UnitName", unit);
+            ini.writeString(S, "LessonName", group);
+        });
+        WordMemorisationFrame &f = *shell.frame;
+        auto *line = shell.w<QLabel>("LL_HanZiLabel");
+        QCOMPARE(f.drill()->text("DanCi"), QStringLiteral("학교"));
+        QCOMPARE(line->text(), QStringLiteral("汉字词：学校（學校）"));
+        QVERIFY(line->isVisibleTo(shell.frame));
+        // The full-screen window shows it under its meaning too.
+        FullScreenWindow *fs = shell.services->fullScreenWindow();
+        fs->showFullScreen();
+        auto *fullLine = fs->findChild<QLabel *>("LL_HanZiLabel");
+        QCOMPARE(fullLine->text(), QStringLiteral("汉字词：学校（學校）"));
+        shell.click("sBitBtn5");
+        QCOMPARE(f.drill()->text("DanCi"), QStringLiteral("사랑"));
+        QCOMPARE(line->text(), QString());
+        QVERIFY(!line->isVisibleTo(shell.frame));
+        QCOMPARE(fullLine->text(), QString());
+        fs->close();
+
+        SystemSettings::ShowHanja.write(test::settings(), false);
+        shell.click("sBitBtn4");
+        QCOMPARE(f.drill()->text("DanCi"), QStringLiteral("학교"));
+        QCOMPARE(line->text(), QString());
+        QVERIFY(!line->isVisibleTo(shell.frame));
+        // The follow-read page shows it too, once the setting is on again.
+        SystemSettings::ShowHanja.write(test::settings(), true);
+        shell.click("sSpeedButton2");
+        f.loadLesson();
+        QCOMPARE(f.drill()->text("DanCi"), QStringLiteral("학교"));
+        QCOMPARE(shell.text("GD_HanZiLabel"), QStringLiteral("汉字词：学校（學校）"));
+    }
+
     void panelsShareThePageHeight_data()
     {
         QTest::addColumn<QString>("modeButton");
@@ -925,7 +1009,7 @@ private slots:
         shell->dialogs.answers = {true};
         shell->open();
         f = shell->frame; // open() ran the follow-read mode's load
-        QVERIFY(shell->dialogs.texts().contains(QStringLiteral("上次未学完，是否要接着继续学完吗？")));
+        QVERIFY(shell->dialogs.texts().contains(QStringLiteral("上次未学完，要接着学完吗？")));
         QCOMPARE(shell->text("GD_JSLabel"), QStringLiteral("7/%1").arg(total));
         QCOMPARE(shell->text("GD_DispLabel"), word);
     }

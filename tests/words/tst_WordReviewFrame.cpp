@@ -431,7 +431,7 @@ private slots:
         f = shell->frame;
         QCOMPARE(f->currentMode(), 2);
         QVERIFY(shell->dialogs.texts().contains(
-            QStringLiteral("上次有 %1 个单词未学完，是否要继续学完吗？").arg(remaining.size())));
+            QStringLiteral("上次有 %1 个单词未学完，要继续学完吗？").arg(remaining.size())));
         QCOMPARE(f->remainingList(), remaining);
         QCOMPARE(f->fullList(), remaining);
         QCOMPARE(f->lessonTotal(), int(remaining.size()));

@@ -44,7 +44,7 @@ struct LibraryEntry
     // empty when the word has none or it is not known yet.  The library
     // works it out itself whenever it stores a word; a value given here is
     // not stored.
-    QString hanZi;
+    QString hanZi = {};
 };
 
 // The learner's own library of one kind in the user database: units hold
