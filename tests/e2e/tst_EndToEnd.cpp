@@ -5,6 +5,7 @@
 
 #include "AutoDialogs.h"
 #include "TwoSetKeys.h"
+#include "shell/DrillGrid.h"
 #include "core/AnswerJudge.h"
 #include "words/DictationPage.h"
 #include "words/WordReviewFrame.h"
@@ -210,6 +211,9 @@ private slots:
     void ownLessonSpeaks();
     void helpInItsOwnWindow();
     void translationPane();
+    // Pictures of the screens mended for the learner: a word with its hanja,
+    // the settings' 练习 group, the statistics at the normal window size.
+    void mendedScreens();
     void closeWithQuestion();
 
 private:
@@ -674,6 +678,52 @@ void TestEndToEnd::spellingAnswer()
     // After the pause the word leaves the drill.
     QTRY_COMPARE_WITH_TIMEOUT(frame->drill()->recordCount(), total - 1, 5000);
     QCOMPARE(progress->text(), QStringLiteral("完成:1"));
+}
+
+void TestEndToEnd::mendedScreens()
+{
+    REQUIRE_PROGRAM();
+    // A Sino-Korean word in word memorisation: its hanja under the meaning.
+    auto *words = qobject_cast<WordMemorisationFrame *>(openByNavigation(ModuleCode::WordFrame01));
+    QVERIFY2(words, "word memorisation did not open");
+    QTest::mouseClick(words->findChild<QPushButton *>(QStringLiteral("sSpeedButton1")), Qt::LeftButton); // "浏览记忆"
+    QTRY_VERIFY(words->drill()->isActive() && !words->drill()->isEmpty());
+    waitUntilSettled();
+    Query &q = *words->drill();
+    int row = 0;
+    for (int r = 1; r <= q.recordCount() && !row; ++r) {
+        q.first();
+        q.moveBy(r - 1);
+        if (!q.text(QStringLiteral("HanZi")).isEmpty())
+            row = r;
+    }
+    QVERIFY2(row > 0, "the lesson has no word with hanja");
+    words->findChild<DrillGrid *>(QStringLiteral("DBGridEh1"))->clickRow(row);
+    auto *hanja = words->findChild<QLabel *>(QStringLiteral("LL_HanZiLabel"));
+    QTRY_VERIFY(hanja->isVisible() && hanja->text().startsWith(QStringLiteral("汉字词：")));
+    settle(200);
+    shot(QStringLiteral("word-hanja"));
+
+    // 系统设置: the 练习 group.
+    auto settingsShown = driveModal<QDialog>([this](QDialog *form) -> QString {
+        if (!form->findChild<QWidget *>(QStringLiteral("PracticeGroup")))
+            return QStringLiteral("no 练习 group in the settings");
+        shot(QStringLiteral("settings-practice"));
+        form->reject();
+        return QString();
+    });
+    QVERIFY(m_program->services().modules().runCommand(QString::fromLatin1(ModuleRegistry::SettingsCommand)));
+    QTRY_COMPARE(*settingsShown, QString());
+
+    // 学习统计 over the main window at its normal size.
+    auto statisticsShown = driveModal<QDialog>([this](QDialog *form) -> QString {
+        settle(300);
+        shot(QStringLiteral("statistics"));
+        form->reject();
+        return QString();
+    });
+    QVERIFY(m_program->services().modules().runCommand(QString::fromLatin1(ModuleRegistry::StatisticsCommand)));
+    QTRY_COMPARE(*statisticsShown, QString());
 }
 
 void TestEndToEnd::dictationOnLatinKeys()
