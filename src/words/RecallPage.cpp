@@ -25,7 +25,7 @@ namespace {
 using namespace widgets;
 
 const QString kRecallPrompt = QStringLiteral(" 提示:听发音回想单词，点击单词位置查看。");
-const QString kJudgePrompt = QStringLiteral(" 听到的与所想的是否正确吗？");
+const QString kJudgePrompt = QStringLiteral(" 听到的与所想的一样吗？");
 const QString kStudyPrompt = QStringLiteral("  请大声朗读三遍，并认真记忆！");
 const QString kDone = QStringLiteral("完成:");
 const QString kTotal = QStringLiteral("总共:");

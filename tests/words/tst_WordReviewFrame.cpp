@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(buttons->currentIndex(), 0);
         QTest::mouseClick(meaning, Qt::LeftButton);
         QCOMPARE(buttons->currentIndex(), 1);
-        QCOMPARE(shell.text("sLabel7"), QStringLiteral(" 听到的与所想的是否正确吗？"));
+        QCOMPARE(shell.text("sLabel7"), QStringLiteral(" 听到的与所想的一样吗？"));
         // Right: the word leaves and the next one starts covered.
         const QString first = f.drill()->text("DanCi");
         shell.click(QStringLiteral("sSpeedButton8"));
