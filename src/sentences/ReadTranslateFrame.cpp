@@ -19,7 +19,9 @@
 #include "core/Paths.h"
 #include "data/LessonData.h"
 #include "data/db/Database.h"
+#include "data/hanja/HanjaDictionary.h"
 #include "shell/Fonts.h"
+#include "shell/HangulInput.h"
 #include "shell/NamedWidgets.h"
 
 #include <QButtonGroup>
@@ -113,8 +115,14 @@ void ReadTranslateFrame::buildUi()
     sourceLayout->setContentsMargins(0, 0, 0, 0);
     m_sourceRadio = named(new QRadioButton(QStringLiteral("原文内容"), source), "sRadioButton1");
     m_sourceEdit = named(new QPlainTextEdit(source), "sMemo1");
+    // Korean typed on the Latin keys, with its 한/EN switch beside the box.
+    m_sourceInput = new HangulInput(m_sourceEdit, services().settings(), HangulInputSettings::TranslateText);
+    auto *sourceRow = new QHBoxLayout;
+    sourceRow->setContentsMargins(0, 0, 0, 0);
+    sourceRow->addWidget(m_sourceEdit, 1);
+    sourceRow->addWidget(m_sourceInput->makeSwitch(source), 0, Qt::AlignTop);
     sourceLayout->addWidget(m_sourceRadio);
-    sourceLayout->addWidget(m_sourceEdit, 1);
+    sourceLayout->addLayout(sourceRow, 1);
     m_targetPanel = named(new QWidget(m_textPanel), "sPanel_Target");
     auto *targetLayout = new QVBoxLayout(m_targetPanel);
     targetLayout->setContentsMargins(0, 0, 0, 0);
@@ -199,6 +207,7 @@ void ReadTranslateFrame::start()
 {
     m_loading = true;
     m_speedSlider->setValue(services().host().playbackSpeed());
+    m_sourceInput->readKeyboard(); // 系统设置 may have changed it
 
     const QString out = VoiceOut::outPath(services().settings());
     QDir().mkpath(out);
@@ -316,9 +325,15 @@ bool ReadTranslateFrame::isTranslating() const
     return m_translateTimer->isActive() || (m_translator && m_translator->isBusy());
 }
 
+QString ReadTranslateFrame::sourceText()
+{
+    m_sourceInput->commit();
+    return m_sourceEdit->toPlainText();
+}
+
 void ReadTranslateFrame::translateClicked()
 {
-    if (m_sourceEdit->toPlainText().trimmed().isEmpty() || !m_translator)
+    if (sourceText().trimmed().isEmpty() || !m_translator)
         return;
     // The server may have been set in 系统设置 since the pane opened.
     m_translator->setSettings(TranslatorSettings::read(services().settings()));
@@ -340,7 +355,7 @@ void ReadTranslateFrame::translateNow()
     m_targetEdit->clear();
     m_targetShowsDictionary = false;
     applyPaneFonts();
-    const QString text = m_sourceEdit->toPlainText();
+    const QString text = sourceText();
     if (text.trimmed().isEmpty())
         return;
     m_translator->translate(text, sourceLanguage(), targetLanguage());
@@ -367,9 +382,10 @@ void ReadTranslateFrame::translationFailed(const QString &message)
 void ReadTranslateFrame::lookUpWords()
 {
     // The selected words of the source pane, else its whole text.
+    const QString whole = sourceText();
     QString text = ReadTranslate::selectionText(m_sourceEdit->textCursor().selectedText());
     if (WordLookup::koreanWords(text).isEmpty())
-        text = m_sourceEdit->toPlainText();
+        text = whole;
     if (WordLookup::koreanWords(text).isEmpty()) {
         showHint(QStringLiteral("原文中没有韩语单词。请在原文内容中输入或选中要查的韩语单词。"),
                  Dialogs::Icon::Information);
@@ -391,7 +407,25 @@ void ReadTranslateFrame::lookUpWords()
     m_translateBusy->hide();
     m_targetShowsDictionary = true;
     applyPaneFonts();
-    m_targetEdit->setPlainText(WordLookup::format(dictionary.lookUp(text)));
+    const bool showHanja = SystemSettings::ShowHanja.read(services().settings());
+    QList<WordMatch> matches;
+    try {
+        matches = dictionary.lookUp(text, showHanja ? hanjaLookup() : nullptr);
+    } catch (const DbError &) {
+        m_hanja.reset(); // a lookup that breaks off gives no hints; the meanings still count
+        matches = dictionary.lookUp(text);
+    }
+    m_targetEdit->setPlainText(
+        WordLookup::format(matches, showHanja ? WordLookup::Hanja::Shown : WordLookup::Hanja::Hidden));
+}
+
+HanjaLookupFile *ReadTranslateFrame::hanjaLookup()
+{
+    if (!m_hanjaOpened) {
+        m_hanjaOpened = true;
+        m_hanja = HanjaLookupFile::openShipped();
+    }
+    return m_hanja.get();
 }
 
 // --- loading a text file -------------------------------------------------
@@ -446,7 +480,7 @@ void ReadTranslateFrame::readClicked()
         text = m_selectedText;
         number = m_selectionPane;
     } else {
-        text = pane(number)->toPlainText().trimmed();
+        text = (number == 1 ? sourceText() : m_targetEdit->toPlainText()).trimmed();
     }
     if (text.isEmpty()) {
         showHint(QStringLiteral("没有可以朗读的内容！"), Dialogs::Icon::Warning);

@@ -4,6 +4,8 @@
 #include "media/TranslatorClient.h"
 #include "shell/ModuleFrame.h"
 
+#include <memory>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -19,13 +21,17 @@ class QWidget;
 
 namespace vezi {
 
+class HangulInput;
+class HanjaLookupFile;
 class SpeechJob;
 
 // "阅读翻译": a source and a target pane; the source text is translated by
 // the learner's translation server (LibreTranslate, set in 系统设置) into the
 // target pane (asynchronously, with a busy indicator and a time limit), or,
 // without a server, "词典" looks its Korean words up in the word books and the
-// learner's word library and lists their meanings there.  Either pane, or the text last
+// learner's word library and lists their meanings there, with the hanja of
+// Sino-Korean words (a word in no book gets its readings as a marked hint).
+// The source pane composes Hangul from Latin keys.  Either pane, or the text last
 // selected with the mouse, is read aloud by the speech synthesiser on the
 // lesson player.  With "转换MP3" the spoken sound is then converted into an
 // MP3 in the shared output folder: the end of playback reaches the module
@@ -78,6 +84,7 @@ public:
     QProgressBar *m_translateBusy = nullptr;
     QProgressBar *m_speakBusy = nullptr;
     QToolButton *dictionaryButton = nullptr; // "词典": look the Korean words up offline
+    HangulInput *m_sourceInput = nullptr;     // Hangul typed on Latin keys in the source pane
 
     QTimer *m_translateTimer = nullptr;
     QTimer *m_conversionTimer = nullptr;
@@ -99,6 +106,10 @@ private:
     void applyPaneFonts();
     QPlainTextEdit *pane(int number) const { return number == 2 ? m_targetEdit : m_sourceEdit; }
     TranslateLanguage paneLanguage(int number) const;
+    // The source pane's text with the syllable still being typed in it.
+    QString sourceText();
+    // The hanja lookup, opened on first use; nullptr when there is none.
+    HanjaLookupFile *hanjaLookup();
 
     void translateNow();
     void translated(const QString &text);
@@ -127,6 +138,8 @@ private:
     bool m_playing = false;
     Mp3Conversion m_conversion;
     QString m_lastOutput;
+    std::unique_ptr<HanjaLookupFile> m_hanja;
+    bool m_hanjaOpened = false; // tells a missing lookup from one not opened yet
 };
 
 } // namespace vezi

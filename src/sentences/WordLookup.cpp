@@ -6,6 +6,8 @@
 #include "data/Secrets.h"
 #include "data/db/Database.h"
 #include "data/db/Query.h"
+#include "data/hanja/HanjaChoice.h"
+#include "data/hanja/WordHanZi.h"
 
 #include <QSet>
 #include <functional>
@@ -307,12 +309,46 @@ QStringList baseForms(const QString &word)
     return forms;
 }
 
-QString format(const QList<WordMatch> &matches)
+std::vector<HanjaReading> hanjaHint(HanjaDictionary &hanja, const QString &word)
 {
+    for (const QString &form : baseForms(word)) {
+        if (form.size() < 2)
+            continue;
+        std::vector<HanjaReading> readings = HanjaChoice::readings(hanja, form);
+        std::erase_if(readings, [](const HanjaReading &r) { return r.hanja.size() < 2; });
+        if (!readings.empty())
+            return readings;
+    }
+    return {};
+}
+
+namespace {
+// Between a meaning and the hanja after it.
+const QString kHanjaGap = QStringLiteral("\u3000");
+
+QString hintText(const std::vector<HanjaReading> &readings)
+{
+    if (readings.size() == 1)
+        return QStringLiteral("汉字：") + readings.front().display() + QStringLiteral("（汉字提示，非释义）");
+    QStringList shown;
+    for (std::size_t i = 0; i < readings.size() && i < std::size_t(MaxHintReadings); ++i)
+        shown << readings[i].display();
+    return QStringLiteral("可能的汉字：") + shown.join(u'、')
+        + (readings.size() > std::size_t(MaxHintReadings) ? QStringLiteral(" 等") : QString())
+        + QStringLiteral("（汉字提示，非释义）");
+}
+} // namespace
+
+QString format(const QList<WordMatch> &matches, Hanja hanja)
+{
+    const bool withHanja = hanja == Hanja::Shown;
     QStringList lines;
     for (const WordMatch &m : matches) {
         if (!m.found()) {
-            lines << m.form + QStringLiteral(" — 词典中没有");
+            QString line = m.form + QStringLiteral(" — 词典中没有");
+            if (withHanja && !m.hanjaHint.empty())
+                line += kHanjaGap + hintText(m.hanjaHint);
+            lines << line;
             continue;
         }
         for (const DictionaryEntry &e : m.entries) {
@@ -321,6 +357,8 @@ QString format(const QList<WordMatch> &matches)
             if (!e.partOfSpeech.isEmpty())
                 line += u'[' + e.partOfSpeech + QStringLiteral("] ");
             line += e.meaning;
+            if (withHanja && !e.hanZi.trimmed().isEmpty())
+                line += kHanjaGap + HanjaReading::fromStored(e.hanZi).line();
             lines << line;
         }
     }
@@ -373,7 +411,7 @@ WordMatch WordDictionary::matchWord(const QString &word) const
     return match;
 }
 
-QList<WordMatch> WordDictionary::lookUp(const QString &text) const
+QList<WordMatch> WordDictionary::lookUp(const QString &text, HanjaDictionary *hanja) const
 {
     const QStringList words = WordLookup::koreanWords(text);
     QList<WordMatch> out;
@@ -420,7 +458,10 @@ QList<WordMatch> WordDictionary::lookUp(const QString &text) const
         }
         if (matched)
             continue;
-        keep(matchWord(words.at(i)));
+        WordMatch m = matchWord(words.at(i));
+        if (!m.found() && hanja)
+            m.hanjaHint = WordLookup::hanjaHint(*hanja, m.form);
+        keep(m);
         ++i;
     }
     return out;
@@ -432,15 +473,19 @@ WordDictionary WordDictionary::load(const IniFile &settings, Database &menu, Dat
     auto readWords = [&dictionary, &settings](Database &db) {
         if (!db.tableExists(itemTable(ItemKind::Word)))
             return;
+        // Books built before words had their hanja lack the column.
+        const bool hasHanZi = WordHanZi::hasColumn(db);
         Query q(&db);
-        q.addLine(QStringLiteral("select DanCi, CiXing, CiYi from ") + itemTable(ItemKind::Word));
+        q.addLine(QStringLiteral("select DanCi, CiXing, CiYi") + (hasHanZi ? QStringLiteral(", HanZi") : QString())
+                  + QStringLiteral(" from ") + itemTable(ItemKind::Word));
         q.addLine(QStringLiteral("order by ID"));
         q.open();
         const ItemCipher cipher(settings, ItemKind::Word);
         for (q.first(); !q.eof(); q.next()) {
             dictionary.add({cipher.text(q.text(QStringLiteral("DanCi"))).trimmed(),
                             q.text(QStringLiteral("CiXing")).trimmed(),
-                            cipher.meaning(q.text(QStringLiteral("CiYi"))).trimmed()});
+                            cipher.meaning(q.text(QStringLiteral("CiYi"))).trimmed(),
+                            hasHanZi ? q.text(QStringLiteral("HanZi")).trimmed() : QString()});
         }
     };
     auto report = [problems](const QString &what, const DbError &e) {

@@ -5,9 +5,11 @@
 #include "LibraryImportDialog.h"
 #include "NamedListEditor.h"
 #include "core/Dialogs.h"
+#include "core/SystemSettings.h"
 #include "data/db/Database.h"
 #include "data/db/DatasetModel.h"
 #include "data/db/Query.h"
+#include "data/hanja/WordHanZi.h"
 #include "shell/BalloonHint.h"
 #include "shell/Fonts.h"
 #include "shell/Services.h"
@@ -31,7 +33,8 @@
 
 namespace vezi {
 
-// The entry grid: the enciphered columns drawn deciphered.
+// The entry grid: the enciphered columns drawn deciphered; the meaning and
+// the words' hanja in the Chinese font, the rest in the Korean one.
 class EntryGridModel : public DatasetModel
 {
 public:
@@ -46,8 +49,9 @@ public:
     {
         if (role == Qt::FontRole && dataset()) {
             const QString field = dataset()->fieldNames().value(fieldColumn(index.column()));
-            const bool meaning = field.compare(LibraryConfig::of(m_kind).meaningField, Qt::CaseInsensitive) == 0;
-            return meaning ? m_chinese : m_korean;
+            const bool chinese = field.compare(LibraryConfig::of(m_kind).meaningField, Qt::CaseInsensitive) == 0
+                || field.compare(QLatin1String(WordHanZi::Column), Qt::CaseInsensitive) == 0;
+            return chinese ? m_chinese : m_korean;
         }
         QVariant v = DatasetModel::data(index, role);
         if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !dataset() || v.toString().isEmpty())
@@ -70,6 +74,9 @@ private:
 
 namespace {
 const QString kTitle = QStringLiteral("提示");
+
+// The word grid's columns; "汉字词" last, so it can go without moving the others.
+enum WordColumn { WordText, WordPartOfSpeech, WordMeaning, WordHanja };
 
 QPushButton *bitButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -122,7 +129,8 @@ void UserLibraryFrame::buildUi()
     m_entryGrid->horizontalHeader()->setStretchLastSection(true);
     m_model = new EntryGridModel(services().settings(), m_kind, m_entryQuery, this);
     if (words)
-        m_model->setColumns({c.textField, c.posField, c.meaningField}, {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意")});
+        m_model->setColumns({c.textField, c.posField, c.meaningField, QString::fromLatin1(WordHanZi::Column)},
+                            {QStringLiteral("单词"), QStringLiteral("词性"), QStringLiteral("词意"), QStringLiteral("汉字词")});
     else
         m_model->setColumns({c.textField, c.meaningField}, {QStringLiteral("句子"), QStringLiteral("句意")});
     m_entryGrid->setModel(m_model);
@@ -304,6 +312,7 @@ void UserLibraryFrame::showFailure(const QString &text)
 
 void UserLibraryFrame::start()
 {
+    showHanjaColumn();
     setEditing(false);
     m_saveButton->setEnabled(false);
     m_cancelButton->setEnabled(false);
@@ -444,12 +453,23 @@ bool UserLibraryFrame::eventFilter(QObject *watched, QEvent *event)
     return ModuleFrame::eventFilter(watched, event);
 }
 
+void UserLibraryFrame::showHanjaColumn()
+{
+    if (m_kind != ItemKind::Word)
+        return;
+    m_entryGrid->setColumnHidden(WordHanja, !SystemSettings::ShowHanja.read(services().settings()));
+    resizeGridColumns();
+}
+
 void UserLibraryFrame::resizeGridColumns()
 {
     const double w = m_entryGrid->width() - 57;
     if (w <= 0)
         return;
-    const QList<double> shares = m_kind == ItemKind::Word ? QList<double>{0.35, 0.15, 0.5} : QList<double>{0.5, 0.5};
+    QList<double> shares{0.5, 0.5};
+    if (m_kind == ItemKind::Word)
+        shares = m_entryGrid->isColumnHidden(WordHanja) ? QList<double>{0.35, 0.15, 0.5}
+                                                        : QList<double>{0.28, 0.12, 0.38, 0.22};
     for (int i = 0; i < shares.size(); ++i)
         m_entryGrid->setColumnWidth(i, int(std::lround(w * shares[i])));
 }

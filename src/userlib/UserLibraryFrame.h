@@ -24,7 +24,8 @@ class EntryGridModel;
 class NamedListEditor;
 
 // The learner's own library screen: units, the groups of the chosen unit and
-// the entries of the chosen group, with the editor below.  One component for
+// the entries of the chosen group (words with their hanja reading), with the
+// editor below.  One component for
 // both libraries; UserWordLibraryFrame and UserSentenceLibraryFrame configure it.
 class UserLibraryFrame : public ModuleFrame
 {
@@ -77,6 +78,8 @@ private:
     void focusAfterCancel();
     void reloadEntries(qint64 selectId);
     void resizeGridColumns();
+    // The words' "汉字词" column, seen while "显示汉字词" is on.
+    void showHanjaColumn();
     void openImport(bool intoGroup);
     // Shows a failure of the library and keeps the screen as it was.
     void showFailure(const QString &text);

@@ -163,15 +163,6 @@ std::shared_ptr<QString> driveModal(std::function<QString(T *)> drive)
     return outcome;
 }
 
-// Steps the keyboard through a combo box to the wanted index.
-void chooseInCombo(QComboBox *combo, int index)
-{
-    while (combo->currentIndex() < index && combo->currentIndex() < combo->count() - 1)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index && combo->currentIndex() > 0)
-        QTest::keyClick(combo, Qt::Key_Up);
-}
-
 } // namespace
 
 class TestEndToEnd : public QObject

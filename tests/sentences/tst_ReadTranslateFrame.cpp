@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "ProgramShell.h"
+#include "Screenshots.h"
 #include "shell/ModuleHost.h"
 #include "shell/ModuleRegistry.h"
 #include "app/ProgramServices.h"
@@ -11,6 +12,7 @@
 #include "TestHome.h"
 #include "core/IniFile.h"
 #include "core/Paths.h"
+#include "core/SystemSettings.h"
 #include "data/LessonData.h"
 #include "data/UserFolder.h"
 #include "data/db/Database.h"
@@ -19,6 +21,7 @@
 #include "sentences/ExportFolderDialog.h"
 #include "sentences/ReadTranslateFrame.h"
 #include "shell/Fonts.h"
+#include "shell/HangulInput.h"
 #include "data/library/UserLibrary.h"
 
 #include <QApplication>
@@ -429,6 +432,7 @@ private slots:
         // While the server keeps us waiting the window goes on: timers fire
         // and the panes take input.
         const int before = ticks;
+        f->m_sourceInput->setKorean(false); // Latin letters as they are
         QTest::keyClicks(f->m_sourceEdit, QStringLiteral("abc"));
         QTRY_VERIFY(ticks > before + 5);
         QVERIFY(f->m_sourceEdit->toPlainText().contains(QStringLiteral("abc")));
@@ -490,7 +494,7 @@ private slots:
         f->dictionaryButton->click();
         const QStringList lines = f->m_targetEdit->toPlainText().split(u'\n');
         QVERIFY2(lines.contains(QStringLiteral("저는 → 저 — [代] 我（谦称）")), qPrintable(lines.join(u'|')));
-        QVERIFY(lines.contains(QStringLiteral("학교에 → 학교(學校) — [名] 学校")));
+        QVERIFY(lines.contains(QStringLiteral("학교에 → 학교(學校) — [名] 学校　汉字词：学校（學校）")));
         QVERIFY2(lines.contains(QStringLiteral("가요 → 가다 — [动] 去")), qPrintable(lines.join(u"|")));
         QCOMPARE(lines.last(), QStringLiteral("뷁꿻 — 词典中没有"));
         // The words are shown in the program's Korean font, not the Chinese
@@ -501,14 +505,91 @@ private slots:
         // A selection is looked up alone.
         selectIn(f->m_sourceEdit, 3, 6);
         f->dictionaryButton->click();
-        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
+        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校　汉字词：学校（學校）"));
 
         // Nothing Korean: a hint, and the pane stays.
         f->m_sourceEdit->setPlainText(QStringLiteral("我去学校。"));
         f->dictionaryButton->click();
-        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校"));
+        QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("학교에 → 학교(學校) — [名] 学校　汉字词：学校（學校）"));
         QCOMPARE(shell.dialogs.shown.size(), 1);
         QVERIFY(shell.dialogs.shown[0].text.contains(QStringLiteral("韩语单词")));
+    }
+
+    void dictionaryShowsTheHanja_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("showHanja");
+        QTest::addColumn<QString>("line");
+        // Words of the shipped books: the book's reading after the meaning,
+        // none for a native word.
+        QTest::newRow("book word") << "도서관에" << true << "도서관에 → 도서관 — [名] 图书馆　汉字词：图书馆（圖書館）";
+        QTest::newRow("native book word") << "오늘은" << true << "오늘은 → 오늘 — [名] 今天";
+        // A word in no book: the lookup's only reading, marked as a hint.
+        QTest::newRow("word in no book") << "수족관에" << true
+                                         << "수족관에 — 词典中没有　汉字：水族馆（水族館）（汉字提示，非释义）";
+        QTest::newRow("word in no book, no reading") << "뷁꿻" << true << "뷁꿻 — 词典中没有";
+        // "显示汉字词" off: neither the reading nor the hint.
+        QTest::newRow("book word, hanja off") << "도서관에" << false << "도서관에 → 도서관 — [名] 图书馆";
+        QTest::newRow("word in no book, hanja off") << "수족관에" << false << "수족관에 — 词典中没有";
+    }
+
+    void dictionaryShowsTheHanja()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, showHanja);
+        QFETCH(QString, line);
+        Shell shell(5000, QString());
+        SystemSettings::ShowHanja.write(test::settings(), showHanja);
+        ReadTranslateFrame *f = shell.frame;
+        f->m_sourceEdit->setPlainText(text);
+        f->dictionaryButton->click();
+        QCOMPARE(f->m_targetEdit->toPlainText(), line);
+        QVERIFY2(shell.dialogs.shown.isEmpty(), qPrintable(shell.dialogs.texts().join(u'|')));
+    }
+
+    // Without a Korean input method the source pane composes Hangul from
+    // Latin keys; the syllable still being typed counts when a button reads
+    // the pane.
+    void sourcePaneTypesHangulOnLatinKeys_data()
+    {
+        QTest::addColumn<bool>("translate"); // 翻译, else 词典
+        QTest::newRow("词典") << false;
+        QTest::newRow("翻译") << true;
+    }
+
+    void sourcePaneTypesHangulOnLatinKeys()
+    {
+        QFETCH(bool, translate);
+        Shell shell;
+        ReadTranslateFrame *f = shell.frame;
+        shell.service.speakLibreTranslate(kServerLanguages, QStringLiteral("学校"));
+        auto *hangulSwitch = f->findChild<QToolButton *>(QStringLiteral("HangulSwitch"));
+        QVERIFY(hangulSwitch);
+        QCOMPARE(hangulSwitch->parentWidget(), f->m_sourceEdit->parentWidget());
+        QCOMPARE(hangulSwitch->text(), QStringLiteral("한"));
+        f->m_sourceEdit->setFocus();
+        QTest::keyClicks(f->m_sourceEdit, QStringLiteral("gkrry"));
+        QCOMPARE(f->m_sourceEdit->toPlainText(), QStringLiteral("학")); // 교 is still being typed
+        if (translate) {
+            f->m_translateButton->click();
+            QTRY_COMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("学校"));
+            QCOMPARE(shell.service.lastJson("/translate").value("q").toString(), QStringLiteral("학교"));
+        } else {
+            f->dictionaryButton->click();
+            QCOMPARE(f->m_targetEdit->toPlainText(), QStringLiteral("학교(學校) — [名] 学校　汉字词：学校（學校）"));
+            if (const QByteArray shots = qgetenv("VEZI_SHOTS"); !shots.isEmpty()) {
+                shell.main->resize(1002, 666);
+                shell.main->show();
+                test::saveScreenshot(shell.main.get(), QString::fromLocal8Bit(shots) + QStringLiteral("/read-translate-hangul.png"));
+            }
+        }
+        QCOMPARE(f->m_sourceEdit->toPlainText(), QStringLiteral("학교"));
+
+        // 한/EN: the switch lets Latin letters through as they are.
+        hangulSwitch->click();
+        QCOMPARE(hangulSwitch->text(), QStringLiteral("EN"));
+        QTest::keyClicks(f->m_sourceEdit, QStringLiteral(" ok"));
+        QCOMPARE(f->m_sourceEdit->toPlainText(), QStringLiteral("학교 ok"));
     }
 
     void remembersTheMouseSelection()

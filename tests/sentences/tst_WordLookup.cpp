@@ -9,6 +9,7 @@
 #include "data/Secrets.h"
 #include "data/UserFolder.h"
 #include "data/db/Database.h"
+#include "data/hanja/HanjaDictionary.h"
 #include "sentences/WordLookup.h"
 #include "data/library/UserLibrary.h"
 
@@ -50,17 +51,37 @@ QStringList headwords(const QList<WordMatch> &matches)
 }
 
 // Writes a database file of our own with a word table (and, for the
-// catalogue, the book tables).
-void writeWords(Database &db, const QList<DictionaryEntry> &words)
+// catalogue, the book tables); a book of an older build has no HanZi column.
+enum class BookBuild { Current, BeforeHanja };
+void writeWords(Database &db, const QList<DictionaryEntry> &words, BookBuild build = BookBuild::Current)
 {
-    Schema::createItems(db, ItemKind::Word);
+    QStringList columns = Schema::itemColumns(ItemKind::Word);
+    if (build == BookBuild::BeforeHanja)
+        columns.removeIf([](const QString &c) { return c.startsWith(QStringLiteral("HanZi ")); });
+    db.execute(QStringLiteral("create table TB_Word (") + columns.join(QStringLiteral(", ")) + u')');
     for (const DictionaryEntry &w : words) {
-        db.execute(QStringLiteral("insert into TB_Word (Book, Unit, Lesson, DanCi, YinBiao, CiXing, CiYi) "
-                                  "values ('b', 'u', 'u 第1课', :DanCi, '', :CiXing, :CiYi)"),
-                   {{QStringLiteral("DanCi"), encipherItemText(test::settings(), ItemKind::Word, w.word)},
-                    {QStringLiteral("CiXing"), w.partOfSpeech},
-                    {QStringLiteral("CiYi"), encipherItemMeaning(test::settings(), ItemKind::Word, w.meaning)}});
+        QVariantMap values{{QStringLiteral("DanCi"), encipherItemText(test::settings(), ItemKind::Word, w.word)},
+                           {QStringLiteral("CiXing"), w.partOfSpeech},
+                           {QStringLiteral("CiYi"), encipherItemMeaning(test::settings(), ItemKind::Word, w.meaning)}};
+        QString sql = QStringLiteral("insert into TB_Word (Book, Unit, Lesson, DanCi, YinBiao, CiXing, CiYi) "
+                                     "values ('b', 'u', 'u 第1课', :DanCi, '', :CiXing, :CiYi)");
+        if (build == BookBuild::Current) {
+            sql = QStringLiteral("insert into TB_Word (Book, Unit, Lesson, DanCi, YinBiao, CiXing, CiYi, HanZi) "
+                                 "values ('b', 'u', 'u 第1课', :DanCi, '', :CiXing, :CiYi, :HanZi)");
+            values.insert(QStringLiteral("HanZi"), w.hanZi);
+        }
+        db.execute(sql, values);
     }
+}
+
+// A small hanja lookup: each word with its readings, hanja and Simplified.
+HanjaTable hanjaTable(const QList<std::pair<QString, QStringList>> &words)
+{
+    HanjaTable table;
+    for (const auto &[hangul, readings] : words)
+        for (qsizetype i = 0; i + 1 < readings.size(); i += 2)
+            table.add(hangul, {readings.at(i), readings.at(i + 1)});
+    return table;
 }
 
 } // namespace
@@ -195,6 +216,50 @@ private slots:
                  QStringLiteral("안녕히 가세요 — 再见（对离开的人说）"));
     }
 
+    // A word found in a book shows the reading its book stores; a word in
+    // no book only a hint from the hanja lookup, marked as one and never in
+    // the place of a meaning.
+    void hanjaAfterTheMeaningOrAsAHint_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("book word with a reading") << "학교에" << true << "학교에 → 학교(學校) — [名] 学校　汉字词：学校（學校）";
+        QTest::newRow("book word without") << "친구하고" << true << "친구하고 → 친구 — [名] 朋友";
+        QTest::newRow("one reading") << "도서관에서" << true << "도서관에서 — 词典中没有　汉字：图书馆（圖書館）（汉字提示，非释义）";
+        QTest::newRow("several readings") << "은행" << true
+                                          << "은행 — 词典中没有　可能的汉字：银行（銀行）、银杏（銀杏）（汉字提示，非释义）";
+        QTest::newRow("more than three") << "공부" << true
+                                         << "공부 — 词典中没有　可能的汉字：工夫、贡赋（貢賦）、工部 等（汉字提示，非释义）";
+        QTest::newRow("verb in 하다") << "운동해요" << true << "운동해요 — 词典中没有　汉字：运动（運動）（汉字提示，非释义）";
+        QTest::newRow("single syllable") << "책" << true << "책 — 词典中没有";
+        QTest::newRow("not in the lookup") << "오늘" << true << "오늘 — 词典中没有";
+        QTest::newRow("hidden: book word") << "학교" << false << "학교(學校) — [名] 学校";
+        QTest::newRow("hidden: hint") << "도서관" << false << "도서관 — 词典中没有";
+    }
+
+    void hanjaAfterTheMeaningOrAsAHint()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, shown);
+        QFETCH(QString, line);
+        WordDictionary d;
+        d.add({QStringLiteral("학교(學校)"), QStringLiteral("名"), QStringLiteral("学校"), QStringLiteral("学校（學校）")});
+        d.add({QStringLiteral("친구"), QStringLiteral("名"), QStringLiteral("朋友")});
+        // 학교 has homophones in the lookup: a book word keeps its book's reading.
+        HanjaTable hanja = hanjaTable({
+            {QStringLiteral("학교"), {"學校", "学校", "學敎", "学教"}},
+            {QStringLiteral("친구"), {"親舊", "亲旧"}},
+            {QStringLiteral("도서관"), {"圖書館", "图书馆"}},
+            {QStringLiteral("은행"), {"銀行", "银行", "銀杏", "银杏"}},
+            {QStringLiteral("공부"), {"工夫", "工夫", "貢賦", "贡赋", "工部", "工部", "公府", "公府"}},
+            {QStringLiteral("운동"), {"運動", "运动"}},
+            {QStringLiteral("책"), {"冊", "册"}},
+        });
+        const WordLookup::Hanja show = shown ? WordLookup::Hanja::Shown : WordLookup::Hanja::Hidden;
+        QCOMPARE(WordLookup::format(d.lookUp(text, &hanja), show), line);
+    }
+
     void readsTheWordBooksAndTheOwnLibrary()
     {
         test::TestHome home;
@@ -210,13 +275,19 @@ private slots:
             Schema::createCatalogue(menu, true);
             Schema::addBook(menu, ItemKind::Word, QStringLiteral("课本"), QStringLiteral("kb_c.dat"));
             Schema::addBook(menu, ItemKind::Word, QStringLiteral("坏书"), QStringLiteral("broken_c.dat"));
+            Schema::addBook(menu, ItemKind::Word, QStringLiteral("旧书"), QStringLiteral("old_c.dat"));
             Schema::addBook(menu, ItemKind::Word, QString::fromUtf8(DataFiles::UserWordBook),
                             QString::fromLatin1(DataFiles::UserFileName));
             Database book(QStringLiteral("TestBook"));
             book.setFileName(home.file(QStringLiteral("data/kb_c.dat")));
             book.setPassword(Secrets::databasePassword(test::settings()));
             book.setCreateIfMissing(true);
-            writeWords(book, {{"저", "代", "我（谦称）"}, {"학교(學校)", "名", "学校"}});
+            writeWords(book, {{"저", "代", "我（谦称）"}, {"학교(學校)", "名", "学校", "学校（學校）"}});
+            Database old(QStringLiteral("TestOldBook"));
+            old.setFileName(home.file(QStringLiteral("data/old_c.dat")));
+            old.setPassword(Secrets::databasePassword(test::settings()));
+            old.setCreateIfMissing(true);
+            writeWords(old, {{"친구", "名", "朋友"}}, BookBuild::BeforeHanja);
             QFile broken(home.file(QStringLiteral("data/broken_c.dat")));
             QVERIFY(broken.open(QIODevice::WriteOnly));
             broken.write(QByteArray(4096, 'x'));
@@ -234,9 +305,14 @@ private slots:
 
         QStringList problems;
         const WordDictionary d = WordDictionary::load(test::settings(), menu, user, &problems);
-        QCOMPARE(d.size(), 3);
+        QCOMPARE(d.size(), 4);
         QCOMPARE(headwords(d.lookUp(QStringLiteral("저는 학교에 가요."))), (QStringList{"저", "학교", "가다"}));
         QCOMPARE(d.find(QStringLiteral("학교")).value(0).meaning, QStringLiteral("学校"));
+        // The reading the book stores comes with the word; a book built
+        // before the column still gives its words.
+        QCOMPARE(d.find(QStringLiteral("학교")).value(0).hanZi, QStringLiteral("学校（學校）"));
+        QCOMPARE(d.find(QStringLiteral("저")).value(0).hanZi, QString());
+        QCOMPARE(d.find(QStringLiteral("친구")).value(0).meaning, QStringLiteral("朋友"));
         // The unreadable book is named; the others still count.
         QCOMPARE(problems.size(), 1);
         QVERIFY2(problems.first().startsWith(QStringLiteral("坏书：")), qPrintable(problems.first()));

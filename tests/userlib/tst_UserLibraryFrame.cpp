@@ -1,8 +1,11 @@
 #include "FakeDialogs.h"
+#include "ProgramShell.h"
+#include "Screenshots.h"
 #include "TestHome.h"
 #include "LibraryFixture.h"
 #include "XlsxFixture.h"
 #include "app/ProgramServices.h"
+#include "core/SystemSettings.h"
 #include "media/VirtualAudioBackend.h"
 #include "shell/ModuleRegistry.h"
 #include "data/UserFolder.h"
@@ -123,6 +126,8 @@ private slots:
     void gridHeadersReachTheRightEdge_data();
     void gridHeadersReachTheRightEdge();
     void importFooterUsesTheDialogFont();
+    void hanjaColumnFollowsTheSetting_data();
+    void hanjaColumnFollowsTheSetting();
 };
 
 void TestUserLibraryFrame::registeredModules()
@@ -855,4 +860,68 @@ void TestUserLibraryFrame::importFooterUsesTheDialogFont()
         QCOMPARE(form->m_previewFooter->font().families(), sheetCaption->font().families());
         QCOMPARE(form->m_previewFooter->font().pointSize(), sheetCaption->font().pointSize());
     }
+}
+
+void TestUserLibraryFrame::hanjaColumnFollowsTheSetting_data()
+{
+    QTest::addColumn<bool>("showHanja");
+    QTest::newRow("显示汉字词 on") << true;
+    QTest::newRow("显示汉字词 off") << false;
+}
+
+// The word grid shows each word's stored hanja reading in "汉字词" (nothing
+// for a native word) while "显示汉字词" is on; at the program's usual window
+// size no header or cell is cut short, and the columns fill the grid.
+void TestUserLibraryFrame::hanjaColumnFollowsTheSetting()
+{
+    QFETCH(bool, showHanja);
+    test::ProgramShell shell(QString(), [showHanja](IniFile &ini) { SystemSettings::ShowHanja.write(ini, showHanja); });
+    {
+        UserLibrary library(test::settings(), *shell.databases().userDatabase, ItemKind::Word);
+        const QString unit = UserFolder::seedWordUnit();
+        const QString group = UserLibrary::numberedGroup(unit, 1);
+        library.addEntry(unit, group, {0, QStringLiteral("대학교"), QStringLiteral("名"), QStringLiteral("大学")});
+        library.addEntry(unit, group, {0, QStringLiteral("오늘"), QStringLiteral("名"), QStringLiteral("今天")});
+        library.addEntry(unit, group, {0, QStringLiteral("안녕히 계세요"), QString(),
+                                       QStringLiteral("再见（对留下的人说，离开的人用）")});
+    }
+    shell.form->resize(1002, 666);
+    shell.form->show();
+    auto *frame = qobject_cast<UserLibraryFrame *>(shell.form->host().openModule(ModuleCode::UserWordFrame));
+    QVERIFY(frame);
+    QTRY_COMPARE(frame->m_entryQuery->recordCount(), 3);
+    test::settle();
+    if (const QByteArray shots = qgetenv("VEZI_SHOTS"); !shots.isEmpty())
+        test::saveScreenshot(shell.form.get(), QStringLiteral("%1/user-words-hanja-%2.png")
+                                                   .arg(QString::fromLocal8Bit(shots), showHanja ? "on" : "off"));
+
+    QTableView *grid = frame->m_entryGrid;
+    QAbstractItemModel *model = grid->model();
+    QCOMPARE(model->columnCount(), 4);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("单词"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("词意"));
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("汉字词"));
+    QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("大学校（大學校）"));
+    QCOMPARE(model->index(1, 3).data().toString(), QString());
+    QCOMPARE(grid->isColumnHidden(3), !showHanja);
+
+    QHeaderView *header = grid->horizontalHeader();
+    int right = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (grid->isColumnHidden(column))
+            continue;
+        const QString name = model->headerData(column, Qt::Horizontal).toString();
+        const int width = header->sectionSize(column);
+        const int headerNeeds = header->fontMetrics().horizontalAdvance(name)
+            + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QVERIFY2(headerNeeds <= width, qPrintable(name));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex cell = model->index(row, column);
+            QVERIFY2(grid->sizeHintForIndex(cell).width() <= width,
+                     qPrintable(name + QStringLiteral(": ") + cell.data().toString()));
+        }
+        right = header->sectionViewportPosition(column) + width;
+    }
+    QCOMPARE(right, grid->viewport()->width());
+    shell.form->host().closeActiveFrame();
 }
