@@ -44,6 +44,15 @@ QString span(const QString &text, Mark mark)
         + QStringLiteral("</span>");
 }
 
+// The notes one a line, as plain text in the rich-text label.
+QString notesHtml(const QStringList &notes)
+{
+    QStringList escaped;
+    for (const QString &n : notes)
+        escaped << n.toHtmlEscaped();
+    return escaped.join(QStringLiteral("<br>"));
+}
+
 QLabel *rowLabel(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
@@ -99,10 +108,7 @@ void AnswerDiffView::showDiff(const QString &answer, const QString &expected)
         notes = notes.mid(0, kMaxNotes);
         notes << QStringLiteral("……");
     }
-    QStringList escapedNotes;
-    for (const QString &n : notes)
-        escapedNotes << n.toHtmlEscaped();
-    m_notes->setText(escapedNotes.join(QStringLiteral("<br>")));
+    m_notes->setText(notesHtml(notes));
     show();
 }
 
@@ -117,10 +123,7 @@ void AnswerDiffView::showJudgement(const AnswerJudge::Result &result)
         return;
     m_expected->setText(result.expected.toHtmlEscaped());
     m_answer->setText(result.answer.toHtmlEscaped());
-    QStringList escapedNotes;
-    for (const QString &n : result.notes)
-        escapedNotes << n.toHtmlEscaped();
-    m_notes->setText(escapedNotes.join(QStringLiteral("<br>")));
+    m_notes->setText(notesHtml(result.notes));
     show();
 }
 
